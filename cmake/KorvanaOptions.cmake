@@ -1,0 +1,21 @@
+# Warnings, sanitizers and the compiler cache, for our own targets.
+set(KORVANA_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address' (ASan+UBSan) or 'thread' (TSan)")
+
+find_program(KORVANA_CCACHE ccache)
+if(KORVANA_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KORVANA_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KORVANA_CCACHE})
+endif()
+
+add_library(korvana_warnings INTERFACE)
+target_compile_options(korvana_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-unused-parameter)
+
+if(KORVANA_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KORVANA_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT KORVANA_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "KORVANA_SANITIZE must be empty, address or thread")
+endif()

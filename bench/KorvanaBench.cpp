@@ -1,0 +1,161 @@
+// Renders the engine the way the plug-in drives it (the default programme applied through the
+// parameter conversion) and reports, for each scenario:
+//   rtf        render time divided by the duration of the audio rendered (below 1 = faster than
+//              real time; 0.05 leaves 95% of a core for the host)
+//   ns/sample  render time per stereo sample frame; ns/voice-sample the same per held voice.
+//
+//   korvana-bench [--benchmark_filter=REGEX] [any Google Benchmark flag]
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/CKorvana.h"
+#include "engine/ParamKorvana.h"
+#include "plugin/Conversion.h"
+#include "plugin/EngineAccess.h"
+#include "plugin/Parametres.h"
+
+namespace {
+
+constexpr int64_t kTrameHote = 512;  // frames per host block
+constexpr int64_t kPremiereNote = 36;
+
+// The conversion's road into the engine, taken directly: the benchmark is single-threaded.
+class MoteurDirect : public EngineAccess {
+ public:
+  explicit MoteurDirect(CKorvana& moteur) : m_moteur(moteur) {}
+  void sendMessage(const ParamKorvana& message, int64_t code) override {
+    ParamKorvana copie = message;
+    m_moteur.Parametrage(&copie, code);
+  }
+  void connect(int64_t output, int64_t input) override { m_moteur.ValideConnection(output, input); }
+  void disconnect(int64_t input) override { m_moteur.LibereConnectionEntree(input); }
+  int64_t connectedOutput(int64_t input) const override { return m_moteur.RetourneConnectionEntree(input); }
+  void setTrackerCurve(int64_t tracker, const float* points, int64_t count) override {
+    m_moteur.SetCourbeTracking(tracker, points, count);
+  }
+  void panicRestart() override { m_moteur.PanicReStart(); }
+  bool takeExternalInputFlag() override { return m_moteur.GetEtatExterne() != 0; }
+  bool takeSequencerClockFlag() override { return m_moteur.GetClkSequenceur() != 0; }
+  bool sequencerStepLit(int step) const override { return m_moteur.GetPasSequenceur(step + 1) != 0; }
+
+ private:
+  CKorvana& m_moteur;
+};
+
+enum class Scenario { Tenues, PireCas, QueueSilencieuse, Repos };
+
+struct Instrument {
+  std::unique_ptr<CKorvana> moteur = std::make_unique<CKorvana>();
+  ParamKorvana message;
+  std::unique_ptr<MoteurDirect> acces;
+  std::unique_ptr<Conversion> conversion;
+  std::vector<float> gauche = std::vector<float>(kTrameHote);
+  std::vector<float> droite = std::vector<float>(kTrameHote);
+
+  bool Prepare(float fs, int64_t nbVoix, bool effets) {
+    message.NbCanaux = 2;
+    if (moteur->Init(&message) != 0) return false;
+    message.FreqEch = fs;
+    moteur->Parametrage(&message, kCodeFreqEch);
+    acces = std::make_unique<MoteurDirect>(*moteur);
+    conversion = std::make_unique<Conversion>(*acces, nullptr);
+    conversion->applyProgramme();
+    conversion->setParameterEx(ParamId::MONO_UNI_POLY, 0.0f);  // polyphonic
+    conversion->setParameterEx(ParamId::NBR_VOICES, static_cast<float>(nbVoix - 1));  // count minus one
+    if (effets) {
+      conversion->setParameterEx(ParamId::ON_CHORUS, 1.0f);
+      conversion->setParameterEx(ParamId::DRY_WET_CHORUS, 0.5f);
+      conversion->setParameterEx(ParamId::ON_DELAY, 1.0f);
+      conversion->setParameterEx(ParamId::DRY_WET_DELAY, 0.3f);
+      conversion->setParameterEx(ParamId::AMOUNT_LEFT_REVERB, 0.5f);
+      conversion->setParameterEx(ParamId::AMOUNT_RIGHT_REVERB, 0.5f);
+    }
+    return moteur->NbVoix() == nbVoix;
+  }
+
+  void Note(int64_t touche, bool enfoncee) {
+    message.Etat = enfoncee ? kEtatNoteOn : 0;
+    message.Note = touche;
+    message.Velocite = 100;
+    moteur->Parametrage(&message, kCodeNote);
+  }
+
+  // Patches one output of every module into an input that is read, so every module renders.
+  void ActiveTout() {
+    const int64_t cables[][2] = {
+        {26, 19}, {27, 20}, {29, 24}, {30, 25}, {31, 1}, {32, 7}, {35, 2}, {36, 8},
+        {37, 13}, {38, 14}, {39, 3}, {52, 9},  {25, 15}, {0, 40},  {5, 41}, {27, 42},
+        {1, 44},  {6, 45},  {18, 39}, {57, 47}, {16, 48}, {55, 55}, {60, 56}, {58, 57}, {59, 58},
+    };
+    for (const auto& c : cables) {
+      moteur->LibereConnectionEntree(c[1]);
+      moteur->ValideConnection(c[0], c[1]);
+    }
+  }
+
+  void Rend() {
+    int64_t faites = 0;
+    while (faites < kTrameHote) {
+      int64_t nombre = kTrameHote - faites;
+      int64_t encore = 0;
+      moteur->SortieEchantillons(gauche.data() + faites, droite.data() + faites, &nombre, &encore);
+      if (nombre <= 0) break;
+      faites += nombre;
+    }
+    benchmark::DoNotOptimize(gauche.data());
+    benchmark::DoNotOptimize(droite.data());
+  }
+};
+
+void Mesure(benchmark::State& state, Scenario scenario) {
+  const float fs = static_cast<float>(state.range(0));
+  const int64_t nbVoix = state.range(1);
+  Instrument instrument;
+  if (!instrument.Prepare(fs, nbVoix, scenario != Scenario::Repos)) {
+    state.SkipWithError("the engine did not take the setting");
+    return;
+  }
+  if (scenario == Scenario::PireCas) instrument.ActiveTout();
+  if (scenario != Scenario::Repos)
+    for (int64_t v = 0; v < nbVoix; ++v) instrument.Note(kPremiereNote + 3 * v, true);
+  // One second to let attacks pass, or to release everything and leave the effects ringing.
+  for (int64_t i = 0; i < static_cast<int64_t>(fs) / kTrameHote; ++i) instrument.Rend();
+  if (scenario == Scenario::QueueSilencieuse) {
+    for (int64_t v = 0; v < nbVoix; ++v) instrument.Note(kPremiereNote + 3 * v, false);
+    for (int64_t i = 0; i < static_cast<int64_t>(fs) / kTrameHote; ++i) instrument.Rend();
+  }
+
+  const auto debut = std::chrono::steady_clock::now();
+  for (auto _ : state) instrument.Rend();
+  const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
+
+  const double trames = static_cast<double>(state.iterations()) * kTrameHote;
+  state.counters["rtf"] = duree.count() / (trames / fs);
+  state.counters["ns/sample"] = duree.count() * 1e9 / trames;
+  state.counters["ns/voice-sample"] = duree.count() * 1e9 / (trames * static_cast<double>(nbVoix));
+}
+
+void Arguments(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> voix) {
+  for (int64_t fs : {44100, 96000})
+    for (int64_t v : voix) b->Args({fs, v});
+  b->ArgNames({"fs", "voices"})->Unit(benchmark::kMicrosecond);
+}
+
+void BM_PatchParDefaut(benchmark::State& s) { Mesure(s, Scenario::Tenues); }
+void BM_PireCas(benchmark::State& s) { Mesure(s, Scenario::PireCas); }
+void BM_QueueSilencieuse(benchmark::State& s) { Mesure(s, Scenario::QueueSilencieuse); }
+void BM_Repos(benchmark::State& s) { Mesure(s, Scenario::Repos); }
+
+BENCHMARK(BM_PatchParDefaut)->Apply([](auto* b) { Arguments(b, {1, 8, 16, 32}); });
+BENCHMARK(BM_PireCas)->Apply([](auto* b) { Arguments(b, {32}); });
+BENCHMARK(BM_QueueSilencieuse)->Apply([](auto* b) { Arguments(b, {16}); });
+BENCHMARK(BM_Repos)->Apply([](auto* b) { Arguments(b, {1}); });
+
+}  // namespace
+
+BENCHMARK_MAIN();

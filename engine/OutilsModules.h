@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "engine/BufferAudio.h"
 
@@ -28,7 +29,23 @@ inline int64_t VoixValide(int64_t voix) { return std::clamp<int64_t>(voix, 0, Mo
 // A requested voice count, kept inside 0..32 (negative counts mean none).
 inline int64_t NbVoixValide(int64_t nbVoix) { return std::clamp<int64_t>(nbVoix, 0, Moteur::kNbVoixMax); }
 
+// The voice a voice-state message addresses: below 0 is voice 0, at or beyond the count the last
+// voice in service (voice 0 when none is).
+inline int64_t VoixEnService(int64_t voix, int64_t nbVoix) {
+  return std::clamp<int64_t>(voix, 0, std::max<int64_t>(nbVoix - 1, 0));
+}
+
 // A sample rate from a message: anything not strictly positive and finite is taken as 44100 Hz.
 inline float FrequenceValide(float fs) { return (fs > 0.0f && std::isfinite(fs)) ? fs : 44100.0f; }
+
+// Test hook on the modules' own sample memory: when set and it answers true, the allocation fails,
+// so a test can make each allocation of an Init fail in turn. The product never sets it.
+inline bool (*RefusAllocation)() = nullptr;
+
+// n zeroed floats, or none when the memory cannot be had (Init then frees what it has and fails).
+inline float* AlloueFlottants(int64_t n) {
+  if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
+  return new (std::nothrow) float[static_cast<size_t>(n)]();
+}
 
 }  // namespace OutilsModules

@@ -1,0 +1,88 @@
+#include "engine/CNoise.h"
+
+#include "engine/OutilsModules.h"
+
+namespace {
+constexpr double kGraineBase = 0.1;
+constexpr float kGrainePas = 0.01f;
+constexpr double kParametreBase = 0.9999999;
+constexpr double kParametrePas = 1e-10;
+}  // namespace
+
+int64_t CNoise::Init(ParamNoise* p, int64_t mode, float fs) {
+  Fin();
+  CSortie::Format format;
+  if (mode == kModeInit && p) {
+    m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
+    format.TailleBloc = p->TailleBloc;
+    format.TailleHistorique = p->TailleHistorique;
+  } else {
+    m_nbVoix = 1;
+    format.TailleHistorique = kHistoriqueDefaut;
+  }
+  m_tailleBloc = format.TailleBloc;
+  if (m_sortie.Init(format) != 0) {
+    Fin();
+    return 1;
+  }
+  for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) {
+    Voix& voix = m_voix[v];
+    voix.etat = Moteur::kVoixInactive;
+    voix.x = kGraineBase + static_cast<double>(kGrainePas * static_cast<float>(v));
+    voix.r = kParametreBase + static_cast<double>(v) * kParametrePas;
+    voix.y1 = 0.0;
+    voix.y2 = 0.0;
+  }
+  m_gain = 1.0f;
+  m_a0 = 1.0;
+  m_b1 = 0.0;
+  m_b2 = 0.0;
+  return 0;
+}
+
+int64_t CNoise::Parametrage(ParamNoise* p, int64_t code) {
+  if (!p) return 0;
+  switch (code) {
+    case kCodeNbVoix: {
+      const int64_t ancien = m_nbVoix;
+      m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
+      for (int64_t v = m_nbVoix; v < ancien; ++v) {
+        m_voix[v].etat = Moteur::kVoixInactive;
+        m_sortie.Efface(v);
+      }
+      break;
+    }
+    case kCodeEtatVoix:
+      m_voix[OutilsModules::VoixEnService(p->NumVoix, m_nbVoix)].etat = p->EtatVoix;
+      break;
+    case kCodeReglages: {
+      // The level makes up for the darkening with the colour as asked, before it is limited.
+      m_gain = (2.0f * p->Couleur + 2.0f) * p->NiveauSortie;
+      const double c = p->Couleur > kCouleurStable ? kCouleurMax : p->Couleur;
+      m_a0 = (1.0 - c) * (1.0 - c);
+      m_b1 = 2.0 * c;
+      m_b2 = c * c;
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+void CNoise::GestionNoise() {
+  if (!m_sortie.EnUsage()) return;  // the output zeroed itself when its last reader left
+  for (int64_t v = 0; v < m_nbVoix; ++v) {
+    Voix& voix = m_voix[v];
+    if (voix.etat != Moteur::kVoixActive) continue;  // a silent voice keeps its last block
+    m_sortie.AvanceHistorique(v);
+    float* sortie = m_sortie.Bloc(v);
+    for (int64_t j = 0; j < m_tailleBloc; ++j) {
+      voix.x = 4.0 * voix.r * voix.x * (1.0 - voix.x);
+      const double y = (2.0 * voix.x - 1.0) * m_a0 + voix.y1 * m_b1 - voix.y2 * m_b2;
+      sortie[j] = static_cast<float>(y) * m_gain;
+      voix.y2 = voix.y1;
+      voix.y1 = y;
+    }
+  }
+}

@@ -1,0 +1,429 @@
+#include "engine/CFiltrage.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "engine/OutilsModules.h"
+
+namespace {
+
+constexpr float kCoupureInitiale = 20000.0f;
+constexpr float kResonanceInitiale = 1.0f;
+constexpr float kRapportNotchInitial = 1.0f;
+constexpr float kGainInitial = 1.0f;
+
+constexpr double kChaosInitial = 0.1;
+constexpr double kFacteurChaosDerive = 1.0;
+constexpr float kLissageDeriveInitial = 2e-6f;
+constexpr float kProfondeurDeriveInitiale = 1.0f;
+constexpr float kGlissementDerive = 0.07f;  // per voice block
+
+// Q of the second-order types from the resonance setting.
+constexpr float kQBandeMin = 0.01f;
+constexpr float kQPasseFacteur = 4.0f;
+constexpr float kQPasseMin = 0.707f;
+
+constexpr float kExposantMin = -3.0f;
+constexpr float kExposantMax = 3.0f;
+constexpr double kBase512 = 512.0;
+constexpr float kDemiPi = std::numbers::pi_v<float> / 2.0f;
+
+constexpr double kEtatInfime = 1e-20;
+constexpr double kEcartCoefficientsNegligeable = 1e-12;
+
+}  // namespace
+
+CFiltrage::~CFiltrage() { Fin(); }
+
+CFiltrage::Famille CFiltrage::FamilleDuType(int64_t type) {
+  switch (type) {
+    case kPasseHaut:
+    case kPasseBas:
+    case kPasseBande:
+    case kNotch:
+      return Famille::kSecondOrdre;
+    case kEchelle:
+      return Famille::kEchelle;
+    default:
+      return Famille::kPassage;
+  }
+}
+
+int64_t CFiltrage::Init(ParamFiltrage* param, int64_t /*mode*/, float fs) {
+  Fin();
+  m_contexte.FixeFrequence(OutilsModules::FrequenceValide(fs));
+  m_contexte.chaos = kChaosInitial;
+  m_nbVoix = OutilsModules::NbVoixValide(param->NbVoix);
+  m_tailleBloc = param->TailleBloc;
+  // The lookahead is taken from inside the block, so a block must be longer than it.
+  if (m_tailleBloc <= kAvance || param->TailleHistorique < 0) return 1;
+
+  CSortie::Format format;
+  format.TailleBloc = m_tailleBloc;
+  format.TailleHistorique = param->TailleHistorique;
+  format.Controle = true;
+  const int64_t longueurEntree = kAvance + m_tailleBloc;
+  m_fm = OutilsModules::AlloueFlottants(m_tailleBloc);
+  m_entrees = OutilsModules::AlloueFlottants(Moteur::kNbVoixMax * longueurEntree);
+  const bool tablesPretes =
+      m_contexte.Puissance512.Init(param->TablePuissance512, [](double x) { return std::pow(kBase512, x); },
+                                   kExposantMin, kExposantMax) == 0 &&
+      m_contexte.Tan.Init(param->TableTan, [](double x) { return std::tan(x); }, 0.0f, kDemiPi) == 0;
+  if (!m_fm || !m_entrees || !tablesPretes || m_sortie.Init(format) != 0) {
+    Fin();
+    return 1;
+  }
+  m_fmNonNul = false;
+  std::fill(std::begin(m_niveauxAudio), std::end(m_niveauxAudio), 0.0f);
+  std::fill(std::begin(m_niveauxFm), std::end(m_niveauxFm), 0.0f);
+  m_derive = 0.0f;
+  m_lissageDerive = kLissageDeriveInitial;
+  m_profondeurDerive = kProfondeurDeriveInitiale;
+  for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) {
+    m_voies[v] = Voie{};
+    InitVoie(m_voies[v]);
+    m_voies[v].entree = m_entrees + v * longueurEntree;
+  }
+  return 0;
+}
+
+void CFiltrage::InitVoie(Voie& voie) {
+  voie.coupureParametre = kCoupureInitiale;
+  voie.coupureBase = kCoupureInitiale;
+  voie.coupureCourante = kCoupureInitiale;
+  voie.resonanceCible = kResonanceInitiale;
+  voie.rapportNotch = kRapportNotchInitial;
+  voie.gain = kGainInitial;
+}
+
+void CFiltrage::Fin() {
+  delete[] m_fm;
+  delete[] m_entrees;
+  m_fm = nullptr;
+  m_entrees = nullptr;
+  for (Voie& voie : m_voies) {
+    voie.entree = nullptr;
+    std::fill(std::begin(voie.sources), std::end(voie.sources), nullptr);
+  }
+  m_sortie.Fin();
+  m_contexte.Puissance512.Fin();
+  m_contexte.Tan.Fin();
+}
+
+void CFiltrage::ChgtFreq(float fs) { m_contexte.FixeFrequence(OutilsModules::FrequenceValide(fs)); }
+
+int64_t CFiltrage::Parametrage(ParamFiltrage* param, int64_t code) {
+  switch (code) {
+    case kCodeVoix: {
+      Voie& voie = m_voies[OutilsModules::VoixValide(param->NumVoix)];
+      voie.coupureParametre = param->Frequence;
+      voie.gain = param->Gain;
+      voie.rapportNotch = param->RapportNotch;
+      voie.type = param->TypeFiltre;
+      switch (FamilleDuType(voie.type)) {
+        case Famille::kEchelle: {
+          const float k = CPasseBasEchelle::ResonanceCible(param->Resonance);
+          if (k > CPasseBasEchelle::kSeuilKick && k != voie.resonanceCible)
+            voie.echelle.ArmeKick(param->Frequence, m_contexte, m_tailleBloc);
+          voie.resonanceCible = k;
+          break;
+        }
+        case Famille::kSecondOrdre:
+          voie.resonanceCible = (voie.type == kPasseBande || voie.type == kNotch)
+              ? param->Resonance + kQBandeMin
+              : kQPasseFacteur * param->Resonance + kQPasseMin;
+          break;
+        case Famille::kPassage:
+          voie.resonanceCible = param->Resonance;
+          break;
+      }
+      break;
+    }
+    case kCodeNiveauxAudio: {
+      const float niveaux[kNbEntreesAudio] = {param->Niveau1, param->Niveau2, param->Niveau3, param->Niveau4,
+                                              param->Niveau5};
+      std::copy(std::begin(niveaux), std::end(niveaux), m_niveauxAudio);
+      break;
+    }
+    case kCodeNiveauxFm:
+      m_niveauxFm[0] = param->Niveau1;
+      m_niveauxFm[1] = param->Niveau2;
+      m_niveauxFm[2] = param->Niveau3;
+      break;
+    case kCodeEtatVoix:
+      m_voies[OutilsModules::VoixValide(param->NumVoix)].etat = param->EtatVoix;
+      break;
+    case kCodeNbVoix: {
+      const int64_t ancien = m_nbVoix;
+      m_nbVoix = OutilsModules::NbVoixValide(param->NbVoix);
+      for (int64_t v = m_nbVoix; v < ancien; ++v) {
+        m_voies[v].etat = Moteur::kVoixInactive;
+        m_sortie.Efface(v);
+      }
+      break;
+    }
+    case kCodeDerive:
+      m_lissageDerive = param->LissageDerive;
+      m_profondeurDerive = param->Derive;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+BufferAudio* CFiltrage::GetAdrOutput(int64_t /*type*/, int64_t voix) { return m_sortie.Acquiert(voix); }
+
+void CFiltrage::LibereAdrOutput(int64_t /*type*/, int64_t voix) { m_sortie.Libere(voix); }
+
+void CFiltrage::SetAdrBufferInput(int64_t type, BufferAudio* source, int64_t voix) {
+  if (type < 0 || type >= kNbEntrees) return;
+  m_voies[OutilsModules::VoixValide(voix)].sources[type] = source;
+}
+
+void CFiltrage::LibereAdrInput(int64_t type, int64_t voix) { SetAdrBufferInput(type, nullptr, voix); }
+
+float CFiltrage::CoupureBase(int64_t voix) const { return m_voies[OutilsModules::VoixValide(voix)].coupureBase; }
+
+const CPasseBasEchelle& CFiltrage::Echelle(int64_t voix) const {
+  return m_voies[OutilsModules::VoixValide(voix)].echelle;
+}
+
+const BufferAudio* CFiltrage::Source(int64_t v, int64_t slot) const {
+  const BufferAudio* source = m_voies[v].sources[slot];
+  if (source && source->Commun) return m_voies[0].sources[slot];
+  return source;
+}
+
+void CFiltrage::Filtrage() {
+  if (!m_sortie.EnUsage()) return;
+  for (int64_t v = 0; v < m_nbVoix; ++v) {
+    Voie& voie = m_voies[v];
+    if (voie.etat == Moteur::kVoixActive) {
+      FiltrageVoie(v);
+      voie.etatPrecedent = Moteur::kVoixActive;
+    } else {
+      voie.etatPrecedent = Moteur::kVoixInactive;
+    }
+  }
+}
+
+void CFiltrage::MelangeEntree(int64_t v) {
+  float* entree = m_voies[v].entree;
+  std::memmove(entree, entree + m_tailleBloc, kAvance * sizeof(float));
+  float* nouveaux = entree + kAvance;
+  std::fill_n(nouveaux, m_tailleBloc, 0.0f);
+  for (int64_t k = 0; k < kNbEntreesAudio; ++k) {
+    const BufferAudio* source = Source(v, kNbEntreesFm + k);
+    const float niveau = m_niveauxAudio[k];
+    if (!source || !source->Donnees || niveau == 0.0f) continue;
+    const float* echantillons = source->Donnees;
+    for (int64_t j = 0; j < m_tailleBloc; ++j) nouveaux[j] += niveau * echantillons[j];
+  }
+  for (int64_t j = 0; j < m_tailleBloc; ++j) nouveaux[j] = std::clamp(nouveaux[j], -kEntreeMax, kEntreeMax);
+}
+
+// Sums the FM inputs into m_fm; answers whether the sum is block-rate (only element 0 is valid).
+bool CFiltrage::TraitBufferModulationFm(int64_t v) {
+  const BufferAudio* actives[kNbEntreesFm] = {};
+  float niveaux[kNbEntreesFm] = {};
+  int64_t nbActives = 0;
+  bool toutesLentes = true;
+  for (int64_t k = 0; k < kNbEntreesFm; ++k) {
+    const BufferAudio* source = Source(v, k);
+    if (!source || !source->Donnees || m_niveauxFm[k] == 0.0f) continue;
+    actives[nbActives] = source;
+    niveaux[nbActives] = m_niveauxFm[k];
+    ++nbActives;
+    toutesLentes = toutesLentes && source->Controle == 1;
+  }
+  if (nbActives == 0) {
+    if (m_fmNonNul) {
+      std::fill_n(m_fm, m_tailleBloc, 0.0f);
+      m_fmNonNul = false;
+    }
+    return true;
+  }
+  m_fmNonNul = true;
+  if (toutesLentes) {
+    float somme = 0.0f;
+    for (int64_t k = 0; k < nbActives; ++k) somme += niveaux[k] * actives[k]->Donnees[0];
+    m_fm[0] = somme;
+    return true;
+  }
+  std::fill_n(m_fm, m_tailleBloc, 0.0f);
+  for (int64_t k = 0; k < nbActives; ++k)
+    for (int64_t j = 0; j < m_tailleBloc; ++j) m_fm[j] += niveaux[k] * actives[k]->Donnees[j];
+  return false;
+}
+
+void CFiltrage::AvanceDerive(Voie& voie) {
+  const double x = m_contexte.PasChaotique(kFacteurChaosDerive);
+  m_derive -= m_lissageDerive * (m_derive - static_cast<float>(1.0 - 2.0 * x));
+  voie.coupureBase -=
+      kGlissementDerive * (voie.coupureBase - (1.0f + m_derive * m_profondeurDerive) * voie.coupureParametre);
+}
+
+float CFiltrage::CoupureAvecFm(float base) const {
+  return m_fm[0] != 0.0f ? base * m_contexte.Puissance512.Valeur(m_fm[0]) : base;
+}
+
+void CFiltrage::FiltrageVoie(int64_t v) {
+  Voie& voie = m_voies[v];
+  MelangeEntree(v);
+  m_sortie.AvanceHistorique(v);
+  float* sortie = m_sortie.Bloc(v);
+  const bool fmLente = TraitBufferModulationFm(v);
+  AvanceDerive(voie);
+  if (voie.type != voie.typePrecedent) {
+    voie.typePrecedent = voie.type;
+    voie.etatPrecedent = Moteur::kVoixInactive;
+  }
+
+  const Famille famille = FamilleDuType(voie.type);
+  switch (famille) {
+    case Famille::kEchelle:
+      if (voie.etatPrecedent == Moteur::kVoixInactive || voie.famillePrecedente != Famille::kEchelle) {
+        voie.coupureBase = voie.coupureParametre;
+        voie.echelle.Redemarre(CoupureAvecFm(voie.coupureBase), voie.resonanceCible, m_contexte, m_tailleBloc);
+      }
+      voie.echelle.FiltreBloc(voie.entree, m_fm, fmLente, voie.coupureBase, voie.resonanceCible, sortie,
+                              m_tailleBloc, m_contexte);
+      voie.echelle.EffaceEtatsInfimes();
+      break;
+    case Famille::kSecondOrdre:
+      if (voie.etatPrecedent == Moteur::kVoixInactive || voie.famillePrecedente != Famille::kSecondOrdre)
+        RedemarreSecondOrdre(voie);
+      FiltreSecondOrdre(voie, voie.entree, fmLente, sortie);
+      break;
+    case Famille::kPassage:
+      std::copy_n(voie.entree, m_tailleBloc, sortie);
+      break;
+  }
+  voie.famillePrecedente = famille;
+}
+
+void CFiltrage::RetientValeursUtilisees(Voie& voie, float coupure) {
+  voie.coupureUtilisee = coupure;
+  voie.qUtilise = voie.resonanceCible;
+  voie.notchUtilise = voie.rapportNotch;
+  voie.gainUtilise = voie.gain;
+  voie.typeUtilise = voie.type;
+}
+
+void CFiltrage::RedemarreSecondOrdre(Voie& voie) {
+  voie.coupureBase = voie.coupureParametre;
+  const float coupure =
+      std::max(std::min(CoupureAvecFm(voie.coupureBase), m_contexte.fmax), ContexteFiltre::kCoupureMin);
+  voie.coupureCourante = coupure;
+  RetientValeursUtilisees(voie, coupure);
+  voie.cible = CalculCoefficient(coupure, voie.resonanceCible, voie.rapportNotch, voie.type);
+  voie.courant = voie.cible;
+  voie.enGlissement = false;
+  voie.x1 = voie.x2 = voie.y1 = voie.y2 = 0.0;
+}
+
+double CFiltrage::EchantillonSecondOrdre(Voie& voie, const Biquad& k, double x) {
+  const double y = k.b0 * x + k.b1 * voie.x1 + k.b2 * voie.x2 - k.a1 * voie.y1 - k.a2 * voie.y2;
+  voie.x2 = voie.x1;
+  voie.x1 = x;
+  voie.y2 = voie.y1;
+  voie.y1 = y;
+  return y;
+}
+
+void CFiltrage::FiltreSecondOrdre(Voie& voie, const float* entree, bool fmLente, float* sortie) {
+  if (fmLente) {
+    const float coupure =
+        std::min(std::max(CoupureAvecFm(voie.coupureBase), ContexteFiltre::kCoupureMin), m_contexte.fmax);
+    if (coupure != voie.coupureUtilisee || voie.resonanceCible != voie.qUtilise ||
+        voie.rapportNotch != voie.notchUtilise || voie.gain != voie.gainUtilise || voie.type != voie.typeUtilise) {
+      voie.cible = CalculCoefficient(coupure, voie.resonanceCible, voie.rapportNotch, voie.type);
+      voie.coupureCourante = coupure;
+      RetientValeursUtilisees(voie, coupure);
+      voie.enGlissement = true;
+    }
+    if (voie.enGlissement) {
+      const double c = m_contexte.cCoefficients;
+      Biquad& k = voie.courant;
+      const Biquad& t = voie.cible;
+      for (int64_t j = 0; j < m_tailleBloc; ++j) {
+        k.b0 -= (k.b0 - t.b0) * c;
+        k.b1 -= (k.b1 - t.b1) * c;
+        k.b2 -= (k.b2 - t.b2) * c;
+        k.a1 -= (k.a1 - t.a1) * c;
+        k.a2 -= (k.a2 - t.a2) * c;
+        sortie[j] = static_cast<float>(EchantillonSecondOrdre(voie, k, entree[j]));
+      }
+      // Once the glide is closer than any float output can show, the set is taken as reached.
+      const double ecart = std::max({std::fabs(k.b0 - t.b0), std::fabs(k.b1 - t.b1), std::fabs(k.b2 - t.b2),
+                                     std::fabs(k.a1 - t.a1), std::fabs(k.a2 - t.a2)});
+      if (ecart < kEcartCoefficientsNegligeable) {
+        voie.courant = voie.cible;
+        voie.enGlissement = false;
+      }
+    } else {
+      for (int64_t j = 0; j < m_tailleBloc; ++j)
+        sortie[j] = static_cast<float>(EchantillonSecondOrdre(voie, voie.courant, entree[j]));
+    }
+  } else {
+    for (int64_t j = 0; j < m_tailleBloc; ++j) {
+      const float cible = voie.coupureBase * m_contexte.Puissance512.Valeur(m_fm[j]);
+      voie.coupureCourante -= (voie.coupureCourante - cible) * m_contexte.cCoupure;
+      voie.coupureCourante =
+          std::max(std::min(voie.coupureCourante, m_contexte.fmax), ContexteFiltre::kCoupureMin);
+      voie.cible = CalculCoefficient(voie.coupureCourante, voie.resonanceCible, voie.rapportNotch, voie.type);
+      voie.courant = voie.cible;
+      sortie[j] = static_cast<float>(EchantillonSecondOrdre(voie, voie.courant, entree[j]));
+    }
+    RetientValeursUtilisees(voie, voie.coupureCourante);
+    voie.enGlissement = false;
+  }
+  // Cleared as a whole, so that the clearing itself excites nothing.
+  if (std::max({std::fabs(voie.x1), std::fabs(voie.x2), std::fabs(voie.y1), std::fabs(voie.y2)}) < kEtatInfime)
+    voie.x1 = voie.x2 = voie.y1 = voie.y2 = 0.0;
+}
+
+CFiltrage::Biquad CFiltrage::CalculCoefficient(float coupure, float q, float rapportNotch, int64_t type) const {
+  const double w = 2.0 * std::numbers::pi * m_contexte.TransformationFrequence(coupure);
+  const double qd = q;
+  // Analog prototype (b0 + b1 s + b2 s^2) / (a0 + a1 s + a2 s^2).
+  double a0, a1, a2, b0, b1, b2;
+  switch (type) {
+    case kPasseHaut:
+      a0 = 1.0, a1 = 1.0 / (qd * w), a2 = 1.0 / (w * w), b0 = 0.0, b1 = 0.0, b2 = 1.0 / (w * w);
+      break;
+    case kPasseBas:
+      a0 = 1.0, a1 = 1.0 / (qd * w), a2 = 1.0 / (w * w), b0 = 1.0, b1 = 0.0, b2 = 0.0;
+      break;
+    case kPasseBande:
+      a0 = w * w, a1 = w / qd, a2 = 1.0, b0 = 0.0, b1 = w / qd, b2 = 0.0;
+      break;
+    case kNotch: {
+      const double g = rapportNotch;
+      a0 = w * w, a1 = g * w / qd, a2 = 1.0, b0 = (g * w) * (g * w), b1 = 0.0, b2 = 1.0;
+      break;
+    }
+    default:
+      return Biquad{};
+  }
+  // Bilinear transform s = (1 - z^-1) / (e (1 + z^-1)), e = 1/(2 fs), normalised by a0'.
+  const double e = 1.0 / (2.0 * static_cast<double>(m_contexte.fs));
+  const double e2 = e * e;
+  const double nb0 = b2 + b1 * e + b0 * e2;
+  const double nb1 = 2.0 * (b0 * e2 - b2);
+  const double nb2 = b2 - b1 * e + b0 * e2;
+  const double na0 = a2 + a1 * e + a0 * e2;
+  const double na1 = 2.0 * (a0 * e2 - a2);
+  const double na2 = a2 - a1 * e + a0 * e2;
+  Biquad k;
+  k.b0 = nb0 / na0;
+  k.b1 = nb1 / na0;
+  k.b2 = nb2 / na0;
+  k.a1 = na1 / na0;
+  k.a2 = na2 / na0;
+  return k;
+}

@@ -1,0 +1,268 @@
+#include "engine/CDiffusion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/OutilsModules.h"
+
+namespace {
+constexpr float kAntiDenormal = 1e-25f;
+constexpr int64_t kMasqueReservoir = CDiffusion::kTailleReservoir - 1;
+constexpr int64_t kMasquePre = CDiffusion::kTaillePre - 1;
+constexpr int64_t kTailleBlocDefaut = 44;
+constexpr int64_t kTailleHistoriqueDefaut = 12;
+constexpr float kGainBoucleMax = 0.99999f;
+
+// The built-in room (type 6); times in ms.
+struct SectionSalle {
+  float Court, Long, Gain;
+};
+struct PriseSalle {
+  float Temps, Gain;
+};
+constexpr PriseSalle kPrisesPreSalle[CDiffusion::kPrisesPre] = {{2.8f, 0.1f}, {5.8f, 0.15f}, {9.3f, 0.2f}};
+constexpr float kSortiePreSalleMs = 10.1f;
+constexpr int64_t kNbSectionsSalle = 8;
+constexpr SectionSalle kSectionsSalle[CDiffusion::kNbReservoirs][kNbSectionsSalle] = {
+    {{0.6f, 18.3f, 0.1f}, {0.7f, 4.1f, 0.2f}, {4.9f, 7.8f, 0.1f}, {8.9f, 16.8f, 0.1f},
+     {18.1f, 80.1f, 0.5f}, {19.7f, 31.5f, 0.1f}, {41.8f, 59.5f, 0.1f}, {61.8f, 79.5f, 0.2f}},
+    {{0.7f, 18.1f, 0.1f}, {0.8f, 4.3f, 0.2f}, {4.9f, 7.5f, 0.1f}, {7.9f, 16.5f, 0.1f},
+     {17.1f, 81.1f, 0.5f}, {18.7f, 30.7f, 0.1f}, {42.3f, 58.9f, 0.1f}, {59.3f, 80.9f, 0.2f}},
+};
+constexpr int64_t kNbSortiesSalle = 2;
+constexpr PriseSalle kSortiesSalleReservoir[CDiffusion::kNbReservoirs][kNbSortiesSalle] = {
+    {{20.1f, 0.7f}, {79.3f, 0.2f}},
+    {{21.3f, 0.7f}, {80.1f, 0.2f}},
+};
+constexpr float kRetourSalleMs[CDiffusion::kNbReservoirs] = {125.7f, 126.7f};
+constexpr float kAmortissementA = 0.025f;
+constexpr float kAmortissementB = 0.7f;
+
+// Colour filter: (s^2 + w0^2) / (A (s^2 + (w0/10) s + w1^2)), a notch at w0 and a peak at w1.
+constexpr double kCouleurW0 = 2.0 * std::numbers::pi * 1120.0;
+constexpr double kCouleurW1 = 2.0 * std::numbers::pi * 560.0;
+constexpr double kCouleurAmortissement = 10.0;
+const double kCouleurA = std::pow(10.0, 0.75);
+
+float SansDenormal(float x) { return x + kAntiDenormal - kAntiDenormal; }
+}  // namespace
+
+int64_t CDiffusion::Init(const ParamDiffusion* param, int64_t code, float fs) {
+  Fin();
+  const bool taillesDuRecord = code == kCodeTailles;
+  m_tailleBloc = taillesDuRecord ? param->TailleBloc : kTailleBlocDefaut;
+  const int64_t historique = taillesDuRecord ? param->TailleHistorique : kTailleHistoriqueDefaut;
+  m_fs = fs;
+  m_echParMs = fs / 1000.0f;
+  const CSortie::Format format{.TailleBloc = m_tailleBloc, .TailleHistorique = historique, .Commun = true};
+  if (m_sortieGauche.Init(format) != 0 || m_sortieDroite.Init(format) != 0) {
+    Fin();
+    return 1;
+  }
+  m_memoire = OutilsModules::AlloueFlottants(kNbReservoirs * kTailleReservoir + kTaillePre);
+  if (!m_memoire) {
+    Fin();
+    return 1;
+  }
+  for (int64_t r = 0; r < kNbReservoirs; ++r) m_reservoirs[r].Ligne = m_memoire + r * kTailleReservoir;
+  m_pre = m_memoire + kNbReservoirs * kTailleReservoir;
+  Efface();
+  m_aEffacer = false;
+  m_actif = false;
+  m_utilisations = 0;
+  InitDefautDiffusion();
+  return 0;
+}
+
+void CDiffusion::Fin() {
+  m_sortieGauche.Fin();
+  m_sortieDroite.Fin();
+  delete[] m_memoire;
+  m_memoire = nullptr;
+  m_pre = nullptr;
+  for (Reservoir& r : m_reservoirs) r.Ligne = nullptr;
+  m_actif = false;
+  m_utilisations = 0;
+}
+
+int64_t CDiffusion::Parametrage(const ParamDiffusion* param, int64_t code) {
+  if (code != kCodeType) return 0;
+  m_type = param->Etat;
+  InitDefautDiffusion();
+  return 0;
+}
+
+void CDiffusion::ChgtFreq(float fs) {
+  m_fs = fs;
+  m_echParMs = fs / 1000.0f;
+  // Lengths in samples and the colour filter follow the rate, so the room keeps its size and tone.
+  if (m_configure) CalculConfiguration();
+}
+
+void CDiffusion::InitDefautDiffusion() {
+  if (m_type == kTypeStandard) CalculConfiguration();
+}
+
+void CDiffusion::CalculConfiguration() {
+  for (int64_t i = 0; i < kPrisesPre; ++i)
+    InitPrePasseTout(i, kPrisesPreSalle[i].Gain, kPrisesPreSalle[i].Temps, kPrisesPreSalle[i].Temps);
+  InitPreSortie(0, 1.0f, kSortiePreSalleMs);
+  for (int64_t r = 0; r < kNbReservoirs; ++r) {
+    for (int64_t i = 0; i < kNbSectionsSalle; ++i) {
+      const SectionSalle& s = kSectionsSalle[r][i];
+      InitPasseTout(r, i, s.Gain, s.Court, s.Long);
+    }
+    for (int64_t i = 0; i < kNbSortiesSalle; ++i)
+      InitSortie(r, i, kSortiesSalleReservoir[r][i].Gain, kSortiesSalleReservoir[r][i].Temps);
+    m_reservoirs[r].LongueurRetour = Longueur(kRetourSalleMs[r], kTailleReservoir);
+  }
+  CalculFiltreRetour(kAmortissementA, kAmortissementB);
+  CalculFiltreCouleur();
+  m_configure = true;
+}
+
+int64_t CDiffusion::Longueur(float tempsMs, int64_t tailleLigne) const {
+  // Every length stays inside its line, whatever the rate.
+  const double echantillons = std::floor(static_cast<double>(tempsMs) * m_echParMs + 0.5);
+  if (!(echantillons >= 0.0)) return 0;
+  return static_cast<int64_t>(std::min(echantillons, static_cast<double>(tailleLigne - 1)));
+}
+
+void CDiffusion::InitPrePasseTout(int64_t i, float gain, float /*tempsCourtMs*/, float tempsMs) {
+  if (i < 0 || i >= kPrisesPre) return;
+  m_prisesPre[i] = Prise{Longueur(tempsMs, kTaillePre), gain};
+}
+
+void CDiffusion::InitPreSortie(int64_t /*i*/, float /*gain*/, float tempsMs) {
+  m_longueurSortiePre = Longueur(tempsMs, kTaillePre);
+}
+
+void CDiffusion::InitPasseTout(int64_t reservoir, int64_t i, float gain, float tempsCourtMs, float tempsLongMs) {
+  if (reservoir < 0 || reservoir >= kNbReservoirs || i < 0 || i >= kSectionsMax) return;
+  Reservoir& r = m_reservoirs[reservoir];
+  r.Sections[i] = Section{Longueur(tempsCourtMs, kTailleReservoir), Longueur(tempsLongMs, kTailleReservoir), gain};
+  r.NbSections = std::max(r.NbSections, i + 1);
+}
+
+void CDiffusion::InitSortie(int64_t reservoir, int64_t i, float gain, float tempsMs) {
+  if (reservoir < 0 || reservoir >= kNbReservoirs || i < 0 || i >= kSortiesMax) return;
+  Reservoir& r = m_reservoirs[reservoir];
+  r.Sorties[i] = Prise{Longueur(tempsMs, kTailleReservoir), gain};
+  r.NbSorties = std::max(r.NbSorties, i + 1);
+}
+
+void CDiffusion::CalculFiltreRetour(float a, float b) {
+  m_deuxA = 2.0f * a;
+  m_aCarre = a * a;
+  m_g = (1.0f - a) * (1.0f - a) * std::min(b, kGainBoucleMax);
+}
+
+void CDiffusion::CalculFiltreCouleur() {
+  // Bilinear transform without prewarping, s = (z - 1) / (z + 1) / k.
+  const double k = 0.5 / static_cast<double>(m_fs);
+  const double w0k2 = kCouleurW0 * kCouleurW0 * k * k;
+  const double w1k2 = kCouleurW1 * kCouleurW1 * k * k;
+  const double amortissementK = kCouleurW0 / kCouleurAmortissement * k;
+  const double a0 = kCouleurA * (1.0 + amortissementK + w1k2);
+  m_couleur.a0 = static_cast<float>(a0);
+  m_couleur.b0 = static_cast<float>((1.0 + w0k2) / a0);
+  m_couleur.b2 = m_couleur.b0;
+  m_couleur.b1 = static_cast<float>(2.0 * (w0k2 - 1.0) / a0);
+  m_couleur.a1 = static_cast<float>(2.0 * kCouleurA * (w1k2 - 1.0) / a0);
+  m_couleur.a2 = static_cast<float>(kCouleurA * (1.0 - amortissementK + w1k2) / a0);
+}
+
+void CDiffusion::Efface() {
+  m_sortieGauche.EffaceTout();
+  m_sortieDroite.EffaceTout();
+  if (m_memoire) std::fill_n(m_memoire, kNbReservoirs * kTailleReservoir + kTaillePre, 0.0f);
+  m_ecriture = 0;
+  m_ecriturePre = 0;
+  for (Reservoir& r : m_reservoirs) r.f1 = r.f2 = 0.0f;
+  m_s1 = m_s2 = m_y1 = m_y2 = 0.0f;
+}
+
+BufferAudio* CDiffusion::GetAdrOutput(int64_t code, int64_t /*voix*/) {
+  CSortie* sortie = code == kSortieGauche ? &m_sortieGauche : code == kSortieDroite ? &m_sortieDroite : nullptr;
+  if (!sortie || !m_memoire) return nullptr;
+  // A start after the last release must not replay the old tail, even when no block ran between.
+  if (!m_actif && m_aEffacer) {
+    Efface();
+    m_aEffacer = false;
+  }
+  m_actif = true;
+  m_aEffacer = true;
+  ++m_utilisations;
+  return &sortie->Descripteur(0);
+}
+
+void CDiffusion::LibereAdrOutput(int64_t /*code*/, int64_t /*voix*/) {
+  if (--m_utilisations <= 0) {
+    m_utilisations = 0;
+    m_actif = false;
+  }
+}
+
+float CDiffusion::TraiteReservoir(Reservoir& r, float entree) {
+  float* ligne = r.Ligne;
+  ligne[m_ecriture] = entree;
+  for (int64_t j = 0; j < r.NbSections; ++j) {
+    const Section& s = r.Sections[j];
+    float& proche = ligne[(m_ecriture - s.Court) & kMasqueReservoir];
+    float& loin = ligne[(m_ecriture - s.Long) & kMasqueReservoir];
+    const float x = proche;
+    const float v = loin - s.Gain * x;
+    proche = x + s.Gain * v;
+    loin = v;
+  }
+  const float retour =
+      SansDenormal(m_g * ligne[(m_ecriture - r.LongueurRetour) & kMasqueReservoir] + m_deuxA * r.f1 - m_aCarre * r.f2);
+  r.f2 = r.f1;
+  r.f1 = retour;
+  ligne[m_ecriture] += retour;
+  float sortie = 0.0f;
+  for (int64_t j = 0; j < r.NbSorties; ++j)
+    sortie += r.Sorties[j].Gain * ligne[(m_ecriture - r.Sorties[j].Longueur) & kMasqueReservoir];
+  return sortie;
+}
+
+void CDiffusion::GestionDiffusion(const float* in) {
+  if (!m_memoire) return;
+  if (!m_actif) {
+    if (m_aEffacer) {
+      Efface();
+      m_aEffacer = false;
+    }
+    return;
+  }
+  m_sortieGauche.AvanceHistorique(0);
+  m_sortieDroite.AvanceHistorique(0);
+  float* gauche = m_sortieGauche.Bloc(0);
+  float* droite = m_sortieDroite.Bloc(0);
+  if (!m_configure) {
+    std::fill_n(gauche, m_tailleBloc, 0.0f);
+    std::fill_n(droite, m_tailleBloc, 0.0f);
+    return;
+  }
+  const FiltreCouleur& c = m_couleur;
+  for (int64_t i = 0; i < m_tailleBloc; ++i) {
+    // A non-finite sample would ring in the comb and the tanks for ever.
+    const float x = std::isfinite(in[i]) ? in[i] : 0.0f;
+    m_pre[m_ecriturePre] = x;
+    float s = x;
+    for (const Prise& prise : m_prisesPre)
+      s = SansDenormal(s + prise.Gain * m_pre[(m_ecriturePre - prise.Longueur) & kMasquePre]);
+    const float y = SansDenormal(c.b0 * s + c.b1 * m_s1 + c.b2 * m_s2 - c.a1 * m_y1 - c.a2 * m_y2);
+    m_s2 = m_s1;
+    m_s1 = s;
+    m_y2 = m_y1;
+    m_y1 = y;
+    m_pre[m_ecriturePre] = y;
+    const float p = m_pre[(m_ecriturePre - m_longueurSortiePre) & kMasquePre];
+    gauche[i] = TraiteReservoir(m_reservoirs[0], p) + p;
+    droite[i] = TraiteReservoir(m_reservoirs[1], p) + p;
+    m_ecriture = (m_ecriture + 1) & kMasqueReservoir;
+    m_ecriturePre = (m_ecriturePre + 1) & kMasquePre;
+  }
+}

@@ -1,0 +1,963 @@
+#include "engine/COscillateur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+#include <utility>
+
+#include "engine/OutilsModules.h"
+
+namespace {
+
+constexpr int64_t kBloc = Moteur::kTailleBloc;
+constexpr int64_t kLigneMin = 256;
+constexpr int64_t kNbLignesFlottantes = 4;
+
+constexpr float kFrequenceMin = 0.0107f;
+constexpr float kFrequenceMax = 20000.0f;
+constexpr float kLargeurMax = 0.95f;
+constexpr float kSeuilLissageLargeur = 0.001f;
+constexpr float kSeuilGain = 1e-4f;
+constexpr double kPhaseEmballee = -100.0;
+constexpr double kNiveauCarre = 0.5;
+constexpr double kTroisQuarts = 0.75;
+constexpr int64_t kTopsMaitreMin = -30;  // in samples of ticks
+constexpr float kFrequenceSynchroInitiale = 10.0f;
+
+constexpr float kTempsGainTriangleMs = 0.3f;
+constexpr float kTempsFonduTriangleMs = 2.0f;
+constexpr float kTempsLargeurMs = 10.0f;
+
+constexpr float kLissageDeriveInitial = 2e-6f;
+
+// Chaotic sequences x <- 4 r x (1 - x)
+constexpr double kRChaosPhase = 0.999;
+constexpr double kRChaosGigue = 0.98;
+constexpr double kRChaosDerive = 1.0;
+constexpr float kGrainePhase = 0.1f;
+constexpr float kGraineGigue = 0.01f;
+constexpr float kGraineDerive = 0.2f;
+constexpr double kChaosPlancherDerive = 1e-12;
+constexpr double kChaosPlancherGigue = 1e-11;
+constexpr double kChaosPlafond = 0.9999999999999;
+constexpr double kChaosRepliBas = 1e-6;
+constexpr double kChaosRepliHaut = 0.999999;
+
+// Own tables when the engine gives none
+constexpr int64_t kTailleSinusPropre = 8192;
+constexpr int64_t kTailleExpPropre = 8192;
+constexpr float kExpMinPropre = -3.0f;
+constexpr float kExpMaxPropre = 3.0f;
+
+// Triangle gain target 4 * 6^(0.5 - width), read from the 10^x table
+constexpr float kGainTriangle = 4.0f;
+const float kLog10De6 = static_cast<float>(std::log10(6.0));
+
+double PasChaos(double x, double r) { return 4.0 * r * x * (1.0 - x); }
+
+double BorneChaos(double x, double plancher) {
+  if (x < plancher) return kChaosRepliBas;
+  if (x > kChaosPlafond) return kChaosRepliHaut;
+  return x;
+}
+
+float BorneLargeur(float largeur) {
+  if (!(largeur > 0.0f)) return 0.0f;  // also a width that is not a number
+  return std::min(largeur, kLargeurMax);
+}
+
+float BorneFrequence(float f) {
+  if (!(f > kFrequenceMin)) return kFrequenceMin;  // also a frequency that is not a number
+  return std::min(f, kFrequenceMax);
+}
+
+// Edge jitter size by pitch: low notes wander most, none from 1.5 kHz up.
+double AmplitudeGigue(float frequence) {
+  if (frequence < 32.0f) return -0.006;
+  if (frequence < 65.0f) return -0.003;
+  if (frequence < 130.0f) return -0.002;
+  if (frequence < 1000.0f) return -0.0005;
+  if (frequence < 1500.0f) return -0.0001;
+  return 0.0;
+}
+
+float* RemplitExp(double base) {
+  float* t = OutilsModules::AlloueFlottants(kTailleExpPropre);
+  if (!t) return nullptr;
+  for (int64_t i = 0; i < kTailleExpPropre; ++i) {
+    const double e = kExpMinPropre + (kExpMaxPropre - kExpMinPropre) * static_cast<double>(i) / kTailleExpPropre;
+    t[i] = static_cast<float>(std::pow(base, e));
+  }
+  return t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+float COscillateur::TableExp::Lit(float x) const {
+  if (x >= max) return valeurs[taille - 1];
+  if (!(x > min)) return valeurs[0];
+  const float u = x * echelle + origine;
+  const int64_t i = std::min(static_cast<int64_t>(u), taille - 1);
+  const float t = u - static_cast<float>(i);
+  const int64_t suivant = std::min(i + 1, taille - 1);
+  return (1.0f - t) * valeurs[i] + t * valeurs[suivant];
+}
+
+int64_t COscillateur::Init(ParamOscillateur* p, int64_t mode, float fs, int64_t numeroGraine) {
+  Fin();
+  m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
+  ChoisitTable(OutilsModules::FrequenceValide(fs));
+  m_historique = m_table.LongueurEchantillons() / 4 + 1;
+  m_attente = m_historique - 1;
+  m_avance = 2 * kBloc + (m_table.LongueurEchantillons() > kBloc ? m_table.LongueurEchantillons() : 0);
+  m_tailleLigne = (m_avance + kBloc > kLigneMin) ? 2 * kLigneMin : kLigneMin;
+  m_masque = m_tailleLigne - 1;
+
+  if (ConstruitTables(*p) != 0 || AlloueVoix() != 0) {
+    Fin();
+    return 1;
+  }
+  m_posLecture = 0;
+  for (float& profondeur : m_profondeursFm) profondeur = 1.0f;
+  m_profondeurPwm = 1.0f;
+  const float n = static_cast<float>(numeroGraine);
+  m_chaosPhase = static_cast<double>(kGrainePhase * n);
+  m_chaosGigue = static_cast<double>(kGraineGigue * n);
+  m_chaosDerive = static_cast<double>(kGraineDerive * n);
+  m_lissageDerive = kLissageDeriveInitial;
+  m_derive = 1.0f;
+  m_bruitDerive = 0.0f;
+  m_basseFrequence = false;
+  m_nbConnexions = 0;
+  m_actif = false;
+  m_effaceUneFois = false;
+  return 0;
+}
+
+void COscillateur::ChoisitTable(float fs) {
+  m_fs = fs;
+  m_table = CTablesEchelon::PourFrequence(fs);
+  m_phases = m_table.Phases;
+  m_centre = m_table.Centre();
+  m_topsParSeconde = static_cast<double>(m_phases) * static_cast<double>(fs);
+  // The confirmation delay may never step back further than the history the inputs keep.
+  if (m_historique > 0) m_attente = std::min(m_table.LongueurEchantillons() / 4, m_historique - 1);
+  m_coefTriangle = OutilsModules::CoefficientMs(kTempsGainTriangleMs, fs);
+  m_coefFondu = OutilsModules::CoefficientMs(kTempsFonduTriangleMs, fs);
+  m_coefLargeur = OutilsModules::CoefficientMs(kTempsLargeurMs, fs);
+}
+
+void COscillateur::ChgtFreq(float fs) { ChoisitTable(OutilsModules::FrequenceValide(fs)); }
+
+int64_t COscillateur::ConstruitTables(const ParamOscillateur& p) {
+  if (p.TableSinus && p.TailleSinus > 0) {
+    m_sinusTable = p.TableSinus;
+    m_tailleSinus = p.TailleSinus;
+  } else {
+    m_sinusPropre = OutilsModules::AlloueFlottants(kTailleSinusPropre + 1);
+    if (!m_sinusPropre) return 1;
+    for (int64_t i = 0; i < kTailleSinusPropre; ++i)
+      m_sinusPropre[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / kTailleSinusPropre));
+    m_sinusPropre[kTailleSinusPropre] = m_sinusPropre[0];
+    m_sinusTable = m_sinusPropre;
+    m_tailleSinus = kTailleSinusPropre;
+  }
+  auto prend = [](TableExp& t, float* donnee, int64_t taille, float min, float max, float*& propre,
+                  double base) {
+    if (donnee && taille > 1 && max > min) {
+      t = {donnee, taille, min, max};
+    } else {
+      propre = RemplitExp(base);
+      if (!propre) return 1;
+      t = {propre, kTailleExpPropre, kExpMinPropre, kExpMaxPropre};
+    }
+    t.echelle = static_cast<float>(t.taille) / (t.max - t.min);
+    t.origine = -t.min * t.echelle;
+    return 0;
+  };
+  if (prend(m_puissance10, p.TablePuissance10, p.TaillePuissance10, p.MinPuissance10, p.MaxPuissance10,
+            m_puissance10Propre, 10.0) != 0)
+    return 1;
+  return prend(m_puissance16, p.TablePuissance16, p.TaillePuissance16, p.MinPuissance16, p.MaxPuissance16,
+               m_puissance16Propre, 16.0);
+}
+
+int64_t COscillateur::AlloueVoix() {
+  m_tamponModulation = OutilsModules::AlloueFlottants(m_historique + kBloc);
+  if (!m_tamponModulation) return 1;
+  m_modulation = m_tamponModulation + m_historique;
+
+  CSortie::Format format;
+  format.TailleHistorique = m_historique;
+  for (int64_t s = kScie; s <= kSinus; ++s)
+    if (m_sorties[s].Init(format) != 0) return 1;
+  format.AvecEntiers = true;
+  format.TypeSignal = TypeSignal::kTopsSync;
+  if (m_sorties[kSynchro].Init(format) != 0) return 1;
+
+  m_lignes = OutilsModules::AlloueFlottants(Moteur::kNbVoixMax * kNbLignesFlottantes * m_tailleLigne);
+  if (!m_lignes) return 1;
+  m_lignesTops = new (std::nothrow) int64_t[static_cast<size_t>(Moteur::kNbVoixMax * m_tailleLigne)];
+  if (!m_lignesTops) return 1;
+
+  for (int64_t n = 0; n < Moteur::kNbVoixMax; ++n) {
+    Voix& v = m_voix[n];
+    v = Voix{};
+    float* base = m_lignes + n * kNbLignesFlottantes * m_tailleLigne;
+    v.scie = base;
+    v.carre = base + m_tailleLigne;
+    v.pente = base + 2 * m_tailleLigne;
+    v.sinus = base + 3 * m_tailleLigne;
+    v.ligneTops = m_lignesTops + n * m_tailleLigne;
+    std::fill_n(v.ligneTops, m_tailleLigne, kTopsAbsents);
+    RemplitSynchro(n);
+    BufferAudio& synchro = m_sorties[kSynchro].Descripteur(n);
+    synchro.FrequenceSync = kFrequenceSynchroInitiale;
+    synchro.PeriodeSync = 1.0f / kFrequenceSynchroInitiale;
+  }
+  return 0;
+}
+
+void COscillateur::Fin() {
+  for (CSortie& sortie : m_sorties) sortie.Fin();
+  delete[] m_lignes;
+  delete[] m_lignesTops;
+  delete[] m_tamponModulation;
+  delete[] m_sinusPropre;
+  delete[] m_puissance10Propre;
+  delete[] m_puissance16Propre;
+  m_lignes = nullptr;
+  m_lignesTops = nullptr;
+  m_tamponModulation = nullptr;
+  m_modulation = nullptr;
+  m_sinusPropre = nullptr;
+  m_puissance10Propre = nullptr;
+  m_puissance16Propre = nullptr;
+  m_sinusTable = nullptr;
+  m_puissance10 = {};
+  m_puissance16 = {};
+  for (Voix& v : m_voix) v = Voix{};
+  m_nbConnexions = 0;
+  m_actif = false;
+  m_effaceUneFois = false;
+}
+
+float COscillateur::Puissance10(float x) const { return m_puissance10.Lit(x); }
+float COscillateur::Puissance16(float x) const { return m_puissance16.Lit(x); }
+
+// ---------------------------------------------------------------------------------------------
+// Settings and connections
+
+int64_t COscillateur::Parametrage(ParamOscillateur* p, int64_t code) {
+  if (!m_lignes) return 0;
+  switch (code) {
+    case kCodeNbVoix: {
+      const int64_t nouveau = OutilsModules::NbVoixValide(p->NbVoix);
+      for (int64_t n = nouveau; n < m_nbVoix; ++n) {
+        EffaceVoix(m_voix[n], n);
+        m_voix[n].etat = Moteur::kVoixInactive;
+      }
+      m_nbVoix = nouveau;
+      break;
+    }
+    case kCodeNote: {
+      const int64_t n = OutilsModules::VoixEnService(p->NumVoix, m_nbVoix);
+      Voix& v = m_voix[n];
+      v.frequenceBase = p->Frequence;
+      v.largeurCible = p->LargeurImpulsion;
+      v.modeSynchroDemande = p->ModeSynchro;
+      for (int64_t s = kScie; s <= kSinus; ++s) m_sorties[s].Descripteur(n).Controle = p->SortiesLentes == 1 ? 1 : 0;
+      break;
+    }
+    case kCodeEtatVoix:
+      m_voix[OutilsModules::VoixEnService(p->NumVoix, m_nbVoix)].etat = p->EtatVoix;
+      break;
+    case kCodeProfondeursFm:
+      m_profondeursFm[0] = p->Profondeur1;
+      m_profondeursFm[1] = p->Profondeur2;
+      m_profondeursFm[2] = p->Profondeur3;
+      m_profondeursFm[3] = p->Profondeur4;
+      break;
+    case kCodeProfondeurPwm:
+      m_profondeurPwm = p->Profondeur1;
+      break;
+    case kCodeBasseFrequence: {
+      const bool basse = p->BasseFrequence == 1;
+      if (basse != m_basseFrequence)
+        for (Voix& v : m_voix) v.gain = 0.0f;  // the triangle fades in again
+      m_basseFrequence = basse;
+      break;
+    }
+    case kCodeDerive:
+      m_lissageDerive = p->LissageDerive;
+      m_derive = p->Derive;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+namespace {
+
+int64_t IndexSortie(int64_t type) {
+  switch (type) {
+    case COscillateur::kSortieScie: return 0;
+    case COscillateur::kSortieCarre: return 1;
+    case COscillateur::kSortieTriangle: return 2;
+    case COscillateur::kSortieSinus: return 3;
+    case COscillateur::kSortieSynchro: return 4;
+    default: return -1;
+  }
+}
+
+int64_t IndexEntree(int64_t type) {
+  if (type >= COscillateur::kEntreeFm1 && type < COscillateur::kEntreeFm1 + 4) return type - COscillateur::kEntreeFm1;
+  if (type == COscillateur::kEntreePwm) return 4;
+  if (type == COscillateur::kEntreeSynchro) return 5;
+  return -1;
+}
+
+}  // namespace
+
+BufferAudio* COscillateur::GetAdrOutput(int64_t type, int64_t voix) {
+  const int64_t sortie = IndexSortie(type);
+  if (sortie < 0 || !m_lignes) return nullptr;
+  const int64_t n = OutilsModules::VoixValide(voix);
+  Voix& v = m_voix[n];
+  ++v.utilisations[sortie];
+  ++v.nbConnexions;
+  ++m_nbConnexions;
+  m_actif = true;
+  m_effaceUneFois = true;
+  // A new cable restarts the voice at once, with the pitch it has now.
+  v.redemarrage = true;
+  DefinitBesoins(v);
+  TraitBufferModulation(n);
+  GestionNote(v, 0);
+  CalculParametres(v);
+  return &m_sorties[sortie].Descripteur(n);
+}
+
+void COscillateur::LibereAdrOutput(int64_t type, int64_t voix) {
+  const int64_t sortie = IndexSortie(type);
+  if (sortie < 0 || !m_lignes) return;
+  const int64_t n = OutilsModules::VoixValide(voix);
+  Voix& v = m_voix[n];
+  if (v.utilisations[sortie] <= 0) return;
+  --v.utilisations[sortie];
+  --v.nbConnexions;
+  if (sortie == kSynchro && v.utilisations[sortie] == 0) RemplitSynchro(n);
+  if (--m_nbConnexions == 0) m_actif = false;
+}
+
+void COscillateur::SetAdrBufferInput(int64_t type, BufferAudio* buffer, int64_t voix) {
+  const int64_t entree = IndexEntree(type);
+  if (entree < 0) return;
+  Voix& v = m_voix[OutilsModules::VoixValide(voix)];
+  if (entree == kSync && buffer && buffer->TypeSignal != TypeSignal::kTopsSync) buffer = nullptr;
+  v.entrees[entree] = buffer;
+}
+
+void COscillateur::LibereAdrInput(int64_t type, int64_t voix) {
+  const int64_t entree = IndexEntree(type);
+  if (entree < 0) return;
+  Voix& v = m_voix[OutilsModules::VoixValide(voix)];
+  v.entrees[entree] = nullptr;
+  if (entree == kSync && v.etapeFront == 2) {
+    v.etapeFront = 0;
+    v.compteurFront = 0;
+  }
+}
+
+const BufferAudio* COscillateur::EntreeLue(int64_t voix, Entree e) const {
+  const BufferAudio* propre = m_voix[voix].entrees[e];
+  if (propre && propre->Commun && m_voix[0].entrees[e]) return m_voix[0].entrees[e];
+  return propre;
+}
+
+void COscillateur::DefinitBesoins(Voix& v) const {
+  const int64_t* u = v.utilisations;
+  v.sinusRequis = u[kSinus] > 0;
+  v.triangleRequis = u[kTriangle] > 0;
+  v.carreRequis = u[kCarre] > 0 || u[kTriangle] > 0;
+  v.generationRequise = u[kScie] > 0 || u[kCarre] > 0 || u[kTriangle] > 0 || u[kSynchro] > 0 || v.etapeFront != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Block
+
+void COscillateur::Synthese() {
+  if (!m_lignes) return;
+  if (!m_actif) {
+    if (m_effaceUneFois) {
+      m_effaceUneFois = false;
+      EffaceSorties();
+    }
+    return;
+  }
+  for (int64_t n = 0; n < m_nbVoix; ++n) {
+    Voix& v = m_voix[n];
+    if (v.etat == Moteur::kVoixActive && v.nbConnexions > 0) {
+      if (v.redemarrage) v.posEcriture = m_posLecture;
+      DefinitBesoins(v);
+      GenerationOscillateurs(v, n);
+      SortieEch(v, n);
+    } else if (v.aTourne) {
+      EffaceVoix(v, n);
+    }
+  }
+  m_posLecture = (m_posLecture + kBloc) & m_masque;
+}
+
+void COscillateur::EffaceVoix(Voix& v, int64_t voix) {
+  for (int64_t s = kScie; s <= kSinus; ++s) m_sorties[s].Efface(voix);
+  RemplitSynchro(voix);
+  std::fill_n(v.ligneTops, m_tailleLigne, kTopsAbsents);
+  std::fill_n(v.scie, kNbLignesFlottantes * m_tailleLigne, 0.0f);
+  v.frequence = 1.0f;
+  v.periode = 1.0f;
+  v.largeur = 0.0f;
+  v.suiviContinu = 0.0f;
+  v.integrateur = 0.0f;
+  v.gain = 0.0f;
+  v.compteurFront = 0;
+  v.etapeFront = 0;
+  v.largeurEnAttente = false;
+  v.frequenceEnAttente = false;
+  v.phaseSinus = 0.0f;
+  v.decalageGigue = 0.0;
+  v.redemarrage = true;
+  v.aTourne = false;
+}
+
+void COscillateur::RemplitSynchro(int64_t voix) {
+  int64_t* bloc = m_sorties[kSynchro].BlocEntier(voix);
+  if (bloc) std::fill_n(bloc - m_historique, m_historique + kBloc, kTopsAbsents);
+}
+
+void COscillateur::EffaceSorties() {
+  for (int64_t s = kScie; s <= kSinus; ++s) m_sorties[s].EffaceTout();
+  for (int64_t n = 0; n < Moteur::kNbVoixMax; ++n) RemplitSynchro(n);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generation
+
+void COscillateur::GenerationOscillateurs(Voix& v, int64_t voix) {
+  while (((v.posEcriture - m_posLecture) & m_masque) < m_avance) GenereTroncon(v, voix);
+}
+
+void COscillateur::GenereTroncon(Voix& v, int64_t voix) {
+  m_c = v.posEcriture;
+  m_precedente = (m_c - 1) & m_masque;
+  AvanceDerive(v);
+  TraitBufferModulation(voix);
+  // A note starting on an idle voice takes its pitch before it draws its start phase.
+  if (v.redemarrage) GestionNote(v, 0);
+  CalculParametres(v);
+  bool encore = true;
+  int64_t s = 0;
+  while (s < kBloc) {
+    if (encore) encore = GestionNote(v, s);
+    const int64_t serie = encore ? 0 : LongueurSerie(v, kBloc - s);
+    if (serie > 0)
+      GenereSerie(v, serie, s);
+    else
+      GenereEchantillon(v, s);
+  }
+  v.posEcriture = m_c;
+}
+
+void COscillateur::AvanceDerive(Voix& v) {
+  m_chaosDerive = BorneChaos(PasChaos(m_chaosDerive, kRChaosDerive), kChaosPlancherDerive);
+  m_chaosGigue = BorneChaos(m_chaosGigue, kChaosPlancherGigue);
+  m_bruitDerive -= m_lissageDerive * (m_bruitDerive - static_cast<float>(1.0 - 2.0 * m_chaosDerive));
+  v.frequenceBase *= 1.0f + m_bruitDerive * m_derive;
+}
+
+void COscillateur::TraitBufferModulation(int64_t voix) {
+  const BufferAudio* fm[kNbFm];
+  bool une = false;
+  m_fmRapide = false;
+  for (int64_t k = 0; k < kNbFm; ++k) {
+    fm[k] = EntreeLue(voix, static_cast<Entree>(k));
+    m_fmActive[k] = fm[k] && m_profondeursFm[k] != 0.0f;
+    une = une || m_fmActive[k];
+    if (m_fmActive[k] && fm[k]->Controle == 0) m_fmRapide = true;
+  }
+  m_fmLente = une && !m_fmRapide;
+  if (m_fmRapide) {
+    TraitBufferModulationRapide(fm);
+  } else if (m_fmLente) {
+    TraitBufferModulationLente(fm);
+  } else if (m_modulationRemplie) {
+    std::fill_n(m_modulation, kBloc, 0.0f);
+    m_modulationRemplie = false;
+  }
+  const BufferAudio* pwm = EntreeLue(voix, kPwm);
+  m_valeurPwm = (pwm && m_profondeurPwm != 0.0f) ? m_profondeurPwm * pwm->Donnees[0] : 0.0f;
+}
+
+void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
+  std::fill_n(m_tamponModulation, m_historique + kBloc, 0.0f);
+  for (int64_t k = 0; k < kNbFm; ++k) {
+    if (!m_fmActive[k]) continue;
+    const float profondeur = m_profondeursFm[k];
+    const float* entree = fm[k]->Donnees;
+    // Older samples than the source keeps repeat its oldest one.
+    const int64_t plusAncien = -std::min(m_historique, fm[k]->TailleHistorique);
+    for (int64_t i = -m_historique; i < kBloc; ++i) m_modulation[i] += profondeur * entree[std::max(i, plusAncien)];
+  }
+  m_modulationRemplie = true;
+}
+
+void COscillateur::TraitBufferModulationLente(const BufferAudio* const* fm) {
+  float somme = 0.0f;
+  for (int64_t k = 0; k < kNbFm; ++k)
+    if (m_fmActive[k]) somme += m_profondeursFm[k] * fm[k]->Donnees[0];
+  m_modulation[0] = somme;
+  m_modulationRemplie = true;
+}
+
+bool COscillateur::GestionNote(Voix& v, int64_t s) {
+  const float cible = BorneLargeur(v.largeurCible + m_valeurPwm);
+  v.largeurLissee -= (v.largeurLissee - cible) * m_coefLargeur;
+  bool encore;
+  if (v.redemarrage) {
+    v.largeurLissee = cible;
+    encore = false;
+  } else if (std::fabs(v.largeurLissee - cible) > kSeuilLissageLargeur) {
+    encore = true;
+  } else {
+    v.largeurLissee = cible;
+    encore = false;
+  }
+  float f = v.frequenceBase;
+  if (m_fmRapide) {
+    f *= m_puissance16.Lit(m_modulation[s]);
+    encore = true;
+  } else if (m_fmLente && m_modulation[0] != 0.0f) {
+    f *= m_puissance16.Lit(m_modulation[0]);
+  }
+  f = BorneFrequence(f);
+  if (f != v.frequence) {
+    v.frequence = f;
+    v.frequenceEnAttente = true;
+  }
+  if (v.etapeFront == 0) {
+    v.modeSynchroActif = v.modeSynchroDemande;
+    v.largeurEnAttente = v.largeurLissee != v.largeur;
+    const bool changement = v.frequenceEnAttente;
+    if (changement) {
+      v.frequenceEnAttente = false;
+      v.periode = 1.0f / f;
+      if (v.redemarrage) {
+        v.largeur = v.largeurLissee;
+        v.largeurEnAttente = false;
+      }
+    }
+    if (changement || v.redemarrage) CalculParametres(v);
+  }
+  return encore;
+}
+
+void COscillateur::CalculParametres(Voix& v) {
+  if (v.triangleRequis) {
+    v.gainCible = kGainTriangle * m_puissance10.Lit((0.5f - v.largeur) * kLog10De6);
+    v.coefContinu = m_puissance10.Lit(-v.gainCible * v.frequence / (4.0f * m_fs));
+  }
+  if (v.generationRequise) {
+    v.topsPeriode = m_topsParSeconde * static_cast<double>(v.periode);
+    v.phaseParTop = 1.0 / v.topsPeriode;
+    v.increment = static_cast<double>(m_phases) * v.phaseParTop;
+    v.seuilBoucle = v.increment / 2.0 - 0.5;
+    v.topsLargeur = static_cast<int64_t>(v.topsPeriode * static_cast<double>(v.largeur) + 0.5);
+    v.seuilLargeur = 0.5 - static_cast<double>(v.topsLargeur) * v.phaseParTop + v.increment / 2.0;
+    if (v.triangleRequis) {
+      const float x = v.frequence / (2.0f * m_fs) - 1.0f;
+      v.fuite = x * x;
+    }
+  }
+  if (v.sinusRequis) v.incrementSinus = static_cast<float>(m_tailleSinus) * v.frequence / m_fs;
+  if (v.redemarrage) Redemarre(v);
+  if (m_basseFrequence && v.generationRequise) {
+    const double p = static_cast<double>(m_phases);
+    if (v.topsLargeur == 0) {
+      v.penteMontee = 0.0f;
+      v.penteDescente = static_cast<float>(p / v.topsPeriode);
+    } else {
+      v.penteMontee = static_cast<float>(p / static_cast<double>(v.topsLargeur));
+      v.penteDescente = static_cast<float>(p / (v.topsPeriode - static_cast<double>(v.topsLargeur)));
+    }
+    AncrePente(v, TopsDansLeCycle(v));
+  }
+}
+
+// Ticks since the cycle start, from the phase: unlike the tick count, it follows a pitch change
+// at once.
+double COscillateur::TopsDansLeCycle(const Voix& v) const { return (0.5 - v.phase) * v.topsPeriode; }
+
+// The low-frequency triangle's value at a tick count of the cycle.
+void COscillateur::AncrePente(Voix& v, double tops) {
+  const float t = static_cast<float>(tops / static_cast<double>(m_phases));
+  if (v.carreHaut)
+    v.valeurPente = t * v.penteMontee - 0.5f;
+  else
+    v.valeurPente = 0.5f - (t - static_cast<float>(v.topsLargeur) / static_cast<float>(m_phases)) * v.penteDescente;
+}
+
+void COscillateur::Redemarre(Voix& v) {
+  v.aTourne = true;
+  v.redemarrage = false;
+  m_chaosPhase = PasChaos(m_chaosPhase, kRChaosPhase);
+  if (m_chaosPhase == 0.0) m_chaosPhase = kChaosRepliBas;
+  if (m_chaosPhase == 1.0) m_chaosPhase = kChaosRepliHaut;
+  v.phase = 0.5 - m_chaosPhase;
+  v.decalageGigue = 0.0;
+  v.carreHaut = !(v.seuilLargeur > v.phase);
+  v.niveauCarre = static_cast<float>(v.carreHaut ? kNiveauCarre : -kNiveauCarre);
+  v.phaseSinus = 0.0f;
+  v.marqueFront = -1;
+  if (v.generationRequise) v.tops = static_cast<int64_t>((0.5 - v.phase) * v.topsPeriode + 0.5);
+}
+
+// How many samples from here can be generated without the per-sample checks: no edge can be
+// crossed or come due, no sync is watched, and the run stops short of a regenerated edge's mark.
+int64_t COscillateur::LongueurSerie(const Voix& v, int64_t restants) const {
+  int64_t n = restants;
+  if (v.marqueFront != -1) n = std::min(n, (v.marqueFront - m_c) & m_masque);
+  if (!v.generationRequise) return n;
+  if (v.etapeFront == 2 || (v.modeSynchroActif != 0 && v.entrees[kSync])) return 0;
+  if (v.etapeFront == 1) return std::min(n, m_attente - v.compteurFront);
+  const double seuil = v.carreHaut ? v.seuilLargeur : v.seuilBoucle;
+  const double marge = (v.phase - seuil) / v.increment - 1.0;
+  if (!(marge >= 1.0)) return 0;
+  return marge >= static_cast<double>(n) ? n : static_cast<int64_t>(marge);
+}
+
+void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
+  const bool generation = v.generationRequise;
+  const bool pente = v.triangleRequis && m_basseFrequence;
+  const bool sinus = v.sinusRequis && v.marqueFront == -1;
+  if (v.etapeFront == 1) v.compteurFront += n;
+  double phase = v.phase;
+  int64_t tops = v.tops;
+  const double increment = v.increment;
+  const float niveau = v.niveauCarre;
+  const float pas = v.carreHaut ? v.penteMontee : -v.penteDescente;
+  int64_t c = m_c;
+  for (int64_t i = 0; i < n; ++i) {
+    if (generation) {
+      tops += m_phases;
+      phase -= increment;
+      v.scie[c] += static_cast<float>(phase);
+      v.carre[c] += niveau;
+      v.ligneTops[c] = tops;
+    }
+    if (pente) {
+      v.valeurPente += pas;
+      v.pente[c] = v.valeurPente;
+    }
+    if (sinus) AvanceSinus(v, c);
+    c = (c + 1) & m_masque;
+  }
+  v.phase = phase;
+  v.tops = tops;
+  m_c = c;
+  m_precedente = (c - 1) & m_masque;
+  s += n;
+}
+
+void COscillateur::GenereEchantillon(Voix& v, int64_t& s) {
+  if (v.generationRequise) EtapeOnde(v, s);
+  if (v.triangleRequis && m_basseFrequence) {
+    v.valeurPente += v.carreHaut ? v.penteMontee : -v.penteDescente;
+    v.pente[m_c] = v.valeurPente;
+  }
+  if (v.sinusRequis && (v.marqueFront == -1 || v.marqueFront == m_c)) AvanceSinus(v, m_c);
+  if (v.marqueFront == m_c) v.marqueFront = -1;
+  m_precedente = m_c;
+  m_c = (m_c + 1) & m_masque;
+  ++s;
+}
+
+void COscillateur::AvanceSinus(Voix& v, int64_t pos) {
+  const float taille = static_cast<float>(m_tailleSinus);
+  v.phaseSinus += v.incrementSinus;
+  while (v.phaseSinus > taille - 1.0f) v.phaseSinus -= taille;
+  const float phase = std::max(v.phaseSinus, 0.0f);
+  const int64_t i = static_cast<int64_t>(phase);
+  const float t = phase - static_cast<float>(i);
+  v.sinus[pos] = (1.0f - t) * m_sinusTable[i] + t * m_sinusTable[i + 1];
+}
+
+void COscillateur::EtapeOnde(Voix& v, int64_t& s) {
+  v.tops += m_phases;
+  v.phase -= v.increment;
+  if (v.phase < kPhaseEmballee) {
+    v.phase = 0.0;
+    v.carreHaut = v.seuilLargeur <= 0.0;
+    v.niveauCarre = static_cast<float>(v.carreHaut ? kNiveauCarre : -kNiveauCarre);
+    v.phaseSinus = 0.0f;
+    v.marqueFront = -1;
+    v.tops = static_cast<int64_t>((0.5 - v.phase) * v.topsPeriode + 0.5);
+  }
+  const double seuil = v.carreHaut ? v.seuilLargeur : v.seuilBoucle;
+  Front front;
+  bool du = false;
+  if (v.modeSynchroActif == 1 || v.modeSynchroActif == 2) du = TestSynchro(v, s, front);
+  if (!du && v.etapeFront != 2 && v.phase <= seuil) {
+    v.etapeFront = 1;
+    if (++v.compteurFront > m_attente) {
+      v.compteurFront = 0;
+      du = true;
+      const double depuisDebut = (0.5 - v.phase) * v.topsPeriode;
+      if (v.carreHaut) {
+        front.type = TypeFront::Largeur;
+        front.centre = m_centre - v.topsLargeur;
+        front.tops = static_cast<int64_t>(depuisDebut + 0.5);
+      } else {
+        front.type = TypeFront::Boucle;
+        front.sautScie = 1.0;
+        front.centre = m_centre;
+        front.tops = static_cast<int64_t>(depuisDebut - v.topsPeriode + 0.5);
+      }
+    }
+  }
+  if (du) TraiteFront(v, front, s);
+  v.scie[m_c] += static_cast<float>(v.phase);
+  v.carre[m_c] += v.niveauCarre;
+  v.ligneTops[m_c] = v.tops;
+}
+
+bool COscillateur::TestSynchro(Voix& v, int64_t s, Front& front) {
+  const BufferAudio* maitre = v.entrees[kSync];
+  if (!maitre) {
+    if (v.etapeFront == 2) {
+      v.etapeFront = 0;
+      v.compteurFront = 0;
+    }
+    return false;
+  }
+  // Entries older than the master's history are never read.
+  const int64_t plusAncien = -std::min(m_historique, maitre->TailleHistorique);
+  if (s - 1 >= plusAncien) {
+    int64_t* ticks = maitre->DonneesEntieres;
+    const int64_t m = ticks[s];
+    const int64_t avant = ticks[s - 1];
+    const int64_t quart = static_cast<int64_t>(m_topsParSeconde * maitre->PeriodeSync * 0.25 + 0.5);
+    if (avant - m > quart && m < quart && m > kTopsMaitreMin * m_phases && v.etapeFront != 1) {
+      ticks[s - 1] = kTopsAbsents;  // consumed: a regenerated sample will not see it again
+      if (v.modeSynchroActif == 1 || static_cast<double>(v.tops) > kTroisQuarts * v.topsPeriode) {
+        v.etapeFront = 2;
+        v.compteurFront = 1;
+        v.phaseSynchro = v.phase + static_cast<double>(m) * v.phaseParTop;
+        v.topsSynchro = m;
+        return false;
+      }
+    }
+  }
+  if (v.etapeFront != 2) return false;
+  v.topsSynchro += m_phases;
+  if (++v.compteurFront <= m_attente + 1) return false;
+  v.compteurFront = 0;
+  front.type = TypeFront::Synchro;
+  front.sautScie = 0.5 - v.phaseSynchro;
+  front.centre = m_centre;
+  front.tops = v.topsSynchro;
+  return true;
+}
+
+// Jitter factor a * x of the next edge (keyboard mode only).
+double COscillateur::Test1(const Voix& v) {
+  m_chaosGigue = PasChaos(m_chaosGigue, kRChaosGigue);
+  return AmplitudeGigue(v.frequence) * m_chaosGigue;
+}
+
+void COscillateur::TraiteFront(Voix& v, const Front& front, int64_t& s) {
+  const double gigue = m_basseFrequence ? 0.0 : Test1(v);
+  // The saw phase carries each wrap's jitter until the next wrap replaces it, so edges move
+  // around their exact times without shortening the cycle on average.
+  double sautScie = 0.0;
+  if (front.type == TypeFront::Boucle) {
+    sautScie = static_cast<float>(front.sautScie + gigue - v.decalageGigue);
+    v.decalageGigue = gigue;
+  } else if (front.type == TypeFront::Synchro) {
+    sautScie = static_cast<float>(front.sautScie * (1.0 + gigue));
+    v.decalageGigue = front.sautScie * gigue;
+  }
+  // Each edge sets the square's level afresh, so the jitter cannot make it wander.
+  const bool haut = front.type != TypeFront::Largeur;
+  float niveau = v.niveauCarre;
+  if (haut != v.carreHaut) niveau = static_cast<float>((haut ? kNiveauCarre : -kNiveauCarre) * (1.0 + gigue));
+  const double sautCarre = static_cast<double>(niveau) - static_cast<double>(v.niveauCarre);
+
+  v.marqueFront = m_c;
+  v.tops = front.tops;
+  Corrige(front.type != TypeFront::Largeur ? v.scie : nullptr, sautScie,
+          v.carreRequis && sautCarre != 0.0 ? v.carre : nullptr, sautCarre, front.centre, front.tops);
+  v.phase += sautScie;
+  v.niveauCarre = niveau;
+  v.carreHaut = haut;
+  v.etapeFront = 0;
+
+  // Step back to just before the crossing; the samples in between were generated with the old
+  // waveform and are generated again with the new one (their inputs come from the history).
+  double phase = v.phase;
+  int64_t tops = v.tops;
+  const float niveauCarre = v.niveauCarre;
+  float* const scie = v.scie;
+  float* const carre = v.carre;
+  int64_t* const ligneTops = v.ligneTops;
+  int64_t c = m_c;
+  for (int64_t k = 0; k <= m_attente; ++k) {
+    phase += v.increment;
+    tops -= m_phases;
+    c = (c - 1) & m_masque;
+    scie[c] -= static_cast<float>(phase);
+    ligneTops[c] = tops;
+    carre[c] -= niveauCarre;
+  }
+  s -= m_attente + 1;
+  v.phase = phase;
+  v.tops = tops;
+  m_c = c;
+  m_precedente = (c - 1) & m_masque;
+  // The regenerated samples must not add their slope steps to the ones already taken.
+  if (m_basseFrequence) AncrePente(v, TopsDansLeCycle(v) - static_cast<double>(m_phases));
+
+  if (v.carreHaut && v.largeurEnAttente) {
+    v.largeurEnAttente = false;
+    v.frequenceEnAttente = false;
+    v.largeur = v.largeurLissee;
+    v.periode = 1.0f / v.frequence;
+    CalculParametres(v);
+  }
+  if (v.frequenceEnAttente) {
+    v.frequenceEnAttente = false;
+    v.periode = 1.0f / v.frequence;
+    CalculParametres(v);
+  }
+}
+
+// Adds a band-limited step minus the ideal step to the saw line (jump `sautScie`) and the square
+// line (jump `sautCarre`; either line may be left out with a null pointer), the discontinuity
+// lying `tops` ticks before the current position.
+void COscillateur::Corrige(float* scie, double sautScie, float* carre, double sautCarre, int64_t centre,
+                           int64_t tops) {
+  const int64_t p = m_phases;
+  const int64_t entrees = m_table.Entrees;
+  const int64_t indice = centre + tops;
+  if (indice < 0 || indice - p > entrees - 1) {
+    // Far from the table: its ends are clamped entry by entry.
+    for (const auto& [ligne, saut] : {std::pair{scie, sautScie}, std::pair{carre, sautCarre}}) {
+      if (!ligne) continue;
+      int64_t pos = m_precedente;
+      for (int64_t i = std::min(indice - p, entrees - 1); i > 0; i -= p) {
+        ligne[pos] += static_cast<float>(saut * m_table.Valeurs[i]);
+        pos = (pos - 1) & m_masque;
+      }
+      pos = m_c;
+      for (int64_t i = std::max<int64_t>(0, indice); i < entrees; i += p) {
+        ligne[pos] += static_cast<float>(saut * m_table.Valeurs[i] - saut);
+        pos = (pos + 1) & m_masque;
+      }
+    }
+    return;
+  }
+  const int64_t decalage = indice % p;
+  const float* rang = m_table.ParPhase + decalage * m_table.Colonnes;
+  const int64_t premier = decalage > 0 ? 0 : 1;  // entry 0 itself is never added
+  const int64_t fin = (entrees - decalage + p - 1) / p;
+  int64_t pos = m_precedente;
+  for (int64_t j = indice / p - 1; j >= premier; --j) {
+    const double e = rang[j];
+    if (scie) scie[pos] += static_cast<float>(sautScie * e);
+    if (carre) carre[pos] += static_cast<float>(sautCarre * e);
+    pos = (pos - 1) & m_masque;
+  }
+  pos = m_c;
+  for (int64_t j = indice / p; j < fin; ++j) {
+    const double e = rang[j];
+    if (scie) scie[pos] += static_cast<float>(sautScie * e - sautScie);
+    if (carre) carre[pos] += static_cast<float>(sautCarre * e - sautCarre);
+    pos = (pos + 1) & m_masque;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output stage
+
+void COscillateur::SortieEch(Voix& v, int64_t voix) {
+  const int64_t r = m_posLecture;
+  for (int64_t s = kScie; s < kNbSorties; ++s)
+    if (v.utilisations[s] > 0) m_sorties[s].AvanceHistorique(voix);
+  if (v.utilisations[kScie] > 0) {
+    float* sortie = m_sorties[kScie].Bloc(voix);
+    for (int64_t j = 0; j < kBloc; ++j) sortie[j] = v.scie[(r + j) & m_masque];
+  }
+  if (v.utilisations[kCarre] > 0) {
+    float* sortie = m_sorties[kCarre].Bloc(voix);
+    for (int64_t j = 0; j < kBloc; ++j) sortie[j] = v.carre[(r + j) & m_masque];
+  }
+  if (v.utilisations[kSinus] > 0) {
+    float* sortie = m_sorties[kSinus].Bloc(voix);
+    for (int64_t j = 0; j < kBloc; ++j) {
+      sortie[j] = v.sinus[(r + j) & m_masque];
+      v.sinus[(r + j - m_avance) & m_masque] = 0.0f;
+    }
+  }
+  if (v.utilisations[kTriangle] > 0) SortieEchTriangle(v, m_sorties[kTriangle].Bloc(voix));
+  if (v.utilisations[kSynchro] > 0) SortieSynchro(v, voix);
+  for (int64_t j = 0; j < kBloc; ++j) v.scie[(r + j - m_avance) & m_masque] = 0.0f;
+  MiseAZeroFifoCarre(v);
+}
+
+void COscillateur::SortieEchTriangle(Voix& v, float* sortie) {
+  const int64_t r = m_posLecture;
+  if (m_basseFrequence) {
+    for (int64_t j = 0; j < kBloc; ++j) {
+      sortie[j] = v.pente[(r + j) & m_masque] * v.gain;
+      v.pente[(r + j - m_avance) & m_masque] = 0.0f;
+      if (std::fabs(v.gain - 1.0f) > kSeuilGain)
+        v.gain -= (v.gain - 1.0f) * m_coefFondu;
+      else
+        v.gain = 1.0f;
+    }
+    return;
+  }
+  float integrateur = v.integrateur;
+  float suivi = v.suiviContinu;
+  float gain = v.gain;
+  const float fuite = v.fuite;
+  const float coef = v.coefContinu;
+  const float cible = v.gainCible;
+  const float* const carre = v.carre;
+  for (int64_t j = 0; j < kBloc; ++j) {
+    const float x = gain * carre[(r + j) & m_masque];
+    integrateur = x - (x - integrateur) * fuite;
+    suivi = suivi * coef + (1.0f - coef) * integrateur;
+    sortie[j] = integrateur - suivi;
+    if (gain != cible) gain = std::fabs(gain - cible) > kSeuilGain ? gain - (gain - cible) * m_coefTriangle : cible;
+  }
+  v.integrateur = integrateur;
+  v.suiviContinu = suivi;
+  v.gain = gain;
+}
+
+void COscillateur::SortieSynchro(Voix& v, int64_t voix) {
+  BufferAudio& d = m_sorties[kSynchro].Descripteur(voix);
+  d.FrequenceSync = v.frequence;
+  d.PeriodeSync = v.periode;
+  int64_t* sortie = d.DonneesEntieres;
+  for (int64_t j = 0; j < kBloc; ++j) sortie[j] = v.ligneTops[(m_posLecture + j) & m_masque];
+}
+
+void COscillateur::MiseAZeroFifoCarre(Voix& v) {
+  for (int64_t j = 0; j < kBloc; ++j) v.carre[(m_posLecture + j - m_avance) & m_masque] = 0.0f;
+}

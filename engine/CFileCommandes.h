@@ -1,0 +1,62 @@
+#pragma once
+// Engine commands from any thread, applied by the audio thread between two blocks, so that no
+// other thread touches the engine while it renders and no block sees a half-applied change.
+// Bounded and preallocated; producers never wait (a full queue refuses the command) and the
+// audio thread never waits either.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "engine/ParamKorvana.h"
+
+class CKorvana;
+
+class CFileCommandes {
+ public:
+  static constexpr int64_t kCapacite = 256;  // a power of two
+  static constexpr int64_t kPointsCourbeMax = 255;
+
+  enum class TypeCommande : int64_t { kMessage, kConnexion, kDeconnexion, kCourbe, kNote };
+
+  struct Commande {
+    TypeCommande Type = TypeCommande::kMessage;
+    int64_t Code = 0;
+    ParamKorvana Message;
+    int64_t Sortie = 0;
+    int64_t Entree = 0;
+    int64_t Tracker = 0;
+    int64_t NbPoints = 0;
+    float Points[kPointsCourbeMax] = {};
+  };
+
+  CFileCommandes();
+  ~CFileCommandes();
+  CFileCommandes(const CFileCommandes&) = delete;
+  CFileCommandes& operator=(const CFileCommandes&) = delete;
+
+  // Any thread. False when the queue is full (the command is not queued).
+  bool PousseMessage(const ParamKorvana& message, int64_t code);
+  bool PousseConnexion(int64_t sortie, int64_t entree);
+  bool PousseDeconnexion(int64_t entree);
+  bool PousseCourbe(int64_t tracker, const float* points, int64_t nombre);  // at most kPointsCourbeMax
+  bool PousseNote(int64_t etat, int64_t note, int64_t velocite);
+
+  // Audio thread only, between blocks: applies the queued commands in order, at most one queue's
+  // worth, and returns how many it applied.
+  int64_t Applique(CKorvana& moteur);
+
+ private:
+  struct Cellule {
+    std::atomic<uint64_t> Sequence{0};
+    Commande Contenu;
+  };
+
+  template <typename Remplissage>
+  bool Pousse(Remplissage&& remplit);
+  static void Execute(Commande& commande, CKorvana& moteur);
+
+  std::unique_ptr<Cellule[]> m_cellules;
+  alignas(64) std::atomic<uint64_t> m_ecriture{0};
+  alignas(64) uint64_t m_lecture = 0;
+};

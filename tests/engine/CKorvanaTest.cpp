@@ -1,0 +1,128 @@
+// Life cycle of the engine.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/EchecAllocation.h"
+#include "support/EngineHarness.h"
+#include "support/SignalAnalysis.h"
+
+TEST(CKorvana, InitStartsWithThreePolyphonicVoicesAt44100) {
+  CKorvana moteur;
+  EXPECT_FALSE(moteur.Pret());
+  ParamKorvana message;
+  message.NbCanaux = 2;
+  ASSERT_EQ(moteur.Init(&message), 0);
+  EXPECT_TRUE(moteur.Pret());
+  EXPECT_EQ(moteur.FreqEch(), 44100.0f);
+  EXPECT_EQ(moteur.NbVoix(), 3);
+  EXPECT_EQ(moteur.ModeAllocation(), 1);
+  EXPECT_EQ(moteur.NbCanaux(), 2);
+  for (int64_t entree = 0; entree < CKorvana::kNbEntrees; ++entree) EXPECT_EQ(moteur.RetourneConnectionEntree(entree), -1);
+  // A second Init starts over; Fin twice is harmless.
+  ASSERT_EQ(moteur.Init(&message), 0);
+  moteur.Fin();
+  moteur.Fin();
+  EXPECT_FALSE(moteur.Pret());
+}
+
+TEST(CKorvana, EngineThatIsNotReadyIgnoresEverything) {
+  CKorvana moteur;
+  ParamKorvana message;
+  message.FreqEch = 48000.0f;
+  EXPECT_EQ(moteur.Parametrage(&message, kCodeFreqEch), 0);
+  EXPECT_EQ(moteur.FreqEch(), 0.0f);
+  message.Etat = kEtatNoteOn;
+  message.Note = 60;
+  moteur.Parametrage(&message, kCodeNote);
+  EXPECT_EQ(moteur.ValideConnection(27, 35), 0);
+  const float courbe[2] = {0.0f, 1.0f};
+  moteur.SetCourbeTracking(0, courbe, 2);
+  std::vector<float> g(44, 5.0f), d(44, 5.0f);
+  moteur.Synthese(g.data(), d.data());
+  EXPECT_EQ(g[0], 5.0f);  // nothing rendered
+  EXPECT_FALSE(moteur.GetToucheEnfoncee(0));
+}
+
+TEST(CKorvana, InitFailingAtAnyAllocationLeavesASilentEngineThatCanStartAgain) {
+  int64_t echecs = 0;
+  for (int64_t rang = 0;; ++rang) {
+    auto moteur = std::make_unique<CKorvana>();
+    ParamKorvana message;
+    message.NbCanaux = 2;
+    int64_t resultat;
+    bool declenche;
+    {
+      EchecAllocation echec(rang);
+      resultat = moteur->Init(&message);
+      declenche = echec.Declenche();
+    }
+    if (!declenche) {
+      EXPECT_EQ(resultat, 0);
+      break;
+    }
+    ++echecs;
+    ASSERT_EQ(resultat, 1) << "allocation " << rang;
+    EXPECT_FALSE(moteur->Pret());
+    std::vector<float> g(100, 1.0f), d(100, 1.0f);
+    int64_t n = 100, encore = 0;
+    moteur->SortieEchantillons(g.data(), d.data(), &n, &encore);
+    EXPECT_EQ(SignalAnalysis::Crete(g), 0.0);
+    message.FreqEch = 48000.0f;
+    moteur->Parametrage(&message, kCodeFreqEch);
+    ASSERT_EQ(moteur->Init(&message), 0);
+    EXPECT_TRUE(moteur->Pret());
+  }
+  EXPECT_GT(echecs, 0);
+}
+
+TEST(CKorvana, VoiceZeroAndMixerKeptVoicesAlwaysRender) {
+  EngineHarness h;
+  h.Bloc();
+  EXPECT_EQ(h.Moteur().EtatVoix(0), Moteur::kVoixActive);
+  EXPECT_EQ(h.Moteur().EtatVoix(1), Moteur::kVoixInactive);
+  h.Message().NbVoix = 12;
+  h.Envoie(kCodeNbVoix);
+  h.Message().Niveau1 = 0.5f;
+  h.Envoie(kCodeMixeur);
+  h.Bloc();
+  for (int64_t v = 0; v < 12; ++v)
+    EXPECT_EQ(h.Moteur().EtatVoix(v), v <= 7 ? Moteur::kVoixActive : Moteur::kVoixInactive) << v;
+}
+
+TEST(CKorvana, PanicRestartReleasesEveryNoteAtTheNextBlock) {
+  EngineHarness h;
+  h.NoteOn(60);
+  h.NoteOn(64);
+  h.Bloc();
+  h.Moteur().PanicReStart();
+  EXPECT_GT(h.Moteur().ToucheVoix(1), 0);  // the release is queued, not applied
+  h.Bloc();
+  for (int64_t v = 0; v < 3; ++v) EXPECT_LE(h.Moteur().ToucheVoix(v), 0) << v;
+}
+
+TEST(CKorvana, ReadOutsAndCurvesCheckTheirIndices) {
+  EngineHarness h;
+  CKorvana& m = h.Moteur();
+  const float courbe[3] = {0.0f, 0.5f, 1.0f};
+  int64_t inutilise = 0;
+  for (int64_t tracker : {-1, 4, 100}) {
+    m.SetCourbeTracking(tracker, courbe, 3);
+    EXPECT_EQ(m.GetActifTracking(tracker), 0);
+    EXPECT_EQ(m.GetPositionTracking(tracker, inutilise), 0.0f);
+  }
+  m.SetCourbeTracking(3, courbe, 3);
+  for (int64_t pas : {0, 17, -2}) EXPECT_EQ(m.GetPasSequenceur(pas), 0);
+  for (int64_t voix : {-1, 32, 1000}) {
+    EXPECT_FALSE(m.GetToucheEnfoncee(voix));
+    EXPECT_EQ(m.EtatVoix(voix), Moteur::kVoixInactive);
+  }
+  h.Message().Indice = 9;  // clamped to the last tracker
+  h.Message().Vitesse = 1.0f;
+  h.Envoie(kCodeSuiveurCourbe);
+  h.Message().NumOscillateur = -4;  // clamped to the first oscillator
+  h.Message().Niveau1 = 0.5f;
+  h.Envoie(kCodeModulationOscillateur);
+  EXPECT_TRUE(SignalAnalysis::ToutFini(h.Rend(2000).gauche));
+}

@@ -1,0 +1,122 @@
+#include "SignalAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+namespace SignalAnalysis {
+
+namespace {
+
+constexpr double kPlancherDb = -300.0;
+
+double Hann(size_t i, size_t n) {
+  return 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+}
+
+void Fft(std::vector<std::complex<double>>& x) {
+  const size_t n = x.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(x[i], x[j]);
+  }
+  for (size_t longueur = 2; longueur <= n; longueur <<= 1) {
+    const double angle = -2.0 * std::numbers::pi / static_cast<double>(longueur);
+    const std::complex<double> pas(std::cos(angle), std::sin(angle));
+    for (size_t debut = 0; debut < n; debut += longueur) {
+      std::complex<double> w(1.0, 0.0);
+      for (size_t k = 0; k < longueur / 2; ++k) {
+        const auto a = x[debut + k];
+        const auto b = x[debut + k + longueur / 2] * w;
+        x[debut + k] = a + b;
+        x[debut + k + longueur / 2] = a - b;
+        w *= pas;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+double FrequenceParPassagesZero(std::span<const float> signal, double fs) {
+  double premier = -1.0, dernier = -1.0;
+  int64_t passages = 0;
+  for (size_t i = 1; i < signal.size(); ++i) {
+    const double a = signal[i - 1], b = signal[i];
+    if (a < 0.0 && b >= 0.0) {
+      const double t = static_cast<double>(i - 1) + (-a) / (b - a);
+      if (premier < 0.0) premier = t;
+      dernier = t;
+      ++passages;
+    }
+  }
+  if (passages < 2 || dernier <= premier) return 0.0;
+  return static_cast<double>(passages - 1) * fs / (dernier - premier);
+}
+
+double FrequenceDominante(std::span<const float> signal, double fs) {
+  size_t n = 1;
+  while (n * 2 <= signal.size()) n *= 2;
+  if (n < 4) return 0.0;
+  std::vector<std::complex<double>> x(n);
+  for (size_t i = 0; i < n; ++i) x[i] = static_cast<double>(signal[i]) * Hann(i, n);
+  Fft(x);
+  size_t pic = 1;
+  for (size_t k = 2; k < n / 2; ++k)
+    if (std::abs(x[k]) > std::abs(x[pic])) pic = k;
+  double decalage = 0.0;
+  if (pic + 1 < n / 2) {
+    const double a = std::log(std::abs(x[pic - 1]) + 1e-300);
+    const double b = std::log(std::abs(x[pic]) + 1e-300);
+    const double c = std::log(std::abs(x[pic + 1]) + 1e-300);
+    const double denominateur = a - 2.0 * b + c;
+    if (denominateur != 0.0) decalage = 0.5 * (a - c) / denominateur;
+  }
+  return (static_cast<double>(pic) + decalage) * fs / static_cast<double>(n);
+}
+
+double Rms(std::span<const float> signal) {
+  if (signal.empty()) return 0.0;
+  double somme = 0.0;
+  for (float x : signal) somme += static_cast<double>(x) * x;
+  return std::sqrt(somme / static_cast<double>(signal.size()));
+}
+
+double Crete(std::span<const float> signal) {
+  double crete = 0.0;
+  for (float x : signal) crete = std::max(crete, std::fabs(static_cast<double>(x)));
+  return crete;
+}
+
+double Moyenne(std::span<const float> signal) {
+  if (signal.empty()) return 0.0;
+  double somme = 0.0;
+  for (float x : signal) somme += x;
+  return somme / static_cast<double>(signal.size());
+}
+
+double NiveauTonDb(std::span<const float> signal, double fs, double frequence) {
+  const size_t n = signal.size();
+  if (n == 0) return kPlancherDb;
+  std::complex<double> somme = 0.0;
+  double poids = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    const double w = Hann(i, n);
+    const double phase = -2.0 * std::numbers::pi * frequence * static_cast<double>(i) / fs;
+    somme += static_cast<double>(signal[i]) * w * std::complex<double>(std::cos(phase), std::sin(phase));
+    poids += w;
+  }
+  return EnDb(2.0 * std::abs(somme) / poids);
+}
+
+double EnDb(double amplitude) { return amplitude > 0.0 ? std::max(20.0 * std::log10(amplitude), kPlancherDb) : kPlancherDb; }
+
+bool ToutFini(std::span<const float> signal) {
+  return std::all_of(signal.begin(), signal.end(), [](float x) { return std::isfinite(x); });
+}
+
+}  // namespace SignalAnalysis

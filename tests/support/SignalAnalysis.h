@@ -1,0 +1,29 @@
+#pragma once
+// Measurements on rendered signals for the audio tests: frequency, level and tone level.
+
+#include <cstdint>
+#include <span>
+
+namespace SignalAnalysis {
+
+// Frequency in Hz from the rising zero crossings (linearly interpolated); 0 with fewer than two.
+double FrequenceParPassagesZero(std::span<const float> signal, double fs);
+
+// Frequency in Hz of the strongest spectral peak (Hann window, parabolic interpolation of the
+// magnitude around the peak bin); DC is ignored.
+double FrequenceDominante(std::span<const float> signal, double fs);
+
+double Rms(std::span<const float> signal);
+double Crete(std::span<const float> signal);  // largest absolute sample
+double Moyenne(std::span<const float> signal);
+
+// Amplitude of the sinusoid at `frequence` in the signal (single-bin DFT with a Hann window), in
+// dB relative to an amplitude of 1; very low levels are reported as -300 dB.
+double NiveauTonDb(std::span<const float> signal, double fs, double frequence);
+
+// 20 log10(x), -300 for 0.
+double EnDb(double amplitude);
+
+bool ToutFini(std::span<const float> signal);
+
+}  // namespace SignalAnalysis

@@ -1,0 +1,19 @@
+#pragma once
+// The one folder below which the product keeps everything it stores (presets, caches,
+// preferences, control maps). Linux has no machine-wide writable preferences folder, so the
+// folder follows the per-user data conventions, with an override for tests and portable set-ups.
+
+#include <filesystem>
+
+class DataFolder {
+ public:
+  static constexpr const char* kOverrideVariable = "KORVANAV2_DATA_DIR";
+  static constexpr const char* kProductFolder = "korvanav2";
+
+  // KORVANAV2_DATA_DIR when set and non-empty; else $XDG_DATA_HOME/korvanav2 when that variable
+  // holds an absolute path; else ~/.local/share/korvanav2. Read anew on every call.
+  static std::filesystem::path path();
+
+  // Creates the folder (and its parents) when missing; false when it cannot be made.
+  static bool ensureExists();
+};

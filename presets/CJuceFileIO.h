@@ -1,0 +1,86 @@
+#pragma once
+// The file object on JUCE's files and streams. Writes never touch the target until they are
+// complete: they go to a hidden file beside it, which a successful Close syncs and renames over
+// the target, so a crash or a failed write leaves the previous file whole.
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+#include "presets/CCPFileIO.h"
+
+class IFileDialogs;
+
+class CJuceFileIO : public CCPFileIO {
+ public:
+  static constexpr int kStatusOpen = 0;
+  static constexpr int kStatusClosed = 2;
+  static constexpr int kOutputBufferSize = 32768;
+  static constexpr int kInputBufferSize = 4096;
+
+  // dialogs: the import and export questions; null uses the native dialogs.
+  explicit CJuceFileIO(PluginSpecific* specific, IFileDialogs* dialogs = nullptr);
+  ~CJuceFileIO() override;
+
+  int OpenWithFileDialog(void* owner, void* unused1, void* unused2, void* unused3) override;
+  int NewWithFileDialog(const char* proposedName, const char* extension, void* unused) override;
+  int Open(const char* relativePath, const char* mode) override;
+  int OpenAbsolute(const char* path, const char* mode) override;
+  int Close() override;
+  int Write(const void* source, std::size_t itemSize, std::size_t itemCount) override;
+  int Read(void* destination, std::size_t itemSize, std::size_t itemCount) override;
+  bool IsEof() override;
+  int Delete(const char* relativePath) override;
+  int Mkdir(const char* relativeParent, const char* folderName) override;
+  int Rmdir(const char* relativePath) override;
+  int Rename(const char* relativeFolder, const char* oldName, const char* newName) override;
+  int Copy(const char* from, const char* to) override;
+  int CopyDir(const char* from, const char* to) override;
+  int Gets(int maximumLength, char* buffer) override;
+  int ScanInt(int32_t* out) override;
+  int ScanFloat(float* out) override;
+  int ScanLong(int64_t* out) override;
+  int ScanString(char* buffer, std::size_t bufferSize) override;
+  int GetPos(int64_t* out) override;
+  int SetPos(int64_t position) override;
+  int GetStatus() override { return m_status; }
+  void Flush() override;
+  int GetNbFiles(const char* relativeFolder) override;
+  int GetNbDir(const char* relativeFolder) override;
+  int GetFileList(const char* relativeFolder, int capacity, char** names) override;
+  int GetDirList(const char* relativeFolder, int capacity, char** names) override;
+  int GetAllList(const char* relativeFolder, int capacity, char** names) override;
+  void GetSavePath(std::string& out) override;
+
+  // The extension patterns the import dialog offers for a bank extension: "*.korbank2;*.korbank".
+  static std::string ImportPatterns(const std::string& bankExtension);
+
+ private:
+  enum class ScanEnd { Separator, EndOfData, TooLong };
+  struct Scan {
+    ScanEnd end;
+    std::size_t length;
+  };
+
+  static juce::File baseFolder();
+  // The file a relative path names inside the data folder; an invalid File when it would leave it.
+  static juce::File resolve(const char* relativePath);
+  int openForWriting(const juce::File& target);
+  int openForReading(const juce::File& source);
+  void dropStreams();
+  // Reads the next token into buffer; the bytes beyond capacity - 1 are skipped, not stored.
+  Scan parseForString(char* buffer, std::size_t capacity);
+  // The rest of the current line, without its line break; nothing when the data is exhausted.
+  bool readLine(std::string& line);
+  int scanLineInteger(int64_t* out);
+  int countEntries(const char* relativeFolder, int whatToFind);
+  int listEntries(const char* relativeFolder, int whatToFind, int capacity, char** names);
+
+  IFileDialogs* m_dialogs;
+  std::unique_ptr<juce::TemporaryFile> m_pendingFile;  // the hidden file a write goes to
+  std::unique_ptr<juce::FileOutputStream> m_output;
+  bool m_writeRefused = false;
+  std::unique_ptr<juce::BufferedInputStream> m_input;
+  int m_status = kStatusClosed;
+  std::string m_lastLine;
+};

@@ -1,0 +1,473 @@
+#include "presets/PresetTree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/os/DataFolder.h"
+#include "presets/CCPFileIO.h"
+#include "presets/FolderLevel.h"
+#include "presets/NameFile.h"
+#include "presets/NameRules.h"
+#include "presets/RecordLevel.h"
+
+namespace {
+
+std::string join(const std::string& a, const std::string& b) {
+  return a + CCPFileIO::PATH_SEPARATOR + b;
+}
+
+void copyName(char* buffer, const std::string& name) {
+  std::memcpy(buffer, name.c_str(), name.size() + 1);
+}
+
+bool acceptableRequest(const char* name) {
+  return name != nullptr && (name[0] == '\0' || NameRules::isValidName(name));
+}
+
+}  // namespace
+
+std::recursive_mutex& PresetTree::Lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+PresetTree::PresetTree(PluginSpecific* specific)
+    : m_allBank(std::make_unique<CBank>(specific)),
+      m_chunk(std::make_unique<CChunk>()),
+      m_specific(specific) {
+  std::lock_guard guard(Lock());
+  CheckSessionFileLaunch();
+  RepairFolders();
+  if (BuildTreeCache() != CCPFileIO::kOk) {
+    m_rebuild = true;
+    dropBanks();
+    BuildTreeCache();
+  }
+  RefreshBankAll();
+}
+
+PresetTree::~PresetTree() {
+  std::lock_guard guard(Lock());
+  BuildTreeFile(false);
+  CheckSessionFileQuit();
+  m_allBank->RemoveAllSubBank();
+  dropBanks();
+}
+
+void PresetTree::dropBanks() {
+  m_allBank->RemoveAllSubBank();
+  for (CBank* bank : m_banks) delete bank;
+  m_banks.clear();
+}
+
+std::string PresetTree::getBankPath(int i) {
+  return join(CCPFileIO::SAVE_FOLDER, CCPFileIO::FICHIER_STRING + std::to_string(i));
+}
+
+FolderLevel PresetTree::BankFolders(PluginSpecific* specific) {
+  return FolderLevel(specific, CCPFileIO::SAVE_FOLDER, CCPFileIO::FICHIER_STRING,
+                     CCPFileIO::PRESET_NAME);
+}
+
+// Listeners ---------------------------------------------------------------------------------
+
+void PresetTree::AddPresetTreeListener(PresetTreeListener* listener) {
+  std::lock_guard guard(Lock());
+  m_listeners.push_back(listener);
+}
+
+void PresetTree::RemovePresetTreeListener(PresetTreeListener* listener) {
+  std::lock_guard guard(Lock());
+  const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
+  if (found != m_listeners.end()) m_listeners.erase(found);
+}
+
+void PresetTree::NotifyBankList() {
+  std::lock_guard guard(Lock());
+  for (PresetTreeListener* listener : m_listeners) listener->BankListChanged();
+}
+
+void PresetTree::NotifySubBankList() {
+  std::lock_guard guard(Lock());
+  for (PresetTreeListener* listener : m_listeners) listener->SubBankListChanged();
+}
+
+void PresetTree::NotifyPresetList() {
+  std::lock_guard guard(Lock());
+  for (PresetTreeListener* listener : m_listeners) listener->PresetListChanged();
+}
+
+// Queries -----------------------------------------------------------------------------------
+
+int PresetTree::GetNbBank() const {
+  std::lock_guard guard(Lock());
+  return static_cast<int>(m_banks.size());
+}
+
+int PresetTree::GetNbrFichiers() const { return GetNbBank() + 1; }
+
+CBank* PresetTree::realBank(int i) const {
+  return (i >= 0 && i < static_cast<int>(m_banks.size())) ? m_banks[static_cast<std::size_t>(i)]
+                                                            : nullptr;
+}
+
+CSubBank* PresetTree::realSubBank(int i, int j) const {
+  const CBank* bank = realBank(i);
+  return bank != nullptr ? bank->GetSubBankAt(j) : nullptr;
+}
+
+CBank* PresetTree::GetBankAt(int i) const {
+  std::lock_guard guard(Lock());
+  if (i == static_cast<int>(m_banks.size())) return m_allBank.get();
+  return realBank(i);
+}
+
+int PresetTree::SearchBankName(const char* name) const {
+  std::lock_guard guard(Lock());
+  for (std::size_t i = 0; i < m_banks.size(); ++i)
+    if (name != nullptr && std::strcmp(m_banks[i]->GetName(), name) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+int PresetTree::GetNbrBanque(int i) const {
+  std::lock_guard guard(Lock());
+  const CBank* bank = GetBankAt(i);
+  return bank != nullptr ? bank->GetNbSubBank() : 0;
+}
+
+int PresetTree::GetNbrInstrument(int i, int j) const {
+  std::lock_guard guard(Lock());
+  const CBank* bank = GetBankAt(i);
+  if (bank == nullptr) return kFailure;
+  const CSubBank* subBank = bank->GetSubBankAt(j);
+  if (subBank == nullptr) return bank == m_allBank.get() ? 0 : kFailure;
+  return subBank->GetNbPresets();
+}
+
+const char* PresetTree::lectureNomFichier(int i) const {
+  std::lock_guard guard(Lock());
+  if (i == static_cast<int>(m_banks.size())) return kAllBankName;
+  const CBank* bank = realBank(i);
+  return bank != nullptr ? bank->GetName() : kErrorName;
+}
+
+const char* PresetTree::lectureNomBanque(int i, int j) const {
+  std::lock_guard guard(Lock());
+  const CBank* bank = GetBankAt(i);
+  const CSubBank* subBank = bank != nullptr ? bank->GetSubBankAt(j) : nullptr;
+  return subBank != nullptr ? subBank->GetName() : kErrorName;
+}
+
+const char* PresetTree::lectureNomInstrument(int i, int j, int k) const {
+  std::lock_guard guard(Lock());
+  const CBank* bank = GetBankAt(i);
+  const CSubBank* subBank = bank != nullptr ? bank->GetSubBankAt(j) : nullptr;
+  const CPreset* preset = subBank != nullptr ? subBank->GetPresetAt(k) : nullptr;
+  return preset != nullptr ? preset->GetName() : kErrorName;
+}
+
+bool PresetTree::IsBankWritable(int i) const {
+  std::lock_guard guard(Lock());
+  const CBank* bank = realBank(i);
+  return bank != nullptr && bank->IsWritable();
+}
+
+// Changes -----------------------------------------------------------------------------------
+
+int PresetTree::ensureSaveFolder() {
+  std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(m_specific));
+  return io->Mkdir("", CCPFileIO::SAVE_FOLDER);
+}
+
+int PresetTree::CreerRepertoireInstrument(char* presetName, int i, int j) {
+  std::lock_guard guard(Lock());
+  CSubBank* subBank = realSubBank(i, j);
+  if (subBank == nullptr || !acceptableRequest(presetName)) return kFailure;
+  const std::string name = UniqueName(
+      presetName, [&](const char* candidate) { return subBank->SearchPresetName(candidate) >= 0; });
+  if (name.empty()) return kFailure;
+  const int result = subBank->CreatePreset(name.c_str(), getBankPath(i), j);
+  if (result != CCPFileIO::kOk) return result;
+  copyName(presetName, name);
+  RefreshBankAll();
+  NotifyPresetList();
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::CreerRepertoireBanque(char* subBankName, char* presetName, int i) {
+  std::lock_guard guard(Lock());
+  CBank* bank = realBank(i);
+  if (bank == nullptr || !acceptableRequest(subBankName) || !acceptableRequest(presetName))
+    return kFailure;
+  const std::string name = UniqueName(
+      subBankName, [&](const char* candidate) { return bank->SearchSubBankName(candidate) >= 0; });
+  if (name.empty()) return kFailure;
+  int result = bank->CreateSubBank(name.c_str(), getBankPath(i));
+  if (result != CCPFileIO::kOk) return result;
+  const int j = bank->SearchSubBankName(name.c_str());
+  result = CreerRepertoireInstrument(presetName, i, j);
+  if (result != CCPFileIO::kOk) {
+    bank->RemoveSubBankAt(getBankPath(i), j);
+    RefreshBankAll();
+    return result;
+  }
+  copyName(subBankName, name);
+  RefreshBankAll();
+  NotifySubBankList();
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::CreerRepertoireFichier(char* bankName, char* subBankName, char* presetName) {
+  std::lock_guard guard(Lock());
+  if (!acceptableRequest(bankName) || !acceptableRequest(subBankName) ||
+      !acceptableRequest(presetName))
+    return kFailure;
+  const std::string name =
+      UniqueName(bankName, [&](const char* candidate) { return SearchBankName(candidate) >= 0; });
+  if (name.empty()) return kFailure;
+  int result = ensureSaveFolder();
+  if (result != CCPFileIO::kOk) return result;
+  auto* bank = new CBank(m_specific);
+  bank->SetName(name.c_str());
+  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks);
+  result = level.add(bank, [&](const std::string& folder) {
+    return NameFile::write(m_specific, join(folder, CCPFileIO::PRESET_NAME), name);
+  });
+  if (result != CCPFileIO::kOk) return result;
+  const int i = SearchBankName(name.c_str());
+  result = CreerRepertoireBanque(subBankName, presetName, i);
+  if (result != CCPFileIO::kOk) {
+    level.remove(i);
+    RefreshBankAll();
+    return result;
+  }
+  copyName(bankName, name);
+  RefreshBankAll();
+  NotifyBankList();
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::EcritureNomInstrument(const char* name, int i, int j, int k) {
+  std::lock_guard guard(Lock());
+  CSubBank* subBank = realSubBank(i, j);
+  if (subBank == nullptr || subBank->GetPresetAt(k) == nullptr || name == nullptr ||
+      !NameRules::isValidName(name))
+    return kFailure;
+  const int result = subBank->RenamePresetAt(getBankPath(i), j, k, name);
+  if (result != CCPFileIO::kOk) return result;
+  RefreshBankAll();
+  NotifyPresetList();
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::EcritureNomBanque(const char* name, int i, int j) {
+  std::lock_guard guard(Lock());
+  CBank* bank = realBank(i);
+  if (bank == nullptr || bank->GetSubBankAt(j) == nullptr || name == nullptr ||
+      !NameRules::isValidName(name))
+    return kFailure;
+  const int result = bank->RenameSubBankAt(getBankPath(i), j, name);
+  if (result != CCPFileIO::kOk) return result;
+  RefreshBankAll();
+  NotifySubBankList();
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::EcritureNomFichier(const char* name, int i) {
+  std::lock_guard guard(Lock());
+  if (realBank(i) == nullptr || name == nullptr || !NameRules::isValidName(name)) return kFailure;
+  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks);
+  const int result = level.rename(i, name, [&](int number, const char* newName) {
+    return SetBankFileName(newName, number);
+  });
+  if (result != CCPFileIO::kOk) return result;
+  RefreshBankAll();
+  NotifyBankList();
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::SuprimeRepertoireInstrument(int i, int j, int k) {
+  std::lock_guard guard(Lock());
+  CSubBank* subBank = realSubBank(i, j);
+  if (subBank == nullptr) return CCPFileIO::kOk;
+  const int result = subBank->RemovePresetAt(getBankPath(i), j, k);
+  if (result != CCPFileIO::kOk) return result;
+  RefreshBankAll();
+  NotifyPresetList();
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::SuprimeRepertoireBanque(int i, int j) {
+  std::lock_guard guard(Lock());
+  CBank* bank = realBank(i);
+  if (bank == nullptr) return kFailure;
+  const int result = bank->RemoveSubBankAt(getBankPath(i), j);
+  if (result != CCPFileIO::kOk) return result;
+  RefreshBankAll();
+  NotifySubBankList();
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::SuprimeRepertoireFichier(int i) {
+  std::lock_guard guard(Lock());
+  if (realBank(i) == nullptr) return CCPFileIO::kOk;
+  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks);
+  const int result = level.remove(i);
+  if (result != CCPFileIO::kOk) return result;
+  RefreshBankAll();
+  NotifyBankList();
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::AddBank(CBank* bank, bool createFolder) {
+  std::lock_guard guard(Lock());
+  if (bank == nullptr) return kFailure;
+  bank->fileIndex = GetNbBank();
+  if (createFolder) {
+    int result = ensureSaveFolder();
+    if (result == CCPFileIO::kOk)
+      result = BankFolders(m_specific).addBuilt(bank->fileIndex, [&](const std::string& folder) {
+        return NameFile::write(m_specific, join(folder, CCPFileIO::PRESET_NAME), bank->GetName());
+      });
+    if (result != CCPFileIO::kOk) {
+      delete bank;
+      return result;
+    }
+  }
+  m_banks.push_back(bank);
+  return CCPFileIO::kOk;
+}
+
+int PresetTree::SetBankFileName(const char* name, int i) {
+  std::lock_guard guard(Lock());
+  if (name == nullptr) return kFailure;
+  std::string content = name;
+  const CBank* bank = realBank(i);
+  if (bank != nullptr && !bank->IsWritable()) content += std::string(" ") + CBank::kFactoryMark;
+  content += '\0';
+  return NameFile::write(m_specific, BankFolders(m_specific).nameFilePath(i), content);
+}
+
+int PresetTree::Sort() {
+  std::lock_guard guard(Lock());
+  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks);
+  const int result = level.sort();
+  RefreshBankAll();
+  return result;
+}
+
+int PresetTree::RefreshBankAll() {
+  std::lock_guard guard(Lock());
+  m_allBank->RemoveAllSubBank();
+  for (std::size_t a = 0; a < m_banks.size(); ++a) {
+    const CBank* bank = m_banks[a];
+    for (int b = 0; b < bank->GetNbSubBank(); ++b) {
+      const CSubBank* subBank = bank->GetSubBankAt(b);
+      int target = m_allBank->SearchSubBankName(subBank->GetName());
+      if (target < 0) {
+        auto* gathered = new CSubBank(m_specific);
+        gathered->SetName(subBank->GetName());
+        m_allBank->AddSubBank(gathered, std::string(), false);
+        target = m_allBank->GetNbSubBank() - 1;
+      }
+      CSubBank* gathered = m_allBank->GetSubBankAt(target);
+      for (int k = 0; k < subBank->GetNbPresets(); ++k) {
+        CPreset* preset = subBank->GetPresetAt(k);
+        preset->bankIndex = static_cast<int>(a);
+        preset->subBankIndex = b;
+        preset->presetIndex = k;
+        gathered->AddPresetAll(preset);
+      }
+    }
+  }
+  return 0;
+}
+
+void PresetTree::ClearAll() {
+  std::lock_guard guard(Lock());
+  m_listeners.clear();
+  dropBanks();
+}
+
+// Parameter files ---------------------------------------------------------------------------
+
+CCPFileIO* PresetTree::openParameters(int i, int j, int k, const char* mode) {
+  const std::string path =
+      join(CSubBank::PresetFolders(m_specific, getBankPath(i), j).folderPath(k),
+           CCPFileIO::PARAMETERS_NAME);
+  std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(m_specific));
+  if (io->Open(path.c_str(), mode) != CCPFileIO::kOk) {
+    io->Close();
+    return nullptr;
+  }
+  return io.release();
+}
+
+CCPFileIO* PresetTree::OuvrirFichierMultiPatchLecture(int i, int j, int k) {
+  std::lock_guard guard(Lock());
+  return openParameters(i, j, k, "rt");
+}
+
+CCPFileIO* PresetTree::OuvrirFichierMultiPatchEcriture(int i, int j, int k) {
+  std::lock_guard guard(Lock());
+  return openParameters(i, j, k, "wb");
+}
+
+// Sessions ----------------------------------------------------------------------------------
+
+int PresetTree::GetNbSessions() {
+  std::lock_guard guard(Lock());
+  std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(m_specific));
+  const char* folder = DataFolder::kProductFolder;
+  const int found = io->GetNbFiles(folder);
+  if (found <= 0) return 0;
+  std::vector<std::array<char, CCPFileIO::kListNameSize>> storage(static_cast<std::size_t>(found));
+  std::vector<char*> names;
+  for (auto& buffer : storage) names.push_back(buffer.data());
+  const int listed = std::min(io->GetFileList(folder, found, names.data()), found);
+  int sessions = 0;
+  for (int n = 0; n < listed; ++n)
+    if (std::strncmp(names[static_cast<std::size_t>(n)], kRunningPrefix, std::strlen(kRunningPrefix)) == 0)
+      ++sessions;
+  return sessions;
+}
+
+// Repair ------------------------------------------------------------------------------------
+
+void PresetTree::repairLevel(FolderLevel level, bool banks) {
+  if (!level.isMarked()) return;
+  struct Key {
+    std::string name;
+    bool writable;
+  };
+  std::map<std::string, Key> keys;  // each folder's name file read once
+  auto keyOf = [&](const std::string& folder) -> const Key& {
+    auto found = keys.find(folder);
+    if (found != keys.end()) return found->second;
+    std::string name, kind;
+    NameFile::read(m_specific, join(folder, level.nameFile()), name, &kind);
+    return keys.emplace(folder, Key{name, kind != CBank::kFactoryMark}).first->second;
+  };
+  level.repair([&](const std::string& a, const std::string& b) {
+    const Key& keyA = keyOf(a);
+    const Key& keyB = keyOf(b);
+    if (banks)
+      return CBank::BankComesBefore(keyA.name.c_str(), keyA.writable, keyB.name.c_str(),
+                                    keyB.writable);
+    return std::strcmp(keyA.name.c_str(), keyB.name.c_str()) < 0;
+  });
+}
+
+void PresetTree::RepairFolders() {
+  std::lock_guard guard(Lock());
+  repairLevel(BankFolders(m_specific), true);
+  const int banks = BankFolders(m_specific).count();
+  for (int i = 0; i < banks; ++i) {
+    const std::string bankPath = getBankPath(i);
+    repairLevel(CBank::SubBankFolders(m_specific, bankPath), false);
+    const int subBanks = CBank::SubBankFolders(m_specific, bankPath).count();
+    for (int j = 0; j < subBanks; ++j)
+      repairLevel(CSubBank::PresetFolders(m_specific, bankPath, j), false);
+  }
+}

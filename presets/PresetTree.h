@@ -1,0 +1,124 @@
+#pragma once
+// The process-wide preset library: banks of sub-banks of presets, mirrored folder for folder on
+// disk, kept sorted by name, plus the "All" bank that gathers every preset under its sub-bank
+// name. One recursive lock guards it all; callers that chain several calls hold Lock() across
+// them so that no index moves under them.
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "presets/CBank.h"
+#include "presets/CCPFileIO.h"
+#include "presets/CChunk.h"
+#include "presets/FolderLevel.h"
+#include "presets/PresetTreeListener.h"
+
+struct PluginSpecific;
+
+class PresetTree {
+ public:
+  static constexpr int kFailure = -1;
+  static constexpr const char* kAllBankName = "All";
+  static constexpr const char* kErrorName = "Error";
+  static constexpr std::size_t kNameBufferSize = 128;  // callers' name buffers hold at least this
+  static constexpr const char* kRunningPrefix = "running";
+
+  explicit PresetTree(PluginSpecific* specific);
+  ~PresetTree();
+  PresetTree(const PresetTree&) = delete;
+  PresetTree& operator=(const PresetTree&) = delete;
+
+  static std::recursive_mutex& Lock();
+
+  void AddPresetTreeListener(PresetTreeListener* listener);
+  void RemovePresetTreeListener(PresetTreeListener* listener);
+  void NotifyBankList();
+  void NotifySubBankList();
+  void NotifyPresetList();
+
+  int GetNbBank() const;
+  int GetNbrFichiers() const;
+  CBank* GetBankAt(int i) const;
+  int SearchBankName(const char* name) const;
+  int GetNbrBanque(int i) const;
+  int GetNbrInstrument(int i, int j) const;
+  const char* lectureNomFichier(int i) const;
+  const char* lectureNomBanque(int i, int j) const;
+  const char* lectureNomInstrument(int i, int j, int k) const;
+  bool IsBankWritable(int i) const;
+
+  // The creating operations write the name they used back (buffers of kNameBufferSize bytes).
+  // Every change returns 0, -1 for an unknown record or a refused name, or the code of the disk
+  // step that failed; on any failure the tree in memory is as before.
+  int CreerRepertoireFichier(char* bankName, char* subBankName, char* presetName);
+  int CreerRepertoireBanque(char* subBankName, char* presetName, int i);
+  int CreerRepertoireInstrument(char* presetName, int i, int j);
+  int EcritureNomFichier(const char* name, int i);
+  int EcritureNomBanque(const char* name, int i, int j);
+  int EcritureNomInstrument(const char* name, int i, int j, int k);
+  int SuprimeRepertoireFichier(int i);
+  int SuprimeRepertoireBanque(int i, int j);
+  int SuprimeRepertoireInstrument(int i, int j, int k);
+
+  int AddBank(CBank* bank, bool createFolder);
+  int SetBankFileName(const char* name, int i);
+  int Sort();
+  int RefreshBankAll();
+  void ClearAll();
+
+  CCPFileIO* OuvrirFichierMultiPatchLecture(int i, int j, int k);
+  CCPFileIO* OuvrirFichierMultiPatchEcriture(int i, int j, int k);
+
+  int GetNbSessions();
+  // Other sessions would announce themselves with "running" markers, which nothing makes: there
+  // is never a second session to follow or a folder tree of one to repair.
+  void UpdateSessionTree() {}
+  void CheckRootDir() {}
+
+  // Tree cache and session marker.
+  int BuildTreeFile(bool build);
+  int BuildTreeCache();
+  void CheckSessionFileLaunch();
+  void CheckSessionFileQuit();
+  const char* GetVersion() const { return m_version; }
+
+  // Puts right every level whose folders were left in mid-change by a crash.
+  void RepairFolders();
+
+  static std::string getBankPath(int i);
+  static FolderLevel BankFolders(PluginSpecific* specific);
+  // The first free name among existing ones by the naming rule; empty when none fits.
+  template <class Exists>
+  static std::string UniqueName(const char* requested, const Exists& exists);
+
+ private:
+  CBank* realBank(int i) const;
+  CSubBank* realSubBank(int i, int j) const;
+  CCPFileIO* openParameters(int i, int j, int k, const char* mode);
+  int ensureSaveFolder();
+  int loadFromCache(CCPFileIO* io);
+  int walkFolders(CChunk* writer, bool build);
+  void dropBanks();
+  void repairLevel(FolderLevel level, bool banks);
+
+  std::vector<CBank*> m_banks;
+  std::vector<PresetTreeListener*> m_listeners;
+  std::unique_ptr<CBank> m_allBank;
+  char m_version[CBank::kVersionSize + 1] = "0000";
+  std::unique_ptr<CChunk> m_chunk;
+  bool m_rebuild = false;
+  PluginSpecific* m_specific;  // not owned
+};
+
+template <class Exists>
+std::string PresetTree::UniqueName(const char* requested, const Exists& exists) {
+  const bool empty = requested == nullptr || requested[0] == '\0';
+  const std::string stem = empty ? CCPFileIO::DEFAULT_NAME : requested;
+  std::string candidate = empty ? stem + "0" : stem;
+  for (unsigned long counter = 0; exists(candidate.c_str()); ++counter)
+    candidate = stem + std::to_string(counter);
+  return candidate.size() < kNameBufferSize ? candidate : std::string();
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/presets/PresetTestFolder.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+};
+
+class PresetLibToolTest : public ::testing::Test {
+ protected:
+  Outcome run(const std::string& arguments) {
+    const std::string command = std::string(KORVANA_BINARY_DIR) + "/bin/presetlib " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  }
+  Outcome on(const std::string& command) { return run("--data " + folder.root().string() + " " + command); }
+  PresetTestFolder folder;
+};
+
+TEST_F(PresetLibToolTest, BuildsListsAndChangesALibrary) {
+  EXPECT_EQ(on("new bank Mine").exitCode, 0);
+  EXPECT_EQ(on("new sub-bank 0 Pads").out, "Pads\n");
+  EXPECT_EQ(on("new preset 0/1 Soft").out, "Soft\n");
+  EXPECT_EQ(on("new preset 0/1 Soft").out, "Soft0\n");
+  EXPECT_EQ(on("list").out,
+            "0 Mine\n"
+            "0/0 Default0\n"
+            "0/0/0 Default0\n"
+            "0/1 Pads\n"
+            "0/1/0 Default0\n"
+            "0/1/1 Soft\n"
+            "0/1/2 Soft0\n");
+  EXPECT_EQ(on("rename 0/1/0 Warm").exitCode, 0);
+  EXPECT_EQ(on("delete 0/0").exitCode, 0);
+  EXPECT_EQ(on("rename 0 Yours").exitCode, 0);
+  EXPECT_EQ(on("list").out,
+            "0 Yours\n"
+            "0/0 Pads\n"
+            "0/0/0 Soft\n"
+            "0/0/1 Soft0\n"
+            "0/0/2 Warm\n");
+  EXPECT_EQ(folder.read("save/P0/B0/I2/NomInstrument"), std::string("Warm\0", 5));
+  const Outcome dump = on("cache dump");
+  EXPECT_EQ(dump.exitCode, 0);
+  EXPECT_EQ(dump.out, "KORV 0000\nNBBK 01\nBANK Yours\nTYPE USER\nNBSB 01\nSBNK Pads\nNBPR 03\nPRST Soft\nPRST Soft0\nPRST Warm\n");
+}
+
+TEST_F(PresetLibToolTest, ExitCodesTellFailureFromMisuse) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"list extra", 2},         {"new", 2},          {"new preset 0 Name", 2},
+      {"rename 0/x Name", 2},    {"delete", 2},       {"frobnicate", 2},
+      {"cache", 2},              {"delete 0/a/1", 2}, {"rename 1/2/3/4 X", 2},
+      {"delete 3", 1},           {"rename 0 Bad/Name{", 1},
+      {"new preset 5/0 X", 1},   {"new bank two\\ words", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(on(c.arguments).exitCode, c.exitCode) << c.arguments;
+  EXPECT_EQ(run("list").exitCode, 2);
+  EXPECT_EQ(on("cache dump").exitCode, 0);  // the failed commands above opened the library
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
-// Renders the engine the way the plug-in drives it (the default programme applied through the
-// parameter conversion) and reports, for each scenario:
+// Renders the engine the way the plug-in drives it (the default programme, played from the
+// keyboard, applied through the parameter conversion) and reports, for each scenario:
 //   rtf        render time divided by the duration of the audio rendered (below 1 = faster than
 //              real time; 0.05 leaves 95% of a core for the host)
 //   ns/sample  render time per stereo sample frame; ns/voice-sample the same per held voice.
@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/ParamKorvana.h"
 #include "plugin/Conversion.h"
 #include "plugin/EngineAccess.h"
+#include "plugin/ParamProgrammeV1.h"
 #include "plugin/Parametres.h"
 
 namespace {
@@ -64,7 +67,13 @@ struct Instrument {
     moteur->Parametrage(&message, kCodeFreqEch);
     acces = std::make_unique<MoteurDirect>(*moteur);
     conversion = std::make_unique<Conversion>(*acces, nullptr);
+    ParamProgramme programme{};
+    ParamProgrammeV1::setToDefaultV1(programme);
+    conversion->replaceProgramme(programme);
     conversion->applyProgramme();
+    // The default programme played from the keyboard: envelopes on the keyboard gate, no hold.
+    conversion->setParameterEx(ParamId::CHOIX_TRIGG_ENVELOPPES, 1.0f);
+    conversion->setParameterEx(ParamId::KEYBOARD_HOLD, 1.0f);  // the switch holds below one half
     conversion->setParameterEx(ParamId::MONO_UNI_POLY, 0.0f);  // polyphonic
     conversion->setParameterEx(ParamId::NBR_VOICES, static_cast<float>(nbVoix - 1));  // count minus one
     if (effets) {
@@ -85,17 +94,21 @@ struct Instrument {
     moteur->Parametrage(&message, kCodeNote);
   }
 
-  // Patches one output of every module into an input that is read, so every module renders.
+  // Patches one output of every module into a free input that is read, so every module renders
+  // while the default patch keeps sounding (an occupied input keeps its cable).
   void ActiveTout() {
     const int64_t cables[][2] = {
-        {26, 19}, {27, 20}, {29, 24}, {30, 25}, {31, 1}, {32, 7}, {35, 2}, {36, 8},
+        {26, 18}, {27, 20}, {29, 24}, {30, 25}, {31, 1}, {32, 7}, {35, 2}, {36, 8},
         {37, 13}, {38, 14}, {39, 3}, {52, 9},  {25, 15}, {0, 40},  {5, 41}, {27, 42},
         {1, 44},  {6, 45},  {18, 39}, {57, 47}, {16, 48}, {55, 55}, {60, 56}, {58, 57}, {59, 58},
     };
-    for (const auto& c : cables) {
-      moteur->LibereConnectionEntree(c[1]);
-      moteur->ValideConnection(c[0], c[1]);
-    }
+    for (const auto& c : cables) moteur->ValideConnection(c[0], c[1]);
+  }
+
+  int64_t Sonnantes(int64_t nbVoix) const {
+    int64_t n = 0;
+    for (int64_t v = 0; v < nbVoix; ++v) n += moteur->EtatVoix(v) == Moteur::kVoixActive ? 1 : 0;
+    return n;
   }
 
   void Rend() {
@@ -127,8 +140,14 @@ void Mesure(benchmark::State& state, Scenario scenario) {
   for (int64_t i = 0; i < static_cast<int64_t>(fs) / kTrameHote; ++i) instrument.Rend();
   if (scenario == Scenario::QueueSilencieuse) {
     for (int64_t v = 0; v < nbVoix; ++v) instrument.Note(kPremiereNote + 3 * v, false);
-    for (int64_t i = 0; i < static_cast<int64_t>(fs) / kTrameHote; ++i) instrument.Rend();
+    // Until the releases are over (at most a minute of audio): only the effects ring on.
+    for (int64_t i = 0; i < 60 * static_cast<int64_t>(fs) / kTrameHote && instrument.Sonnantes(nbVoix) > 1; ++i)
+      instrument.Rend();
   }
+
+  const int64_t sonnantes = instrument.Sonnantes(nbVoix);
+  float crete = 0.0f;
+  for (float x : instrument.gauche) crete = std::max(crete, std::fabs(x));
 
   const auto debut = std::chrono::steady_clock::now();
   for (auto _ : state) instrument.Rend();
@@ -136,6 +155,8 @@ void Mesure(benchmark::State& state, Scenario scenario) {
 
   const double trames = static_cast<double>(state.iterations()) * kTrameHote;
   state.counters["rtf"] = duree.count() / (trames / fs);
+  state.counters["sounding"] = static_cast<double>(sonnantes);
+  state.counters["peak"] = crete;
   state.counters["ns/sample"] = duree.count() * 1e9 / trames;
   state.counters["ns/voice-sample"] = duree.count() * 1e9 / (trames * static_cast<double>(nbVoix));
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The editor window side of a plug-in. The host opens, idles and closes it through the
+// dispatcher; the effect owns the editor and deletes it.
+
+#include "platform/vst/VstAbi.h"
+
+class AudioEffectX;
+
+class AEffEditor {
+ public:
+  explicit AEffEditor(AudioEffectX* effect) : effect_(effect) {}
+  virtual ~AEffEditor() = default;
+  AEffEditor(const AEffEditor&) = delete;
+  AEffEditor& operator=(const AEffEditor&) = delete;
+
+  // The window size: *rect points at a record that lives as long as the editor.
+  virtual bool getRect(ERect** rect) {
+    *rect = nullptr;
+    return false;
+  }
+  virtual bool open(void* parentWindow) {
+    parentWindow_ = parentWindow;
+    return true;
+  }
+  virtual void close() { parentWindow_ = nullptr; }
+  virtual void idle() {}
+  virtual bool onKeyDown(VstKeyCode& key) { return false; }
+  virtual bool onKeyUp(VstKeyCode& key) { return false; }
+  virtual bool setKnobMode(VstInt32 mode) { return false; }
+  bool isOpen() const { return parentWindow_ != nullptr; }
+  AudioEffectX* getEffect() const { return effect_; }
+
+ private:
+  AudioEffectX* effect_;
+  void* parentWindow_ = nullptr;
+};

@@ -1,0 +1,247 @@
+#include "platform/vst/AudioEffectX.h"
+
+#include <string_view>
+
+#include "platform/vst/HostText.h"
+
+namespace {
+constexpr float kVuScale = 32767.0f;
+constexpr std::string_view kStandaloneHostVendor = "OstrandStandalone";
+constexpr std::string_view kAudioUnitHostVendor = "OstrandAudioUnit";
+}  // namespace
+
+AudioEffectX::AudioEffectX(HostCallback host, VstInt32 programCount, VstInt32 parameterCount)
+    : host_(host) {
+  effect_.magic = kEffectMagic;
+  effect_.dispatcher = &AudioEffectX::dispatchEntry;
+  effect_.process = &AudioEffectX::processEntry;
+  effect_.setParameter = &AudioEffectX::setParameterEntry;
+  effect_.getParameter = &AudioEffectX::getParameterEntry;
+  effect_.numPrograms = programCount;
+  effect_.numParams = parameterCount;
+  effect_.numInputs = 1;
+  effect_.numOutputs = 2;
+  effect_.ioRatio = 1.0f;
+  effect_.object = this;
+  effect_.version = 1;
+  effect_.processReplacing = &AudioEffectX::processReplacingEntry;
+  if (host_ != nullptr) recordHostIdentity();
+}
+
+AudioEffectX::~AudioEffectX() { delete editor_; }
+
+AudioEffectX* AudioEffectX::fromAeffect(AEffect* effect) {
+  return effect == nullptr ? nullptr : static_cast<AudioEffectX*>(effect->object);
+}
+
+void AudioEffectX::recordHostIdentity() {
+  char vendor[kVstMaxVendorStrLen + 1] = " ";
+  callHost(HostOpcode::GetVendorString, 0, 0, vendor);
+  vendor[kVstMaxVendorStrLen] = '\0';
+  const std::string_view name(vendor);
+  hostIsStandalone_ = name == kStandaloneHostVendor;
+  if (!hostIsStandalone_) hostIsAudioUnit_ = name == kAudioUnitHostVendor;
+}
+
+VstIntPtr AudioEffectX::callHost(HostOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  if (host_ == nullptr) return 0;
+  return host_(&effect_, static_cast<VstInt32>(opcode), index, value, ptr, opt);
+}
+
+void AudioEffectX::setParameterAutomated(VstInt32 index, float value) {
+  setParameter(index, value);
+  callHost(HostOpcode::Automate, index, 0, nullptr, value);
+}
+
+VstPlugCategory AudioEffectX::getPlugCategory() {
+  return (effect_.flags & effFlagsIsSynth) != 0 ? kPlugCategSynth : kPlugCategEffect;
+}
+
+bool AudioEffectX::beginEdit(VstInt32 index) { return callHost(HostOpcode::BeginEdit, index) != 0; }
+
+bool AudioEffectX::endEdit(VstInt32 index) { return callHost(HostOpcode::EndEdit, index) != 0; }
+
+bool AudioEffectX::getHostVendorString(char* text) {
+  text[0] = '\0';
+  const bool answered = callHost(HostOpcode::GetVendorString, 0, 0, text) != 0;
+  text[kVstMaxVendorStrLen] = '\0';
+  return answered;
+}
+
+bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height) {
+  return callHost(HostOpcode::SizeWindow, width, height) != 0;
+}
+
+VstInt32 AudioEffectX::getMasterVersion() {
+  const VstIntPtr version = callHost(HostOpcode::Version);
+  return static_cast<VstInt32>(version);
+}
+
+void AudioEffectX::wantEvents(VstInt32 filter) { callHost(HostOpcode::WantMidi, 0, filter); }
+
+VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter) {
+  return reinterpret_cast<VstTimeInfo*>(callHost(HostOpcode::GetTime, 0, filter));
+}
+
+bool AudioEffectX::updateDisplay() { return callHost(HostOpcode::UpdateDisplay) != 0; }
+
+void AudioEffectX::setEditor(AEffEditor* editor) {
+  if (editor_ != editor) delete editor_;
+  editor_ = editor;
+  setFlag(effFlagsHasEditor, editor_ != nullptr);
+}
+
+void AudioEffectX::setFlag(VstInt32 flag, bool state) {
+  if (state) {
+    effect_.flags |= flag;
+  } else {
+    effect_.flags &= ~flag;
+  }
+}
+
+VstIntPtr AudioEffectX::dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                      void* ptr, float opt) {
+  AudioEffectX* self = fromAeffect(effect);
+  if (self == nullptr) return 0;
+  if (opcode == static_cast<VstInt32>(EffectOpcode::Close)) {
+    self->close();
+    delete self;
+    return 1;
+  }
+  return self->dispatch(static_cast<EffectOpcode>(opcode), index, value, ptr, opt);
+}
+
+void AudioEffectX::processEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
+  fromAeffect(effect)->process(inputs, outputs, frames);
+}
+
+void AudioEffectX::processReplacingEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
+  fromAeffect(effect)->processReplacing(inputs, outputs, frames);
+}
+
+void AudioEffectX::setParameterEntry(AEffect* effect, VstInt32 index, float value) {
+  fromAeffect(effect)->setParameter(index, value);
+}
+
+float AudioEffectX::getParameterEntry(AEffect* effect, VstInt32 index) {
+  return fromAeffect(effect)->getParameter(index);
+}
+
+VstIntPtr AudioEffectX::dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  char* text = static_cast<char*>(ptr);
+  switch (opcode) {
+    case EffectOpcode::Open:
+      open();
+      return 0;
+    case EffectOpcode::SetProgram:
+      setProgram(static_cast<VstInt32>(value));
+      return 0;
+    case EffectOpcode::GetProgram:
+      return getProgram();
+    case EffectOpcode::SetProgramName:
+      if (text != nullptr) setProgramName(text);
+      return 0;
+    case EffectOpcode::GetProgramName:
+      if (text != nullptr) getProgramName(text);
+      return 0;
+    case EffectOpcode::GetParamLabel:
+      if (text != nullptr) getParameterLabel(index, text);
+      return 0;
+    case EffectOpcode::GetParamDisplay:
+      if (text != nullptr) getParameterDisplay(index, text);
+      return 0;
+    case EffectOpcode::GetParamName:
+      if (text != nullptr) getParameterName(index, text);
+      return 0;
+    case EffectOpcode::GetVu:
+      return static_cast<VstIntPtr>(getVu() * kVuScale);
+    case EffectOpcode::SetSampleRate:
+      setSampleRate(opt);
+      return 0;
+    case EffectOpcode::SetBlockSize:
+      setBlockSize(static_cast<VstInt32>(value));
+      return 0;
+    case EffectOpcode::MainsChanged:
+      if (value != 0) {
+        resume();
+      } else {
+        suspend();
+      }
+      return 0;
+    case EffectOpcode::GetChunk:
+      return ptr == nullptr ? 0 : getChunk(static_cast<void**>(ptr), index != 0);
+    case EffectOpcode::SetChunk:
+      return setChunk(ptr, static_cast<VstInt32>(value), index != 0);
+    case EffectOpcode::ProcessEvents:
+      return ptr == nullptr ? 0 : processEvents(static_cast<VstEvents*>(ptr));
+    case EffectOpcode::CanBeAutomated:
+      return canParameterBeAutomated(index) ? 1 : 0;
+    case EffectOpcode::GetProgramNameIndexed:
+      return text != nullptr && getProgramNameIndexed(static_cast<VstInt32>(value), index, text) ? 1 : 0;
+    case EffectOpcode::CopyProgram:
+      return copyProgram(index) ? 1 : 0;
+    case EffectOpcode::GetInputProperties:
+      return ptr != nullptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
+    case EffectOpcode::GetOutputProperties:
+      return ptr != nullptr && getOutputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
+    case EffectOpcode::GetPlugCategory:
+      return getPlugCategory();
+    case EffectOpcode::GetEffectName:
+      return text != nullptr && getEffectName(text) ? 1 : 0;
+    case EffectOpcode::GetVendorString:
+      return text != nullptr && getVendorString(text) ? 1 : 0;
+    case EffectOpcode::GetProductString:
+      return text != nullptr && getProductString(text) ? 1 : 0;
+    case EffectOpcode::GetVendorVersion:
+      return getVendorVersion();
+    case EffectOpcode::VendorSpecific:
+      return vendorSpecific(index, value, ptr, opt);
+    case EffectOpcode::CanDo:
+      return text == nullptr ? 0 : canDo(text);
+    case EffectOpcode::GetTailSize:
+      return getTailSize();
+    case EffectOpcode::GetVstVersion:
+      return getVstVersion();
+    case EffectOpcode::StartProcess:
+      return startProcess();
+    case EffectOpcode::StopProcess:
+      return stopProcess();
+    case EffectOpcode::EditGetRect:
+    case EffectOpcode::EditOpen:
+    case EffectOpcode::EditClose:
+    case EffectOpcode::EditIdle:
+    case EffectOpcode::EditKeyDown:
+    case EffectOpcode::EditKeyUp:
+    case EffectOpcode::SetEditKnobMode:
+      return dispatchEditor(opcode, index, value, ptr, opt);
+    default:
+      return 0;
+  }
+}
+
+VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                       float opt) {
+  if (editor_ == nullptr) return 0;
+  switch (opcode) {
+    case EffectOpcode::EditGetRect:
+      return ptr != nullptr && editor_->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
+    case EffectOpcode::EditOpen:
+      return editor_->open(ptr) ? 1 : 0;
+    case EffectOpcode::EditClose:
+      editor_->close();
+      return 1;
+    case EffectOpcode::EditIdle:
+      editor_->idle();
+      return 1;
+    case EffectOpcode::SetEditKnobMode:
+      return editor_->setKnobMode(static_cast<VstInt32>(value)) ? 1 : 0;
+    case EffectOpcode::EditKeyDown:
+    case EffectOpcode::EditKeyUp: {
+      VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+      const bool used = opcode == EffectOpcode::EditKeyDown ? editor_->onKeyDown(key) : editor_->onKeyUp(key);
+      return used ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,122 @@
+#pragma once
+// Base of a VST 2.4 plug-in object: owns the AEffect record that the host sees, turns the host's
+// dispatcher calls into virtual calls and wraps the host callback. A plug-in derives from it and
+// overrides what it supports; everything else answers as "not supported".
+
+#include "platform/vst/AEffEditor.h"
+#include "platform/vst/VstAbi.h"
+
+class AudioEffectX {
+ public:
+  AudioEffectX(HostCallback host, VstInt32 programCount, VstInt32 parameterCount);
+  virtual ~AudioEffectX();
+  AudioEffectX(const AudioEffectX&) = delete;
+  AudioEffectX& operator=(const AudioEffectX&) = delete;
+
+  AEffect* getAeffect() { return &effect_; }
+  // The object behind an AEffect that this class filled in.
+  static AudioEffectX* fromAeffect(AEffect* effect);
+
+  // Life cycle and audio.
+  virtual void open() {}
+  virtual void close() {}
+  virtual void suspend() {}
+  virtual void resume() {}
+  virtual void setSampleRate(float rate) { sampleRate_ = rate; }
+  virtual void setBlockSize(VstInt32 size) { blockSize_ = size; }
+  virtual void processReplacing(float** inputs, float** outputs, VstInt32 frames) = 0;
+  virtual void process(float** inputs, float** outputs, VstInt32 frames) {}
+  virtual VstInt32 processEvents(VstEvents* events) { return 0; }
+  virtual VstInt32 startProcess() { return 0; }
+  virtual VstInt32 stopProcess() { return 0; }
+  virtual float getVu() { return 0.0f; }
+  virtual VstInt32 getTailSize() { return 0; }
+
+  // Parameters and programs.
+  virtual void setParameter(VstInt32 index, float value) {}
+  virtual float getParameter(VstInt32 index) { return 0.0f; }
+  // A change made by the plug-in itself: applied, then reported to the host.
+  virtual void setParameterAutomated(VstInt32 index, float value);
+  virtual bool canParameterBeAutomated(VstInt32 index) { return true; }
+  virtual void getParameterLabel(VstInt32 index, char* label) { label[0] = '\0'; }
+  virtual void getParameterDisplay(VstInt32 index, char* text) { text[0] = '\0'; }
+  virtual void getParameterName(VstInt32 index, char* text) { text[0] = '\0'; }
+  virtual void setProgram(VstInt32 program) { currentProgram_ = program; }
+  virtual VstInt32 getProgram() { return currentProgram_; }
+  virtual void setProgramName(char* name) {}
+  virtual void getProgramName(char* name) { name[0] = '\0'; }
+  virtual bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) { return false; }
+  virtual bool copyProgram(VstInt32 destination) { return false; }
+  virtual VstInt32 getChunk(void** data, bool isPreset) { return 0; }
+  virtual VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) { return 0; }
+
+  // Identity and capabilities.
+  virtual bool getEffectName(char* name) { return false; }
+  virtual bool getVendorString(char* text) { return false; }
+  virtual bool getProductString(char* text) { return false; }
+  virtual VstInt32 getVendorVersion() { return 0; }
+  virtual VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) { return 0; }
+  virtual VstInt32 canDo(char* text) { return 0; }
+  virtual VstInt32 getVstVersion() { return kVstVersion; }
+  virtual VstPlugCategory getPlugCategory();
+  virtual bool getInputProperties(VstInt32 index, VstPinProperties* properties) { return false; }
+  virtual bool getOutputProperties(VstInt32 index, VstPinProperties* properties) { return false; }
+
+  // Calls to the host.
+  virtual bool beginEdit(VstInt32 index);
+  virtual bool endEdit(VstInt32 index);
+  // `text` holds kVstMaxVendorStrLen + 1 bytes.
+  virtual bool getHostVendorString(char* text);
+  virtual bool sizeWindow(VstInt32 width, VstInt32 height);
+  VstInt32 getMasterVersion();
+  void wantEvents(VstInt32 filter = 1);
+  // The host's transport, or null when it gives none; the record belongs to the host.
+  VstTimeInfo* getTimeInfo(VstInt32 filter);
+  bool updateDisplay();
+  bool hasHost() const { return host_ != nullptr; }
+
+  // Set-up of the record the host reads.
+  void setNumInputs(VstInt32 count) { effect_.numInputs = count; }
+  void setNumOutputs(VstInt32 count) { effect_.numOutputs = count; }
+  void setUniqueID(VstInt32 id) { effect_.uniqueID = id; }
+  void canProcessReplacing(bool state) { setFlag(effFlagsCanReplacing, state); }
+  void canMono(bool state) { setFlag(effFlagsCanMono, state); }
+  void programsAreChunks(bool state) { setFlag(effFlagsProgramChunks, state); }
+  void isSynth(bool state) { setFlag(effFlagsIsSynth, state); }
+  // Takes ownership of the editor (deleted with this object, or by the next call).
+  void setEditor(AEffEditor* editor);
+  AEffEditor* getEditor() const { return editor_; }
+
+  float getSampleRate() const { return sampleRate_; }
+  VstInt32 getBlockSize() const { return blockSize_; }
+  bool hostIsStandalone() const { return hostIsStandalone_; }
+  bool hostIsAudioUnit() const { return hostIsAudioUnit_; }
+
+ protected:
+  VstIntPtr callHost(HostOpcode opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f);
+
+ private:
+  static VstIntPtr dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                 void* ptr, float opt);
+  static void processEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 frames);
+  static void processReplacingEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 frames);
+  static void setParameterEntry(AEffect* effect, VstInt32 index, float value);
+  static float getParameterEntry(AEffect* effect, VstInt32 index);
+  VstIntPtr dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+  VstIntPtr dispatchEditor(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+  void setFlag(VstInt32 flag, bool state);
+  void recordHostIdentity();
+
+  AEffect effect_{};
+  HostCallback host_;
+  AEffEditor* editor_ = nullptr;
+  float sampleRate_ = 44100.0f;
+  VstInt32 blockSize_ = 1024;
+  VstInt32 currentProgram_ = 0;
+  bool hostIsStandalone_ = false;
+  bool hostIsAudioUnit_ = false;
+};
+
+// The name by which the editor layer and the plug-in refer to their effect.
+using AudioEffect = AudioEffectX;

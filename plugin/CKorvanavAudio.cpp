@@ -1,0 +1,117 @@
+// The audio callback: the host's block is rendered in the engine's pieces, with the queued note
+// events reaching the engine at their sample offsets.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "plugin/CKorvanav.h"
+
+namespace {
+
+constexpr VstInt32 kTimeInfoRequest = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
+constexpr double kMinimumHostTempo = 1.0;
+constexpr double kMaximumHostTempo = 350.0;
+
+void writeSilence(float** outputs, VstInt32 frames) {
+  if (outputs == nullptr || frames <= 0) return;
+  for (int64_t channel = 0; channel < CKorvanav::kOutputChannels; ++channel) {
+    if (outputs[channel] != nullptr) std::memset(outputs[channel], 0, sizeof(float) * static_cast<size_t>(frames));
+  }
+}
+
+}  // namespace
+
+void CKorvanav::processReplacing(float** inputs, float** outputs, VstInt32 frames) {
+  render(inputs, outputs, frames, false);
+}
+
+void CKorvanav::process(float** inputs, float** outputs, VstInt32 frames) { render(inputs, outputs, frames, true); }
+
+void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool accumulate) {
+  if (!engineQueue_.claimForAudio()) {
+    // Another thread is inside the engine: this block is skipped like a locked one.
+    blockInProgress_ = true;
+    if (!accumulate) writeSilence(outputs, frames);
+    return;
+  }
+  if (mayRender(outputs, frames, accumulate)) {
+    engineQueue_.applyQueued();
+    applyHostTempo();
+    renderPieces(inputs, outputs, std::max<int64_t>(frames, 0), accumulate);
+    notes_.clear();
+    blockInProgress_ = false;
+  }
+  engineQueue_.releaseFromAudio();
+}
+
+bool CKorvanav::mayRender(float** outputs, VstInt32 frames, bool accumulate) {
+  if (blockInProgress_ && engineReady_ && !reconfiguring_ && processLock_.load() == 0) engine_.PanicReStart();
+  blockInProgress_ = true;
+  // A skipped or locked block leaves its events queued for the next one; what the host hears of it
+  // is silence, never whatever its buffers held before.
+  if (reconfiguring_ || processLock_.load() != 0) {
+    if (!accumulate) writeSilence(outputs, frames);
+    return false;
+  }
+  if (!engineReady_) {
+    if (!accumulate) writeSilence(outputs, frames);
+    notes_.clear();
+    blockInProgress_ = false;
+    return false;
+  }
+  return true;
+}
+
+void CKorvanav::applyHostTempo() {
+  const VstTimeInfo* time = getTimeInfo(kTimeInfoRequest);
+  if (time == nullptr || (time->flags & kVstTempoValid) == 0) return;
+  const double tempo = time->tempo;
+  // Only a real tempo reaches the tempo-synchronised modules; anything else keeps the last one.
+  if (!std::isfinite(tempo) || tempo < kMinimumHostTempo || tempo > kMaximumHostTempo) return;
+  if (tempo == lastHostTempo_) return;
+  lastHostTempo_ = tempo;
+  conversion_.setTempo(tempo);
+}
+
+void CKorvanav::renderPieces(float** inputs, float** outputs, int64_t frames, bool accumulate) {
+  notes_.rewind();
+  if (frames == 0) return;
+  const float* input = inputs != nullptr ? inputs[0] : nullptr;
+  int64_t position = 0;
+  // The engine's input FIFO holds only so much: a large host block goes in by pieces, each
+  // piece's output pulled before the next piece is appended.
+  for (int64_t pieceStart = 0; pieceStart < frames; pieceStart += CKorvana::kMorceauEntreeMax) {
+    const int64_t pieceEnd = std::min(frames, pieceStart + CKorvana::kMorceauEntreeMax);
+    if (input != nullptr) engine_.EntreeEchantillons(input + pieceStart, pieceEnd - pieceStart);
+    pullOutput(outputs, position, pieceEnd, accumulate);
+  }
+}
+
+void CKorvanav::pullOutput(float** outputs, int64_t& position, int64_t end, bool accumulate) {
+  int64_t delivered = 1;
+  // Ends with a request for nothing once the piece is full, so that events due at its very end
+  // are dispatched too.
+  while (delivered > 0) {
+    dispatchDueNotes(position);
+    controlManager_.applyMapping();
+    int64_t count = end - position;
+    int64_t more = 0;
+    float* left = outputs[0] + position;
+    float* right = outputs[1] + position;
+    if (accumulate) {
+      engine_.SortieEchantillonsAdd(left, right, &count, &more);
+    } else {
+      engine_.SortieEchantillons(left, right, &count, &more);
+    }
+    delivered = count;
+    position += delivered;
+  }
+}
+
+void CKorvanav::dispatchDueNotes(int64_t position) {
+  NoteQueue::Event event{};
+  while (notes_.takeDue(position, event)) {
+    TraitEvenement(static_cast<int>(event.key), static_cast<int>(event.velocity), 0);
+  }
+}

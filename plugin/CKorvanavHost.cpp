@@ -1,0 +1,100 @@
+// What the host reads and writes besides audio and MIDI: parameters, the programme chunk, the
+// plug-in's identity and capabilities.
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "platform/vst/HostText.h"
+#include "plugin/CKorvanav.h"
+
+namespace {
+
+constexpr const char* kVendor = "Ostrand";
+constexpr const char* kProduct = "Korvanav2";
+constexpr VstInt32 kVendorVersion = 2530;
+constexpr VstInt32 kCanDo = 1;
+constexpr VstInt32 kCannotDo = -1;
+constexpr std::string_view kCapabilities[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames",
+                                              "1in2out"};
+constexpr int kStereoPins = 2;
+
+}  // namespace
+
+void CKorvanav::setParameter(VstInt32 index, float value) { conversion_.setParameterEx(index, value); }
+
+float CKorvanav::getParameter(VstInt32 index) { return conversion_.getParameter(index); }
+
+void CKorvanav::setProgram(VstInt32 program) {
+  // The only programme is the current one; another index names nothing.
+  if (program < 0 || program >= kProgramCount) return;
+  AudioEffectX::setProgram(program);
+  conversion_.applyProgramme();
+}
+
+VstInt32 CKorvanav::getChunk(void** data, bool) {
+  chunk_ = conversion_.getChunk(selectedControlMapId());
+  *data = &chunk_;
+  return static_cast<VstInt32>(sizeof chunk_);
+}
+
+VstInt32 CKorvanav::setChunk(void* data, VstInt32 byteSize, bool) {
+  // No bytes, no programme: the current one stays.
+  if (data == nullptr || byteSize <= 0) return 0;
+  const int defaultMapId = controlManager_.getDefaultMapId();
+  const std::optional<int32_t> defaultId = defaultMapId >= 0 ? std::optional<int32_t>(defaultMapId) : std::nullopt;
+  if (!conversion_.setChunk(data, static_cast<size_t>(byteSize), defaultId)) return 0;
+  controlManager_.selectMap(conversion_.programme().idControlMap);
+  return 1;
+}
+
+std::optional<int32_t> CKorvanav::selectedControlMapId() const {
+  const int id = controlManager_.getSelectedMapId();
+  return id >= 0 ? std::optional<int32_t>(id) : std::nullopt;
+}
+
+bool CKorvanav::getEffectName(char* name) {
+  copyHostText(name, identity_.effectName, kVstMaxEffectNameLen);
+  return true;
+}
+
+bool CKorvanav::getVendorString(char* text) {
+  copyHostText(text, kVendor, kVstMaxVendorStrLen);
+  return true;
+}
+
+bool CKorvanav::getProductString(char* text) {
+  copyHostText(text, kProduct, kVstMaxProductStrLen);
+  return true;
+}
+
+VstInt32 CKorvanav::getVendorVersion() { return kVendorVersion; }
+
+VstInt32 CKorvanav::canDo(char* text) {
+  for (std::string_view capability : kCapabilities) {
+    if (capability == text) return kCanDo;
+  }
+  return kCannotDo;
+}
+
+bool CKorvanav::getOutputProperties(VstInt32 index, VstPinProperties* properties) {
+  if (index < 0 || index >= kOutputChannels) return false;
+  char label[kVstMaxLabelLen + 1];
+  std::snprintf(label, sizeof label, "KORVANA V2 %1d", static_cast<int>(index + 1));
+  copyHostText(properties->label, label, kVstMaxLabelLen - 1);
+  properties->flags = kVstPinIsActive;
+  if (index < kStereoPins) properties->flags |= kVstPinIsStereo;
+  return true;
+}
+
+// The editor hears of every write once it exists; until then nobody listens.
+void CKorvanav::parameterEchoed(int, float) {}
+
+// Preset navigation keeps the counts of the preset tree; without a tree there is nothing to count.
+int64_t CKorvanav::subBankCount(int64_t) { return 0; }
+
+int64_t CKorvanav::presetCount(int64_t, int64_t) { return 0; }
+
+// A selector write may come from the audio thread, which must not read files: the load is only
+// requested here and carried out by preset navigation on a thread of its own.
+void CKorvanav::loadSelectedPreset() { presetLoadRequested_ = true; }

@@ -1,0 +1,151 @@
+// Construction and tear-down of the plug-in object, the process-wide objects its instances
+// share, and the small audio-state operations.
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "controlmaps/ControlMapRepository.h"
+#include "platform/os/DataFolder.h"
+#include "plugin/CKorvanav.h"
+#include "plugin/GuiLayer.h"
+#include "plugin/ParamProgrammeV1.h"
+
+namespace {
+
+constexpr const char* kProductFolder = "korvanav2";
+constexpr const char* kChunkId = "KORVANA";
+constexpr float kMinimumSampleRate = 1.0f;
+
+// Everything the live instances of one module share. The lock guards the instance count and the
+// start and stop of what the first instance creates and the last one deletes.
+struct SharedObjects {
+  std::recursive_mutex lock;
+  int instanceCount = 0;
+  std::unique_ptr<PluginSpecific> pluginSpecific;
+  GuiLayer guiLayer;
+};
+
+SharedObjects& shared() {
+  static SharedObjects objects;
+  return objects;
+}
+
+}  // namespace
+
+AudioEffectX* CKorvanav::createEffectInstance(HostCallback host, const BuildIdentity& identity) {
+  if (host == nullptr) return nullptr;
+  if (host(nullptr, static_cast<VstInt32>(HostOpcode::Version), 0, 0, nullptr, 0.0f) == 0) return nullptr;
+  return new CKorvanav(host, identity);
+}
+
+CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
+    : AudioEffectX(host, kProgramCount, kHostParameterCount),
+      identity_(identity),
+      engineQueue_(engine_),
+      conversion_(engineQueue_, this),
+      controlManager_(this, *this) {
+  attachSharedObjects();
+  if (hasHost()) {
+    setNumInputs(2);
+    setNumOutputs(static_cast<VstInt32>(kOutputChannels));
+    canProcessReplacing(true);
+    canMono(true);
+    programsAreChunks(true);
+    isSynth(identity_.isSynth);
+    setUniqueID(identity_.uniqueId);
+  }
+  initProcess();
+  // The start preset's place: until a preset is read, the default programme sounds.
+  SynthetiseurDefaut();
+  conversion_.applyProgramme();
+}
+
+CKorvanav::~CKorvanav() {
+  engine_.Fin();
+  detachSharedObjects();
+}
+
+void CKorvanav::attachSharedObjects() {
+  SharedObjects& objects = shared();
+  DataFolder::ensureExists();
+  std::lock_guard<std::recursive_mutex> guard(objects.lock);
+  if (objects.instanceCount == 0) {
+    objects.guiLayer.start();
+    if (!objects.pluginSpecific) {
+      objects.pluginSpecific = std::make_unique<PluginSpecific>(kProductFolder, kChunkId);
+      initialiseControlMaps();
+    }
+  }
+  ++objects.instanceCount;
+}
+
+void CKorvanav::detachSharedObjects() {
+  SharedObjects& objects = shared();
+  std::lock_guard<std::recursive_mutex> guard(objects.lock);
+  if (--objects.instanceCount > 0) return;
+  objects.pluginSpecific.reset();
+  objects.guiLayer.stop();
+}
+
+void CKorvanav::initialiseControlMaps() {
+  const std::filesystem::path folder = DataFolder::path() / shared().pluginSpecific->controlFolder;
+  ControlMapRepository::acquire()->init(juce::File(folder.string()));
+  if (const auto defaultMap = controlManager_.getClient().getDefault()) {
+    controlManager_.getClient().load(defaultMap->getName());
+  }
+}
+
+PluginSpecific* CKorvanav::getPluginSpecific() const { return shared().pluginSpecific.get(); }
+
+int CKorvanav::liveInstanceCount() {
+  std::lock_guard<std::recursive_mutex> guard(shared().lock);
+  return shared().instanceCount;
+}
+
+bool CKorvanav::guiLayerRunning() {
+  std::lock_guard<std::recursive_mutex> guard(shared().lock);
+  return shared().guiLayer.isRunning();
+}
+
+void CKorvanav::initProcess() {
+  sampleRate_ = kDefaultSampleRate;
+  ParamKorvana message;
+  message.NbCanaux = kOutputChannels;
+  // A failed Init leaves the engine without buffers: it must never be asked to render.
+  engineReady_ = engine_.Init(&message) == 0;
+  engineQueue_.resetPatchTable();
+  if (engineReady_) {
+    message.FreqEch = sampleRate_;
+    sendEngineMessage(message, kCodeFreqEch);
+  }
+  notes_.reset();
+  lastHostTempo_ = kDefaultHostTempo;
+  midiActivity_ = false;
+  blockInProgress_ = false;
+}
+
+void CKorvanav::setSampleRate(float rate) {
+  // A rate that is no positive number would reach the engine's every filter and delay.
+  if (!std::isfinite(rate) || rate <= 0.0f) return;
+  reconfiguring_ = true;
+  AudioEffectX::setSampleRate(rate);
+  sampleRate_ = std::max(rate, kMinimumSampleRate);
+  ParamKorvana message;
+  message.FreqEch = sampleRate_;
+  if (engineReady_) sendEngineMessage(message, kCodeFreqEch);
+  reconfiguring_ = false;
+}
+
+void CKorvanav::resume() { wantEvents(1); }
+
+void CKorvanav::suspend() { engineQueue_.audioStopped(); }
+
+void CKorvanav::SynthetiseurDefaut() {
+  ParamProgramme programme = conversion_.programme();
+  ParamProgrammeV1::setToDefaultV1(programme);
+  programme.idControlMap = 0;
+  conversion_.replaceProgramme(programme);
+}

@@ -1,0 +1,149 @@
+// MIDI input: notes are queued for the audio callback, everything else is applied at once.
+
+#include <algorithm>
+
+#include "plugin/CKorvanav.h"
+#include "plugin/Parametres.h"
+
+namespace {
+
+enum MidiKind : int {
+  kNoteOff = 0x80,
+  kNoteOn = 0x90,
+  kPolyPressure = 0xA0,
+  kController = 0xB0,
+  kProgramChange = 0xC0,
+  kChannelPressure = 0xD0,
+  kPitchBend = 0xE0,
+};
+
+enum MidiController : long {
+  kBankSelect = 0,
+  kModulationWheel = 1,
+  kBankSelectLsb = 32,
+  kSustainPedal = 64,
+  kFirstAllNotesOff = 123,
+  kLastAllNotesOff = 127,
+};
+
+constexpr int kDataMask = 0x7F;
+constexpr int kChannelMask = 0x0F;
+constexpr int kKindMask = 0xF0;
+constexpr float kInverse127 = 0.00787401572f;
+constexpr float kBendSteps = 16384.0f;
+constexpr int kBendMsbShift = 7;
+constexpr int kBendMsbMask = 0x3F80;
+constexpr long kSustainThreshold = 63;
+constexpr int kMaxBendRange = 48;
+constexpr int kNrpnNumberOffset = 128;
+constexpr int kEtatNoteOff = 4;
+constexpr int kAllVoices = -1;
+
+}  // namespace
+
+VstInt32 CKorvanav::processEvents(VstEvents* events) {
+  const bool claimed = engineQueue_.claimForAudio();
+  for (VstInt32 i = 0; i < events->numEvents; ++i) {
+    const VstEvent* event = eventAt(*events, i);
+    if (event == nullptr || event->type != kVstMidiType) continue;
+    const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+    const int status = static_cast<unsigned char>(midi->midiData[0]);
+    const int data1 = midi->midiData[1] & kDataMask;
+    const int data2 = midi->midiData[2] & kDataMask;
+    const int filter = conversion_.GetMidiChannel();
+    if (filter >= 1 && filter <= Conversion::kMidiChannelLast && (status & kChannelMask) != filter - 1) continue;
+    switch (status & kKindMask) {
+      case kNoteOff:
+      case kNoteOn:
+        midiActivity_ = true;
+        notes_.append(data1, (status & kKindMask) == kNoteOn ? data2 : 0, midi->deltaFrames);
+        break;
+      case kController:
+        midiActivity_ = true;
+        if (controlManager_.handleNRPNCtrlMessage(data1, data2)) break;
+        if (data1 >= kFirstAllNotesOff && data1 <= kLastAllNotesOff) {
+          notes_.append(NoteQueue::kAllNotesOffKey, 0, midi->deltaFrames);
+          break;
+        }
+        if (data1 == kModulationWheel) setParameter(ParamId::MOD_WHEEL, static_cast<float>(data2) * kInverse127);
+        ProgrammationControler(data1, data2);
+        break;
+      case kPolyPressure:
+      case kChannelPressure: {
+        midiActivity_ = true;
+        ParamKorvana message;
+        const bool perKey = (status & kKindMask) == kPolyPressure;
+        message.Note = perKey ? data1 : kAllVoices;
+        message.Pression = static_cast<float>(perKey ? data2 : data1) * kInverse127;
+        sendEngineMessage(message, kCodePression);
+        break;
+      }
+      case kPitchBend: {
+        midiActivity_ = true;
+        const int value = ((data2 << kBendMsbShift) & kBendMsbMask) | data1;
+        setParameter(ParamId::BEND_WHEEL, static_cast<float>(value) / kBendSteps);
+        break;
+      }
+      case kProgramChange: {
+        midiActivity_ = true;
+        conversion_.setLoadOnSelect(true);
+        selectIndex(ParamId::INSTRUMENT_MENU, data1, conversion_.selection().presetCount);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (claimed) engineQueue_.releaseFromAudio();
+  return 1;
+}
+
+bool CKorvanav::selectIndex(int selectorId, int64_t index, int64_t count) {
+  // Without entries to choose from there is nothing to select (and no count to divide by).
+  if (count <= 0) return false;
+  const float target = static_cast<float>(index) / static_cast<float>(count);
+  if (getParameter(selectorId) == target) return false;
+  const int64_t chosen = std::min(index, count - 1);
+  setParameter(selectorId, static_cast<float>(chosen) / static_cast<float>(count));
+  return true;
+}
+
+void CKorvanav::ProgrammationControler(long controller, long value) {
+  const Conversion::Selection selection = conversion_.selection();
+  switch (controller) {
+    case kBankSelectLsb:
+      selectIndex(ParamId::BANQUE_MENU, value - 1, selection.subBankCount);
+      return;
+    case kBankSelect:
+      selectIndex(ParamId::FICHIER_MENU, value - 1, selection.fileCount);
+      return;
+    case kSustainPedal: {
+      ParamKorvana message;
+      message.Etat = value > kSustainThreshold ? 1 : 0;
+      sendEngineMessage(message, kCodePedale);
+      return;
+    }
+    default:
+      // Every other controller, NRPNs as number + 128, belongs to the control maps.
+      controlManager_.handleController(static_cast<int>(controller), static_cast<int>(value));
+      return;
+  }
+}
+
+void CKorvanav::receivedNRPN(int number, int value) { ProgrammationControler(number + kNrpnNumberOffset, value); }
+
+void CKorvanav::receivedPitchBendRange(int semitones) {
+  setParameter(ParamId::COARSE_BENDER_OSC, static_cast<float>(std::min(semitones, kMaxBendRange)) / kMaxBendRange);
+}
+
+void CKorvanav::handleControl(int parameter, float value) { setParameter(parameter, value); }
+
+void CKorvanav::TraitEvenement(int key, int velocity, int) {
+  ParamKorvana message;
+  message.Note = key;
+  message.Velocite = velocity;
+  message.Etat = velocity != 0 ? kEtatNoteOn : kEtatNoteOff;
+  sendEngineMessage(message, kCodeNote);
+}
+
+int64_t CKorvanav::GetEtatMidi() { return midiActivity_.exchange(false) ? 1 : 0; }

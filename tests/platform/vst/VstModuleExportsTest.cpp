@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Defined dynamic symbols of a module, as `nm -D --defined-only` lists them.
+std::set<std::string> exportedSymbols(const std::string& path) {
+  const std::string command = "nm -D --defined-only '" + path + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::set<std::string> names;
+  if (!pipe) return names;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+    std::istringstream fields(line);
+    std::string address, kind, name;
+    if (fields >> address >> kind >> name) names.insert(name);
+  }
+  return names;
+}
+
+TEST(VstModuleExportsTest, ModulesExportOnlyTheEntryPoints) {
+  for (const char* module : {"Korvanav2.so", "Korvanav2Efx.so"}) {
+    const std::filesystem::path path = std::filesystem::path(KORVANA_BINARY_DIR) / "lib" / module;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(exportedSymbols(path.string()), (std::set<std::string>{"VSTPluginMain", "main"})) << module;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/support/EchecAllocation.h"
+#include "tests/support/SignalAnalysis.h"
+
+namespace {
+
+constexpr unsigned char kNoteOn = 0x90;
+constexpr unsigned char kNoteOff = 0x80;
+constexpr unsigned char kController = 0xB0;
+constexpr unsigned char kPitchBend = 0xE0;
+constexpr double kSampleRate = 44100.0;
+
+using CKorvanavAudioTest = CKorvanavFixture;
+using namespace SignalAnalysis;
+
+// Three notes an octave apart, among controllers, bend and an all-notes-off, rendered in host
+// blocks of every kind of size: each note sounds, higher than the one before, and at the same
+// pitch whatever the block size.
+TEST_F(CKorvanavAudioTest, EveryNoteSoundsAtItsPitchWhateverTheHostBlockSize) {
+  const int keys[] = {57, 69, 81};
+  const int64_t noteLength = 22050;
+  const int64_t firstNote = 1000;
+  std::vector<double> reference;
+  for (int64_t block : {512, 1, 37, 4096, 5000}) {
+    create();
+    std::vector<TimedEvent> events = {{0, kController, 1, 0}, {0, kPitchBend, 0x00, 0x40}};
+    for (int i = 0; i < 3; ++i) {
+      const int64_t start = firstNote + i * noteLength;
+      events.push_back({start, kNoteOn, static_cast<unsigned char>(keys[i]), 100});
+      events.push_back({start + noteLength - 100, kNoteOff, static_cast<unsigned char>(keys[i]), 0});
+    }
+    events.push_back({firstNote + 3 * noteLength, kController, 123, 0});
+    const Stereo out = render(firstNote + 3 * noteLength + 4410, block, events);
+    ASSERT_TRUE(ToutFini(out.left)) << block;
+    ASSERT_TRUE(ToutFini(out.right)) << block;
+    std::vector<double> pitches;
+    for (int i = 0; i < 3; ++i) {
+      // The middle of each note, clear of its attack and release.
+      const size_t from = static_cast<size_t>(firstNote + i * noteLength + 4410);
+      const std::span<const float> window(out.left.data() + from, 8192);
+      EXPECT_GT(Rms(window), 1e-3) << "block " << block << " key " << keys[i];
+      pitches.push_back(FrequenceDominante(window, kSampleRate));
+    }
+    EXPECT_GT(pitches[1], pitches[0] * 1.3) << "block " << block;
+    EXPECT_GT(pitches[2], pitches[1] * 1.3) << "block " << block;
+    if (reference.empty()) reference = pitches;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pitches[i], reference[i], reference[i] * 0.01) << "block " << block;
+  }
+}
+
+TEST_F(CKorvanavAudioTest, ProcessLockGivesSilenceAndKeepsTheEngineAndEventsForLater) {
+  create();
+  render(4410, 256);
+  plugin->getProcessLock()->store(1);
+  const int64_t pending = plugin->engine().NbEnAttente();
+  std::vector<float> left(256, 1.0f), right(256, 1.0f);
+  float* outputs[] = {left.data(), right.data()};
+  std::vector<VstMidiEvent> note(1);
+  note[0] = {kVstMidiType, sizeof(VstMidiEvent), 10, 0, 0, 0, {static_cast<char>(kNoteOn), 60, 100, 0}, 0, 0, 0, 0};
+  sendEvents(note);
+  plugin->processReplacing(nullptr, outputs, 256);
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float s) { return s == 0.0f; }));
+  EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](float s) { return s == 0.0f; }));
+  EXPECT_EQ(plugin->engine().NbEnAttente(), pending);
+  EXPECT_EQ(plugin->engine().EtatGate(0), 0);
+
+  std::fill(left.begin(), left.end(), 1.0f);
+  plugin->process(nullptr, outputs, 256);
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float s) { return s == 1.0f; }));
+
+  plugin->getProcessLock()->store(0);
+  render(256, 256);
+  EXPECT_EQ(plugin->engine().ToucheVoix(0), 60);
+  EXPECT_NE(plugin->engine().EtatGate(0), 0);
+}
+
+TEST_F(CKorvanavAudioTest, AnEngineThatFailedToStartIsNeverAskedToRender) {
+  {
+    EchecAllocation failure(0);
+    create();
+    EXPECT_TRUE(failure.Declenche());
+  }
+  EXPECT_FALSE(plugin->engineReady());
+  std::vector<float> left(300, 1.0f), right(300, 1.0f);
+  float* outputs[] = {left.data(), right.data()};
+  plugin->processReplacing(nullptr, outputs, 300);
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float s) { return s == 0.0f; }));
+  std::fill(right.begin(), right.end(), 0.5f);
+  plugin->process(nullptr, outputs, 300);
+  EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](float s) { return s == 0.5f; }));
+}
+
+TEST_F(CKorvanavAudioTest, SampleRatesThatAreNoPositiveNumberAreRefused) {
+  create();
+  plugin->setSampleRate(48000.0f);
+  for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    plugin->setSampleRate(rate);
+    EXPECT_EQ(plugin->sampleRate(), 48000.0f) << rate;
+    EXPECT_EQ(plugin->getSampleRate(), 48000.0f) << rate;
+  }
+  EXPECT_EQ(plugin->engine().FreqEch(), 48000.0f);
+  plugin->setSampleRate(0.5f);
+  EXPECT_EQ(plugin->sampleRate(), 1.0f);
+}
+
+TEST_F(CKorvanavAudioTest, OnlyARealTempoWithin1To350ReachesTheEngine) {
+  create();
+  struct Case {
+    double hostTempo;
+    double expected;
+  };
+  const Case cases[] = {{140.0, 140.0}, {400.0, 140.0}, {0.0, 140.0}, {std::nan(""), 140.0},
+                        {std::numeric_limits<double>::infinity(), 140.0}, {350.0, 350.0}, {1.0, 1.0}};
+  for (const Case& c : cases) {
+    host.setTempo(c.hostTempo);
+    render(64, 64);
+    EXPECT_EQ(plugin->lastHostTempo(), c.expected) << c.hostTempo;
+  }
+  host.time.flags = 0;
+  host.time.tempo = 90.0;
+  render(64, 64);
+  EXPECT_EQ(plugin->lastHostTempo(), 1.0);
+}
+
+TEST_F(CKorvanavAudioTest, ABlockOfNoFramesDispatchesNothingAndForgetsItsEvents) {
+  create();
+  std::vector<VstMidiEvent> note(1);
+  note[0] = {kVstMidiType, sizeof(VstMidiEvent), 0, 0, 0, 0, {static_cast<char>(kNoteOn), 60, 100, 0}, 0, 0, 0, 0};
+  sendEvents(note);
+  float* outputs[] = {nullptr, nullptr};
+  plugin->processReplacing(nullptr, outputs, 0);
+  render(512, 256);
+  EXPECT_EQ(plugin->engine().EtatGate(0), 0);
+}
+
+}  // namespace

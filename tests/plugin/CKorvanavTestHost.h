@@ -1,0 +1,131 @@
+#pragma once
+// A host for one in-process plug-in object: answers the version query, gives a transport with a
+// chosen tempo, and drives the object the way the dispatcher does. Each test gets a fresh data
+// folder through KORVANAV2_DATA_DIR.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/CKorvanav.h"
+
+struct CKorvanavTestHost {
+  VstIntPtr version = kVstVersion;
+  bool giveTime = false;
+  VstTimeInfo time{};
+
+  static inline CKorvanavTestHost* current = nullptr;
+
+  static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    if (current == nullptr) return 0;
+    switch (static_cast<HostOpcode>(opcode)) {
+      case HostOpcode::Version:
+        return current->version;
+      case HostOpcode::GetTime:
+        return current->giveTime ? reinterpret_cast<VstIntPtr>(&current->time) : 0;
+      default:
+        return 0;
+    }
+  }
+
+  void setTempo(double tempo) {
+    giveTime = true;
+    time.tempo = tempo;
+    time.sampleRate = 44100.0;
+    time.flags = kVstTempoValid | kVstTransportPlaying;
+  }
+};
+
+inline constexpr BuildIdentity kInstrumentIdentity{('K' << 24) | ('O' << 16) | ('R' << 8) | 'V', true, "Korvanav2"};
+
+// A fresh data folder per test, removed afterwards.
+class TemporaryDataFolder {
+ public:
+  TemporaryDataFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvanav2-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    setenv("KORVANAV2_DATA_DIR", path_.c_str(), 1);
+  }
+  ~TemporaryDataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class CKorvanavFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { CKorvanavTestHost::current = &host; }
+  void TearDown() override {
+    plugin.reset();
+    CKorvanavTestHost::current = nullptr;
+  }
+
+  CKorvanav& create() {
+    plugin = std::make_unique<CKorvanav>(&CKorvanavTestHost::callback, kInstrumentIdentity);
+    plugin->resume();
+    return *plugin;
+  }
+
+  struct Stereo {
+    std::vector<float> left;
+    std::vector<float> right;
+  };
+
+  // Renders `frames` frames in host blocks of `block`, handing `events` (sorted by frame) to the
+  // block they fall in.
+  struct TimedEvent {
+    int64_t frame;
+    unsigned char status, data1, data2;
+  };
+  Stereo render(int64_t frames, int64_t block, const std::vector<TimedEvent>& events = {}) {
+    Stereo out{std::vector<float>(static_cast<size_t>(frames)), std::vector<float>(static_cast<size_t>(frames))};
+    std::vector<float> input(static_cast<size_t>(block), 0.0f);
+    size_t next = 0;
+    for (int64_t start = 0; start < frames; start += block) {
+      const int64_t length = std::min(block, frames - start);
+      std::vector<VstMidiEvent> midi;
+      while (next < events.size() && events[next].frame < start + length) {
+        VstMidiEvent event{};
+        event.type = kVstMidiType;
+        event.byteSize = sizeof event;
+        event.deltaFrames = static_cast<VstInt32>(events[next].frame - start);
+        event.midiData[0] = static_cast<char>(events[next].status);
+        event.midiData[1] = static_cast<char>(events[next].data1);
+        event.midiData[2] = static_cast<char>(events[next].data2);
+        midi.push_back(event);
+        ++next;
+      }
+      sendEvents(midi);
+      float* inputs[] = {input.data(), input.data()};
+      float* outputs[] = {out.left.data() + start, out.right.data() + start};
+      plugin->processReplacing(inputs, outputs, static_cast<VstInt32>(length));
+    }
+    return out;
+  }
+
+  void sendEvents(std::vector<VstMidiEvent>& midi) {
+    if (midi.empty()) return;
+    std::vector<VstEvent*> pointers;
+    for (auto& event : midi) pointers.push_back(reinterpret_cast<VstEvent*>(&event));
+    // The header followed by every pointer, as a host lays the list out.
+    std::vector<VstIntPtr> storage(2 + pointers.size());
+    auto* list = reinterpret_cast<VstEvents*>(storage.data());
+    list->numEvents = static_cast<VstInt32>(pointers.size());
+    VstEvent** slots = reinterpret_cast<VstEvent**>(storage.data() + 2);
+    for (size_t i = 0; i < pointers.size(); ++i) slots[i] = pointers[i];
+    plugin->processEvents(list);
+  }
+
+  TemporaryDataFolder dataFolder;
+  CKorvanavTestHost host;
+  std::unique_ptr<CKorvanav> plugin;
+};

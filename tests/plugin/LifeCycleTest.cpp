@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "plugin/Parametres.h"
+#include "tests/plugin/CKorvanavTestHost.h"
+
+namespace {
+
+int threadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// Threads end asynchronously from the kernel's view: wait (bounded) until the count is back.
+bool threadCountReturnsTo(int baseline) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (threadCount() != baseline) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+using LifeCycleTest = CKorvanavFixture;
+
+TEST_F(LifeCycleTest, AHostAnsweringVersionZeroGetsNothing) {
+  const std::filesystem::path folder = dataFolder.path() / "not-yet";
+  setenv("KORVANAV2_DATA_DIR", folder.c_str(), 1);
+  host.version = 0;
+  EXPECT_EQ(CKorvanav::createEffectInstance(&CKorvanavTestHost::callback, kInstrumentIdentity), nullptr);
+  EXPECT_EQ(CKorvanav::liveInstanceCount(), 0);
+  EXPECT_FALSE(CKorvanav::guiLayerRunning());
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(LifeCycleTest, ConstructionCreatesTheDataFolder) {
+  const std::filesystem::path folder = dataFolder.path() / "fresh" / "korvanav2";
+  setenv("KORVANAV2_DATA_DIR", folder.c_str(), 1);
+  AudioEffectX* effect = CKorvanav::createEffectInstance(&CKorvanavTestHost::callback, kInstrumentIdentity);
+  ASSERT_NE(effect, nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  delete effect;
+}
+
+TEST_F(LifeCycleTest, SharedObjectsLiveFromTheFirstInstanceToTheLast) {
+  const int baseline = threadCount();
+  auto a = std::make_unique<CKorvanav>(&CKorvanavTestHost::callback, kInstrumentIdentity);
+  auto b = std::make_unique<CKorvanav>(&CKorvanavTestHost::callback, kInstrumentIdentity);
+  EXPECT_EQ(CKorvanav::liveInstanceCount(), 2);
+  EXPECT_TRUE(CKorvanav::guiLayerRunning());
+  PluginSpecific* specific = a->getPluginSpecific();
+  ASSERT_NE(specific, nullptr);
+  EXPECT_EQ(specific->productFolder, "korvanav2");
+  EXPECT_EQ(specific->bankExtension, ".korbank2");
+  EXPECT_EQ(specific->chunkIdString, "KORVANA");
+  a.reset();
+  EXPECT_EQ(CKorvanav::liveInstanceCount(), 1);
+  EXPECT_TRUE(CKorvanav::guiLayerRunning());
+  EXPECT_EQ(b->getPluginSpecific(), specific);
+  b.reset();
+  EXPECT_EQ(CKorvanav::liveInstanceCount(), 0);
+  EXPECT_FALSE(CKorvanav::guiLayerRunning());
+  EXPECT_TRUE(threadCountReturnsTo(baseline));
+
+  auto c = std::make_unique<CKorvanav>(&CKorvanavTestHost::callback, kInstrumentIdentity);
+  EXPECT_TRUE(CKorvanav::guiLayerRunning());
+  EXPECT_NE(c->getPluginSpecific(), nullptr);
+  c.reset();
+  EXPECT_FALSE(CKorvanav::guiLayerRunning());
+  EXPECT_TRUE(threadCountReturnsTo(baseline));
+}
+
+TEST_F(LifeCycleTest, TheRecordTellsTheHostWhatEachBuildIs) {
+  const BuildIdentity effectIdentity{('K' << 24) | ('O' << 16) | ('E' << 8) | 'F', false, "Korvanav2 Efx"};
+  for (const BuildIdentity& identity : {kInstrumentIdentity, effectIdentity}) {
+    CKorvanav instance(&CKorvanavTestHost::callback, identity);
+    const AEffect* record = instance.getAeffect();
+    EXPECT_EQ(record->uniqueID, identity.uniqueId);
+    EXPECT_EQ(record->numPrograms, 1);
+    EXPECT_EQ(record->numParams, 118);
+    EXPECT_EQ(record->numInputs, 2);
+    EXPECT_EQ(record->numOutputs, 2);
+    EXPECT_NE(record->flags & effFlagsProgramChunks, 0);
+    EXPECT_NE(record->flags & effFlagsCanReplacing, 0);
+    EXPECT_EQ((record->flags & effFlagsIsSynth) != 0, identity.isSynth);
+    char name[kVstMaxEffectNameLen + 1];
+    EXPECT_TRUE(instance.getEffectName(name));
+    EXPECT_STREQ(name, identity.effectName);
+    EXPECT_TRUE(instance.engineReady());
+  }
+}
+
+TEST_F(LifeCycleTest, OutputPinsAreTwoStereoOutputs) {
+  create();
+  VstPinProperties pin{};
+  EXPECT_TRUE(plugin->getOutputProperties(1, &pin));
+  EXPECT_STREQ(pin.label, "KORVANA V2 2");
+  EXPECT_EQ(pin.flags, kVstPinIsActive | kVstPinIsStereo);
+  EXPECT_FALSE(plugin->getOutputProperties(2, &pin));
+  EXPECT_FALSE(plugin->getOutputProperties(-1, &pin));
+}
+
+TEST_F(LifeCycleTest, ChunkRoundTripAndRefusalOfAnEmptyChunk) {
+  create();
+  plugin->setParameter(ParamId::WIDTH_OSC1, 0.25f);
+  void* data = nullptr;
+  const VstInt32 size = plugin->getChunk(&data, false);
+  ASSERT_EQ(size, 5276);
+  const std::vector<char> saved(static_cast<char*>(data), static_cast<char*>(data) + size);
+  plugin->setParameter(ParamId::WIDTH_OSC1, 0.75f);
+
+  char empty[1] = {0};
+  EXPECT_EQ(plugin->setChunk(nullptr, 5276, false), 0);
+  EXPECT_EQ(plugin->setChunk(empty, 0, false), 0);
+  EXPECT_EQ(plugin->setChunk(empty, -4, false), 0);
+  EXPECT_FLOAT_EQ(plugin->getParameter(ParamId::WIDTH_OSC1), 0.75f);
+
+  std::vector<char> copy = saved;
+  EXPECT_EQ(plugin->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false), 1);
+  EXPECT_FLOAT_EQ(plugin->getParameter(ParamId::WIDTH_OSC1), 0.25f);
+}
+
+// Both modules in one process, the way a host holds them: instances come and go in any order,
+// and when the last goes no thread of theirs is left.
+TEST(LifeCycleModulesTest, InstancesOfBothModulesComeAndGoCleanly) {
+  TemporaryDataFolder folder;
+  const std::filesystem::path lib = std::filesystem::path(KORVANA_BINARY_DIR) / "lib";
+  const int baseline = threadCount();
+  void* instrument = dlopen((lib / "Korvanav2.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* effectModule = dlopen((lib / "Korvanav2Efx.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(instrument, nullptr) << dlerror();
+  ASSERT_NE(effectModule, nullptr) << dlerror();
+  using Entry = AEffect* (*)(HostCallback);
+  auto instrumentEntry = reinterpret_cast<Entry>(dlsym(instrument, "VSTPluginMain"));
+  auto effectEntry = reinterpret_cast<Entry>(dlsym(effectModule, "main"));
+  ASSERT_NE(instrumentEntry, nullptr);
+  ASSERT_NE(effectEntry, nullptr);
+
+  CKorvanavTestHost host;
+  CKorvanavTestHost::current = &host;
+  const auto close = [](AEffect* effect) { effect->dispatcher(effect, static_cast<VstInt32>(EffectOpcode::Close), 0, 0, nullptr, 0.0f); };
+  AEffect* a = instrumentEntry(&CKorvanavTestHost::callback);
+  AEffect* fx = effectEntry(&CKorvanavTestHost::callback);
+  AEffect* b = instrumentEntry(&CKorvanavTestHost::callback);
+  ASSERT_TRUE(a && b && fx);
+  EXPECT_EQ(a->uniqueID, ('K' << 24) | ('O' << 16) | ('R' << 8) | 'V');
+  EXPECT_EQ(fx->uniqueID, ('K' << 24) | ('O' << 16) | ('E' << 8) | 'F');
+  close(a);
+  close(b);
+  AEffect* c = instrumentEntry(&CKorvanavTestHost::callback);
+  ASSERT_NE(c, nullptr);
+  close(c);
+  close(fx);
+  CKorvanavTestHost::current = nullptr;
+  EXPECT_TRUE(threadCountReturnsTo(baseline));
+  EXPECT_EQ(dlclose(effectModule), 0);
+  EXPECT_EQ(dlclose(instrument), 0);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "plugin/NoteQueue.h"
+
+namespace {
+
+std::vector<NoteQueue::Event> drainAt(NoteQueue& queue, int64_t position) {
+  std::vector<NoteQueue::Event> events;
+  NoteQueue::Event event{};
+  while (queue.takeDue(position, event)) events.push_back(event);
+  return events;
+}
+
+TEST(NoteQueueTest, EventsLeaveInQueueOrderOnceTheirOffsetIsReached) {
+  NoteQueue queue;
+  queue.append(60, 100, 0);
+  queue.append(64, 90, 30);
+  queue.append(60, 0, 100);
+  queue.rewind();
+  ASSERT_EQ(drainAt(queue, 0).size(), 1u);
+  EXPECT_TRUE(drainAt(queue, 29).empty());
+  const auto atThirty = drainAt(queue, 44);
+  ASSERT_EQ(atThirty.size(), 1u);
+  EXPECT_EQ(atThirty[0].key, 64);
+  EXPECT_EQ(atThirty[0].offset, 30);
+  const auto last = drainAt(queue, 256);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].velocity, 0);
+}
+
+TEST(NoteQueueTest, AnEarlyEventBehindALateOneWaitsForIt) {
+  NoteQueue queue;
+  queue.append(60, 100, 50);
+  queue.append(62, 100, 10);
+  queue.rewind();
+  EXPECT_TRUE(drainAt(queue, 20).empty());
+  EXPECT_EQ(drainAt(queue, 50).size(), 2u);
+}
+
+TEST(NoteQueueTest, AtMost127NoteOnsPerBlock) {
+  NoteQueue queue;
+  for (int i = 0; i < 130; ++i) queue.append(i % 128, 100, i);
+  EXPECT_EQ(queue.count(), NoteQueue::kCapacity);
+  queue.rewind();
+  const auto events = drainAt(queue, 1000);
+  ASSERT_EQ(events.size(), 127u);
+  EXPECT_EQ(events.back().offset, 126);
+}
+
+TEST(NoteQueueTest, AReleaseIntoAFullQueueReplacesTheLastNoteOn) {
+  NoteQueue queue;
+  for (int i = 0; i < 127; ++i) queue.append(i, 100, i);
+  queue.append(10, 0, 200);
+  queue.rewind();
+  const auto events = drainAt(queue, 1000);
+  ASSERT_EQ(events.size(), 127u);
+  EXPECT_EQ(events[125].key, 125);  // key 126, the last note-on, made room
+  EXPECT_EQ(events.back().key, 10);
+  EXPECT_EQ(events.back().velocity, 0);
+  EXPECT_EQ(events.back().offset, 200);
+}
+
+TEST(NoteQueueTest, AReleaseIntoAQueueOfReleasesReleasesEverything) {
+  NoteQueue queue;
+  for (int i = 0; i < 127; ++i) queue.append(i, 0, i);
+  queue.append(127, 0, 300);
+  queue.rewind();
+  const auto events = drainAt(queue, 1000);
+  ASSERT_EQ(events.size(), 127u);
+  EXPECT_EQ(events.back().key, NoteQueue::kAllNotesOffKey);
+  EXPECT_EQ(events.back().offset, 300);
+}
+
+TEST(NoteQueueTest, ClearForgetsTheBlocksEvents) {
+  NoteQueue queue;
+  queue.append(60, 100, 0);
+  queue.clear();
+  queue.rewind();
+  EXPECT_TRUE(drainAt(queue, 100).empty());
+  queue.append(61, 100, 0);
+  queue.rewind();
+  ASSERT_EQ(drainAt(queue, 0).size(), 1u);
+}
+
+}  // namespace

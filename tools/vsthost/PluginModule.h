@@ -1,0 +1,47 @@
+#pragma once
+// One VST 2.4 plug-in loaded from its module file, driven the way a real host drives it. Host
+// requests that this host does not answer are reported once each on the error stream.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/vst/VstAbi.h"
+
+class PluginModule {
+ public:
+  // Opens the module, creates one instance and opens it; null with a message when that fails.
+  static std::unique_ptr<PluginModule> load(const std::string& path, std::string& error);
+  ~PluginModule();
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+
+  AEffect* effect() const { return effect_; }
+  VstIntPtr dispatch(EffectOpcode opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f);
+  // A text the plug-in writes into a host buffer (parameter names, effect name...).
+  std::string text(EffectOpcode opcode, VstInt32 index = 0);
+  VstIntPtr canDo(const std::string& capability);
+
+  // The host's transport as the plug-in sees it.
+  void setTransport(double sampleRate, VstInt32 blockSize, double tempo);
+  void advanceTransport(VstInt32 frames);
+
+  // Ends the instance (close opcode) and unloads the module.
+  void unload();
+
+  const std::set<VstInt32>& unansweredOpcodes() const { return unanswered_; }
+
+ private:
+  PluginModule() = default;
+  static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                float opt);
+  VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+
+  void* library_ = nullptr;
+  AEffect* effect_ = nullptr;
+  VstTimeInfo timeInfo_{};
+  VstInt32 blockSize_ = 512;
+  std::set<VstInt32> unanswered_;
+};

@@ -1,0 +1,192 @@
+#include "controlmaps/ControlMapRepository.h"
+
+#include "controlmaps/ConfigurationsFile.h"
+#include "controlmaps/ControlMapAlreadyExists.h"
+#include "controlmaps/ControlMapName.h"
+#include "controlmaps/ControlMapNotFound.h"
+
+namespace {
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+std::mutex sharedInstanceLock;
+std::weak_ptr<ControlMapRepository> sharedInstance;
+
+std::mutex emptyMapLock;
+std::shared_ptr<ControlMap> emptyMap;
+}  // namespace
+
+std::shared_ptr<ControlMapRepository> ControlMapRepository::acquire() {
+  std::lock_guard<std::mutex> guard(sharedInstanceLock);
+  auto instance = sharedInstance.lock();
+  if (instance == nullptr) {
+    instance = std::make_shared<ControlMapRepository>();
+    sharedInstance = instance;
+  }
+  return instance;
+}
+
+ControlMapRepository::~ControlMapRepository() {
+  saveAll();
+  Lock lock(lock_);
+  maps_.clear();
+  clearStaticData();
+}
+
+bool ControlMapRepository::init(const juce::File& folder) {
+  Lock lock(lock_);
+  if (initialised_) return false;
+  if (!folder.isDirectory() && !folder.createDirectory().wasOk()) return false;
+  if (!folder.isDirectory()) return false;
+  saveFolder_ = folder;
+  load();
+  initialised_ = true;
+  return true;
+}
+
+void ControlMapRepository::load() {
+  Lock lock(lock_);
+  maps_.clear();
+  default_.reset();
+  unreadable_.clear();
+  if (saveFolder_ == juce::File()) return;
+  for (const auto& file : saveFolder_.findChildFiles(juce::File::findFiles, false, kControlMapFileFilter))
+    if (file.hasFileExtension("xml")) listFromFile(file);
+  const juce::String wanted = ConfigurationsFile::readDefault(saveFolder_.getChildFile(kMapRepositoryFile));
+  if (maps_.count(wanted) != 0)
+    default_ = wanted;
+  else if (!maps_.empty())
+    default_ = maps_.begin()->first;
+}
+
+void ControlMapRepository::listFromFile(const juce::File& file) {
+  const juce::String name = file.getFileNameWithoutExtension();
+  if (!ControlMapName::isValid(name) || maps_.count(name) != 0) return;
+  ControlMap map(-1, {});
+  const bool readable = map.load(file);
+  if (isIdTaken(map.getId())) map.setId(takeAvailableId());
+  map.setName(name);
+  add(name, map);
+  if (!readable) unreadable_.insert(name);
+}
+
+int ControlMapRepository::takeAvailableId() {
+  Lock lock(lock_);
+  int id = 0;
+  while (isIdTaken(id)) ++id;
+  reservedIds_.insert(id);
+  return id;
+}
+
+bool ControlMapRepository::isIdTaken(int id) const {
+  if (reservedIds_.count(id) != 0) return true;
+  for (const auto& listed : maps_)
+    if (listed.second->getId() == id) return true;
+  return false;
+}
+
+void ControlMapRepository::add(const juce::String& name, const ControlMap& map) {
+  Lock lock(lock_);
+  reservedIds_.erase(map.getId());
+  ControlMapName::check(name);
+  if (maps_.count(name) != 0) throw ControlMapAlreadyExists(kAlreadyExists);
+  maps_.emplace(name, std::make_shared<ControlMap>(map));
+}
+
+void ControlMapRepository::update(const juce::String& name, const ControlMap& map) {
+  Lock lock(lock_);
+  const auto listed = maps_.find(name);
+  if (listed == maps_.end()) throw ControlMapNotFound(kNotFoundOnUpdate);
+  if (listed->second.get() != &map) *listed->second = map;
+  reservedIds_.erase(map.getId());
+}
+
+void ControlMapRepository::remove(const juce::String& name) {
+  Lock lock(lock_);
+  const auto listed = maps_.find(name);
+  if (listed == maps_.end()) throw ControlMapNotFound(kNotFoundOnRemove);
+  if (saveFolder_ != juce::File()) filesToDelete_.add(fileOf(name));
+  if (default_ == name) {
+    auto next = std::next(listed);
+    if (next == maps_.end()) next = maps_.begin();
+    if (next == listed)
+      default_.reset();
+    else
+      default_ = next->first;
+  }
+  unreadable_.erase(name);
+  maps_.erase(listed);
+}
+
+void ControlMapRepository::setDefault(const juce::String& name) {
+  Lock lock(lock_);
+  if (maps_.count(name) == 0) throw ControlMapNotFound(kNotFoundOnUpdate);
+  default_ = name;
+}
+
+std::shared_ptr<ControlMap> ControlMapRepository::get(const juce::String& name) const {
+  Lock lock(lock_);
+  const auto listed = maps_.find(name);
+  return listed == maps_.end() ? getEmptyMap() : listed->second;
+}
+
+bool ControlMapRepository::exists(const juce::String& name) const {
+  Lock lock(lock_);
+  return maps_.count(name) != 0;
+}
+
+std::shared_ptr<ControlMap> ControlMapRepository::getDefault() const {
+  Lock lock(lock_);
+  return default_.has_value() ? maps_.at(*default_) : nullptr;
+}
+
+juce::String ControlMapRepository::getConfigName(int id) const {
+  Lock lock(lock_);
+  for (const auto& [name, map] : maps_)
+    if (map->getId() == id) return name;
+  return {};
+}
+
+juce::StringArray ControlMapRepository::getConfigNames() const {
+  Lock lock(lock_);
+  juce::StringArray names;
+  for (const auto& listed : maps_) names.add(listed.first);
+  return names;
+}
+
+int ControlMapRepository::getConfigCount() const {
+  Lock lock(lock_);
+  return static_cast<int>(maps_.size());
+}
+
+bool ControlMapRepository::saveAll() {
+  Lock lock(lock_);
+  if (saveFolder_ == juce::File()) return false;
+  bool ok = true;
+  for (const auto& file : filesToDelete_)
+    if (file.existsAsFile()) ok = file.deleteFile() && ok;
+  filesToDelete_.clear();
+  for (const auto& [name, map] : maps_)
+    if (!keepsUnreadableFile(name, *map)) ok = map->save(fileOf(name)) && ok;
+  return ConfigurationsFile::writeDefault(saveFolder_.getChildFile(kMapRepositoryFile), default_.value_or("")) && ok;
+}
+
+bool ControlMapRepository::keepsUnreadableFile(const juce::String& name, const ControlMap& map) const {
+  return unreadable_.count(name) != 0 && map.getMappedParameters().empty();
+}
+
+// Listed names are checked plain file names (ControlMapName). The path is joined by hand:
+// File::getChildFile would read a leading "~" as a home folder.
+juce::File ControlMapRepository::fileOf(const juce::String& name) const {
+  return juce::File(saveFolder_.getFullPathName() + juce::File::getSeparatorString() + ControlMapName::fileNameOf(name));
+}
+
+std::shared_ptr<ControlMap> ControlMapRepository::getEmptyMap() {
+  std::lock_guard<std::mutex> guard(emptyMapLock);
+  if (emptyMap == nullptr) emptyMap = std::make_shared<ControlMap>(-1, juce::String());
+  return emptyMap;
+}
+
+void ControlMapRepository::clearStaticData() {
+  std::lock_guard<std::mutex> guard(emptyMapLock);
+  emptyMap.reset();
+}

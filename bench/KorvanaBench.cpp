@@ -60,7 +60,7 @@ struct Instrument {
   std::vector<float> gauche = std::vector<float>(kTrameHote);
   std::vector<float> droite = std::vector<float>(kTrameHote);
 
-  bool Prepare(float fs, int64_t nbVoix, bool effets) {
+  bool Prepare(float fs, int64_t nbVoix, bool effets) {  // effets: chorus, delay and reverb on
     message.NbCanaux = 2;
     if (moteur->Init(&message) != 0) return false;
     message.FreqEch = fs;
@@ -129,7 +129,7 @@ void Mesure(benchmark::State& state, Scenario scenario) {
   const float fs = static_cast<float>(state.range(0));
   const int64_t nbVoix = state.range(1);
   Instrument instrument;
-  if (!instrument.Prepare(fs, nbVoix, scenario != Scenario::Repos)) {
+  if (!instrument.Prepare(fs, nbVoix, true)) {
     state.SkipWithError("the engine did not take the setting");
     return;
   }

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <thread>
 
 #include "controlmaps/ControlManager.h"
 #include "controlmaps/ControlMapHandler.h"
@@ -16,9 +18,16 @@
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/Conversion.h"
 #include "plugin/EngineQueue.h"
+#include "plugin/BankTransfer.h"
+#include "plugin/CablePanneau.h"
 #include "plugin/NoteQueue.h"
 #include "plugin/ParamProgramme.h"
+#include "plugin/ParametreTextes.h"
 #include "plugin/PluginSpecific.h"
+#include "plugin/VstInstInterface.h"
+#include "soundmap/SoundMapSupportImpl.h"
+#include "plugin/PresetNavigation.h"
+#include "presets/PresetTreeListener.h"
 
 // What tells the two builds of the plug-in apart.
 struct BuildIdentity {
@@ -28,9 +37,13 @@ struct BuildIdentity {
 };
 
 class CKorvanav : public AudioEffectX,
+                  public SoundMapSupportImpl,
+                  public VstInstInterface,
                   public MidiNRPNListener,
                   public ControlMapHandler,
-                  private Conversion::Client {
+                  public PresetTreeListener,
+                  private Conversion::Client,
+                  private PresetNavigation::Host {
  public:
   static constexpr VstInt32 kProgramCount = 1;
   static constexpr VstInt32 kHostParameterCount = 118;
@@ -78,13 +91,131 @@ class CKorvanav : public AudioEffectX,
   VstInt32 canDo(char* text) override;
   bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
 
-  // The counter that whoever changes the instrument wholesale raises around the change; while it
-  // is not 0 the audio callback outputs silence and leaves the engine alone.
-  std::atomic<int>* getProcessLock() { return &processLock_; }
-  PluginSpecific* getPluginSpecific() const;
+  PluginSpecific* getPluginSpecific() const override;
   // Set when a selector write asked for the selected preset's load on a thread that must not
   // read files; taken by whoever performs preset loads.
   bool takePresetLoadRequest() { return presetLoadRequested_.exchange(false); }
+
+  // Patch text, preset navigation, bank import and export (CKorvanavPresets.cpp).
+  // The process-wide preset tree: created by the first live instance, deleted by the last.
+  static PresetTree* ptree;
+  long ReadModularParameter() { return navigation_.ReadModularParameter(); }
+  long WriteModularParameter() { return navigation_.WriteModularParameter(); }
+  long GetNomParametre(char* name, float* value, long id, char* outputText);
+  long GetTypeParametre(const char* name, long* id) { return PatchText::GetTypeParametre(name, id); }
+  void AffecteParametre(const char* name, float value);
+  int64_t GetIndiceFichier() const { return navigation_.GetIndiceFichier(); }
+  int64_t GetIndiceBanque() const { return navigation_.GetIndiceBanque(); }
+  int64_t GetIndiceInstrument() const { return navigation_.GetIndiceInstrument(); }
+  int64_t GetNbrFichierCourant() const { return navigation_.GetNbrFichierCourant(); }
+  int64_t GetNbrBanqueCourante() const { return navigation_.GetNbrBanqueCourante(); }
+  int64_t GetNbrInstrumentCourant() const { return navigation_.GetNbrInstrumentCourant(); }
+  int64_t GetNbrFichiers() { return navigation_.GetNbrFichiers(); }
+  int64_t GetNbrBanque(int64_t bank) { return navigation_.GetNbrBanque(bank); }
+  int64_t GetNbrInstrument(int64_t bank, int64_t subBank) { return navigation_.GetNbrInstrument(bank, subBank); }
+  void GetNomFichier(char* text, int64_t bank) { navigation_.GetNomFichier(text, bank); }
+  void GetNomBanque(char* text, int64_t subBank, int64_t bank) { navigation_.GetNomBanque(text, subBank, bank); }
+  void GetNomInstrument(char* text, int64_t preset, int64_t bank, int64_t subBank) {
+    navigation_.GetNomInstrument(text, preset, bank, subBank);
+  }
+  const char* LectureNomFichier(int64_t bank) { return navigation_.LectureNomFichier(bank); }
+  const char* LectureNomBanque(int64_t bank, int64_t subBank) { return navigation_.LectureNomBanque(bank, subBank); }
+  const char* LectureNomInstrument(int64_t bank, int64_t subBank, int64_t preset) {
+    return navigation_.LectureNomInstrument(bank, subBank, preset);
+  }
+  bool bankNameExists(const char* name) { return navigation_.bankNameExists(name); }
+  bool subbankNameExists(const char* name, int64_t bank) { return navigation_.subbankNameExists(name, bank); }
+  bool presetNameExists(const char* name, int64_t bank, int64_t subBank) {
+    return navigation_.presetNameExists(name, bank, subBank);
+  }
+  bool IsBankWritable(int64_t bank) { return navigation_.IsBankWritable(bank); }
+  void GetNouveauxNoms(char* bank, char* subBank, char* preset) { navigation_.GetNouveauxNoms(bank, subBank, preset); }
+  void SetNouveauxNoms(const char* bank, const char* subBank, const char* preset) {
+    navigation_.SetNouveauxNoms(bank, subBank, preset);
+  }
+  void AddPresetTreeListener(PresetTreeListener* listener) { navigation_.AddPresetTreeListener(listener); }
+  void RemovePresetTreeListener(PresetTreeListener* listener) { navigation_.RemovePresetTreeListener(listener); }
+  void MajIndiceFichier(const char* name) { navigation_.MajIndiceFichier(name); }
+  void MajIndiceBanque(const char* name) { navigation_.MajIndiceBanque(name); }
+  void MajIndiceInstrument(const char* name) { navigation_.MajIndiceInstrument(name); }
+  long SetIndiceFichier(int64_t bank) { return navigation_.SetIndiceFichier(bank); }
+  long SetIndiceBanque(int64_t subBank) { return navigation_.SetIndiceBanque(subBank); }
+  long SetIndiceInstrument(int64_t preset) { return navigation_.SetIndiceInstrument(preset); }
+  long SetIndicePreset(int64_t bank, int64_t subBank, int64_t preset) {
+    return navigation_.SetIndicePreset(bank, subBank, preset);
+  }
+  long NewFichier() { return navigation_.NewFichier(); }
+  long NewBanque(int64_t bank) { return navigation_.NewBanque(bank); }
+  long NewInstrument(int64_t bank, int64_t subBank) { return navigation_.NewInstrument(bank, subBank); }
+  void SupprimeRepertoireFichier(int64_t bank) { navigation_.SupprimeRepertoireFichier(bank); }
+  void SupprimeRepertoireBanque(int64_t bank, int64_t subBank) { navigation_.SupprimeRepertoireBanque(bank, subBank); }
+  void SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset) {
+    navigation_.SupprimeRepertoireInstrument(bank, subBank, preset);
+  }
+  void ChangementNomProgramme() { navigation_.ChangementNomProgramme(); }
+  void LectureNomProgramme() { navigation_.LectureNomProgramme(); }
+  void BankListChanged() override { navigation_.followTree(); }
+  void SubBankListChanged() override { navigation_.followTree(); }
+  void PresetListChanged() override { navigation_.followTree(); }
+  int ExportBank(CCPFileIO* file) { return bankTransfer_->ExportBank(file); }
+  int ExportSubbank(CCPFileIO* file) { return bankTransfer_->ExportSubbank(file); }
+  int ExportPreset(CCPFileIO* file) { return bankTransfer_->ExportPreset(file); }
+  int ImportBank(CCPFileIO* file) { return bankTransfer_->importBank(file); }
+  bool SearchBankName(const char* name) { return bankTransfer_->SearchBankName(name); }
+
+  // Host queries, parameter texts and the editor's handle on the plug-in (CKorvanavServices.cpp).
+  void getParameterName(VstInt32 index, char* text) override;
+  void getParameterLabel(VstInt32 index, char* label) override;
+  void getParameterDisplay(VstInt32 index, char* text) override;
+  const char* ParamName(int id) override;
+  const char* ParamToValue(int id) override;
+  void setParameterAutomated(VstInt32 index, float value) override;
+  void setIntParameter(int id, int value) override;
+  int getIntParameter(int id) override;
+  void setLearntParameter(int id) override;
+  void stopMidiLearn() override;
+  bool TestParametreMidi(int id) override;
+  int GetEtatLed(int lamp) override;
+  bool beginEdit(VstInt32 index) override;
+  bool endEdit(VstInt32 index) override;
+  bool sizeWindow(VstInt32 width, VstInt32 height) override;
+  bool getHostVendorString(char* text) override;
+  int ensureModWheelRouting() override;
+  bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+  void getProgramName(char* name) override;
+  void setProgramName(char* name) override;
+  VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+  bool isRunningDXI();
+  bool isRunningRTAS();
+  bool isRunningMAS();
+  bool isRunningFL4();
+  bool isRunningLogic();
+  bool isRunningAudioUnit();
+  void getViewPosition(int64_t& x, int64_t& y) const;
+  bool setViewPosition(int64_t x, int64_t y);
+  void IdleFunction();
+
+  // The instrument as the sound map sees it (CKorvanavSoundMap.cpp).
+  float getParameterWeight(int id) const override;
+  int getMorphingMethod(int id) const override;
+  ParamProgramme getDefaultChunk() const override;
+  ParamProgramme getCurrentChunk() const override;
+  void setChunk(const ParamProgramme* programme) override;
+  void normalizeChunk(ParamProgramme* programme) override;
+  void getMatrixCellVector(std::vector<float>& out, const ParamProgramme* programme) const override;
+  void programChanged() override;
+  void closeSoundMap() override;
+  float getParameterValue(int id, const ParamProgramme* programme) const override;
+  void setParameterValue(int id, ParamProgramme* programme, float value) override;
+  int getNextPresetID(int id) override;
+  void loadPreset(int id) override;
+  std::string getPresetName(int id) override;
+  std::string getPresetAuthor(int id) override;
+  InstrumentType getPresetInstrument(int id) override;
+  int getReserved1() override;
+  int getReserved2() override;
+  std::string getDefPresetCacheFName() const override;
+  std::string getDefMapImageFName(bool absolute) const override;
 
   // Read-outs for checks.
   bool engineReady() const { return engineReady_; }
@@ -100,6 +231,24 @@ class CKorvanav : public AudioEffectX,
   int64_t subBankCount(int64_t file) override;
   int64_t presetCount(int64_t file, int64_t subBank) override;
   void loadSelectedPreset() override;
+
+  // PresetNavigation::Host (CKorvanavPresets.cpp).
+  PresetTree* tree() override;
+  void panicRestart() override;
+  void resetToDefaultProgramme() override { SynthetiseurDefaut(); }
+  void applyProgramme() override;
+  void presetListsChanged() override;
+  std::atomic<int>& processLock() override { return processLock_; }
+
+  // Under the shared-objects lock: the first instance creates the tree, every one listens to it.
+  void attachPresetTree();
+  // Under the same lock: leaves the tree's listeners; the last instance deletes the tree.
+  void detachPresetTree(bool lastInstance);
+  // End of construction: autoload folder, start preset, and the loader of MIDI-requested presets.
+  void startPresets();
+  void stopPresetLoads();
+  // The loader: loads the selection a program change asked for, off the audio thread.
+  void runRequestedLoads(std::stop_token stop);
 
   void attachSharedObjects();
   // The first live instance binds the control-map repository to its folder and selects the
@@ -118,6 +267,9 @@ class CKorvanav : public AudioEffectX,
   void dispatchDueNotes(int64_t position);
 
   void sendEngineMessage(const ParamKorvana& message, int64_t code) { engineQueue_.sendMessage(message, code); }
+  // The parameter sections the sound map walks, in walk order.
+  void registerParamSections();
+  bool hostVendorIs(std::string_view vendor);
   // Program change, bank and sub-bank select: a selector set to index / count.
   bool selectIndex(int selectorId, int64_t index, int64_t count);
 
@@ -128,6 +280,10 @@ class CKorvanav : public AudioEffectX,
   ControlManager controlManager_;
   NoteQueue notes_;
   ParamProgramme chunk_{};
+  CablePanneau panneau_{engineQueue_, conversion_.live()};
+  ParametreTextes textes_;
+  int64_t viewX_ = 0;
+  int64_t viewY_ = 0;
 
   float sampleRate_ = kDefaultSampleRate;
   bool engineReady_ = false;
@@ -135,6 +291,9 @@ class CKorvanav : public AudioEffectX,
   double lastHostTempo_ = kDefaultHostTempo;
   std::atomic<bool> reconfiguring_{false};
   std::atomic<bool> midiActivity_{false};
-  std::atomic<int> processLock_{0};
   std::atomic<bool> presetLoadRequested_{false};
+
+  PresetNavigation navigation_{*this, conversion_};
+  std::optional<BankTransfer> bankTransfer_;  // made once the shared product record exists
+  std::jthread presetLoader_;
 };

@@ -41,6 +41,10 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     renderPieces(inputs, outputs, std::max<int64_t>(frames, 0), accumulate);
     notes_.clear();
     blockInProgress_ = false;
+  } else if (processLock_.load() != 0 && engineReady_ && !reconfiguring_) {
+    // A preset load under the process lock sends more than the command queue holds: its changes
+    // must reach the engine during the silent blocks, or the load would wait for ever.
+    engineQueue_.applyQueued();
   }
   engineQueue_.releaseFromAudio();
 }

@@ -45,6 +45,9 @@ VstInt32 CKorvanav::setChunk(void* data, VstInt32 byteSize, bool) {
   const std::optional<int32_t> defaultId = defaultMapId >= 0 ? std::optional<int32_t>(defaultMapId) : std::nullopt;
   if (!conversion_.setChunk(data, static_cast<size_t>(byteSize), defaultId)) return 0;
   controlManager_.selectMap(conversion_.programme().idControlMap);
+  // The chunk's programme path names the preset it came from: later saves go there.
+  navigation_.LectureNomProgramme();
+  navigation_.adoptProgrammeNames();
   return 1;
 }
 
@@ -90,10 +93,10 @@ bool CKorvanav::getOutputProperties(VstInt32 index, VstPinProperties* properties
 // The editor hears of every write once it exists; until then nobody listens.
 void CKorvanav::parameterEchoed(int, float) {}
 
-// Preset navigation keeps the counts of the preset tree; without a tree there is nothing to count.
-int64_t CKorvanav::subBankCount(int64_t) { return 0; }
+// The selector conversion may ask on the audio thread: these never wait for the tree's lock.
+int64_t CKorvanav::subBankCount(int64_t file) { return navigation_.subBankCountNoWait(file); }
 
-int64_t CKorvanav::presetCount(int64_t, int64_t) { return 0; }
+int64_t CKorvanav::presetCount(int64_t file, int64_t subBank) { return navigation_.presetCountNoWait(file, subBank); }
 
 // A selector write may come from the audio thread, which must not read files: the load is only
 // requested here and carried out by preset navigation on a thread of its own.

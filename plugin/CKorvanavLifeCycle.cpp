@@ -48,6 +48,7 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
       conversion_(engineQueue_, this),
       controlManager_(this, *this) {
   attachSharedObjects();
+  registerParamSections();
   if (hasHost()) {
     setNumInputs(2);
     setNumOutputs(static_cast<VstInt32>(kOutputChannels));
@@ -61,9 +62,11 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
   // The start preset's place: until a preset is read, the default programme sounds.
   SynthetiseurDefaut();
   conversion_.applyProgramme();
+  startPresets();
 }
 
 CKorvanav::~CKorvanav() {
+  stopPresetLoads();
   engine_.Fin();
   detachSharedObjects();
 }
@@ -79,13 +82,16 @@ void CKorvanav::attachSharedObjects() {
       initialiseControlMaps();
     }
   }
+  attachPresetTree();
   ++objects.instanceCount;
 }
 
 void CKorvanav::detachSharedObjects() {
   SharedObjects& objects = shared();
   std::lock_guard<std::recursive_mutex> guard(objects.lock);
-  if (--objects.instanceCount > 0) return;
+  const bool lastInstance = --objects.instanceCount == 0;
+  detachPresetTree(lastInstance);
+  if (!lastInstance) return;
   objects.pluginSpecific.reset();
   objects.guiLayer.stop();
 }

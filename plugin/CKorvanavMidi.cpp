@@ -87,7 +87,10 @@ VstInt32 CKorvanav::processEvents(VstEvents* events) {
       case kProgramChange: {
         midiActivity_ = true;
         conversion_.setLoadOnSelect(true);
-        selectIndex(ParamId::INSTRUMENT_MENU, data1, conversion_.selection().presetCount);
+        // A change that selects nothing must not leave the load for the next bank select.
+        if (!selectIndex(ParamId::INSTRUMENT_MENU, data1, conversion_.selection().presetCount)) {
+          conversion_.setLoadOnSelect(false);
+        }
         break;
       }
       default:

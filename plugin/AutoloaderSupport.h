@@ -1,0 +1,32 @@
+#pragma once
+// The bank autoload: every bank exchange file of the autoload folder whose bank the preset tree
+// does not know yet is imported when an instance is constructed. A bank is known by the name
+// written inside its file, not by the file's name, so that a file is imported once however it is
+// named.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class CCPFileIO;
+class PluginSpecific;
+
+class IAutoloaderSupport {
+ public:
+  static constexpr const char* kAutoloadFolder = "autoload";
+
+  virtual ~IAutoloaderSupport() = default;
+  virtual bool SearchBankName(const char* name) = 0;
+  virtual bool ImportBank(CCPFileIO* file) = 0;
+  virtual std::string getAutoLoadPath() = 0;
+  virtual PluginSpecific* getPluginSpecific() = 0;
+
+  // Callers serialise it between instances (the autoload lock).
+  void loadNewBanksIfNeeded();
+
+ private:
+  std::vector<std::filesystem::path> candidateFiles();
+  // The bank name inside an exchange file; empty when the file cannot be read as one.
+  std::string bankNameInside(const std::filesystem::path& file);
+  void importFile(const std::filesystem::path& file);
+};

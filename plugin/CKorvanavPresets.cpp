@@ -1,0 +1,88 @@
+// The plug-in object's side of the preset library: the shared tree's life, the patch text of the
+// current programme, preset navigation, bank import and export, the autoload folder, and the
+// loader that carries out the preset loads MIDI program changes ask for.
+
+#include <chrono>
+#include <mutex>
+
+#include "plugin/CKorvanav.h"
+#include "presets/PresetTree.h"
+
+PresetTree* CKorvanav::ptree = nullptr;
+
+namespace {
+
+// How soon a program change's load follows; the previous preset sounds until then.
+constexpr auto kLoadRequestPoll = std::chrono::milliseconds(5);
+
+// Keeps two instances from importing the same autoload file at once.
+std::recursive_mutex& autoloadLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+long CKorvanav::GetNomParametre(char* name, float* value, long id, char* outputText) {
+  return PatchText::GetNomParametre(conversion_.programme(), name, value, id, outputText);
+}
+
+void CKorvanav::AffecteParametre(const char* name, float value) {
+  ParamProgramme programme = conversion_.programme();
+  PatchText::AffecteParametre(programme, name, value);
+  conversion_.replaceProgramme(programme);
+}
+
+PresetTree* CKorvanav::tree() { return ptree; }
+
+void CKorvanav::panicRestart() { engineQueue_.panicRestart(); }
+
+void CKorvanav::applyProgramme() {
+  setProgram(0);
+  updateDisplay();
+}
+
+// The editor rebuilds its menus from its own listener; nothing else of this instance shows lists.
+void CKorvanav::presetListsChanged() {}
+
+void CKorvanav::attachPresetTree() {
+  std::lock_guard<std::recursive_mutex> lock(PresetTree::Lock());
+  if (ptree == nullptr) ptree = new PresetTree(getPluginSpecific());
+  ptree->AddPresetTreeListener(this);
+}
+
+void CKorvanav::detachPresetTree(bool lastInstance) {
+  std::lock_guard<std::recursive_mutex> lock(PresetTree::Lock());
+  if (ptree == nullptr) return;
+  ptree->RemovePresetTreeListener(this);
+  if (!lastInstance) return;
+  ptree->ClearAll();
+  delete ptree;
+  ptree = nullptr;
+}
+
+void CKorvanav::startPresets() {
+  bankTransfer_.emplace(navigation_, getPluginSpecific());
+  {
+    std::lock_guard<std::recursive_mutex> lock(autoloadLock());
+    bankTransfer_->loadNewBanksIfNeeded();
+  }
+  navigation_.selectStartPreset();
+  presetLoader_ = std::jthread([this](std::stop_token stop) { runRequestedLoads(stop); });
+}
+
+void CKorvanav::stopPresetLoads() {
+  presetLoader_.request_stop();
+  if (presetLoader_.joinable()) presetLoader_.join();
+}
+
+void CKorvanav::runRequestedLoads(std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    // The selection is read when the load starts, so the latest of several requests wins.
+    if (takePresetLoadRequest()) {
+      const Conversion::Selection selection = conversion_.selection();
+      navigation_.SetIndicePreset(selection.file, selection.subBank, selection.preset);
+    }
+    std::this_thread::sleep_for(kLoadRequestPoll);
+  }
+}

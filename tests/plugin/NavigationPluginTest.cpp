@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "plugin/Parametres.h"
+#include "presets/PresetTree.h"
+#include "tests/plugin/CKorvanavTestHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned char kProgramChange = 0xC0;
+constexpr auto kDeadline = std::chrono::seconds(30);
+constexpr int64_t kBlock = 64;
+
+class NavigationPluginTest : public CKorvanavFixture {
+ protected:
+  void write(const std::string& relative, const std::string& text) {
+    const fs::path file = dataFolder.path() / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+  // Bank Lib, sub-bank Sub, presets A and B with master volumes of their own.
+  void layOutLibrary() {
+    write("save/P0/NomPreset", "Lib");
+    write("save/P0/B0/NomBanque", "Sub");
+    write("save/P0/B0/I0/NomInstrument", "A");
+    write("save/P0/B0/I0/Parametres", "VOLUME_GENERAL 2.000000e-01\n");
+    write("save/P0/B0/I1/NomInstrument", "B");
+    write("save/P0/B0/I1/Parametres", "VOLUME_GENERAL 7.000000e-01\n");
+  }
+
+  // Every preset file with its content and time of last change.
+  std::map<std::string, std::string> presetFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dataFolder.path() / "save")) {
+      if (entry.path().filename() != "Parametres") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {}) + "@" +
+                                     std::to_string(fs::last_write_time(entry.path()).time_since_epoch().count());
+    }
+    return files;
+  }
+
+  // The host goes on rendering while the load runs on the loader's thread.
+  bool waitForVolume(float volume) {
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (plugin->getParameter(ParamId::VOLUME_GENERAL) != volume || plugin->getProcessLock()->load() != 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      render(kBlock, kBlock);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+};
+
+TEST_F(NavigationPluginTest, ConstructionLoadsTheStartPreset) {
+  layOutLibrary();
+  create();
+  // "All" has one sub-bank and two presets: sub-bank 7, preset 110 fall back to the first.
+  EXPECT_EQ(plugin->GetIndiceFichier(), 1);
+  EXPECT_EQ(plugin->GetIndiceBanque(), 0);
+  EXPECT_EQ(plugin->GetIndiceInstrument(), 0);
+  EXPECT_EQ(plugin->getParameter(ParamId::VOLUME_GENERAL), 0.2f);
+  char bank[PresetNavigation::kNameSize], subBank[PresetNavigation::kNameSize], preset[PresetNavigation::kNameSize];
+  plugin->GetNouveauxNoms(bank, subBank, preset);
+  EXPECT_STREQ(bank, "All");
+  EXPECT_STREQ(preset, "A");
+  char name[PresetTree::kNameBufferSize];
+  plugin->GetNomBanque(name, 0, 0);
+  EXPECT_STREQ(name, "Sub");
+}
+
+TEST_F(NavigationPluginTest, ProgramChangeLoadsThePresetOffTheAudioThreadWithoutWritingFiles) {
+  layOutLibrary();
+  create();
+  const auto before = presetFiles();
+  render(4410, 64, {{100, kProgramChange, 1, 0}});
+  ASSERT_TRUE(waitForVolume(0.7f));
+  EXPECT_EQ(plugin->GetIndiceInstrument(), 1);
+  render(4410, 64, {{0, kProgramChange, 0, 0}});
+  ASSERT_TRUE(waitForVolume(0.2f));
+  EXPECT_EQ(plugin->getProcessLock()->load(), 0);
+  EXPECT_EQ(presetFiles(), before);
+}
+
+TEST_F(NavigationPluginTest, ASavedPresetLoadsBackAfterAnotherInstanceStarts) {
+  layOutLibrary();
+  create();
+  plugin->SetIndicePreset(0, 0, 1);
+  plugin->setParameter(ParamId::VOLUME_GENERAL, 0.45f);
+  ASSERT_EQ(plugin->WriteModularParameter(), 0);
+  auto second = std::make_unique<CKorvanav>(&CKorvanavTestHost::callback, kInstrumentIdentity);
+  second->SetIndicePreset(0, 0, 1);
+  EXPECT_EQ(second->getParameter(ParamId::VOLUME_GENERAL), 0.45f);
+  second.reset();
+  EXPECT_EQ(CKorvanav::liveInstanceCount(), 1);
+  EXPECT_NE(CKorvanav::ptree, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The kind of instrument a preset plays, taken from the name of its sub-bank. A set of kinds is a
+// 12-bit mask in which bit i stands for kind i.
+
+#include <cstdint>
+
+enum InstrumentType : int16_t {
+  kInstrumentOther = 0,
+  kInstrumentPad = 1,
+  kInstrumentBass = 2,
+  kInstrumentLead = 3,
+  kInstrumentEfx = 4,
+  kInstrumentFm = 5,
+  kInstrumentBrass = 6,
+  kInstrumentPercussive = 7,
+  kInstrumentSequence = 8,
+  kInstrumentStrings = 9,
+  kInstrumentGuitar = 10,
+  kInstrumentKeyboard = 11,
+};
+
+inline constexpr int kInstrumentTypeCount = 12;

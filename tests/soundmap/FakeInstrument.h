@@ -1,0 +1,64 @@
+#pragma once
+// An instrument for the sound map's tests: the plug-in's four parameter sections, values kept
+// straight in the programme's words, and weights and morphing methods chosen by the test.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "soundmap/SoundMapSupportImpl.h"
+
+class FakeInstrument : public SoundMapSupportImpl {
+ public:
+  FakeInstrument() {
+    for (const ParamSection& section : kParamSections) addParamSection(section);
+  }
+
+  float getParameterWeight(int id) const override {
+    const auto found = weights.find(id);
+    return found != weights.end() ? found->second : 1.0f;
+  }
+  int getMorphingMethod(int id) const override {
+    const auto found = methods.find(id);
+    return found != methods.end() ? found->second : kMorphMean;
+  }
+  ParamProgramme getDefaultChunk() const override { return ParamProgramme{}; }
+  ParamProgramme getCurrentChunk() const override { return current; }
+  void setChunk(const ParamProgramme* programme) override { current = *programme; }
+  void normalizeChunk(ParamProgramme*) override {}
+  void getMatrixCellVector(std::vector<float>&, const ParamProgramme*) const override {}
+  void programChanged() override {}
+  void closeSoundMap() override {}
+  float getParameterValue(int id, const ParamProgramme* programme) const override {
+    const ParamProgramme& read = programme != nullptr ? *programme : current;
+    programmesRead.insert(&read);
+    return read.word(ParamProgramme::kFirstParameterWord + id);
+  }
+  void setParameterValue(int id, ParamProgramme* programme, float value) override {
+    ParamProgramme& written = programme != nullptr ? *programme : current;
+    written.setWord(ParamProgramme::kFirstParameterWord + id, value);
+  }
+  int getNextPresetID(int) override { return kEndOfWalk; }
+  void loadPreset(int) override {}
+  std::string getPresetName(int) override { return {}; }
+  std::string getPresetAuthor(int) override { return {}; }
+  InstrumentType getPresetInstrument(int) override { return kInstrumentOther; }
+  int getReserved1() override { return 0; }
+  int getReserved2() override { return 0; }
+  PluginSpecific* getPluginSpecific() const override { return nullptr; }
+  std::string getDefPresetCacheFName() const override { return {}; }
+  std::string getDefMapImageFName(bool) const override { return {}; }
+
+  static void set(ParamProgramme& programme, int id, float value) {
+    programme.setWord(ParamProgramme::kFirstParameterWord + id, value);
+  }
+  static float get(const ParamProgramme& programme, int id) {
+    return programme.word(ParamProgramme::kFirstParameterWord + id);
+  }
+
+  std::map<int, float> weights;
+  std::map<int, int> methods;
+  ParamProgramme current{};
+  mutable std::set<const ParamProgramme*> programmesRead;
+};

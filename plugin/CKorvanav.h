@@ -90,6 +90,9 @@ class CKorvanav : public AudioEffectX,
   VstInt32 getVendorVersion() override;
   VstInt32 canDo(char* text) override;
   bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+  // The instrument has no MIDI program names: the two queries that report names answer -1.
+  VstInt32 getMidiProgramName(VstInt32, void*) override { return -1; }
+  VstInt32 getCurrentMidiProgram(VstInt32, void*) override { return -1; }
 
   PluginSpecific* getPluginSpecific() const override;
   // Set when a selector write asked for the selected preset's load on a thread that must not

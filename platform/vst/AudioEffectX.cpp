@@ -202,6 +202,16 @@ VstIntPtr AudioEffectX::dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr 
       return getTailSize();
     case EffectOpcode::GetVstVersion:
       return getVstVersion();
+    case EffectOpcode::GetMidiProgramName:
+      return getMidiProgramName(index, ptr);
+    case EffectOpcode::GetCurrentMidiProgram:
+      return getCurrentMidiProgram(index, ptr);
+    case EffectOpcode::GetMidiProgramCategory:
+      return getMidiProgramCategory(index, ptr);
+    case EffectOpcode::HasMidiProgramsChanged:
+      return hasMidiProgramsChanged(index) ? 1 : 0;
+    case EffectOpcode::GetMidiKeyName:
+      return getMidiKeyName(index, ptr) ? 1 : 0;
     case EffectOpcode::StartProcess:
       return startProcess();
     case EffectOpcode::StopProcess:

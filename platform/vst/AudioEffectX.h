@@ -61,6 +61,13 @@ class AudioEffectX {
   virtual VstPlugCategory getPlugCategory();
   virtual bool getInputProperties(VstInt32 index, VstPinProperties* properties) { return false; }
   virtual bool getOutputProperties(VstInt32 index, VstPinProperties* properties) { return false; }
+  // MIDI program names; `names` points at the host's records, which a plug-in without names never
+  // reads.
+  virtual VstInt32 getMidiProgramName(VstInt32 channel, void* names) { return 0; }
+  virtual VstInt32 getCurrentMidiProgram(VstInt32 channel, void* names) { return 0; }
+  virtual VstInt32 getMidiProgramCategory(VstInt32 channel, void* category) { return 0; }
+  virtual bool hasMidiProgramsChanged(VstInt32 channel) { return false; }
+  virtual bool getMidiKeyName(VstInt32 channel, void* keyName) { return false; }
 
   // Calls to the host.
   virtual bool beginEdit(VstInt32 index);

@@ -106,6 +106,11 @@ enum class EffectOpcode : VstInt32 {
   EditKeyDown = 59,
   EditKeyUp = 60,
   SetEditKnobMode = 61,
+  GetMidiProgramName = 62,
+  GetCurrentMidiProgram = 63,
+  GetMidiProgramCategory = 64,
+  HasMidiProgramsChanged = 65,
+  GetMidiKeyName = 66,
   StartProcess = 71,
   StopProcess = 72,
 };

@@ -166,6 +166,16 @@ TEST_F(ServicesTest, PrivateSelectorAnswersCountIdentityAndLongNames) {
   }
 }
 
+TEST_F(ServicesTest, MidiProgramNameQueriesSayThereAreNone) {
+  create();
+  std::array<char, 256> record{};
+  EXPECT_EQ(dispatch(EffectOpcode::GetMidiProgramName, 0, 0, record.data()), -1);
+  EXPECT_EQ(dispatch(EffectOpcode::GetCurrentMidiProgram, 0, 0, record.data()), -1);
+  EXPECT_EQ(dispatch(EffectOpcode::GetMidiProgramCategory, 0, 0, record.data()), 0);
+  EXPECT_EQ(dispatch(EffectOpcode::HasMidiProgramsChanged, 0, 0, nullptr), 0);
+  EXPECT_EQ(dispatch(EffectOpcode::GetMidiKeyName, 0, 0, record.data()), 0);
+}
+
 TEST_F(ServicesTest, EditorTextsFollowTheCurrentProgramme) {
   create();
   plugin->setParameter(ParamId::RANGE_OSC1, 0.7f);

@@ -18,8 +18,8 @@
 #include "engine/CKorvana.h"
 #include "engine/ParamKorvana.h"
 #include "plugin/Conversion.h"
-#include "plugin/EngineAccess.h"
 #include "plugin/ParamProgrammeV1.h"
+#include "support/DirectEngine.h"
 #include "plugin/Parametres.h"
 
 namespace {
@@ -27,35 +27,13 @@ namespace {
 constexpr int64_t kTrameHote = 512;  // frames per host block
 constexpr int64_t kPremiereNote = 36;
 
-// The conversion's road into the engine, taken directly: the benchmark is single-threaded.
-class MoteurDirect : public EngineAccess {
- public:
-  explicit MoteurDirect(CKorvana& moteur) : m_moteur(moteur) {}
-  void sendMessage(const ParamKorvana& message, int64_t code) override {
-    ParamKorvana copie = message;
-    m_moteur.Parametrage(&copie, code);
-  }
-  void connect(int64_t output, int64_t input) override { m_moteur.ValideConnection(output, input); }
-  void disconnect(int64_t input) override { m_moteur.LibereConnectionEntree(input); }
-  int64_t connectedOutput(int64_t input) const override { return m_moteur.RetourneConnectionEntree(input); }
-  void setTrackerCurve(int64_t tracker, const float* points, int64_t count) override {
-    m_moteur.SetCourbeTracking(tracker, points, count);
-  }
-  void panicRestart() override { m_moteur.PanicReStart(); }
-  bool takeExternalInputFlag() override { return m_moteur.GetEtatExterne() != 0; }
-  bool takeSequencerClockFlag() override { return m_moteur.GetClkSequenceur() != 0; }
-  bool sequencerStepLit(int step) const override { return m_moteur.GetPasSequenceur(step + 1) != 0; }
-
- private:
-  CKorvana& m_moteur;
-};
 
 enum class Scenario { Tenues, PireCas, QueueSilencieuse, Repos };
 
 struct Instrument {
   std::unique_ptr<CKorvana> moteur = std::make_unique<CKorvana>();
   ParamKorvana message;
-  std::unique_ptr<MoteurDirect> acces;
+  std::unique_ptr<DirectEngine> acces;
   std::unique_ptr<Conversion> conversion;
   std::vector<float> gauche = std::vector<float>(kTrameHote);
   std::vector<float> droite = std::vector<float>(kTrameHote);
@@ -65,7 +43,7 @@ struct Instrument {
     if (moteur->Init(&message) != 0) return false;
     message.FreqEch = fs;
     moteur->Parametrage(&message, kCodeFreqEch);
-    acces = std::make_unique<MoteurDirect>(*moteur);
+    acces = std::make_unique<DirectEngine>(*moteur);
     conversion = std::make_unique<Conversion>(*acces, nullptr);
     ParamProgramme programme{};
     ParamProgrammeV1::setToDefaultV1(programme);

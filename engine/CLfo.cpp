@@ -15,14 +15,7 @@ int64_t CLfo::Init(ParamLfo* p, int64_t mode, float fs) {
   Fin();
   CSortie::Format format;
   format.Controle = true;
-  if (mode == kModeInit && p) {
-    m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
-    format.TailleBloc = p->TailleBloc;
-    format.TailleHistorique = p->TailleHistorique;
-  } else {
-    m_nbVoix = Moteur::kNbVoixMax;
-    format.TailleHistorique = kHistoriqueDefaut;
-  }
+  m_nbVoix = OutilsModules::DimensionsInit(p, mode == kModeInit, Moteur::kNbVoixMax, kHistoriqueDefaut, format);
   m_tailleBloc = format.TailleBloc;
 
   if (p && p->TableSinus && p->TailleSinus > 0) {

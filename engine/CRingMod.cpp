@@ -5,14 +5,7 @@
 int64_t CRingMod::Init(ParamRingMod* p, int64_t mode, float fs) {
   Fin();
   CSortie::Format format;
-  if (mode == kModeInit && p) {
-    m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
-    format.TailleBloc = p->TailleBloc;
-    format.TailleHistorique = p->TailleHistorique;
-  } else {
-    m_nbVoix = 1;
-    format.TailleHistorique = kHistoriqueDefaut;
-  }
+  m_nbVoix = OutilsModules::DimensionsInit(p, mode == kModeInit, 1, kHistoriqueDefaut, format);
   m_tailleBloc = format.TailleBloc;
   bool echec = m_sortie.Init(format) != 0;
   for (Voix& voix : m_voix) {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int64_t kTailleBlocDefaut = 44;
 constexpr int64_t kHistoriqueDefaut = 12;
 constexpr float kLissageMs = 0.1f;
 constexpr float kSeuilDeclencheur = 0.1f;
@@ -43,14 +42,10 @@ float Quantifie(float x) {
 
 int64_t CSequenceur::Init(ParamSequenceur* p, int64_t code, float fs) {
   Fin();
-  int64_t historique = kHistoriqueDefaut;
-  m_nbVoix = 1;
-  m_tailleBloc = kTailleBlocDefaut;
-  if (code == kCodeNbVoix && p) {
-    m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
-    m_tailleBloc = std::max<int64_t>(1, p->TailleBloc);
-    historique = std::max<int64_t>(0, p->TailleHistorique);
-  }
+  CSortie::Format format;
+  format.Controle = true;
+  m_nbVoix = OutilsModules::DimensionsInit(p, code == kCodeNbVoix, 1, kHistoriqueDefaut, format);
+  m_tailleBloc = format.TailleBloc;
   std::fill(std::begin(m_valeursPas), std::end(m_valeursPas), 0.0f);
   std::fill(std::begin(m_commutateurs), std::end(m_commutateurs), int64_t{1});
   m_modeSautReset = 1;
@@ -80,10 +75,6 @@ int64_t CSequenceur::Init(ParamSequenceur* p, int64_t code, float fs) {
   m_actif = false;
 
   for (int64_t sortie = kSortieA; sortie < kSortieA + kNbSorties; ++sortie) {
-    CSortie::Format format;
-    format.TailleBloc = m_tailleBloc;
-    format.TailleHistorique = historique;
-    format.Controle = true;
     format.Commun = sortie != kSortieQuantA && sortie != kSortieQuantB;
     if (Sortie(sortie).Init(format) != 0) {
       Fin();

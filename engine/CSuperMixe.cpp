@@ -7,7 +7,6 @@
 #include "engine/OutilsModules.h"
 
 namespace {
-constexpr int64_t kTailleBlocDefaut = 44;
 constexpr int64_t kHistoriqueDefaut = 12;
 constexpr float kLissageGainMs = 0.3f;
 constexpr float kEcartGainNegligeable = 1e-4f;
@@ -17,14 +16,9 @@ int64_t CSuperMixe::IndiceValide(int64_t j) { return std::clamp<int64_t>(j, 0, k
 
 int64_t CSuperMixe::Init(ParamSuperMixe* p, int64_t code, float fs) {
   Fin();
-  int64_t historique = kHistoriqueDefaut;
-  m_nbVoix = 1;
-  m_tailleBloc = kTailleBlocDefaut;
-  if (code == kCodeNbVoix && p) {
-    m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
-    m_tailleBloc = std::max<int64_t>(1, p->TailleBloc);
-    historique = std::max<int64_t>(0, p->TailleHistorique);
-  }
+  CSortie::Format format;
+  m_nbVoix = OutilsModules::DimensionsInit(p, code == kCodeNbVoix, 1, kHistoriqueDefaut, format);
+  m_tailleBloc = format.TailleBloc;
   for (Processeur& proc : m_proc) {
     proc.Signe = 1.0f;
     proc.Niveau = 1.0f;
@@ -39,9 +33,6 @@ int64_t CSuperMixe::Init(ParamSuperMixe* p, int64_t code, float fs) {
     std::fill(std::begin(proc.Retard), std::end(proc.Retard), 0.0f);
     std::fill(std::begin(proc.Entree), std::end(proc.Entree), nullptr);
     std::fill(std::begin(proc.Modulateur), std::end(proc.Modulateur), nullptr);
-    CSortie::Format format;
-    format.TailleBloc = m_tailleBloc;
-    format.TailleHistorique = historique;
     if (proc.Sortie.Init(format) != 0) {
       Fin();
       return 1;
@@ -84,8 +75,7 @@ int64_t CSuperMixe::Parametrage(ParamSuperMixe* p, int64_t code) {
       break;
     }
     case kCodeEtatVoix: {
-      if (m_nbVoix == 0) break;
-      const int64_t v = std::clamp<int64_t>(p->NumVoix, 0, m_nbVoix - 1);
+      const int64_t v = OutilsModules::VoixEnService(p->NumVoix, m_nbVoix);
       for (Processeur& proc : m_proc) proc.EtatVoix[v] = p->EtatVoix;
       break;
     }

@@ -9,14 +9,7 @@ constexpr float kAntiDenormal = 1e-25f;
 int64_t CSwitch::Init(ParamSwitch* p, int64_t mode, float fs) {
   Fin();
   CSortie::Format format;
-  if (mode == kModeInit && p) {
-    m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
-    format.TailleBloc = p->TailleBloc;
-    format.TailleHistorique = p->TailleHistorique;
-  } else {
-    m_nbVoix = 1;
-    format.TailleHistorique = kHistoriqueDefaut;
-  }
+  m_nbVoix = OutilsModules::DimensionsInit(p, mode == kModeInit, 1, kHistoriqueDefaut, format);
   m_tailleBloc = format.TailleBloc;
   if (m_sortie.Init(format) != 0) {
     Fin();

@@ -8,7 +8,6 @@
 #include "engine/OutilsModules.h"
 
 namespace {
-constexpr int64_t kTailleBlocDefaut = 44;
 constexpr int64_t kHistoriqueDefaut = 12;
 constexpr float kVitesseSansDirection = 7.0f;  // Hz: faster sweeps report no direction
 constexpr float kDecalageDirection = 100.0f;
@@ -16,18 +15,10 @@ constexpr float kDecalageDirection = 100.0f;
 
 int64_t CTracking::Init(ParamTracking* p, int64_t code, float fs) {
   Fin();
-  int64_t historique = kHistoriqueDefaut;
-  m_nbVoix = 1;
-  m_tailleBloc = kTailleBlocDefaut;
-  if (code == kCodeNbVoix && p) {
-    m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
-    m_tailleBloc = std::max<int64_t>(1, p->TailleBloc);
-    historique = std::max<int64_t>(0, p->TailleHistorique);
-  }
   CSortie::Format format;
-  format.TailleBloc = m_tailleBloc;
-  format.TailleHistorique = historique;
   format.Controle = true;
+  m_nbVoix = OutilsModules::DimensionsInit(p, code == kCodeNbVoix, 1, kHistoriqueDefaut, format);
+  m_tailleBloc = format.TailleBloc;
   m_courbe = new (std::nothrow) float[kPointsMax]();
   if (!m_courbe || m_sortie.Init(format) != 0) {
     Fin();
@@ -87,7 +78,7 @@ int64_t CTracking::Parametrage(ParamTracking* p, int64_t code) {
       break;
     }
     case kCodeEtatVoix:
-      if (m_nbVoix > 0) m_etatVoix[std::clamp<int64_t>(p->NumVoix, 0, m_nbVoix - 1)] = p->EtatVoix;
+      m_etatVoix[OutilsModules::VoixEnService(p->NumVoix, m_nbVoix)] = p->EtatVoix;
       break;
     case kCodeReglage: {
       float vitesse = p->Vitesse;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/BufferAudio.h"
+#include "engine/CSortie.h"
 
 namespace OutilsModules {
 
@@ -33,6 +34,22 @@ inline int64_t NbVoixValide(int64_t nbVoix) { return std::clamp<int64_t>(nbVoix,
 // voice in service (voice 0 when none is).
 inline int64_t VoixEnService(int64_t voix, int64_t nbVoix) {
   return std::clamp<int64_t>(voix, 0, std::max<int64_t>(nbVoix - 1, 0));
+}
+
+// The voice count and output sizes a module takes at Init: from its record when Init is called
+// with the module's sizing mode, else `nbVoixDefaut` voices, the engine block and
+// `historiqueDefaut` samples of history. Returns the voice count and fills the format's sizes.
+template <class Record>
+int64_t DimensionsInit(const Record* p, bool depuisRecord, int64_t nbVoixDefaut, int64_t historiqueDefaut,
+                       CSortie::Format& format) {
+  if (depuisRecord && p) {
+    format.TailleBloc = p->TailleBloc;
+    format.TailleHistorique = p->TailleHistorique;
+    return NbVoixValide(p->NbVoix);
+  }
+  format.TailleBloc = Moteur::kTailleBloc;
+  format.TailleHistorique = historiqueDefaut;
+  return nbVoixDefaut;
 }
 
 // A sample rate from a message: anything not strictly positive and finite is taken as 44100 Hz.

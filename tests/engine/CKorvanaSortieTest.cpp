@@ -185,7 +185,9 @@ TEST(CKorvanaSortie, MasterVolumeScalesAndZeroSilences) {
     const auto s = h.Rend(20000, 512, entree);
     for (size_t i = 15000; i < 20000; ++i)
       ASSERT_NEAR(s.gauche[i], c.facteur * entree[i - kLatenceEntree], 2e-4f) << c.decibels;
-    if (c.facteur == 0.0f) EXPECT_EQ(SignalAnalysis::Crete(std::span(s.gauche).subspan(15000)), 0.0);
+    if (c.facteur == 0.0f) {
+      EXPECT_EQ(SignalAnalysis::Crete(std::span(s.gauche).subspan(15000)), 0.0);
+    }
   }
 }
 

@@ -7,35 +7,13 @@
 
 #include "plugin/Conversion.h"
 #include "plugin/ParamProgrammeV1.h"
+#include "support/DirectEngine.h"
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
 
 using namespace ParamId;
 
 namespace {
-
-// Straight into the engine: the test is the only thread.
-class DirectEngine : public EngineAccess {
- public:
-  explicit DirectEngine(CKorvana& engine) : engine_(engine) {}
-  void sendMessage(const ParamKorvana& message, int64_t code) override {
-    ParamKorvana copy = message;
-    engine_.Parametrage(&copy, code);
-  }
-  void connect(int64_t output, int64_t input) override { engine_.ValideConnection(output, input); }
-  void disconnect(int64_t input) override { engine_.LibereConnectionEntree(input); }
-  int64_t connectedOutput(int64_t input) const override { return engine_.RetourneConnectionEntree(input); }
-  void setTrackerCurve(int64_t tracker, const float* points, int64_t count) override {
-    engine_.SetCourbeTracking(tracker, points, count);
-  }
-  void panicRestart() override { engine_.PanicReStart(); }
-  bool takeExternalInputFlag() override { return engine_.GetEtatExterne() != 0; }
-  bool takeSequencerClockFlag() override { return engine_.GetClkSequenceur() != 0; }
-  bool sequencerStepLit(int step) const override { return engine_.GetPasSequenceur(step) != 0; }
-
- private:
-  CKorvana& engine_;
-};
 
 class ConversionAudioTest : public ::testing::Test {
  protected:

@@ -48,7 +48,15 @@ juce::File CJuceFileIO::resolve(const char* relativePath) {
   if (relativePath == nullptr) return {};
   if (relativePath[0] == '\0') return baseFolder();
   if (!NameRules::isSafeRelativePath(relativePath)) return {};
-  return baseFolder().getChildFile(relativePath);
+  return inside(baseFolder(), relativePath);
+}
+
+// Not getChildFile: it reads a leading '~' as a home folder, so "~root" would be that user's home
+// and "~0" a folder of the process's working folder, and records parked under such names by the
+// repair would leave the library (and meet those of any other process working there).
+juce::File CJuceFileIO::inside(const juce::File& folder, const char* relative) {
+  return juce::File(juce::File::addTrailingSeparator(folder.getFullPathName()) +
+                    juce::String::fromUTF8(relative));
 }
 
 void CJuceFileIO::dropStreams() {
@@ -251,7 +259,7 @@ int CJuceFileIO::Mkdir(const char* relativeParent, const char* folderName) {
   const juce::File parent = resolve(relativeParent);
   if (parent == juce::File() || folderName == nullptr || !NameRules::isSingleComponent(folderName))
     return kFailed;
-  const juce::File folder = parent.getChildFile(folderName);
+  const juce::File folder = inside(parent, folderName);
   if (folder.isDirectory()) return kOk;
   if (!DiskSteps::allow(DiskSteps::Kind::MakeFolder)) return kFailed;
   return folder.createDirectory().wasOk() ? kOk : kFailed;
@@ -269,8 +277,8 @@ int CJuceFileIO::Rename(const char* relativeFolder, const char* oldName, const c
   if (folder == juce::File() || oldName == nullptr || newName == nullptr ||
       !NameRules::isSingleComponent(oldName) || !NameRules::isSingleComponent(newName))
     return kFailed;
-  const juce::File from = folder.getChildFile(oldName);
-  const juce::File to = folder.getChildFile(newName);
+  const juce::File from = inside(folder, oldName);
+  const juce::File to = inside(folder, newName);
   // Never replace: a rename that would overwrite a record's folder must fail instead.
   if (!from.exists() || to.exists()) return kFailed;
   if (!DiskSteps::allow(DiskSteps::Kind::Rename)) return kFailed;

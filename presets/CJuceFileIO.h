@@ -65,6 +65,8 @@ class CJuceFileIO : public CCPFileIO {
   static juce::File baseFolder();
   // The file a relative path names inside the data folder; an invalid File when it would leave it.
   static juce::File resolve(const char* relativePath);
+  // folder/relative taken literally; relative must already have passed the path rules.
+  static juce::File inside(const juce::File& folder, const char* relative);
   int openForWriting(const juce::File& target);
   int openForReading(const juce::File& source);
   void dropStreams();

@@ -119,7 +119,12 @@ int FolderLevel::repair(const FolderOrder& before) {
     names[static_cast<std::size_t>(i)] = &storage[static_cast<std::size_t>(i) * CCPFileIO::kListNameSize];
   const int found = std::min(io->GetDirList(m_parent.c_str(), kMaxListedEntries, names.data()),
                              kMaxListedEntries);
+  auto number = [](const std::string& name) {
+    const std::size_t digits = name.find_first_of("0123456789");
+    return std::stoll(name.substr(digits));
+  };
   std::vector<std::string> records;
+  long long firstFreeParking = 0;
   for (int i = 0; i < found; ++i) {
     const std::string name = names[static_cast<std::size_t>(i)];
     // Scratch folders were never in place and moved-out folders were being deleted.
@@ -127,30 +132,34 @@ int FolderLevel::repair(const FolderOrder& before) {
       io->Rmdir(childPath(name).c_str());
       continue;
     }
+    const bool parked = name.rfind(kParkingPrefix, 0) == 0 && isNumber(name.substr(1));
+    if (parked) firstFreeParking = std::max(firstFreeParking, number(name) + 1);
     const bool numbered = (name.rfind(m_prefix, 0) == 0 && isNumber(name.substr(m_prefix.size()))) ||
-                          isNumber(name) ||
-                          (name.rfind(kParkingPrefix, 0) == 0 && isNumber(name.substr(1)));
+                          isNumber(name) || parked;
     if (numbered && NameFile::exists(m_specific, childPath(name) + CCPFileIO::PATH_SEPARATOR + m_nameFile))
       records.push_back(name);
   }
-  // Start from the folder order, so that records the rule leaves unordered keep it.
-  auto number = [this](const std::string& name) {
-    const std::size_t digits = name.find_first_of("0123456789");
-    return std::stoll(name.substr(digits));
-  };
-  std::stable_sort(records.begin(), records.end(),
-                   [&](const std::string& a, const std::string& b) { return number(a) < number(b); });
+  // Start from the folder order, so that records the rule leaves unordered keep it; the listing
+  // comes in no set order, so equal numbers go by name.
+  std::sort(records.begin(), records.end(), [&](const std::string& a, const std::string& b) {
+    const long long numberA = number(a);
+    const long long numberB = number(b);
+    return numberA != numberB ? numberA < numberB : a < b;
+  });
   const std::vector<std::string> ordered = StableRuleOrder(
       records, [&](const std::string& a, const std::string& b) {
         return before(childPath(a), childPath(b));
       });
+  // A repair cut short left its parked folders in an order this one need not share, so new
+  // parking names start past every one found.
   std::vector<Move> parking;
   std::vector<Move> placing;
   for (std::size_t p = 0; p < ordered.size(); ++p) {
     const std::string target = folderName(static_cast<int>(p));
     if (ordered[p] == target) continue;
-    const std::string parked = kParkingPrefix + std::to_string(p);
-    if (ordered[p] != parked) parking.push_back({ordered[p], parked});
+    const std::string parked =
+        kParkingPrefix + std::to_string(firstFreeParking + static_cast<long long>(p));
+    parking.push_back({ordered[p], parked});
     placing.push_back({parked, target});
   }
   int result = renameAll(parking);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "presets/DiskSteps.h"
+#include "presets/NameFile.h"
 #include "presets/ScriptedFileDialogs.h"
 #include "tests/presets/PresetTestFolder.h"
 
@@ -164,6 +165,29 @@ TEST_F(CJuceFileIOTest, PathsThatLeaveTheDataFolderAreRefused) {
   }
   EXPECT_EQ(io.Rename("inside", "../inside", "x"), CCPFileIO::kFailed);
   EXPECT_TRUE(folder.exists("inside/file.txt"));
+}
+
+// A leading '~' is an ordinary name here, never a home folder nor the working folder. The folder
+// is made first and checked, so that nothing is written outside when names do escape.
+TEST_F(CJuceFileIOTest, NamesStartingWithATildeStayInTheDataFolder) {
+  CJuceFileIO io(nullptr, &dialogs);
+  folder.write("save/P0/NomPreset", "x");
+  for (const std::string name : {"~", "~0", "~root"}) {
+    ASSERT_EQ(io.Mkdir("", name.c_str()), 0) << name;
+    ASSERT_TRUE(std::filesystem::is_directory(folder.at(name))) << name;
+    ASSERT_EQ(io.Open((name + "/file").c_str(), "w"), 0) << name;
+    ASSERT_EQ(io.Write("data", 1, 4), 0);
+    ASSERT_EQ(io.Close(), 0);
+    EXPECT_EQ(folder.read(name + "/file"), "data") << name;
+    EXPECT_TRUE(NameFile::exists(nullptr, name + "/file")) << name;
+    EXPECT_EQ(io.Delete((name + "/file").c_str()), 0) << name;
+    EXPECT_EQ(io.Rmdir(name.c_str()), 0) << name;
+    EXPECT_FALSE(folder.exists(name)) << name;
+  }
+  EXPECT_EQ(io.Rename("save", "P0", "~1"), 0);
+  EXPECT_EQ(folder.read("save/~1/NomPreset"), "x");
+  EXPECT_EQ(io.Rename("save", "~1", "P0"), 0);
+  EXPECT_EQ(folder.read("save/P0/NomPreset"), "x");
 }
 
 TEST_F(CJuceFileIOTest, FolderOperations) {

@@ -1,6 +1,7 @@
-// A child process runs one library change and is killed just before its n-th disk step, for
-// every n until the change completes; each time the library must reopen whole: every preset
-// once, each level numbered from 0 without gaps, in the state before or after the change.
+// A child process opens the library, runs one change and is killed just before its n-th disk
+// step, for every n until the change completes; each time the library must reopen whole: every
+// preset once, each level numbered from 0 without gaps, in the state before or after the change.
+// Opening counts too: the repair of a change cut short may itself be cut short.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -113,6 +114,8 @@ struct Scenario {
   Library before;
   std::function<void(PresetTree&)> change;
   std::vector<Library> outcomes;  // the acceptable states after a crash, "before" included
+  // Folders of "before" left as a change cut short leaves them, for the opening to repair.
+  std::function<void(const PresetTestFolder&)> cutShort = nullptr;
 };
 
 class CrashRecoveryTest : public ::testing::Test {
@@ -123,13 +126,14 @@ class CrashRecoveryTest : public ::testing::Test {
       ASSERT_LT(step, 500) << "the change never completes";
       PresetTestFolder folder;
       layOut(folder, scenario.before);
+      if (scenario.cutShort) scenario.cutShort(folder);
       const pid_t child = fork();
       ASSERT_NE(child, -1);
       if (child == 0) {
+        s_stepsLeft = step;
+        DiskSteps::setHook(&killAtStep);
         {
           PresetTree tree(nullptr);
-          s_stepsLeft = step;
-          DiskSteps::setHook(&killAtStep);
           scenario.change(tree);
           DiskSteps::setHook(nullptr);
         }
@@ -225,6 +229,22 @@ TEST_F(CrashRecoveryTest, CreatingAndRenamingAndDeletingBanks) {
                   })}});
   runEveryCrash({"delete bank", kTwoBanks, [](PresetTree& tree) { tree.SuprimeRepertoireFichier(0); },
                  {kTwoBanks, with(kTwoBanks, [](Library& l) { l.erase(l.begin()); })}});
+}
+
+TEST_F(CrashRecoveryTest, RepairingAtOpening) {
+  const Library sorted = with(kTwoBanks, [](Library& l) {
+    l[0].subBanks[0].presets = {"A", "B", "C", "D"};
+  });
+  // Mine half moved in front of Other and two of its presets half renumbered; both levels marked.
+  const Library laidOut = with(sorted, [](Library& l) { std::swap(l[0], l[1]); });
+  runEveryCrash({"repair", laidOut, [](PresetTree&) {}, {sorted},
+                 [](const PresetTestFolder& folder) {
+                   std::filesystem::rename(folder.at("save/P1/B0/I0"), folder.at("save/P1/B0/0"));
+                   std::filesystem::rename(folder.at("save/P1/B0/I1"), folder.at("save/P1/B0/1"));
+                   folder.write("save/P1/B0/.renumbering", "");
+                   std::filesystem::rename(folder.at("save/P1"), folder.at("save/0"));
+                   folder.write("save/.renumbering", "");
+                 }});
 }
 
 TEST_F(CrashRecoveryTest, ImportingABank) {

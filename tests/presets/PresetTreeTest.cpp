@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -305,6 +307,49 @@ TEST_F(PresetTreeTest, FailedDiskStepsChangeNothing) {
   EXPECT_EQ(tree.GetNbBank(), 2);
   EXPECT_EQ(folder.snapshot(), before);
   EXPECT_TRUE(listener.heard.empty());
+}
+
+// Whatever a change or an earlier repair cut short left in a marked level (bare numbers, parked
+// "~" folders, numbers held twice, scratch and moved-out folders), the next start numbers the
+// records from 0 in name order, keeps each parameter file with its name and lifts the marker.
+TEST_F(PresetTreeTest, TheRepairAtStartRenumbersWhateverALevelWasLeftIn) {
+  struct Layout {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> folders;  // folder name, preset name
+  };
+  const std::vector<Layout> layouts = {
+      {"renumbering cut short", {{"0", "A"}, {"1", "B"}, {"I2", "C"}, {"I3", "D"}}},
+      {"repair cut short", {{"~0", "A"}, {"~1", "B"}, {"I1", "C"}, {"I0", "D"}}},
+      {"parked where another belongs", {{"~1", "C"}, {"I0", "A"}, {"5", "B"}, {"I2", "D"}}},
+      {"numbers held twice", {{"0", "D"}, {"I0", "C"}, {"~0", "B"}, {"I1", "A"}}},
+      {"leftovers", {{"I0", "B"}, {"I2", "A"}, {".newI4", "X"}, {".oldI1", "Y"}, {"I3", "C"}, {"7", "D"}}},
+  };
+  const std::vector<std::string> sorted = {"A", "B", "C", "D"};
+  const std::string subBank = PresetTestFolder::subBankPath(0, 0);
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    PresetTestFolder data;
+    data.bank(0, "Mine");
+    data.subBank(0, 0, "S");
+    for (const auto& [folderName, preset] : layout.folders) {
+      data.write(subBank + "/" + folderName + "/NomInstrument", preset);
+      data.write(subBank + "/" + folderName + "/Parametres", "param " + preset);
+    }
+    data.write(subBank + "/.renumbering", "");
+    PresetTree tree(nullptr);
+    EXPECT_EQ(presetNames(tree, 0, 0), sorted);
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+      const std::string preset = PresetTestFolder::presetPath(0, 0, static_cast<int>(k));
+      EXPECT_EQ(data.read(preset + "/NomInstrument"), sorted[k]);
+      EXPECT_EQ(data.read(preset + "/Parametres"), "param " + sorted[k]);
+    }
+    EXPECT_FALSE(data.exists(subBank + "/.renumbering"));
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(data.at(subBank)))
+      entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"I0", "I1", "I2", "I3", "NomBanque"}));
+  }
 }
 
 TEST_F(PresetTreeTest, ARenumberingThatFailsHalfWayIsUndone) {

@@ -66,6 +66,9 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
 }
 
 CKorvanav::~CKorvanav() {
+  // A host closing the plug-in no longer runs the audio callback, suspended or not: a load still
+  // in progress must reach the engine directly rather than wait for blocks that never come.
+  engineQueue_.audioStopped();
   stopPresetLoads();
   engine_.Fin();
   detachSharedObjects();

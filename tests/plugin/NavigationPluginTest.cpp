@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <string>
@@ -90,6 +91,21 @@ TEST_F(NavigationPluginTest, ProgramChangeLoadsThePresetOffTheAudioThreadWithout
   ASSERT_TRUE(waitForVolume(0.2f));
   EXPECT_EQ(plugin->getProcessLock()->load(), 0);
   EXPECT_EQ(presetFiles(), before);
+}
+
+// A host may close the plug-in while a requested load is sending a whole programme and no block
+// will come any more to drain the engine's queue.
+TEST_F(NavigationPluginTest, ClosingDuringALoadDoesNotWaitForTheAudio) {
+  layOutLibrary();
+  create();
+  render(kBlock, kBlock, {{0, kProgramChange, 1, 0}});
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (plugin->getProcessLock()->load() == 0 && plugin->getParameter(ParamId::VOLUME_GENERAL) != 0.7f) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the load never started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  auto closed = std::async(std::launch::async, [this] { plugin.reset(); });
+  EXPECT_EQ(closed.wait_for(kDeadline), std::future_status::ready);
 }
 
 TEST_F(NavigationPluginTest, ASavedPresetLoadsBackAfterAnotherInstanceStarts) {

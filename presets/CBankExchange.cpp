@@ -12,14 +12,10 @@
 #include "presets/NameFile.h"
 #include "presets/NameRules.h"
 #include "presets/PresetTree.h"
+#include "presets/RecordIds.h"
 
 namespace {
 
-constexpr const char* kBankId = "BANK";
-constexpr const char* kSubBankCountId = "NBSB";
-constexpr const char* kSubBankId = "SBNK";
-constexpr const char* kPresetCountId = "NBPR";
-constexpr const char* kPresetId = "PRST";
 constexpr const char* kPairCountId = "NBPA";
 constexpr const char* kPairIdId = "PARA";
 constexpr const char* kPairValueId = "PARV";
@@ -143,14 +139,14 @@ void CBank::writeRecord(const char* id, const std::string& data) {
 
 int CBank::CreateExportFile() {
   writeRecord(std::string(CCPFileIO::CHUNK_ID_STRING, CChunk::kIdSize).c_str(), kExportVersion);
-  writeRecord(kBankId, m_name);
-  writeRecord(kSubBankCountId, countText(GetNbSubBank()));
+  writeRecord(RecordIds::kBank, m_name);
+  writeRecord(RecordIds::kSubBankCount, countText(GetNbSubBank()));
   for (const CSubBank* subBank : m_subBanks) {
-    writeRecord(kSubBankId, subBank->GetName());
-    writeRecord(kPresetCountId, countText(subBank->GetNbPresets()));
+    writeRecord(RecordIds::kSubBank, subBank->GetName());
+    writeRecord(RecordIds::kPresetCount, countText(subBank->GetNbPresets()));
     for (int k = 0; k < subBank->GetNbPresets(); ++k) {
       const CPreset* preset = subBank->GetPresetAt(k);
-      writeRecord(kPresetId, preset->GetName());
+      writeRecord(RecordIds::kPreset, preset->GetName());
       writeRecord(kPairCountId, countText(preset->GetNbParams()));
       for (int p = 0; p < preset->GetNbParams(); ++p) {
         writeRecord(kPairIdId, preset->GetParamAt(p)->GetID());
@@ -207,10 +203,10 @@ int CBank::FillPresets(CPreset& preset) {
 
 int CBank::FillSubBanks(CSubBank& subBank) {
   int presets = 0;
-  int result = readCount(kPresetCountId, 1, presets);
+  int result = readCount(RecordIds::kPresetCount, 1, presets);
   for (int k = 0; k < presets && result == CChunk::kOk; ++k) {
     std::string name;
-    if ((result = readToken(kPresetId, name)) != CChunk::kOk) break;
+    if ((result = readToken(RecordIds::kPreset, name)) != CChunk::kOk) break;
     auto preset = std::make_unique<CPreset>();
     preset->SetName(name.c_str());
     if ((result = FillPresets(*preset)) != CChunk::kOk) break;
@@ -221,10 +217,10 @@ int CBank::FillSubBanks(CSubBank& subBank) {
 
 int CBank::FillBank() {
   int subBanks = 0;
-  int result = readCount(kSubBankCountId, 1, subBanks);
+  int result = readCount(RecordIds::kSubBankCount, 1, subBanks);
   for (int j = 0; j < subBanks && result == CChunk::kOk; ++j) {
     std::string name;
-    if ((result = readToken(kSubBankId, name)) != CChunk::kOk) break;
+    if ((result = readToken(RecordIds::kSubBank, name)) != CChunk::kOk) break;
     auto subBank = std::make_unique<CSubBank>(m_specific);
     subBank->SetName(name.c_str());
     if ((result = FillSubBanks(*subBank)) != CChunk::kOk) break;
@@ -243,7 +239,7 @@ int CBank::ImportBank(const char* savePath, CCPFileIO* io, IFileDialogs* dialogs
   if (result != CChunk::kOk) return result;
   if ((result = m_chunk->Read(CCPFileIO::CHUNK_ID_STRING)) != CChunk::kOk) return kRecordUnreadable;
   SetVersion(std::string(m_chunk->GetData(), std::min<std::size_t>(m_chunk->GetLength(), kVersionSize)).c_str());
-  if ((result = m_chunk->Read(kBankId)) != CChunk::kOk) return result;
+  if ((result = m_chunk->Read(RecordIds::kBank)) != CChunk::kOk) return result;
   if (!m_chunk->IsIdCorrect()) {
     ErrImportMsg(dialogs != nullptr ? *dialogs : JuceFileDialogs::shared());
     return kMissing;

@@ -8,16 +8,12 @@
 #include "presets/NameFile.h"
 #include "presets/NameRules.h"
 #include "presets/PresetTree.h"
+#include "presets/RecordIds.h"
 
 namespace {
 
 constexpr const char* kBankCountId = "NBBK";
-constexpr const char* kBankId = "BANK";
 constexpr const char* kTypeId = "TYPE";
-constexpr const char* kSubBankCountId = "NBSB";
-constexpr const char* kSubBankId = "SBNK";
-constexpr const char* kPresetCountId = "NBPR";
-constexpr const char* kPresetId = "PRST";
 constexpr const char* kUserType = "USER";
 constexpr int kMinimumCount = 1;
 constexpr std::size_t kCountDigits = 2;
@@ -74,9 +70,9 @@ int PresetTree::walkFolders(CChunk* writer, bool build) {
     bank->SetWritable(kind != CBank::kFactoryMark);
     const FolderLevel subBankFolders = CBank::SubBankFolders(m_specific, bankPath);
     const int subBanks = subBankFolders.count();
-    writeRecord(writer, kBankId, name);
+    writeRecord(writer, RecordIds::kBank, name);
     writeRecord(writer, kTypeId, bank->IsWritable() ? kUserType : CBank::kFactoryMark);
-    writeRecord(writer, kSubBankCountId, countText(subBanks));
+    writeRecord(writer, RecordIds::kSubBankCount, countText(subBanks));
     for (int j = 0; j < subBanks; ++j) {
       result = NameFile::read(m_specific, subBankFolders.nameFilePath(j), name);
       if (result != CCPFileIO::kOk) return result;
@@ -84,12 +80,12 @@ int PresetTree::walkFolders(CChunk* writer, bool build) {
       subBank->SetName(name.c_str());
       const FolderLevel presetFolders = CSubBank::PresetFolders(m_specific, bankPath, j);
       const int presets = presetFolders.count();
-      writeRecord(writer, kSubBankId, name);
-      writeRecord(writer, kPresetCountId, countText(presets));
+      writeRecord(writer, RecordIds::kSubBank, name);
+      writeRecord(writer, RecordIds::kPresetCount, countText(presets));
       for (int k = 0; k < presets; ++k) {
         result = NameFile::read(m_specific, presetFolders.nameFilePath(k), name);
         if (result != CCPFileIO::kOk) return result;
-        writeRecord(writer, kPresetId, name);
+        writeRecord(writer, RecordIds::kPreset, name);
         auto* preset = new CPreset;
         preset->SetName(name.c_str());
         subBank->AddPreset(preset, bankPath, j, false);
@@ -122,21 +118,21 @@ int PresetTree::loadFromCache(CCPFileIO* io) {
   if ((result = readCount(chunk, kBankCountId, banks)) != CChunk::kOk) return result;
   for (int i = 0; i < banks; ++i) {
     std::string name;
-    if ((result = readName(chunk, kBankId, name)) != CChunk::kOk) return result;
+    if ((result = readName(chunk, RecordIds::kBank, name)) != CChunk::kOk) return result;
     auto bank = std::make_unique<CBank>(m_specific);
     bank->SetName(name.c_str());
     if ((result = chunk.Read(kTypeId)) != CChunk::kOk) return result;
     bank->SetWritable(std::string(chunk.GetData(), chunk.GetLength()) != CBank::kFactoryMark);
     int subBanks = 0;
-    if ((result = readCount(chunk, kSubBankCountId, subBanks)) != CChunk::kOk) return result;
+    if ((result = readCount(chunk, RecordIds::kSubBankCount, subBanks)) != CChunk::kOk) return result;
     for (int j = 0; j < subBanks; ++j) {
-      if ((result = readName(chunk, kSubBankId, name)) != CChunk::kOk) return result;
+      if ((result = readName(chunk, RecordIds::kSubBank, name)) != CChunk::kOk) return result;
       auto subBank = std::make_unique<CSubBank>(m_specific);
       subBank->SetName(name.c_str());
       int presets = 0;
-      if ((result = readCount(chunk, kPresetCountId, presets)) != CChunk::kOk) return result;
+      if ((result = readCount(chunk, RecordIds::kPresetCount, presets)) != CChunk::kOk) return result;
       for (int k = 0; k < presets; ++k) {
-        if ((result = readName(chunk, kPresetId, name)) != CChunk::kOk) return result;
+        if ((result = readName(chunk, RecordIds::kPreset, name)) != CChunk::kOk) return result;
         auto* preset = new CPreset;
         preset->SetName(name.c_str());
         subBank->AddPreset(preset, std::string(), j, false);

@@ -18,6 +18,14 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// The index of the first of `count` entries named `name`, or `unchanged` when none is.
+template <class NameAt>
+int64_t IndexOfName(int64_t count, const char* name, int64_t unchanged, NameAt nameAt) {
+  for (int64_t i = 0; i < count; ++i)
+    if (std::strcmp(nameAt(static_cast<int>(i)), name) == 0) return i;
+  return unchanged;
+}
+
 constexpr auto kProcessLockSettle = std::chrono::milliseconds(10);
 constexpr char kPathSeparator = '/';
 // A name the tree creates an entry from leaves room for the number that may make it free.
@@ -242,12 +250,8 @@ void PresetNavigation::MajIndiceFichier(const char* name) {
   if (tree == nullptr) return;
   Conversion::Selection selection = conversion_.selection();
   selection.fileCount = tree->GetNbrFichiers();
-  for (int i = 0; i < selection.fileCount; ++i) {
-    if (std::strcmp(tree->lectureNomFichier(i), name) == 0) {
-      selection.file = i;
-      break;
-    }
-  }
+  selection.file = IndexOfName(selection.fileCount, name, selection.file,
+                               [&](int i) { return tree->lectureNomFichier(i); });
   conversion_.setSelection(selection);
 }
 
@@ -258,12 +262,8 @@ void PresetNavigation::MajIndiceBanque(const char* name) {
   Conversion::Selection selection = conversion_.selection();
   const int bank = static_cast<int>(selection.file);
   selection.subBankCount = tree->GetNbrBanque(bank);
-  for (int j = 0; j < selection.subBankCount; ++j) {
-    if (std::strcmp(tree->lectureNomBanque(bank, j), name) == 0) {
-      selection.subBank = j;
-      break;
-    }
-  }
+  selection.subBank = IndexOfName(selection.subBankCount, name, selection.subBank,
+                                  [&](int j) { return tree->lectureNomBanque(bank, j); });
   conversion_.setSelection(selection);
 }
 
@@ -275,12 +275,8 @@ void PresetNavigation::MajIndiceInstrument(const char* name) {
   const int bank = static_cast<int>(selection.file);
   const int subBank = static_cast<int>(selection.subBank);
   selection.presetCount = tree->GetNbrInstrument(bank, subBank);
-  for (int k = 0; k < selection.presetCount; ++k) {
-    if (std::strcmp(tree->lectureNomInstrument(bank, subBank, k), name) == 0) {
-      selection.preset = k;
-      break;
-    }
-  }
+  selection.preset = IndexOfName(selection.presetCount, name, selection.preset,
+                                 [&](int k) { return tree->lectureNomInstrument(bank, subBank, k); });
   conversion_.setSelection(selection);
 }
 

@@ -1,0 +1,33 @@
+#include "platform/os/EmbeddedResources.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string bytesOf(const korvana::EmbeddedResource& r) {
+  return {reinterpret_cast<const char*>(r.begin), r.bytes().size()};
+}
+
+TEST(EmbeddedResources, HoldsTheFilesBytesUnderTheirNames) {
+  const auto* source = korvana::EmbeddedResources::find("source.cpp");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(KORVANA_SOURCE_DIR "/tests/platform/os/EmbeddedResourcesTest.cpp",
+                   std::ios::binary);
+  const std::string onDisk{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(bytesOf(*source), onDisk);
+
+  const auto* second = korvana::EmbeddedResources::find("second.txt");  // path with blanks
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(bytesOf(*second), "second\n");
+}
+
+TEST(EmbeddedResources, UnknownNameIsNull) {
+  EXPECT_EQ(korvana::EmbeddedResources::find("missing.png"), nullptr);
+  EXPECT_EQ(korvana::EmbeddedResources::find(""), nullptr);
+}
+
+}  // namespace

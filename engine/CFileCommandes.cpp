@@ -81,9 +81,9 @@ bool CFileCommandes::PousseNote(int64_t etat, int64_t note, int64_t velocite) {
   });
 }
 
-int64_t CFileCommandes::Applique(CKorvana& moteur) {
+int64_t CFileCommandes::Applique(CKorvana& moteur, uint64_t limite) {
   int64_t appliquees = 0;
-  while (appliquees < kCapacite) {
+  while (appliquees < kCapacite && m_lecture < limite) {
     Cellule& cellule = m_cellules[m_lecture & kMasque];
     if (cellule.Sequence.load(std::memory_order_acquire) != m_lecture + 1) break;
     Execute(cellule.Contenu, moteur);

@@ -42,9 +42,12 @@ class CFileCommandes {
   bool PousseCourbe(int64_t tracker, const float* points, int64_t nombre);  // at most kPointsCourbeMax
   bool PousseNote(int64_t etat, int64_t note, int64_t velocite);
 
-  // Audio thread only, between blocks: applies the queued commands in order, at most one queue's
-  // worth, and returns how many it applied.
-  int64_t Applique(CKorvana& moteur);
+  // The place of the next command to be queued: commands queued from now on come after it.
+  uint64_t PositionEcriture() const { return m_ecriture.load(std::memory_order_acquire); }
+
+  // The consuming thread only (the audio thread, between blocks): applies the queued commands in
+  // order, at most one queue's worth and none from `limite` on, and returns how many it applied.
+  int64_t Applique(CKorvana& moteur, uint64_t limite = UINT64_MAX);
 
  private:
   struct Cellule {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include "controlmaps/ControlManager.h"
 #include "controlmaps/ControlMapHandler.h"
@@ -24,6 +23,7 @@
 #include "plugin/ParamProgramme.h"
 #include "plugin/ParametreTextes.h"
 #include "plugin/PluginSpecific.h"
+#include "plugin/PresetLoader.h"
 #include "plugin/VstInstInterface.h"
 #include "soundmap/SoundMapSupportImpl.h"
 #include "plugin/PresetNavigation.h"
@@ -63,6 +63,10 @@ class CKorvanav : public AudioEffectX,
   void resume() override;
   void suspend() override;
   void SynthetiseurDefaut();
+  // The preferences file, "KORVANA2.prefs" in the data folder.
+  static juce::File getFichierPreference();
+  // The old MIDI template's one-time import into a control map, guarded by its preference.
+  long ReadModularControlMidi();
 
   // Audio callback (CKorvanavAudio.cpp).
   void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
@@ -83,6 +87,7 @@ class CKorvanav : public AudioEffectX,
   float getParameter(VstInt32 index) override;
   void setProgram(VstInt32 program) override;
   VstInt32 getChunk(void** data, bool isPreset) override;
+  // 0 when the chunk was loaded, 1 when it was refused (the programme then stays as it was).
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
   bool getEffectName(char* name) override;
   bool getVendorString(char* text) override;
@@ -95,9 +100,8 @@ class CKorvanav : public AudioEffectX,
   VstInt32 getCurrentMidiProgram(VstInt32, void*) override { return -1; }
 
   PluginSpecific* getPluginSpecific() const override;
-  // Set when a selector write asked for the selected preset's load on a thread that must not
-  // read files; taken by whoever performs preset loads.
-  bool takePresetLoadRequest() { return presetLoadRequested_.exchange(false); }
+  // Whether a preset load a program change asked for has not been carried out yet.
+  bool presetLoadOutstanding() const { return presetLoader_.outstanding(); }
 
   // Patch text, preset navigation, bank import and export (CKorvanavPresets.cpp).
   // The process-wide preset tree: created by the first live instance, deleted by the last.
@@ -247,11 +251,15 @@ class CKorvanav : public AudioEffectX,
   void attachPresetTree();
   // Under the same lock: leaves the tree's listeners; the last instance deletes the tree.
   void detachPresetTree(bool lastInstance);
-  // End of construction: autoload folder, start preset, and the loader of MIDI-requested presets.
+  // End of construction: autoload folder and start preset.
   void startPresets();
-  void stopPresetLoads();
-  // The loader: loads the selection a program change asked for, off the audio thread.
-  void runRequestedLoads(std::stop_token stop);
+  // The loader's work: the selection a program change asked for, loaded off the audio thread and
+  // sent to the engine as one batch.
+  void loadRequestedPreset();
+  // Audio thread, engine claimed: when the host renders offline, waits until the loads asked for
+  // so far have reached the engine, so that an offline render has no gap. Real-time processing
+  // never waits.
+  void finishRequestedLoadsOffline();
 
   void attachSharedObjects();
   // The first live instance binds the control-map repository to its folder and selects the
@@ -294,9 +302,8 @@ class CKorvanav : public AudioEffectX,
   double lastHostTempo_ = kDefaultHostTempo;
   std::atomic<bool> reconfiguring_{false};
   std::atomic<bool> midiActivity_{false};
-  std::atomic<bool> presetLoadRequested_{false};
 
   PresetNavigation navigation_{*this, conversion_};
   std::optional<BankTransfer> bankTransfer_;  // made once the shared product record exists
-  std::jthread presetLoader_;
+  PresetLoader presetLoader_{[this] { loadRequestedPreset(); }};
 };

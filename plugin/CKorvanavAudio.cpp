@@ -36,14 +36,15 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     return;
   }
   if (mayRender(outputs, frames, accumulate)) {
+    finishRequestedLoadsOffline();
     engineQueue_.applyQueued();
     applyHostTempo();
     renderPieces(inputs, outputs, std::max<int64_t>(frames, 0), accumulate);
     notes_.clear();
     blockInProgress_ = false;
   } else if (processLock_.load() != 0 && engineReady_ && !reconfiguring_) {
-    // A preset load under the process lock sends more than the command queue holds: its changes
-    // must reach the engine during the silent blocks, or the load would wait for ever.
+    // A preset load under the process lock hands its changes over while the blocks are silent:
+    // they must reach the engine then, or the load would wait for ever.
     engineQueue_.applyQueued();
   }
   engineQueue_.releaseFromAudio();

@@ -18,6 +18,8 @@ constexpr VstInt32 kCannotDo = -1;
 constexpr std::string_view kCapabilities[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames",
                                               "1in2out"};
 constexpr int kStereoPins = 2;
+constexpr VstInt32 kChunkLoaded = 0;
+constexpr VstInt32 kChunkRefused = 1;
 
 }  // namespace
 
@@ -40,15 +42,18 @@ VstInt32 CKorvanav::getChunk(void** data, bool) {
 
 VstInt32 CKorvanav::setChunk(void* data, VstInt32 byteSize, bool) {
   // No bytes, no programme: the current one stays.
-  if (data == nullptr || byteSize <= 0) return 0;
+  if (data == nullptr || byteSize <= 0) return kChunkRefused;
   const int defaultMapId = controlManager_.getDefaultMapId();
   const std::optional<int32_t> defaultId = defaultMapId >= 0 ? std::optional<int32_t>(defaultMapId) : std::nullopt;
-  if (!conversion_.setChunk(data, static_cast<size_t>(byteSize), defaultId)) return 0;
+  {
+    const EngineBatch batch(engineQueue_);
+    if (!conversion_.setChunk(data, static_cast<size_t>(byteSize), defaultId)) return kChunkRefused;
+  }
   controlManager_.selectMap(conversion_.programme().idControlMap);
   // The chunk's programme path names the preset it came from: later saves go there.
   navigation_.LectureNomProgramme();
   navigation_.adoptProgrammeNames();
-  return 1;
+  return kChunkLoaded;
 }
 
 std::optional<int32_t> CKorvanav::selectedControlMapId() const {
@@ -99,5 +104,5 @@ int64_t CKorvanav::subBankCount(int64_t file) { return navigation_.subBankCountN
 int64_t CKorvanav::presetCount(int64_t file, int64_t subBank) { return navigation_.presetCountNoWait(file, subBank); }
 
 // A selector write may come from the audio thread, which must not read files: the load is only
-// requested here and carried out by preset navigation on a thread of its own.
-void CKorvanav::loadSelectedPreset() { presetLoadRequested_ = true; }
+// requested here and carried out by the preset loader on a thread of its own.
+void CKorvanav::loadSelectedPreset() { presetLoader_.request(); }

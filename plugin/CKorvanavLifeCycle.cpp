@@ -8,10 +8,14 @@
 #include <mutex>
 
 #include "controlmaps/ControlMapRepository.h"
+#include "controlmaps/OldTemplateImport.h"
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
 #include "plugin/GuiLayer.h"
 #include "plugin/ParamProgrammeV1.h"
+#include "plugin/PatchText.h"
+#include "presets/KorvanavPrefs.h"
+#include "presets/juce_korPreferencesManagerImplementation.h"
 
 namespace {
 
@@ -48,6 +52,8 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
       conversion_(engineQueue_, this),
       controlManager_(this, *this) {
   attachSharedObjects();
+  // Before anything reads a preference.
+  juce_korPreferencesManagerImplementation::acquire().setPreferenceFile(getFichierPreference());
   registerParamSections();
   if (hasHost()) {
     setNumInputs(2);
@@ -59,6 +65,7 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
     setUniqueID(identity_.uniqueId);
   }
   initProcess();
+  ReadModularControlMidi();
   // The start preset's place: until a preset is read, the default programme sounds.
   SynthetiseurDefaut();
   conversion_.applyProgramme();
@@ -69,9 +76,11 @@ CKorvanav::~CKorvanav() {
   // A host closing the plug-in no longer runs the audio callback, suspended or not: a load still
   // in progress must reach the engine directly rather than wait for blocks that never come.
   engineQueue_.audioStopped();
-  stopPresetLoads();
+  presetLoader_.stop();
   engine_.Fin();
   detachSharedObjects();
+  // The last instance's release writes what is still pending.
+  juce_korPreferencesManagerImplementation::release();
 }
 
 void CKorvanav::attachSharedObjects() {
@@ -105,6 +114,21 @@ void CKorvanav::initialiseControlMaps() {
   if (const auto defaultMap = controlManager_.getClient().getDefault()) {
     controlManager_.getClient().load(defaultMap->getName());
   }
+}
+
+juce::File CKorvanav::getFichierPreference() {
+  return juce::File(juce::String((DataFolder::path() / KorvanavPrefs::kPreferencesFileName).string()));
+}
+
+long CKorvanav::ReadModularControlMidi() {
+  const auto lookUp = [](const juce::String& name) {
+    long id = -1;
+    const long kind = PatchText::GetTypeParametre(name.toRawUTF8(), &id);
+    return OldTemplateImport::ParameterInfo{static_cast<int>(id), static_cast<int>(kind)};
+  };
+  OldTemplateImport::run(juce_korPreferencesManagerImplementation::getInstance(),
+                         OldTemplateImport::defaultTemplateFile(), controlManager_.getClient(), lookUp);
+  return 0;
 }
 
 PluginSpecific* CKorvanav::getPluginSpecific() const { return shared().pluginSpecific.get(); }

@@ -87,10 +87,16 @@ VstInt32 CKorvanav::processEvents(VstEvents* events) {
       case kProgramChange: {
         midiActivity_ = true;
         conversion_.setLoadOnSelect(true);
-        // A change that selects nothing must not leave the load for the next bank select.
-        if (!selectIndex(ParamId::INSTRUMENT_MENU, data1, conversion_.selection().presetCount)) {
+        if (selectIndex(ParamId::INSTRUMENT_MENU, data1, conversion_.selection().presetCount)) {
+          // The notes sounding are cut here and now, not when the load arrives, so that the notes
+          // played meanwhile go on sounding into the new preset.
+          engineQueue_.panicRestart();
+        } else {
+          // A change that selects nothing must not leave the load for the next bank select.
           conversion_.setLoadOnSelect(false);
         }
+        // Offline, the load is done before the events that follow the change: no gap.
+        if (claimed) finishRequestedLoadsOffline();
         break;
       }
       default:

@@ -2,7 +2,6 @@
 // current programme, preset navigation, bank import and export, the autoload folder, and the
 // loader that carries out the preset loads MIDI program changes ask for.
 
-#include <chrono>
 #include <mutex>
 
 #include "plugin/CKorvanav.h"
@@ -11,9 +10,6 @@
 PresetTree* CKorvanav::ptree = nullptr;
 
 namespace {
-
-// How soon a program change's load follows; the previous preset sounds until then.
-constexpr auto kLoadRequestPoll = std::chrono::milliseconds(5);
 
 // Keeps two instances from importing the same autoload file at once.
 std::recursive_mutex& autoloadLock() {
@@ -68,21 +64,19 @@ void CKorvanav::startPresets() {
     bankTransfer_->loadNewBanksIfNeeded();
   }
   navigation_.selectStartPreset();
-  presetLoader_ = std::jthread([this](std::stop_token stop) { runRequestedLoads(stop); });
 }
 
-void CKorvanav::stopPresetLoads() {
-  presetLoader_.request_stop();
-  if (presetLoader_.joinable()) presetLoader_.join();
+void CKorvanav::loadRequestedPreset() {
+  // The tree's lock before the batch, as in every load: the two are always taken in this order.
+  std::lock_guard<std::recursive_mutex> treeLock(PresetTree::Lock());
+  const EngineBatch batch(engineQueue_);
+  // The selection is read when the load starts, so the latest of several requests wins.
+  const Conversion::Selection selection = conversion_.selection();
+  navigation_.loadRequestedPreset(selection.file, selection.subBank, selection.preset);
 }
 
-void CKorvanav::runRequestedLoads(std::stop_token stop) {
-  while (!stop.stop_requested()) {
-    // The selection is read when the load starts, so the latest of several requests wins.
-    if (takePresetLoadRequest()) {
-      const Conversion::Selection selection = conversion_.selection();
-      navigation_.SetIndicePreset(selection.file, selection.subBank, selection.preset);
-    }
-    std::this_thread::sleep_for(kLoadRequestPoll);
-  }
+void CKorvanav::finishRequestedLoadsOffline() {
+  if (!presetLoader_.outstanding() || getCurrentProcessLevel() != kVstProcessLevelOffline) return;
+  presetLoader_.waitUntilServed([this] { engineQueue_.applyQueued(); });
+  engineQueue_.applyQueued();
 }

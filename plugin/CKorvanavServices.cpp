@@ -30,10 +30,10 @@ constexpr std::size_t kProgrammeNameLength = ParamProgramme::kNameSize - 1;
 
 void CKorvanav::getParameterName(VstInt32 index, char* text) { ParametreTextes::hostName(index, text); }
 
-void CKorvanav::getParameterLabel(VstInt32, char* label) { ParametreTextes::hostLabel(label); }
+void CKorvanav::getParameterLabel(VstInt32 index, char* label) { ParametreTextes::hostLabel(index, label); }
 
 void CKorvanav::getParameterDisplay(VstInt32 index, char* text) {
-  ParametreTextes::hostDisplay(getParameter(index), text);
+  ParametreTextes::hostDisplay(index, getParameter(index), text);
 }
 
 const char* CKorvanav::ParamName(int id) { return textes_.ParamName(id); }

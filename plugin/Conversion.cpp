@@ -314,14 +314,18 @@ float Conversion::getParameter(int id) const { return load(live_, id); }
 float Conversion::getParameterEx(const ParamProgramme& programme, int id) { return load(programme, id); }
 
 void Conversion::applyProgramme() {
-  takeRoleWaiting();
-  for (auto& word : pending_) word.store(0);
-  for (int id = 0; id < Parametres::kCount; ++id) {
-    store(live_, id, getParameter(id));
-    convert(id);
+  {
+    // Far more commands than the engine's queue holds: they travel as one batch.
+    const EngineBatch batch(engine_);
+    takeRoleWaiting();
+    for (auto& word : pending_) word.store(0);
+    for (int id = 0; id < Parametres::kCount; ++id) {
+      store(live_, id, getParameter(id));
+      convert(id);
+    }
+    releaseRole();
+    convertPending();
   }
-  releaseRole();
-  convertPending();
   for (int id = 0; id < Parametres::kCount; ++id) {
     echo(id, getParameter(id));
   }

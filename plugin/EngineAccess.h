@@ -37,8 +37,26 @@ class EngineAccess {
   // Stops every sounding note and restarts the engine (CKorvana::PanicReStart).
   virtual void panicRestart() = 0;
 
+  // Everything the calling thread sends between beginBatch and the matching endBatch reaches the
+  // engine as one unit, so that no block hears a whole programme half changed. Pairs nest. An
+  // engine reached directly needs nothing of the kind.
+  virtual void beginBatch() {}
+  virtual void endBatch() {}
+
   // Read-outs for the panel lamps, safe from any thread. The two flags are cleared by the read.
   virtual bool takeExternalInputFlag() = 0;
   virtual bool takeSequencerClockFlag() = 0;
   virtual bool sequencerStepLit(int step) const = 0;  // step 0..15
+};
+
+// One batch of engine changes for the length of a scope.
+class EngineBatch {
+ public:
+  explicit EngineBatch(EngineAccess& engine) : engine_(engine) { engine_.beginBatch(); }
+  ~EngineBatch() { engine_.endBatch(); }
+  EngineBatch(const EngineBatch&) = delete;
+  EngineBatch& operator=(const EngineBatch&) = delete;
+
+ private:
+  EngineAccess& engine_;
 };

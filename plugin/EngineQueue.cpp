@@ -4,6 +4,7 @@
 
 namespace {
 constexpr auto kFullQueueRetry = std::chrono::milliseconds(1);
+constexpr auto kBatchTakenPoll = std::chrono::microseconds(200);
 constexpr int64_t kEtatNoteOff = 4;
 constexpr int64_t kAllNotes = -1;
 }  // namespace
@@ -27,15 +28,78 @@ void EngineQueue::releaseFromAudio() {
 void EngineQueue::audioStopped() {
   audioActive_.store(false);
   audioThread_.store(std::thread::id());
+  std::lock_guard<std::mutex> guard(directLock_);
+  if (batchReady_.load(std::memory_order_acquire)) applyBatch();
 }
 
 void EngineQueue::applyQueued() {
+  if (batchReady_.load(std::memory_order_acquire)) applyBatch();
   commands_.Applique(engine_);
   if (panicRequested_.exchange(false)) engine_.PanicReStart();
 }
 
+void EngineQueue::applyBatch() {
+  commands_.Applique(engine_, batchQueueMark_);
+  batch_.Applique(engine_);
+  batchReady_.store(false, std::memory_order_release);
+}
+
 void EngineQueue::resetPatchTable() {
   for (auto& output : patchTable_) output.store(kNoCable);
+}
+
+void EngineQueue::beginBatch() {
+  if (onAudioThread()) return;
+  if (ownsBatch()) {
+    ++batchDepth_;
+    return;
+  }
+  batchOwnerLock_.lock();
+  waitForBatchTaken();
+  batch_.Vide();
+  batchDepth_ = 1;
+  batchThread_.store(std::this_thread::get_id());
+}
+
+void EngineQueue::endBatch() {
+  if (!ownsBatch() || --batchDepth_ > 0) return;
+  handOverBatch();
+  batchThread_.store(std::thread::id());
+  batchOwnerLock_.unlock();
+}
+
+void EngineQueue::handOverBatch() {
+  if (batch_.EstVide()) return;
+  if (!audioActive_.load()) {
+    std::lock_guard<std::mutex> guard(directLock_);
+    if (!audioActive_.load()) {
+      batchQueueMark_ = commands_.PositionEcriture();
+      applyBatch();
+      return;
+    }
+  }
+  batchQueueMark_ = commands_.PositionEcriture();
+  batchReady_.store(true, std::memory_order_release);
+}
+
+void EngineQueue::waitForBatchTaken() {
+  while (batchReady_.load(std::memory_order_acquire)) {
+    if (!audioActive_.load()) {
+      std::lock_guard<std::mutex> guard(directLock_);
+      if (!audioActive_.load() && batchReady_.load(std::memory_order_acquire)) applyBatch();
+      continue;
+    }
+    std::this_thread::sleep_for(kBatchTakenPoll);
+  }
+}
+
+template <class Push>
+void EngineQueue::addToBatch(Push&& push) {
+  if (push(batch_)) return;
+  handOverBatch();
+  waitForBatchTaken();
+  batch_.Vide();
+  push(batch_);
 }
 
 template <class Direct, class Push>
@@ -44,8 +108,12 @@ void EngineQueue::deliver(Direct&& direct, Push&& push) {
     if (audioOwnsEngine_.load()) {
       direct();
     } else {
-      push();
+      push(commands_);
     }
+    return;
+  }
+  if (ownsBatch()) {
+    addToBatch(push);
     return;
   }
   for (;;) {
@@ -56,14 +124,14 @@ void EngineQueue::deliver(Direct&& direct, Push&& push) {
         return;
       }
     }
-    if (push()) return;
+    if (push(commands_)) return;
     std::this_thread::sleep_for(kFullQueueRetry);
   }
 }
 
 void EngineQueue::sendMessage(const ParamKorvana& message, int64_t code) {
   deliver([&] { ParamKorvana copy = message; engine_.Parametrage(&copy, code); },
-          [&] { return commands_.PousseMessage(message, code); });
+          [&](auto& sink) { return sink.PousseMessage(message, code); });
 }
 
 void EngineQueue::connect(int64_t output, int64_t input) {
@@ -71,13 +139,13 @@ void EngineQueue::connect(int64_t output, int64_t input) {
   int64_t none = kNoCable;
   patchTable_[static_cast<size_t>(input)].compare_exchange_strong(none, output);
   deliver([&] { engine_.ValideConnection(output, input); },
-          [&] { return commands_.PousseConnexion(output, input); });
+          [&](auto& sink) { return sink.PousseConnexion(output, input); });
 }
 
 void EngineQueue::disconnect(int64_t input) {
   if (!validInput(input)) return;
   patchTable_[static_cast<size_t>(input)].store(kNoCable);
-  deliver([&] { engine_.LibereConnectionEntree(input); }, [&] { return commands_.PousseDeconnexion(input); });
+  deliver([&] { engine_.LibereConnectionEntree(input); }, [&](auto& sink) { return sink.PousseDeconnexion(input); });
 }
 
 int64_t EngineQueue::connectedOutput(int64_t input) const {
@@ -86,18 +154,26 @@ int64_t EngineQueue::connectedOutput(int64_t input) const {
 
 void EngineQueue::setTrackerCurve(int64_t tracker, const float* points, int64_t count) {
   deliver([&] { engine_.SetCourbeTracking(tracker, points, count); },
-          [&] { return commands_.PousseCourbe(tracker, points, count); });
+          [&](auto& sink) { return sink.PousseCourbe(tracker, points, count); });
 }
 
+namespace {
+
+// A batch restarts the engine in its place among the batch's commands.
+bool pushRestart(CLotCommandes& batch, std::atomic<bool>&) { return batch.PousseRedemarrage(); }
+
+// The queue carries the release of every note in order with the other commands; the restart
+// itself follows them at the next block.
+bool pushRestart(CFileCommandes& queue, std::atomic<bool>& restartRequested) {
+  if (!queue.PousseNote(kEtatNoteOff, kAllNotes, 0)) return false;
+  restartRequested.store(true);
+  return true;
+}
+
+}  // namespace
+
 void EngineQueue::panicRestart() {
-  // The release of every note travels in order with the other commands; the restart itself
-  // follows them at the next block.
-  deliver([&] { engine_.PanicReStart(); },
-          [&] {
-            if (!commands_.PousseNote(kEtatNoteOff, kAllNotes, 0)) return false;
-            panicRequested_.store(true);
-            return true;
-          });
+  deliver([&] { engine_.PanicReStart(); }, [&](auto& sink) { return pushRestart(sink, panicRequested_); });
 }
 
 bool EngineQueue::takeExternalInputFlag() { return engine_.GetEtatExterne() != 0; }

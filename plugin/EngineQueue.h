@@ -3,6 +3,11 @@
 // at a time: once audio runs, that is the audio thread, and every other thread's change waits in
 // CFileCommandes until the audio thread applies it between two blocks. Before audio runs (set-up,
 // after a suspend) other threads call the engine directly, one at a time.
+//
+// A whole programme sends more commands than the queue holds. Other threads therefore send such
+// a change as one batch (CLotCommandes): it is filled without the audio thread's help and handed
+// over whole, and the audio thread applies it at one block boundary, after what was queued before
+// it and before what was queued after it. One batch is in the air at a time.
 
 #include <array>
 #include <atomic>
@@ -12,6 +17,7 @@
 
 #include "engine/CFileCommandes.h"
 #include "engine/CKorvana.h"
+#include "engine/CLotCommandes.h"
 #include "plugin/EngineAccess.h"
 
 class EngineQueue : public EngineAccess {
@@ -25,7 +31,8 @@ class EngineQueue : public EngineAccess {
   void releaseFromAudio();
   // Audio thread, between blocks, with the engine claimed: everything queued reaches the engine.
   void applyQueued();
-  // Processing stops (suspend): other threads may reach the engine directly again.
+  // Processing stops (suspend): other threads may reach the engine directly again, and a batch
+  // still in the air reaches it now.
   void audioStopped();
 
   // Forgets every cable: the engine's patch table has just been reset.
@@ -37,6 +44,11 @@ class EngineQueue : public EngineAccess {
   int64_t connectedOutput(int64_t input) const override;
   void setTrackerCurve(int64_t tracker, const float* points, int64_t count) override;
   void panicRestart() override;
+  // Any thread but the audio thread, which applies its own changes between blocks anyway (for it
+  // both do nothing). A thread's first beginBatch waits until the batch in the air, if any, has
+  // reached the engine; another thread's batch waits until this one is handed over.
+  void beginBatch() override;
+  void endBatch() override;
   bool takeExternalInputFlag() override;
   bool takeSequencerClockFlag() override;
   bool sequencerStepLit(int step) const override;
@@ -44,12 +56,24 @@ class EngineQueue : public EngineAccess {
  private:
   static constexpr int64_t kNoCable = -1;
 
-  // Runs `direct` when this thread may touch the engine now, else queues with `push`. Other
-  // threads retry while the queue is full and audio still runs; the audio thread never waits, so
-  // when it could not take the engine and the queue is full, its change is lost.
+  // Runs `direct` when this thread may touch the engine now, else hands `push` the batch or the
+  // queue to add the command to. Other threads retry while the queue is full and audio still
+  // runs; the audio thread never waits, so when it could not take the engine and the queue is
+  // full, its change is lost.
   template <class Direct, class Push>
   void deliver(Direct&& direct, Push&& push);
+  // The batch owner's command; a batch larger than CLotCommandes goes over in parts, in order.
+  template <class Push>
+  void addToBatch(Push&& push);
+  // The batch owner: the batch goes to the audio thread, or straight into the engine when audio
+  // does not run.
+  void handOverBatch();
+  // Until the batch in the air has reached the engine (applying it when audio stopped meanwhile).
+  void waitForBatchTaken();
+  // The engine's owner: what was queued before the batch, then the batch.
+  void applyBatch();
   bool onAudioThread() const { return audioThread_.load() == std::this_thread::get_id(); }
+  bool ownsBatch() const { return batchThread_.load() == std::this_thread::get_id(); }
   static bool validInput(int64_t input) { return input >= 0 && input < CKorvana::kNbEntrees; }
 
   CKorvana& engine_;
@@ -60,4 +84,11 @@ class EngineQueue : public EngineAccess {
   std::atomic<bool> audioOwnsEngine_{false};
   std::atomic<bool> panicRequested_{false};
   std::array<std::atomic<int64_t>, CKorvana::kNbEntrees> patchTable_;
+
+  CLotCommandes batch_;
+  std::mutex batchOwnerLock_;  // held by the batch's owner from its first begin to its last end
+  std::atomic<std::thread::id> batchThread_{};
+  int batchDepth_ = 0;                 // the owner's
+  std::atomic<bool> batchReady_{false};  // set when handed over, cleared once applied
+  uint64_t batchQueueMark_ = 0;        // the queue's position when the batch was handed over
 };

@@ -596,10 +596,46 @@ void ParametreTextes::hostName(int id, char* text) {
   copyHostText(text, name, kVstMaxParamStrLen);
 }
 
-void ParametreTextes::hostLabel(char* text) { copyHostText(text, " %", kVstMaxParamStrLen); }
+namespace {
 
-void ParametreTextes::hostDisplay(float value, char* text) {
+// How the host sees a value: a value stored as 0..1 as a percentage of its range, a switch by its
+// state, and what is no share of a range (cables, counts, the channel) as stored, without a unit.
+enum class HostForm { Percent, Switch, Plain };
+
+HostForm hostForm(int id) {
+  if (!Parametres::isValidId(id)) return HostForm::Plain;
+  switch (Parametres::info(id).kind) {
+    case ParameterKind::Knob:
+    case ParameterKind::ThreeWay:
+    case ParameterKind::FiveWay:
+      return HostForm::Percent;
+    case ParameterKind::Switch:
+      return HostForm::Switch;
+    default:
+      return HostForm::Plain;
+  }
+}
+
+constexpr double kPercent = 100.0;
+
+}  // namespace
+
+void ParametreTextes::hostLabel(int id, char* text) {
+  copyHostText(text, hostForm(id) == HostForm::Percent ? " %" : "", kVstMaxParamStrLen);
+}
+
+void ParametreTextes::hostDisplay(int id, float value, char* text) {
   char display[kVstMaxLabelLen];
-  std::snprintf(display, sizeof display, "%.4f", static_cast<double>(value));
+  switch (hostForm(id)) {
+    case HostForm::Percent:
+      std::snprintf(display, sizeof display, "%.1f", kPercent * static_cast<double>(value));
+      break;
+    case HostForm::Switch:
+      std::snprintf(display, sizeof display, "%s", value >= kSwitchOn ? "On" : "Off");
+      break;
+    case HostForm::Plain:
+      std::snprintf(display, sizeof display, "%.4f", static_cast<double>(value));
+      break;
+  }
   copyHostText(text, display, kVstMaxParamStrLen);
 }

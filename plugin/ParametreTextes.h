@@ -1,5 +1,5 @@
 #pragma once
-// How parameters read as text. The host gets short names, a label and the raw stored value; the
+// How parameters read as text. The host gets short names, a label and the stored value; the
 // editor, the learn window and the maker's vendor query get long names and values in engine units
 // (hertz, milliseconds, semitones, switch positions).
 //
@@ -21,10 +21,12 @@ class ParametreTextes {
   // The value of `id` in `programme` in engine units, or null for ids that have no value text.
   const char* ParamToValue(int id, const ParamProgramme& programme);
 
-  // The host's texts, each cut to the host's parameter-text size.
+  // The host's texts, each cut to the host's parameter-text size. A value stored as 0..1 shows
+  // as a percentage (label " %"), a switch as "Off" or "On", anything else as stored; only the
+  // percentages have a label.
   static void hostName(int id, char* text);
-  static void hostLabel(char* text);
-  static void hostDisplay(float value, char* text);
+  static void hostLabel(int id, char* text);
+  static void hostDisplay(int id, float value, char* text);
 
  private:
   // Replaces the buffer's text; returns the buffer.

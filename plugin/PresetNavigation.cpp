@@ -334,6 +334,14 @@ long PresetNavigation::SetIndiceInstrument(int64_t preset) {
 
 long PresetNavigation::SetIndicePreset(int64_t bank, int64_t subBank, int64_t preset) {
   ProcessLockGuard processLock(host_.processLock());
+  return selectAndLoad(bank, subBank, preset, true);
+}
+
+long PresetNavigation::loadRequestedPreset(int64_t bank, int64_t subBank, int64_t preset) {
+  return selectAndLoad(bank, subBank, preset, false);
+}
+
+long PresetNavigation::selectAndLoad(int64_t bank, int64_t subBank, int64_t preset, bool restartEngine) {
   Lock lock(PresetTree::Lock());
   Conversion::Selection selection = conversion_.selection();
   selection.file = wrapIndex(bank, selection.fileCount);
@@ -343,7 +351,7 @@ long PresetNavigation::SetIndicePreset(int64_t bank, int64_t subBank, int64_t pr
   selection.preset = wrapIndex(preset, selection.presetCount);
   conversion_.setSelection(selection);
   storeSelectorWords();
-  const long result = ReadModularParameter();
+  const long result = readPreset(restartEngine);
   conversion_.ensureModWheelRouting();
   return result;
 }
@@ -363,10 +371,10 @@ void PresetNavigation::selectStartPreset() {
 
 // ---- loading ----
 
-long PresetNavigation::ReadModularParameter() {
+long PresetNavigation::readPreset(bool restartEngine) {
   Lock lock(PresetTree::Lock());
   PresetTree* tree = host_.tree();
-  host_.panicRestart();
+  if (restartEngine) host_.panicRestart();
   host_.resetToDefaultProgramme();
   ParamProgramme programme = conversion_.programme();
   if (tree == nullptr) return 1;

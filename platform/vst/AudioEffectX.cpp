@@ -77,6 +77,10 @@ VstInt32 AudioEffectX::getMasterVersion() {
   return static_cast<VstInt32>(version);
 }
 
+VstInt32 AudioEffectX::getCurrentProcessLevel() {
+  return static_cast<VstInt32>(callHost(HostOpcode::GetCurrentProcessLevel));
+}
+
 void AudioEffectX::wantEvents(VstInt32 filter) { callHost(HostOpcode::WantMidi, 0, filter); }
 
 VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter) {

@@ -76,6 +76,8 @@ class AudioEffectX {
   virtual bool getHostVendorString(char* text);
   virtual bool sizeWindow(VstInt32 width, VstInt32 height);
   VstInt32 getMasterVersion();
+  // One of VstProcessLevels; 0 (unknown) from a host that does not say.
+  VstInt32 getCurrentProcessLevel();
   void wantEvents(VstInt32 filter = 1);
   // The host's transport, or null when it gives none; the record belongs to the host.
   VstTimeInfo* getTimeInfo(VstInt32 filter);

@@ -139,6 +139,15 @@ enum class HostOpcode : VstInt32 {
   EndEdit = 44,
 };
 
+// What the host is doing when it calls: the answers to HostOpcode::GetCurrentProcessLevel.
+enum VstProcessLevels : VstInt32 {
+  kVstProcessLevelUnknown = 0,
+  kVstProcessLevelUser = 1,
+  kVstProcessLevelRealtime = 2,
+  kVstProcessLevelPrefetch = 3,
+  kVstProcessLevelOffline = 4,
+};
+
 enum VstPlugCategory : VstInt32 {
   kPlugCategUnknown = 0,
   kPlugCategEffect = 1,

@@ -115,14 +115,17 @@ TEST_F(LifeCycleTest, ChunkRoundTripAndRefusalOfAnEmptyChunk) {
   const std::vector<char> saved(static_cast<char*>(data), static_cast<char*>(data) + size);
   plugin->setParameter(ParamId::WIDTH_OSC1, 0.75f);
 
+  // 1: refused, the programme untouched; 0: loaded.
   char empty[1] = {0};
-  EXPECT_EQ(plugin->setChunk(nullptr, 5276, false), 0);
-  EXPECT_EQ(plugin->setChunk(empty, 0, false), 0);
-  EXPECT_EQ(plugin->setChunk(empty, -4, false), 0);
+  std::vector<char> head(saved.begin(), saved.begin() + 255);
+  EXPECT_EQ(plugin->setChunk(nullptr, 5276, false), 1);
+  EXPECT_EQ(plugin->setChunk(empty, 0, false), 1);
+  EXPECT_EQ(plugin->setChunk(empty, -4, false), 1);
+  EXPECT_EQ(plugin->setChunk(head.data(), static_cast<VstInt32>(head.size()), false), 1);
   EXPECT_FLOAT_EQ(plugin->getParameter(ParamId::WIDTH_OSC1), 0.75f);
 
   std::vector<char> copy = saved;
-  EXPECT_EQ(plugin->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false), 1);
+  EXPECT_EQ(plugin->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false), 0);
   EXPECT_FLOAT_EQ(plugin->getParameter(ParamId::WIDTH_OSC1), 0.25f);
 }
 

@@ -110,7 +110,7 @@ TEST_F(MidiInputTest, SelectionWithNothingToChooseFromIsIgnored) {
   EXPECT_EQ(plugin->getParameter(ParamId::INSTRUMENT_MENU), preset);
   EXPECT_EQ(plugin->getParameter(ParamId::BANQUE_MENU), subBank);
   EXPECT_EQ(plugin->getParameter(ParamId::FICHIER_MENU), file);
-  EXPECT_FALSE(plugin->takePresetLoadRequest());
+  EXPECT_FALSE(plugin->presetLoadOutstanding());
 }
 
 }  // namespace

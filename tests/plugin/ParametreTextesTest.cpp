@@ -89,14 +89,48 @@ TEST_F(ParametreTextesTest, HostTextsNeverPassTheHostBuffer) {
   auto [name, nameGuard] = guarded([](char* t) { ParametreTextes::hostName(118, t); });
   EXPECT_EQ(name, "Param 11");
   EXPECT_EQ(nameGuard, kGuard);
-  auto [display, displayGuard] = guarded([](char* t) { ParametreTextes::hostDisplay(-123456.0f, t); });
+  auto [display, displayGuard] = guarded([](char* t) { ParametreTextes::hostDisplay(0, -123456.0f, t); });
   EXPECT_EQ(display.size(), kVstMaxParamStrLen);
   EXPECT_EQ(displayGuard, kGuard);
-  auto [label, labelGuard] = guarded([](char* t) { ParametreTextes::hostLabel(t); });
+  auto [label, labelGuard] = guarded([](char* t) { ParametreTextes::hostLabel(0, t); });
   EXPECT_EQ(label, " %");
   EXPECT_EQ(labelGuard, kGuard);
-  auto [plain, plainGuard] = guarded([](char* t) { ParametreTextes::hostDisplay(0.25f, t); });
-  EXPECT_EQ(plain, "0.2500");
+  auto [cable, cableGuard] = guarded([](char* t) { ParametreTextes::hostDisplay(ParamId::IN_AUDIO1_VCA, 1e30f, t); });
+  EXPECT_EQ(cable.size(), kVstMaxParamStrLen);
+  EXPECT_EQ(cableGuard, kGuard);
+}
+
+// The host shows the value the way its label reads: a share of the range in percent, a switch by
+// its state, and a value that is no share of a range as stored, without a unit.
+TEST_F(ParametreTextesTest, HostDisplayReadsAsItsLabelSays) {
+  struct Case {
+    int id;
+    float value;
+    const char* display;
+    const char* label;
+  };
+  const Case cases[] = {
+      {ParamId::WIDTH_OSC1, 0.5f, "50.0", " %"},
+      {ParamId::VOLUME_GENERAL, 1.0f, "100.0", " %"},
+      {ParamId::FINE_TUNE_OSC1, 0.0f, "0.0", " %"},
+      {ParamId::TUNE_GENERAL, 0.12345f, "12.3", " %"},
+      {ParamId::RANGE_OSC1, 0.75f, "75.0", " %"},
+      {ParamId::ON_DELAY, 1.0f, "On", ""},
+      {ParamId::ON_DELAY, 0.5f, "On", ""},
+      {ParamId::ON_DELAY, 0.49f, "Off", ""},
+      {ParamId::IN_AUDIO1_VCA, 12.0f, "12.0000", ""},
+      {ParamId::IN_AUDIO1_VCA, -1.0f, "-1.0000", ""},
+      {ParamId::MIDI_CHANNEL, 3.0f, "3.0000", ""},
+      {300, 0.0f, "0.0000", ""},
+  };
+  for (const Case& c : cases) {
+    char display[kVstMaxParamStrLen + 1];
+    char label[kVstMaxParamStrLen + 1];
+    ParametreTextes::hostDisplay(c.id, c.value, display);
+    ParametreTextes::hostLabel(c.id, label);
+    EXPECT_STREQ(display, c.display) << c.id << " at " << c.value;
+    EXPECT_STREQ(label, c.label) << c.id;
+  }
 }
 
 TEST_F(ParametreTextesTest, ValueTextsInEngineUnits) {

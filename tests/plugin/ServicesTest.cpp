@@ -111,7 +111,7 @@ TEST_F(ServicesTest, HostTextsFitTheirBuffers) {
       {EffectOpcode::GetParamName, 116, kVstMaxParamStrLen + 1, "GenVol"},
       {EffectOpcode::GetParamName, 200, kVstMaxParamStrLen + 1, "Param 20"},
       {EffectOpcode::GetParamLabel, 3, kVstMaxParamStrLen + 1, " %"},
-      {EffectOpcode::GetParamDisplay, 116, kVstMaxParamStrLen + 1, "0.2500"},
+      {EffectOpcode::GetParamDisplay, 116, kVstMaxParamStrLen + 1, "25.0"},
   };
   for (const Case& c : cases) {
     GuardedBuffer buffer(c.size);
@@ -432,7 +432,7 @@ TEST_F(ServicesTest, ProcessLockSilencesTheAudioUntilEveryRaiseIsLowered) {
   EXPECT_GT(renderBlocks(60), 1e-3);
 }
 
-TEST(ServicesVsthostTest, HostSeesShortNamesLabelAndFourDecimals) {
+TEST(ServicesVsthostTest, HostSeesShortNamesAndPercentages) {
   TemporaryDataFolder dataFolder;
   const std::string command = std::string(KORVANA_BINARY_DIR) + "/bin/vsthost params " + KORVANA_BINARY_DIR +
                               "/lib/Korvanav2.so";
@@ -462,11 +462,12 @@ TEST(ServicesVsthostTest, HostSeesShortNamesLabelAndFourDecimals) {
     EXPECT_EQ(fields[1], expectedName);
     EXPECT_LE(fields[1].size(), kVstMaxParamStrLen);
     char expectedDisplay[32];
-    std::snprintf(expectedDisplay, sizeof expectedDisplay, "%.4f", std::stod(fields[2]));
+    std::snprintf(expectedDisplay, sizeof expectedDisplay, "%.1f", 100.0 * std::stod(fields[2]));
     EXPECT_EQ(fields[3], expectedDisplay) << id;
     EXPECT_EQ(fields[4], " %");
   }
-  EXPECT_EQ(lines[0].substr(0, 10), "0\tWidthO1\t");
+  // The default oscillator width, stored as one half.
+  EXPECT_EQ(lines[0], "0\tWidthO1\t0.5\t50.0\t %\n");
   EXPECT_EQ(lines[117].substr(0, 12), "117\tGenTune\t");
 }
 

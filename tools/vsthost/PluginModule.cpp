@@ -129,8 +129,9 @@ VstIntPtr PluginModule::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       return 1;
     case HostOpcode::CurrentId:
     case HostOpcode::Idle:
-    case HostOpcode::GetCurrentProcessLevel:
       return 0;
+    case HostOpcode::GetCurrentProcessLevel:
+      return processLevel_;
     case HostOpcode::GetTime:
       return reinterpret_cast<VstIntPtr>(&timeInfo_);
     case HostOpcode::GetSampleRate:

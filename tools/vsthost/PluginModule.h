@@ -27,6 +27,8 @@ class PluginModule {
   // The host's transport as the plug-in sees it.
   void setTransport(double sampleRate, VstInt32 blockSize, double tempo);
   void advanceTransport(VstInt32 frames);
+  // What the host answers when asked what it is doing (a VstProcessLevels value).
+  void setProcessLevel(VstInt32 level) { processLevel_ = level; }
 
   // Ends the instance (close opcode) and unloads the module.
   void unload();
@@ -43,5 +45,6 @@ class PluginModule {
   AEffect* effect_ = nullptr;
   VstTimeInfo timeInfo_{};
   VstInt32 blockSize_ = 512;
+  VstInt32 processLevel_ = kVstProcessLevelUnknown;
   std::set<VstInt32> unanswered_;
 };

@@ -1,8 +1,10 @@
 #include "tools/vsthost/RenderSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <thread>
 
 namespace {
 
@@ -25,6 +27,7 @@ std::size_t frameOf(double seconds, int sampleRate) {
 
 bool RenderSession::prepare(std::string& error) {
   plugin_.setTransport(options_.sampleRate, options_.blockSize, options_.tempo);
+  plugin_.setProcessLevel(options_.realtime ? kVstProcessLevelRealtime : kVstProcessLevelOffline);
   plugin_.dispatch(EffectOpcode::GetVstVersion);
   plugin_.dispatch(EffectOpcode::SetSampleRate, 0, 0, nullptr, static_cast<float>(options_.sampleRate));
   plugin_.dispatch(EffectOpcode::SetBlockSize, 0, options_.blockSize);
@@ -38,7 +41,7 @@ bool RenderSession::prepare(std::string& error) {
   plugin_.canDo("bypass");
   if (!options_.chunk.empty()) {
     std::vector<char> chunk = options_.chunk;
-    if (plugin_.dispatch(EffectOpcode::SetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()) == 0) {
+    if (plugin_.dispatch(EffectOpcode::SetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()) != 0) {
       error = "the plug-in refused the chunk";
       return false;
     }
@@ -101,8 +104,14 @@ WavAudio RenderSession::run() {
   result.channels.assign(outputCount, {});
   for (auto& channel : result.channels) channel.reserve(frames);
 
+  const auto started = std::chrono::steady_clock::now();
   for (std::size_t start = 0; start < frames; start += block) {
     const std::size_t length = std::min(block, frames - start);
+    if (options_.realtime) {
+      // Each block is asked for when its audio is due, as a sound card would.
+      std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(double(start) / options_.sampleRate)));
+    }
     for (std::size_t c = 0; c < inputCount; ++c) {
       std::fill(inputs[c].begin(), inputs[c].end(), 0.0f);
       if (!options_.input || options_.input->channels.empty()) continue;

@@ -1,6 +1,7 @@
 #pragma once
-// One offline render: the plug-in is prepared with the opcode order of a real host, then fed
-// MIDI at exact sample offsets and host input block by block, and its outputs are collected.
+// One render: the plug-in is prepared with the opcode order of a real host, then fed MIDI at exact
+// sample offsets and host input block by block, and its outputs are collected. It runs offline
+// unless asked to keep real time.
 
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct RenderOptions {
   std::vector<std::pair<int, float>> parameters;
   std::vector<char> chunk;  // empty: none
   std::optional<WavAudio> input;
+  // Blocks paced at the speed of the audio and the plug-in told it runs in real time; otherwise
+  // as fast as the plug-in goes, reported as offline processing.
+  bool realtime = false;
 };
 
 class RenderSession {

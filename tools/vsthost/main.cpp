@@ -1,5 +1,5 @@
 // vsthost: loads a VST 2.4 plug-in module and shows what it reports, reads and writes its
-// parameters and chunk, or renders it offline into a WAV file.
+// parameters and chunk, or renders it into a WAV file (offline, or paced in real time).
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +25,7 @@ const char* const kUsage =
     "       vsthost get PLUGIN.so ID\n"
     "       vsthost render PLUGIN.so -o OUT.wav [--rate R] [--block N] [--seconds S] [--notes FILE]\n"
     "               [--midi FILE.mid] [--set ID=V ...] [--tempo BPM] [--input IN.wav] [--chunk FILE]\n"
+    "               [--realtime]\n"
     "       vsthost chunk-get PLUGIN.so OUT\n"
     "       vsthost chunk-set PLUGIN.so IN\n";
 
@@ -114,7 +115,7 @@ int setChunk(PluginModule& plugin, const std::string& path) {
   if (!readFile(path, bytes)) return fail("cannot read " + path);
   const VstIntPtr answer =
       plugin.dispatch(EffectOpcode::SetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
-  if (answer == 0) return fail("the plug-in refused the chunk");
+  if (answer != 0) return fail("the plug-in refused the chunk");
   std::printf("accepted %zu bytes\n", bytes.size());
   return EXIT_SUCCESS;
 }
@@ -123,6 +124,10 @@ int setChunk(PluginModule& plugin, const std::string& path) {
 std::string parseRenderOptions(const std::vector<std::string>& args, RenderOptions& options, std::string& output) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
+    if (flag == "--realtime") {
+      options.realtime = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return "missing value after " + flag;
     const std::string& value = args[++i];
     std::string error;

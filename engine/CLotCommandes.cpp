@@ -1,0 +1,78 @@
+#include "engine/CLotCommandes.h"
+
+#include <algorithm>
+
+#include "engine/CKorvana.h"
+
+CLotCommandes::CLotCommandes()
+    : m_commandes(std::make_unique<Commande[]>(kCapacite)),
+      m_messages(std::make_unique<ParamKorvana[]>(kCapacite)),
+      m_points(std::make_unique<float[]>(kCourbesMax * kPointsCourbeMax)) {}
+
+bool CLotCommandes::Ajoute(const Commande& commande) {
+  if (m_nbCommandes == kCapacite) return false;
+  m_commandes[m_nbCommandes++] = commande;
+  return true;
+}
+
+bool CLotCommandes::PousseMessage(const ParamKorvana& message, int64_t code) {
+  if (m_nbCommandes == kCapacite) return false;
+  m_messages[m_nbMessages] = message;
+  Commande commande;
+  commande.Code = code;
+  commande.Indice = m_nbMessages++;
+  return Ajoute(commande);
+}
+
+bool CLotCommandes::PousseConnexion(int64_t sortie, int64_t entree) {
+  Commande commande;
+  commande.Type = TypeCommande::kConnexion;
+  commande.Sortie = sortie;
+  commande.Entree = entree;
+  return Ajoute(commande);
+}
+
+bool CLotCommandes::PousseDeconnexion(int64_t entree) {
+  Commande commande;
+  commande.Type = TypeCommande::kDeconnexion;
+  commande.Entree = entree;
+  return Ajoute(commande);
+}
+
+bool CLotCommandes::PousseCourbe(int64_t tracker, const float* points, int64_t nombre) {
+  if (m_nbCommandes == kCapacite || m_nbCourbes == kCourbesMax) return false;
+  Commande commande;
+  commande.Type = TypeCommande::kCourbe;
+  commande.Entree = tracker;
+  commande.Indice = m_nbCourbes++;
+  commande.NbPoints = points != nullptr ? std::clamp<int64_t>(nombre, 0, kPointsCourbeMax) : 0;
+  std::copy_n(points, commande.NbPoints, &m_points[commande.Indice * kPointsCourbeMax]);
+  return Ajoute(commande);
+}
+
+bool CLotCommandes::PousseRedemarrage() {
+  Commande commande;
+  commande.Type = TypeCommande::kRedemarrage;
+  return Ajoute(commande);
+}
+
+void CLotCommandes::Vide() {
+  m_nbCommandes = 0;
+  m_nbMessages = 0;
+  m_nbCourbes = 0;
+}
+
+void CLotCommandes::Applique(CKorvana& moteur) {
+  for (int64_t i = 0; i < m_nbCommandes; ++i) {
+    const Commande& commande = m_commandes[i];
+    switch (commande.Type) {
+      case TypeCommande::kMessage: moteur.Parametrage(&m_messages[commande.Indice], commande.Code); break;
+      case TypeCommande::kConnexion: moteur.ValideConnection(commande.Sortie, commande.Entree); break;
+      case TypeCommande::kDeconnexion: moteur.LibereConnectionEntree(commande.Entree); break;
+      case TypeCommande::kCourbe:
+        moteur.SetCourbeTracking(commande.Entree, &m_points[commande.Indice * kPointsCourbeMax], commande.NbPoints);
+        break;
+      case TypeCommande::kRedemarrage: moteur.PanicReStart(); break;
+    }
+  }
+}

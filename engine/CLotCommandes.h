@@ -1,0 +1,60 @@
+#pragma once
+// A batch of engine commands that one thread fills and then hands over whole: the rendering thread
+// applies every command of it between two blocks, so that a change of the whole instrument (a
+// preset or a programme, with its cables and curves) is never heard half applied. Its storage is
+// allocated once; filling and applying allocate nothing. The batch is not shared by itself: the
+// code that hands it from one thread to the other makes the hand-over visible to both.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/ParamKorvana.h"
+
+class CKorvana;
+
+class CLotCommandes {
+ public:
+  static constexpr int64_t kCapacite = 1024;
+  static constexpr int64_t kCourbesMax = 8;
+  static constexpr int64_t kPointsCourbeMax = 255;
+
+  CLotCommandes();
+  CLotCommandes(const CLotCommandes&) = delete;
+  CLotCommandes& operator=(const CLotCommandes&) = delete;
+
+  // False, with nothing added, when the batch is full.
+  bool PousseMessage(const ParamKorvana& message, int64_t code);
+  bool PousseConnexion(int64_t sortie, int64_t entree);
+  bool PousseDeconnexion(int64_t entree);
+  bool PousseCourbe(int64_t tracker, const float* points, int64_t nombre);  // at most kPointsCourbeMax
+  // Every note released and the engine restarted (CKorvana::PanicReStart).
+  bool PousseRedemarrage();
+
+  int64_t Taille() const { return m_nbCommandes; }
+  bool EstVide() const { return m_nbCommandes == 0; }
+  void Vide();
+
+  // Every command in the order it was added; the batch keeps them until it is emptied.
+  void Applique(CKorvana& moteur);
+
+ private:
+  enum class TypeCommande : uint8_t { kMessage, kConnexion, kDeconnexion, kCourbe, kRedemarrage };
+
+  struct Commande {
+    TypeCommande Type = TypeCommande::kMessage;
+    int64_t Code = 0;
+    int64_t Sortie = 0;
+    int64_t Entree = 0;  // also the tracker of a curve
+    int64_t Indice = 0;  // its message or its curve
+    int64_t NbPoints = 0;
+  };
+
+  bool Ajoute(const Commande& commande);
+
+  std::unique_ptr<Commande[]> m_commandes;
+  std::unique_ptr<ParamKorvana[]> m_messages;
+  std::unique_ptr<float[]> m_points;
+  int64_t m_nbCommandes = 0;
+  int64_t m_nbMessages = 0;
+  int64_t m_nbCourbes = 0;
+};

@@ -37,10 +37,13 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
   }
   if (mayRender(outputs, frames, accumulate)) {
     finishRequestedLoadsOffline();
+    // Looked at before the queue is applied: a load done by now is among what it applies, and
+    // the notes held for it follow it.
+    if (notes_.holding() && !presetLoader_.outstanding()) notes_.letGo();
     engineQueue_.applyQueued();
     applyHostTempo();
     renderPieces(inputs, outputs, std::max<int64_t>(frames, 0), accumulate);
-    notes_.clear();
+    notes_.endBlock();
     blockInProgress_ = false;
   } else if (processLock_.load() != 0 && engineReady_ && !reconfiguring_) {
     // A preset load under the process lock hands its changes over while the blocks are silent:

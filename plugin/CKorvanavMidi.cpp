@@ -88,9 +88,9 @@ VstInt32 CKorvanav::processEvents(VstEvents* events) {
         midiActivity_ = true;
         conversion_.setLoadOnSelect(true);
         if (selectIndex(ParamId::INSTRUMENT_MENU, data1, conversion_.selection().presetCount)) {
-          // The notes sounding are cut here and now, not when the load arrives, so that the notes
-          // played meanwhile go on sounding into the new preset.
-          engineQueue_.panicRestart();
+          // The notes after the change are for the new preset: they wait for its load, which
+          // restarts the engine when it arrives.
+          notes_.hold();
         } else {
           // A change that selects nothing must not leave the load for the next bank select.
           conversion_.setLoadOnSelect(false);

@@ -73,8 +73,9 @@ class Conversion {
   void replaceProgramme(const ParamProgramme& programme) { live_.replace(programme); }
   const ProgrammeVivant& live() const { return live_; }
 
-  // Writes every id 0..264 back in increasing order: the whole programme reaches the engine, the
-  // cables and the curves, and the editor hears every value. Waits for the converting role.
+  // Writes every id 0..264 back in increasing order: the whole programme reaches the engine (as one
+  // batch), the cables and the curves, and the editor hears every value. Waits for the converting
+  // role.
   void applyProgramme();
 
   // The chunk: a snapshot of the current programme, with `controlMapId` written into it first when

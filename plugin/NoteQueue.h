@@ -1,6 +1,8 @@
 #pragma once
 // Note events of one host block, kept by processEvents until the audio callback reaches their
-// sample offset. Touched by the audio thread only.
+// sample offset. Events can also be held back over several blocks (while a preset load a program
+// change asked for is on its way): they then wait, in order, and are due from the start of the
+// block in which they are let go. Touched by the audio thread only.
 
 #include <array>
 #include <cstdint>
@@ -25,10 +27,22 @@ class NoteQueue {
 
   // Start of a rendered block: dispatch starts again from the first event.
   void rewind() { readIndex_ = 0; }
-  // The next event whose offset has been reached at this position, in queue order.
+  // The next event whose offset has been reached at this position, in queue order; none of the
+  // held events.
   bool takeDue(int64_t position, Event& event);
-  // End of a block: everything queued is gone.
-  void clear() { count_ = 0; }
+  // The events queued from now on are held until letGo.
+  void hold();
+  // The held events are due again: at their offsets in this block, from its start when they
+  // were held over from earlier blocks.
+  void letGo() { holding_ = false; }
+  bool holding() const { return holding_; }
+  // End of a rendered block: what was dispatched is gone; held events wait for the next block.
+  void endBlock();
+  // Every event is gone, the held ones included.
+  void clear() {
+    count_ = 0;
+    heldFrom_ = 0;
+  }
   // Forgets every event and empties every slot.
   void reset();
   int64_t count() const { return count_; }
@@ -42,4 +56,6 @@ class NoteQueue {
   std::array<int64_t, kSlots> offsets_{};
   int64_t count_ = 0;
   int64_t readIndex_ = 0;
+  bool holding_ = false;
+  int64_t heldFrom_ = 0;  // while holding: the first held event
 };

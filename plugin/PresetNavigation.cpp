@@ -334,14 +334,10 @@ long PresetNavigation::SetIndiceInstrument(int64_t preset) {
 
 long PresetNavigation::SetIndicePreset(int64_t bank, int64_t subBank, int64_t preset) {
   ProcessLockGuard processLock(host_.processLock());
-  return selectAndLoad(bank, subBank, preset, true);
+  return loadRequestedPreset(bank, subBank, preset);
 }
 
 long PresetNavigation::loadRequestedPreset(int64_t bank, int64_t subBank, int64_t preset) {
-  return selectAndLoad(bank, subBank, preset, false);
-}
-
-long PresetNavigation::selectAndLoad(int64_t bank, int64_t subBank, int64_t preset, bool restartEngine) {
   Lock lock(PresetTree::Lock());
   Conversion::Selection selection = conversion_.selection();
   selection.file = wrapIndex(bank, selection.fileCount);
@@ -351,7 +347,7 @@ long PresetNavigation::selectAndLoad(int64_t bank, int64_t subBank, int64_t pres
   selection.preset = wrapIndex(preset, selection.presetCount);
   conversion_.setSelection(selection);
   storeSelectorWords();
-  const long result = readPreset(restartEngine);
+  const long result = ReadModularParameter();
   conversion_.ensureModWheelRouting();
   return result;
 }
@@ -371,10 +367,10 @@ void PresetNavigation::selectStartPreset() {
 
 // ---- loading ----
 
-long PresetNavigation::readPreset(bool restartEngine) {
+long PresetNavigation::ReadModularParameter() {
   Lock lock(PresetTree::Lock());
   PresetTree* tree = host_.tree();
-  if (restartEngine) host_.panicRestart();
+  host_.panicRestart();
   host_.resetToDefaultProgramme();
   ParamProgramme programme = conversion_.programme();
   if (tree == nullptr) return 1;

@@ -86,10 +86,8 @@ class PresetNavigation {
   long SetIndiceBanque(int64_t subBank);
   long SetIndiceInstrument(int64_t preset);
   long SetIndicePreset(int64_t bank, int64_t subBank, int64_t preset);
-  // SetIndicePreset for a load a program change asked for: without the process lock, since the
-  // caller hands what the load sends to the engine over as one batch and the audio need not fall
-  // silent, and without the engine restart, which the audio thread made when the change came (so
-  // that notes played since then go on sounding).
+  // SetIndicePreset without the process lock, for the loads a program change asks for: the caller
+  // hands what the load sends to the engine over as one batch, so the audio need not fall silent.
   long loadRequestedPreset(int64_t bank, int64_t subBank, int64_t preset);
   // Construction: bank 0, sub-bank 0, preset 0 loaded, then the start preset of the "All" bank.
   void selectStartPreset();
@@ -102,7 +100,7 @@ class PresetNavigation {
   void SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset);
 
   // 0, or 1 when the preset's file cannot be opened (or, for a save, not written whole).
-  long ReadModularParameter() { return readPreset(true); }
+  long ReadModularParameter();
   long WriteModularParameter();
 
   void ChangementNomProgramme();
@@ -138,8 +136,6 @@ class PresetNavigation {
   void renameToLoadedNames(PresetTree& tree, bool allCase, Origin& origin);
   long writeFile(PresetTree& tree, bool allCase, const Origin& origin);
   void findAll();
-  long selectAndLoad(int64_t bank, int64_t subBank, int64_t preset, bool restartEngine);
-  long readPreset(bool restartEngine);
 
   Host& host_;
   Conversion& conversion_;

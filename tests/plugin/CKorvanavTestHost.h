@@ -16,6 +16,7 @@
 
 struct CKorvanavTestHost {
   VstIntPtr version = kVstVersion;
+  VstIntPtr processLevel = kVstProcessLevelUnknown;
   bool giveTime = false;
   VstTimeInfo time{};
 
@@ -28,6 +29,8 @@ struct CKorvanavTestHost {
         return current->version;
       case HostOpcode::GetTime:
         return current->giveTime ? reinterpret_cast<VstIntPtr>(&current->time) : 0;
+      case HostOpcode::GetCurrentProcessLevel:
+        return current->processLevel;
       default:
         return 0;
     }

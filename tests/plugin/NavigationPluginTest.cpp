@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -8,7 +9,9 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "plugin/ConversionUnites.h"
 #include "plugin/Parametres.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin/CKorvanavTestHost.h"
@@ -18,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned char kProgramChange = 0xC0;
+constexpr unsigned char kNoteOn = 0x90;
 constexpr auto kDeadline = std::chrono::seconds(30);
 constexpr int64_t kBlock = 64;
 
@@ -50,6 +54,29 @@ class NavigationPluginTest : public CKorvanavFixture {
     }
     return files;
   }
+
+  // The host goes on rendering until the loader is done; the next block then takes the load.
+  bool waitForLoads() {
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (plugin->presetLoadOutstanding()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      render(kBlock, kBlock);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    render(kBlock, kBlock);
+    return true;
+  }
+
+  std::vector<int64_t> heldKeys() const {
+    std::vector<int64_t> keys;
+    const CKorvana& engine = plugin->engine();
+    for (int64_t voice = 0; voice < engine.NbVoix(); ++voice) {
+      if (engine.EtatGate(voice) != 0) keys.push_back(engine.ToucheVoix(voice));
+    }
+    return keys;
+  }
+
+  static float masterGain(float volume) { return std::pow(10.0f, ConversionUnites::ParamTodBGain(volume) * 0.05f); }
 
   // The host goes on rendering while the load runs on the loader's thread.
   bool waitForVolume(float volume) {
@@ -91,6 +118,36 @@ TEST_F(NavigationPluginTest, ProgramChangeLoadsThePresetOffTheAudioThreadWithout
   ASSERT_TRUE(waitForVolume(0.2f));
   EXPECT_EQ(plugin->getProcessLock()->load(), 0);
   EXPECT_EQ(presetFiles(), before);
+}
+
+// A host rendering offline gets the new preset from the very block after the change, however
+// many changes the block holds: the last one wins.
+TEST_F(NavigationPluginTest, OfflineTheBlockAfterAProgramChangePlaysTheNewPreset) {
+  layOutLibrary();
+  create();
+  host.processLevel = kVstProcessLevelOffline;
+  render(kBlock, kBlock);
+  render(kBlock, kBlock, {{0, kProgramChange, 1, 0}});
+  EXPECT_EQ(plugin->getParameter(ParamId::VOLUME_GENERAL), 0.7f);
+  EXPECT_EQ(plugin->engine().CibleGainGeneral(), masterGain(0.7f));
+  render(kBlock, kBlock, {{0, kProgramChange, 0, 0}, {5, kProgramChange, 1, 0}, {9, kProgramChange, 0, 0}});
+  EXPECT_EQ(plugin->engine().CibleGainGeneral(), masterGain(0.2f));
+  EXPECT_EQ(plugin->GetIndiceInstrument(), 0);
+  EXPECT_FALSE(plugin->presetLoadOutstanding());
+}
+
+// In real time the load arrives later, on its own: the notes sounding are cut at the change, the
+// ones played after it sound on into the new preset, and of several changes the last one wins.
+TEST_F(NavigationPluginTest, InRealTimeNotesPlayedAfterAChangeSoundOnIntoTheNewPreset) {
+  layOutLibrary();
+  create();
+  render(kBlock, kBlock, {{0, kNoteOn, 60, 100}});
+  render(kBlock, kBlock,
+         {{0, kProgramChange, 1, 0}, {2, kProgramChange, 0, 0}, {4, kProgramChange, 1, 0}, {10, kNoteOn, 64, 100}});
+  ASSERT_TRUE(waitForLoads());
+  EXPECT_EQ(plugin->GetIndiceInstrument(), 1);
+  EXPECT_EQ(plugin->engine().CibleGainGeneral(), masterGain(0.7f));
+  EXPECT_EQ(heldKeys(), (std::vector<int64_t>{64}));
 }
 
 // A host may close the plug-in while a requested load is sending a whole programme and no block

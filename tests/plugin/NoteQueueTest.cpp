@@ -84,4 +84,56 @@ TEST(NoteQueueTest, ClearForgetsTheBlocksEvents) {
   ASSERT_EQ(drainAt(queue, 0).size(), 1u);
 }
 
+// Events held for a preset load wait over blocks, in order, and are due from the start of the block
+// in which they are let go; the events queued before the hold are dispatched as usual.
+TEST(NoteQueueTest, HeldEventsWaitOverBlocksAndFollowInOrderOnceLetGo) {
+  NoteQueue queue;
+  queue.append(60, 0, 5);
+  queue.hold();
+  queue.append(64, 100, 20);
+  queue.rewind();
+  const auto first = drainAt(queue, 1000);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].key, 60);
+  queue.endBlock();
+
+  queue.append(64, 0, 30);
+  queue.rewind();
+  EXPECT_TRUE(drainAt(queue, 1000).empty());
+  queue.endBlock();
+
+  queue.append(67, 100, 40);
+  queue.letGo();
+  queue.rewind();
+  const auto atStart = drainAt(queue, 0);
+  ASSERT_EQ(atStart.size(), 2u);
+  EXPECT_EQ(atStart[0].key, 64);
+  EXPECT_EQ(atStart[0].velocity, 100);
+  EXPECT_EQ(atStart[1].velocity, 0);
+  EXPECT_EQ(drainAt(queue, 40).size(), 1u);
+  queue.endBlock();
+  queue.rewind();
+  EXPECT_TRUE(drainAt(queue, 1000).empty());
+}
+
+// A release that makes room in a full queue by dropping a note-on from before the hold keeps the
+// line between dispatched and held events where it was.
+TEST(NoteQueueTest, MakingRoomForAReleaseKeepsTheHeldEventsHeld) {
+  NoteQueue queue;
+  for (int i = 0; i < 100; ++i) queue.append(i, 100, 0);
+  queue.hold();
+  for (int i = 0; i < 27; ++i) queue.append(i, 0, 0);
+  queue.append(99, 0, 0);
+  queue.rewind();
+  const auto dispatched = drainAt(queue, 1000);
+  ASSERT_EQ(dispatched.size(), 99u);
+  EXPECT_EQ(dispatched.back().velocity, 100);
+  queue.endBlock();
+  queue.letGo();
+  queue.rewind();
+  const auto held = drainAt(queue, 0);
+  ASSERT_EQ(held.size(), 28u);
+  for (const auto& event : held) EXPECT_EQ(event.velocity, 0);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/plugin/CKorvanavTestHost.h"
@@ -143,6 +145,143 @@ TEST_F(VsthostTest, BadArgumentsAreRefused) {
   EXPECT_NE(vsthost("render " + module("Korvanav2.so") + " -o x.wav --block 0").status, 0);
   EXPECT_NE(vsthost("info " + file("missing.so").string()).status, 0);
   EXPECT_NE(vsthost("frobnicate " + module("Korvanav2.so")).status, 0);
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A start binds the preferences file of the data folder and imports the old MIDI template once,
+// into a control map of its own; a later start leaves that map alone.
+TEST_F(VsthostTest, AStartKeepsPreferencesAndImportsTheOldMidiTemplateOnce) {
+  ASSERT_EQ(vsthost("info " + module("Korvanav2.so")).status, 0);
+  EXPECT_EQ(readText(file("KORVANA2.prefs")), "configimported:1\r\n");
+
+  const fs::path withTemplate = file("with-template");
+  setenv("KORVANAV2_DATA_DIR", withTemplate.c_str(), 1);
+  fs::create_directories(withTemplate / "save");
+  std::ofstream(withTemplate / "save" / "controlMidi") << "WIDTH_OSC1 7\nFINE_TUNE_OSC1 200\n";
+  ASSERT_EQ(vsthost("info " + module("Korvanav2.so")).status, 0);
+  const fs::path map = withTemplate / "control" / "Imported old-style MIDI template.xml";
+  const std::string imported = readText(map);
+  for (const char* part : {"type=\"cc\" id=\"7\"", "param=\"0\"", "type=\"nrpn\" id=\"200\"", "param=\"1\""}) {
+    EXPECT_NE(imported.find(part), std::string::npos) << part << " in " << imported;
+  }
+  EXPECT_EQ(readText(withTemplate / "KORVANA2.prefs"), "configimported:1\r\n");
+
+  std::ofstream(withTemplate / "save" / "controlMidi") << "WIDTH_OSC1 9\n";
+  ASSERT_EQ(vsthost("info " + module("Korvanav2.so")).status, 0);
+  EXPECT_EQ(readText(map), imported);
+  setenv("KORVANAV2_DATA_DIR", dataFolder.path().c_str(), 1);
+}
+
+// A MIDI file of one track whose ticks are milliseconds: (time in ms, message bytes) pairs.
+std::vector<uint8_t> midiFileInMilliseconds(std::vector<std::pair<int, std::vector<uint8_t>>> messages) {
+  std::stable_sort(messages.begin(), messages.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // 1000 ticks per quarter note at 1 000 000 us per quarter note.
+  std::vector<uint8_t> track = {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};
+  int last = 0;
+  for (const auto& [time, bytes] : messages) {
+    uint32_t delta = static_cast<uint32_t>(time - last);
+    last = time;
+    std::vector<uint8_t> quantity = {static_cast<uint8_t>(delta & 0x7F)};
+    for (delta >>= 7; delta != 0; delta >>= 7) quantity.insert(quantity.begin(), static_cast<uint8_t>(0x80 | (delta & 0x7F)));
+    track.insert(track.end(), quantity.begin(), quantity.end());
+    track.insert(track.end(), bytes.begin(), bytes.end());
+  }
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xE8, 'M', 'T', 'r', 'k'};
+  const auto length = static_cast<uint32_t>(track.size());
+  file.insert(file.end(), {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)});
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+float peak(const std::vector<float>& samples, double from, double to) {
+  float result = 0.0f;
+  for (size_t i = static_cast<size_t>(from * 44100.0); i < static_cast<size_t>(to * 44100.0) && i < samples.size(); ++i) {
+    result = std::max(result, std::fabs(samples[i]));
+  }
+  return result;
+}
+
+double rms(const std::vector<float>& samples, size_t from, size_t count) {
+  double sum = 0.0;
+  for (size_t i = from; i < from + count && i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
+  return std::sqrt(sum / static_cast<double>(count));
+}
+
+// A library whose two presets play every note they get, the second one 20 dB louder.
+class VsthostProgramChangeTest : public VsthostTest {
+ protected:
+  static constexpr int kNoteLength = 150;  // ms
+
+  void SetUp() override {
+    const auto preset = [&](const std::string& folder, const char* name, const char* volume) {
+      write("save/P0/B0/" + folder + "/NomInstrument", name);
+      write("save/P0/B0/" + folder + "/Parametres", std::string("VOLUME_GENERAL ") + volume +
+                                                        "\nCHOIX_TRIGG_ENVELOPPES 1.0\nKEYBOARD_HOLD 1.0\n");
+    };
+    write("save/P0/NomPreset", "Lib");
+    write("save/P0/B0/NomBanque", "Sub");
+    preset("I0", "Quiet", "0.5");
+    preset("I1", "Loud", "0.7");
+  }
+  void write(const std::string& relative, const std::string& text) {
+    fs::create_directories(file(relative).parent_path());
+    std::ofstream(file(relative), std::ios::binary) << text;
+  }
+  // Renders the MIDI messages through the instrument: its left channel.
+  std::vector<float> render(const std::vector<std::pair<int, std::vector<uint8_t>>>& messages, double seconds,
+                            const std::string& options = "") {
+    const auto bytes = midiFileInMilliseconds(messages);
+    std::ofstream(file("play.mid"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const ToolRun run = vsthost("render " + module("Korvanav2.so") + " -o " + file("out.wav").string() + " --midi " +
+                                file("play.mid").string() + " --seconds " + std::to_string(seconds) + " " + options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto channels = readFloatWav(file("out.wav"));
+    return channels.empty() ? std::vector<float>{} : channels[0];
+  }
+  static std::vector<uint8_t> noteOn(int key) { return {0x90, static_cast<uint8_t>(key), 100}; }
+  static std::vector<uint8_t> noteOff(int key) { return {0x80, static_cast<uint8_t>(key), 0}; }
+  static std::vector<uint8_t> programChange(int program) { return {0xC0, static_cast<uint8_t>(program)}; }
+};
+
+// Rendering offline, the note that comes with a program change already sounds at the new preset's
+// master volume within the engine's first piece of it: the load leaves no gap.
+TEST_F(VsthostProgramChangeTest, OfflineTheNoteAfterAChangeSoundsAtOnceAtTheNewVolume) {
+  std::vector<std::pair<int, std::vector<uint8_t>>> messages = {{1000, programChange(1)}};
+  for (int time = 0; time < 2000; time += 250) {
+    messages.push_back({time, noteOn(60)});
+    messages.push_back({time + kNoteLength, noteOff(60)});
+  }
+  const std::vector<float> left = render(messages, 2.1);
+  ASSERT_EQ(left.size(), 92610u);
+  const auto body = [&](double start) { return peak(left, start + 0.05, start + 0.14); };
+  // The note at 1 s is due from frame 44100, and the engine starts it at its next 44-frame piece.
+  EXPECT_GT(rms(left, 44100 + 44, 44), 1e-3);
+  EXPECT_NEAR(body(1.0), body(1.25), body(1.25) * 0.05);
+  EXPECT_NEAR(body(1.0) / body(0.75), 10.0, 1.0);
+}
+
+// Twenty program changes a second for five seconds, rendered in real time, among notes: every note
+// sounds, the last change wins, and once the notes are released nothing goes on sounding.
+TEST_F(VsthostProgramChangeTest, ProgramChangesInRealTimeLeaveNoNoteHanging) {
+  std::vector<std::pair<int, std::vector<uint8_t>>> messages;
+  for (int change = 0; change < 100; ++change) messages.push_back({change * 50, programChange(change % 2)});
+  for (int time = 5; time < 5000; time += 250) {
+    const int key = 60 + time % 7;
+    messages.push_back({time, noteOn(key)});
+    messages.push_back({time + kNoteLength, noteOff(key)});
+  }
+  messages.push_back({5250, noteOn(72)});
+  messages.push_back({5250 + kNoteLength, noteOff(72)});
+  const std::vector<float> left = render(messages, 6.0, "--realtime");
+  ASSERT_EQ(left.size(), 264600u);
+  for (double start = 0.005; start < 5.0; start += 0.25) EXPECT_GT(peak(left, start, start + 0.05), 0.01) << start;
+  EXPECT_GT(peak(left, 5.3, 5.4), 0.2);  // the loud preset, the last one asked for
+  EXPECT_LT(peak(left, 5.6, 6.0), 1e-4);
 }
 
 // A third-party plug-in, when the system has one: an effect fed input, a synth fed a MIDI file.

@@ -1,0 +1,134 @@
+// The road into the engine: a batch sent by another thread while the audio thread renders.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/CLotCommandes.h"
+#include "plugin/EngineQueue.h"
+#include "tests/support/EngineHarness.h"
+
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+float gainOf(float decibels) { return std::pow(10.0f, decibels * 0.05f); }
+
+void sendVolume(EngineAccess& engine, float decibels) {
+  ParamKorvana message;
+  message.Accord = 1.0f;
+  message.Valeur = decibels;
+  engine.sendMessage(message, kCodeAccordGeneral);
+}
+
+// An audio thread: claims the engine, applies what waits, notes the master gain, lets go.
+class AudioThread {
+ public:
+  AudioThread(EngineQueue& queue, CKorvana& engine) : queue_(queue), engine_(engine) {
+    thread_ = std::thread([this] {
+      while (!stop_.load()) {
+        if (queue_.claimForAudio()) {
+          queue_.applyQueued();
+          const float gain = engine_.CibleGainGeneral();
+          queue_.releaseFromAudio();
+          std::lock_guard<std::mutex> lock(mutex_);
+          if (heard_.empty() || heard_.back() != gain) heard_.push_back(gain);
+        }
+        blocks_.fetch_add(1);
+        std::this_thread::yield();
+      }
+    });
+  }
+  ~AudioThread() { stop(); }
+  void stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+  // Waits until the thread has run `count` more blocks.
+  bool runBlocks(int count) {
+    const int64_t target = blocks_.load() + count;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (blocks_.load() < target) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  std::vector<float> heard() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return heard_;
+  }
+
+ private:
+  EngineQueue& queue_;
+  CKorvana& engine_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int64_t> blocks_{0};
+  std::mutex mutex_;
+  std::vector<float> heard_;
+  std::thread thread_;
+};
+
+// Every block hears the engine before a batch or after all of it, and the batch lands between the
+// commands queued before it and those queued after it; a batch larger than one CLotCommandes
+// arrives whole and in order too.
+TEST(EngineQueueThread, ABatchReachesTheRenderingEngineWholeAndInItsPlace) {
+  EngineHarness harness;
+  EngineQueue queue(harness.Moteur());
+  AudioThread audio(queue, harness.Moteur());
+  ASSERT_TRUE(audio.runBlocks(2));
+
+  for (int64_t size : {int64_t{500}, 3 * CLotCommandes::kCapacite + 7}) {
+    sendVolume(queue, -1.0f);
+    queue.beginBatch();
+    for (int64_t i = 1; i <= size; ++i) sendVolume(queue, -1.0f - 0.01f * static_cast<float>(i));
+    queue.endBatch();
+    sendVolume(queue, -99.0f);
+    ASSERT_TRUE(audio.runBlocks(4));
+    EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-99.0f)) << size;
+  }
+  audio.stop();
+
+  const std::vector<float> heard = audio.heard();
+  const float endOfSmallBatch = gainOf(-1.0f - 0.01f * 500.0f);
+  size_t afterFirst = 0;
+  while (afterFirst < heard.size() && heard[afterFirst] != gainOf(-99.0f)) ++afterFirst;
+  ASSERT_LT(afterFirst, heard.size());
+  for (size_t i = 0; i < afterFirst; ++i) {
+    EXPECT_TRUE(heard[i] == gainOf(-1.0f) || heard[i] == endOfSmallBatch || i == 0) << i << ": " << heard[i];
+  }
+  // The large batch goes over in parts: what is heard of it only ever moves forward.
+  for (size_t i = afterFirst + 2; i + 1 < heard.size(); ++i) EXPECT_LT(heard[i], heard[i - 1]) << i;
+}
+
+// Without audio a batch reaches the engine when it ends; one handed to an audio thread that then
+// stops reaches it when the host stops processing.
+TEST(EngineQueueThread, WithoutAudioABatchStillArrives) {
+  EngineHarness harness;
+  EngineQueue queue(harness.Moteur());
+  queue.beginBatch();
+  sendVolume(queue, -3.0f);
+  queue.beginBatch();
+  sendVolume(queue, -4.0f);
+  queue.endBatch();
+  EXPECT_NE(harness.Moteur().CibleGainGeneral(), gainOf(-4.0f));  // nested: still in the batch
+  queue.endBatch();
+  EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-4.0f));
+
+  std::thread([&] {
+    ASSERT_TRUE(queue.claimForAudio());
+    queue.releaseFromAudio();
+  }).join();
+  queue.beginBatch();
+  sendVolume(queue, -5.0f);
+  queue.endBatch();
+  EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-4.0f));
+  queue.audioStopped();
+  EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-5.0f));
+}
+
+}  // namespace

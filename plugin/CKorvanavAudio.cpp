@@ -39,7 +39,7 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     finishRequestedLoadsOffline();
     // Looked at before the queue is applied: a load done by now is among what it applies, and
     // the notes held for it follow it.
-    if (notes_.holding() && !presetLoader_.outstanding()) notes_.letGo();
+    notes_.letGoServed(presetLoader_.lastServed());
     engineQueue_.applyQueued();
     applyHostTempo();
     renderPieces(inputs, outputs, std::max<int64_t>(frames, 0), accumulate);

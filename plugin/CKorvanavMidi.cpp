@@ -90,7 +90,7 @@ VstInt32 CKorvanav::processEvents(VstEvents* events) {
         if (selectIndex(ParamId::INSTRUMENT_MENU, data1, conversion_.selection().presetCount)) {
           // The notes after the change are for the new preset: they wait for its load, which
           // restarts the engine when it arrives.
-          notes_.hold();
+          notes_.hold(presetLoader_.lastRequest());
         } else {
           // A change that selects nothing must not leave the load for the next bank select.
           conversion_.setLoadOnSelect(false);

@@ -28,8 +28,7 @@ void EngineQueue::releaseFromAudio() {
 void EngineQueue::audioStopped() {
   audioActive_.store(false);
   audioThread_.store(std::thread::id());
-  std::lock_guard<std::mutex> guard(directLock_);
-  if (batchReady_.load(std::memory_order_acquire)) applyBatch();
+  applyBatchIfNoBlockRuns();
 }
 
 void EngineQueue::applyQueued() {
@@ -49,7 +48,7 @@ void EngineQueue::resetPatchTable() {
 }
 
 void EngineQueue::beginBatch() {
-  if (onAudioThread()) return;
+  if (onAudioThread() && audioOwnsEngine_.load()) return;
   if (ownsBatch()) {
     ++batchDepth_;
     return;
@@ -70,27 +69,24 @@ void EngineQueue::endBatch() {
 
 void EngineQueue::handOverBatch() {
   if (batch_.EstVide()) return;
-  if (!audioActive_.load()) {
-    std::lock_guard<std::mutex> guard(directLock_);
-    if (!audioActive_.load()) {
-      batchQueueMark_ = commands_.PositionEcriture();
-      applyBatch();
-      return;
-    }
-  }
   batchQueueMark_ = commands_.PositionEcriture();
   batchReady_.store(true, std::memory_order_release);
+  applyBatchIfNoBlockRuns();
 }
 
 void EngineQueue::waitForBatchTaken() {
   while (batchReady_.load(std::memory_order_acquire)) {
-    if (!audioActive_.load()) {
-      std::lock_guard<std::mutex> guard(directLock_);
-      if (!audioActive_.load() && batchReady_.load(std::memory_order_acquire)) applyBatch();
-      continue;
-    }
-    std::this_thread::sleep_for(kBatchTakenPoll);
+    if (!applyBatchIfNoBlockRuns()) std::this_thread::sleep_for(kBatchTakenPoll);
   }
+}
+
+bool EngineQueue::applyBatchIfNoBlockRuns() {
+  const auto noBlockRuns = [this] { return !audioActive_.load() || onAudioThread(); };
+  if (!noBlockRuns()) return false;
+  std::lock_guard<std::mutex> guard(directLock_);
+  if (!noBlockRuns()) return false;
+  if (batchReady_.load(std::memory_order_acquire)) applyBatch();
+  return true;
 }
 
 template <class Push>
@@ -104,16 +100,16 @@ void EngineQueue::addToBatch(Push&& push) {
 
 template <class Direct, class Push>
 void EngineQueue::deliver(Direct&& direct, Push&& push) {
+  if (ownsBatch()) {
+    addToBatch(push);
+    return;
+  }
   if (onAudioThread()) {
     if (audioOwnsEngine_.load()) {
       direct();
     } else {
       push(commands_);
     }
-    return;
-  }
-  if (ownsBatch()) {
-    addToBatch(push);
     return;
   }
   for (;;) {

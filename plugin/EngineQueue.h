@@ -44,9 +44,9 @@ class EngineQueue : public EngineAccess {
   int64_t connectedOutput(int64_t input) const override;
   void setTrackerCurve(int64_t tracker, const float* points, int64_t count) override;
   void panicRestart() override;
-  // Any thread but the audio thread, which applies its own changes between blocks anyway (for it
-  // both do nothing). A thread's first beginBatch waits until the batch in the air, if any, has
-  // reached the engine; another thread's batch waits until this one is handed over.
+  // Any thread. Inside the audio thread's host calls, which change the engine directly between
+  // blocks anyway, both do nothing. A thread's first beginBatch waits until the batch in the air,
+  // if any, has reached the engine; another thread's batch waits until this one is handed over.
   void beginBatch() override;
   void endBatch() override;
   bool takeExternalInputFlag() override;
@@ -65,11 +65,14 @@ class EngineQueue : public EngineAccess {
   // The batch owner's command; a batch larger than CLotCommandes goes over in parts, in order.
   template <class Push>
   void addToBatch(Push&& push);
-  // The batch owner: the batch goes to the audio thread, or straight into the engine when audio
-  // does not run.
+  // The batch owner: the batch goes to the audio thread, or straight into the engine when no
+  // block can be running.
   void handOverBatch();
-  // Until the batch in the air has reached the engine (applying it when audio stopped meanwhile).
+  // Until the batch in the air has reached the engine.
   void waitForBatchTaken();
+  // When no block can be running (audio stopped, or this is the audio thread between its host
+  // calls): the batch in the air, if any, reaches the engine now. False when blocks may run.
+  bool applyBatchIfNoBlockRuns();
   // The engine's owner: what was queued before the batch, then the batch.
   void applyBatch();
   bool onAudioThread() const { return audioThread_.load() == std::this_thread::get_id(); }

@@ -26,7 +26,9 @@ void NoteQueue::append(int64_t key, int64_t velocity, int64_t offset) {
 bool NoteQueue::makeRoomForRelease() {
   for (int64_t slot = count_ - 1; slot >= 0; --slot) {
     if (velocities_[static_cast<std::size_t>(slot)] == 0) continue;
-    if (holding_ && slot < heldFrom_) --heldFrom_;
+    for (std::optional<Held>* stretch : {&held_, &heldLater_}) {
+      if (*stretch && slot < (*stretch)->from) --(*stretch)->from;
+    }
     for (int64_t next = slot + 1; next < count_; ++next) {
       const auto from = static_cast<std::size_t>(next);
       store(next - 1, keys_[from], velocities_[from], offsets_[from]);
@@ -38,7 +40,7 @@ bool NoteQueue::makeRoomForRelease() {
 }
 
 bool NoteQueue::takeDue(int64_t position, Event& event) {
-  if (readIndex_ >= (holding_ ? heldFrom_ : count_)) return false;
+  if (readIndex_ >= (held_ ? held_->from : count_)) return false;
   const auto slot = static_cast<std::size_t>(readIndex_);
   if (offsets_[slot] > position) return false;
   event = {keys_[slot], velocities_[slot], offsets_[slot]};
@@ -46,29 +48,51 @@ bool NoteQueue::takeDue(int64_t position, Event& event) {
   return true;
 }
 
-void NoteQueue::hold() {
-  if (holding_) return;
-  holding_ = true;
-  heldFrom_ = count_;
+void NoteQueue::hold(uint32_t ticket) {
+  if (!held_ || held_->from == count_) {
+    held_ = Held{count_, ticket};
+    heldLater_.reset();
+  } else if (!heldLater_ || heldLater_->from == count_) {
+    heldLater_ = Held{count_, ticket};
+  } else {
+    heldLater_->ticket = ticket;
+  }
+}
+
+void NoteQueue::letGoServed(uint32_t served) {
+  // Tickets count on and wrap: the distance tells which one is older.
+  while (held_ && static_cast<int32_t>(held_->ticket - served) <= 0) {
+    held_ = heldLater_;
+    heldLater_.reset();
+  }
 }
 
 void NoteQueue::endBlock() {
-  if (!holding_) {
+  if (!held_) {
     count_ = 0;
     return;
   }
   // The held events move to the front, due as soon as they are let go.
-  for (int64_t slot = heldFrom_; slot < count_; ++slot) {
+  const int64_t first = held_->from;
+  for (int64_t slot = first; slot < count_; ++slot) {
     const auto from = static_cast<std::size_t>(slot);
-    store(slot - heldFrom_, keys_[from], velocities_[from], 0);
+    store(slot - first, keys_[from], velocities_[from], 0);
   }
-  count_ -= heldFrom_;
-  heldFrom_ = 0;
+  count_ -= first;
+  held_->from = 0;
+  if (heldLater_) heldLater_->from -= first;
+}
+
+void NoteQueue::clear() {
+  count_ = 0;
+  for (std::optional<Held>* stretch : {&held_, &heldLater_}) {
+    if (*stretch) (*stretch)->from = 0;
+  }
 }
 
 void NoteQueue::reset() {
-  holding_ = false;
-  heldFrom_ = 0;
+  held_.reset();
+  heldLater_.reset();
   keys_.fill(0);
   velocities_.fill(0);
   offsets_.fill(0);

@@ -1,11 +1,12 @@
 #pragma once
 // Note events of one host block, kept by processEvents until the audio callback reaches their
-// sample offset. Events can also be held back over several blocks (while a preset load a program
-// change asked for is on its way): they then wait, in order, and are due from the start of the
+// sample offset. Events can also be held back over several blocks, while the preset load that a
+// program change asked for is on its way: they wait, in order, and are due from the start of the
 // block in which they are let go. Touched by the audio thread only.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class NoteQueue {
  public:
@@ -30,19 +31,18 @@ class NoteQueue {
   // The next event whose offset has been reached at this position, in queue order; none of the
   // held events.
   bool takeDue(int64_t position, Event& event);
-  // The events queued from now on are held until letGo.
-  void hold();
-  // The held events are due again: at their offsets in this block, from its start when they
-  // were held over from earlier blocks.
-  void letGo() { holding_ = false; }
-  bool holding() const { return holding_; }
+  // The events queued from now on are held until `ticket` is served (letGoServed). A hold while
+  // events are held already starts a second stretch, whose ticket each further hold replaces:
+  // those events are for the latest load asked for, while the first stretch still goes with the
+  // load it waits for, so that a stream of changes cannot hold notes back for ever.
+  void hold(uint32_t ticket);
+  // Every held stretch whose ticket is `served` or an earlier one is let go: its events are due
+  // at their offsets in this block, or from its start when they were held over from earlier ones.
+  void letGoServed(uint32_t served);
   // End of a rendered block: what was dispatched is gone; held events wait for the next block.
   void endBlock();
   // Every event is gone, the held ones included.
-  void clear() {
-    count_ = 0;
-    heldFrom_ = 0;
-  }
+  void clear();
   // Forgets every event and empties every slot.
   void reset();
   int64_t count() const { return count_; }
@@ -54,8 +54,14 @@ class NoteQueue {
   std::array<int64_t, kSlots> keys_{};
   std::array<int64_t, kSlots> velocities_{};
   std::array<int64_t, kSlots> offsets_{};
+  // A stretch of held events: from its first event to the next stretch or the end of the queue.
+  struct Held {
+    int64_t from;
+    uint32_t ticket;
+  };
+
   int64_t count_ = 0;
   int64_t readIndex_ = 0;
-  bool holding_ = false;
-  int64_t heldFrom_ = 0;  // while holding: the first held event
+  std::optional<Held> held_;
+  std::optional<Held> heldLater_;
 };

@@ -20,6 +20,10 @@ class PresetLoader {
   PresetLoader& operator=(const PresetLoader&) = delete;
 
   void request();
+  // Requests are numbered on from 1 (the count wraps); a request is served once the number of
+  // the last one served has reached it.
+  uint32_t lastRequest() const { return requested_.load(); }
+  uint32_t lastServed() const { return served_.load(); }
   // Whether a request has not been served yet.
   bool outstanding() const { return requested_.load() != served_.load(); }
   // Waits until the requests made before the call are served, calling `whileWaiting` between two

@@ -105,9 +105,10 @@ TEST(EngineQueueThread, ABatchReachesTheRenderingEngineWholeAndInItsPlace) {
   for (size_t i = afterFirst + 2; i + 1 < heard.size(); ++i) EXPECT_LT(heard[i], heard[i - 1]) << i;
 }
 
-// Without audio a batch reaches the engine when it ends; one handed to an audio thread that then
-// stops reaches it when the host stops processing.
-TEST(EngineQueueThread, WithoutAudioABatchStillArrives) {
+// A batch reaches the engine when it ends whenever no block can be running: before audio runs, on
+// the audio thread between its host calls (a host with a single thread), and when the host stops
+// processing after the batch was handed to the audio thread.
+TEST(EngineQueueThread, ABatchArrivesWhenNoBlockCanRun) {
   EngineHarness harness;
   EngineQueue queue(harness.Moteur());
   queue.beginBatch();
@@ -119,6 +120,15 @@ TEST(EngineQueueThread, WithoutAudioABatchStillArrives) {
   queue.endBatch();
   EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-4.0f));
 
+  // This thread becomes the audio thread; between its calls a batch larger than the queue arrives
+  // whole.
+  ASSERT_TRUE(queue.claimForAudio());
+  queue.releaseFromAudio();
+  queue.beginBatch();
+  for (int64_t i = 0; i <= 2 * CFileCommandes::kCapacite; ++i) sendVolume(queue, -0.01f * static_cast<float>(i));
+  queue.endBatch();
+  EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-0.01f * static_cast<float>(2 * CFileCommandes::kCapacite)));
+
   std::thread([&] {
     ASSERT_TRUE(queue.claimForAudio());
     queue.releaseFromAudio();
@@ -126,7 +136,7 @@ TEST(EngineQueueThread, WithoutAudioABatchStillArrives) {
   queue.beginBatch();
   sendVolume(queue, -5.0f);
   queue.endBatch();
-  EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-4.0f));
+  EXPECT_NE(harness.Moteur().CibleGainGeneral(), gainOf(-5.0f));
   queue.audioStopped();
   EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-5.0f));
 }

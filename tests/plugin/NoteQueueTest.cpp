@@ -89,7 +89,7 @@ TEST(NoteQueueTest, ClearForgetsTheBlocksEvents) {
 TEST(NoteQueueTest, HeldEventsWaitOverBlocksAndFollowInOrderOnceLetGo) {
   NoteQueue queue;
   queue.append(60, 0, 5);
-  queue.hold();
+  queue.hold(7);
   queue.append(64, 100, 20);
   queue.rewind();
   const auto first = drainAt(queue, 1000);
@@ -98,12 +98,13 @@ TEST(NoteQueueTest, HeldEventsWaitOverBlocksAndFollowInOrderOnceLetGo) {
   queue.endBlock();
 
   queue.append(64, 0, 30);
+  queue.letGoServed(6);
   queue.rewind();
   EXPECT_TRUE(drainAt(queue, 1000).empty());
   queue.endBlock();
 
   queue.append(67, 100, 40);
-  queue.letGo();
+  queue.letGoServed(7);
   queue.rewind();
   const auto atStart = drainAt(queue, 0);
   ASSERT_EQ(atStart.size(), 2u);
@@ -116,12 +117,40 @@ TEST(NoteQueueTest, HeldEventsWaitOverBlocksAndFollowInOrderOnceLetGo) {
   EXPECT_TRUE(drainAt(queue, 1000).empty());
 }
 
+// Changes that keep coming while notes are held never hold the first ones for ever: they go with
+// the load they wait for, the later ones with the latest load asked for.
+TEST(NoteQueueTest, ALaterChangeHoldsOnlyTheNotesAfterIt) {
+  NoteQueue queue;
+  queue.hold(1);
+  queue.hold(2);  // nothing held yet: the first stretch waits for the later load instead
+  queue.append(60, 100, 0);
+  queue.hold(3);
+  queue.append(62, 100, 10);
+  queue.hold(4);
+  queue.append(64, 100, 20);
+  queue.letGoServed(1);
+  queue.rewind();
+  EXPECT_TRUE(drainAt(queue, 1000).empty());
+  queue.letGoServed(3);
+  queue.rewind();
+  const auto firstStretch = drainAt(queue, 1000);
+  ASSERT_EQ(firstStretch.size(), 1u);
+  EXPECT_EQ(firstStretch[0].key, 60);
+  queue.endBlock();
+  queue.letGoServed(4);
+  queue.rewind();
+  const auto later = drainAt(queue, 0);
+  ASSERT_EQ(later.size(), 2u);
+  EXPECT_EQ(later[0].key, 62);
+  EXPECT_EQ(later[1].key, 64);
+}
+
 // A release that makes room in a full queue by dropping a note-on from before the hold keeps the
 // line between dispatched and held events where it was.
 TEST(NoteQueueTest, MakingRoomForAReleaseKeepsTheHeldEventsHeld) {
   NoteQueue queue;
   for (int i = 0; i < 100; ++i) queue.append(i, 100, 0);
-  queue.hold();
+  queue.hold(1);
   for (int i = 0; i < 27; ++i) queue.append(i, 0, 0);
   queue.append(99, 0, 0);
   queue.rewind();
@@ -129,7 +158,7 @@ TEST(NoteQueueTest, MakingRoomForAReleaseKeepsTheHeldEventsHeld) {
   ASSERT_EQ(dispatched.size(), 99u);
   EXPECT_EQ(dispatched.back().velocity, 100);
   queue.endBlock();
-  queue.letGo();
+  queue.letGoServed(1);
   queue.rewind();
   const auto held = drainAt(queue, 0);
   ASSERT_EQ(held.size(), 28u);

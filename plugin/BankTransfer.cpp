@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/os/DataFolder.h"
+#include "platform/os/LibraryLock.h"
 #include "plugin/PluginSpecific.h"
 #include "plugin/PresetNavigation.h"
 #include "presets/CBank.h"
@@ -36,10 +37,13 @@ int BankTransfer::exportEntries(CCPFileIO* file, int kind, int subBank, int pres
 }
 
 int BankTransfer::importBank(CCPFileIO* file) {
-  // One hold of the lock: no other instance can take the chosen name before the bank is added.
+  // One hold of both locks: no other instance or process can take the chosen name or the
+  // bank's folder number before the bank is added.
   std::lock_guard<std::recursive_mutex> lock(PresetTree::Lock());
   PresetTree* presets = tree();
   if (presets == nullptr || file == nullptr) return 0;
+  LibraryLock library;
+  if (presets->FollowDisk() != CCPFileIO::kOk) return 0;
   auto bank = std::make_unique<CBank>(specific_);
   if (bank->ImportBank(saveFolder().c_str(), file, dialogs_) != 0) return 0;
   std::string name = PresetTree::UniqueName(

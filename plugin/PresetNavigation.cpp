@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/os/LibraryLock.h"
 #include "plugin/Parametres.h"
 #include "presets/CCPFileIO.h"
 #include "presets/PresetTree.h"
@@ -528,6 +529,8 @@ long PresetNavigation::writeFile(PresetTree& tree, bool allCase, const Origin& o
   const Origin target = allCase ? origin
                                 : Origin{static_cast<int>(GetIndiceFichier()), static_cast<int>(GetIndiceBanque()),
                                          static_cast<int>(GetIndiceInstrument())};
+  // Held until the close commits the file: no other process renumbers the folders in between.
+  const LibraryLock library;
   std::unique_ptr<CCPFileIO> file(tree.OuvrirFichierMultiPatchEcriture(target.bank, target.subBank, target.preset));
   if (file == nullptr) return 1;
   PatchText::Names names = programmeNames_;

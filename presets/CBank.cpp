@@ -85,7 +85,7 @@ int CBank::AddSubBank(CSubBank* subBank, const std::string& bankPath, bool creat
 int CBank::CreateSubBank(const char* name, const std::string& bankPath) {
   auto* subBank = new CSubBank(m_specific);
   subBank->SetName(name);
-  RecordLevel<CSubBank> level(SubBankFolders(m_specific, bankPath), m_subBanks, &CompareSubBanks);
+  RecordLevel<CSubBank> level(SubBankFolders(m_specific, bankPath), m_subBanks, &CompareSubBanks, LevelRule::Names);
   return level.add(subBank, [&](const std::string& folder) {
     return CreateSubBankFile(m_specific, folder, name);
   });
@@ -93,19 +93,19 @@ int CBank::CreateSubBank(const char* name, const std::string& bankPath) {
 
 int CBank::RemoveSubBankAt(const std::string& bankPath, int j) {
   if (GetSubBankAt(j) == nullptr) return CCPFileIO::kOk;
-  RecordLevel<CSubBank> level(SubBankFolders(m_specific, bankPath), m_subBanks, &CompareSubBanks);
+  RecordLevel<CSubBank> level(SubBankFolders(m_specific, bankPath), m_subBanks, &CompareSubBanks, LevelRule::Names);
   return level.remove(j);
 }
 
 int CBank::RenameSubBankAt(const std::string& bankPath, int j, const char* name) {
-  RecordLevel<CSubBank> level(SubBankFolders(m_specific, bankPath), m_subBanks, &CompareSubBanks);
+  RecordLevel<CSubBank> level(SubBankFolders(m_specific, bankPath), m_subBanks, &CompareSubBanks, LevelRule::Names);
   return level.rename(j, name, [&](int number, const char* newName) {
     return SetSubBankFileName(m_specific, bankPath, number, newName);
   });
 }
 
 int CBank::Sort(const std::string& bankPath) {
-  RecordLevel<CSubBank> level(SubBankFolders(m_specific, bankPath), m_subBanks, &CompareSubBanks);
+  RecordLevel<CSubBank> level(SubBankFolders(m_specific, bankPath), m_subBanks, &CompareSubBanks, LevelRule::Names);
   return level.sort();
 }
 

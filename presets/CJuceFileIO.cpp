@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/os/DataFolder.h"
+#include "platform/os/RegularFile.h"
 #include "presets/DiskSteps.h"
 #include "presets/IFileDialogs.h"
 #include "presets/JuceFileDialogs.h"
@@ -63,6 +64,7 @@ void CJuceFileIO::dropStreams() {
   m_output.reset();
   m_pendingFile.reset();  // deletes an uncommitted hidden file
   m_input.reset();
+  m_content.clear();
   m_writeRefused = false;
 }
 
@@ -91,10 +93,12 @@ int CJuceFileIO::openForWriting(const juce::File& target) {
 }
 
 int CJuceFileIO::openForReading(const juce::File& source) {
-  if (!source.existsAsFile()) return kOpenFailed;
-  std::unique_ptr<juce::FileInputStream> stream = source.createInputStream();
-  if (stream == nullptr || !stream->openedOk()) return kOpenFailed;
-  m_input = std::make_unique<juce::BufferedInputStream>(stream.release(), kInputBufferSize, true);
+  std::string content;
+  if (RegularFile::read(source.getFullPathName().toStdString(), kMaxReadBytes, content) !=
+      RegularFile::Status::Ok)
+    return kOpenFailed;
+  m_content = std::move(content);
+  m_input = std::make_unique<juce::MemoryInputStream>(m_content.data(), m_content.size(), false);
   m_status = kStatusOpen;
   return kOk;
 }
@@ -290,41 +294,42 @@ int CJuceFileIO::Rename(const char* relativeFolder, const char* oldName, const c
 int CJuceFileIO::Copy(const char*, const char*) { return kOk; }
 int CJuceFileIO::CopyDir(const char*, const char*) { return kOk; }
 
-int CJuceFileIO::countEntries(const char* relativeFolder, int whatToFind) {
+FolderListing::Result CJuceFileIO::listFolder(const char* relativeFolder, FolderListing::Kind kind) {
   const juce::File folder = resolve(relativeFolder);
-  if (folder == juce::File() || !folder.isDirectory()) return kFailed;
-  return folder.getNumberOfChildFiles(whatToFind, "*");
+  if (folder == juce::File()) return {};
+  return FolderListing::list(folder.getFullPathName().toStdString(), kind);
 }
 
-int CJuceFileIO::listEntries(const char* relativeFolder, int whatToFind, int capacity,
+int CJuceFileIO::countEntries(const char* relativeFolder, FolderListing::Kind kind) {
+  const FolderListing::Result listing = listFolder(relativeFolder, kind);
+  return listing.folderReadable ? static_cast<int>(listing.names.size()) : kFailed;
+}
+
+int CJuceFileIO::listEntries(const char* relativeFolder, FolderListing::Kind kind, int capacity,
                              char** names) {
   if (names == nullptr) return kNoStream;
-  const juce::File folder = resolve(relativeFolder);
-  if (folder == juce::File() || !folder.isDirectory()) return kFailed;
-  int found = 0;
-  for (const juce::DirectoryEntry& entry :
-       juce::RangedDirectoryIterator(folder, false, "*", whatToFind)) {
-    if (found < capacity && names[found] != nullptr) {
-      const juce::String name = entry.getFile().getFileName();
-      std::strncpy(names[found], name.toRawUTF8(), kListNameSize - 1);
-      names[found][kListNameSize - 1] = '\0';
-    }
-    ++found;
+  const FolderListing::Result listing = listFolder(relativeFolder, kind);
+  if (!listing.folderReadable) return kFailed;
+  const int found = static_cast<int>(listing.names.size());
+  for (int n = 0; n < std::min(found, capacity); ++n) {
+    if (names[n] == nullptr) continue;
+    std::strncpy(names[n], listing.names[static_cast<std::size_t>(n)].c_str(), kListNameSize - 1);
+    names[n][kListNameSize - 1] = '\0';
   }
   return found;
 }
 
-int CJuceFileIO::GetNbFiles(const char* rel) { return countEntries(rel, juce::File::findFiles); }
-int CJuceFileIO::GetNbDir(const char* rel) { return countEntries(rel, juce::File::findDirectories); }
+int CJuceFileIO::GetNbFiles(const char* rel) { return countEntries(rel, FolderListing::Kind::Files); }
+int CJuceFileIO::GetNbDir(const char* rel) { return countEntries(rel, FolderListing::Kind::Folders); }
 
 int CJuceFileIO::GetFileList(const char* rel, int capacity, char** names) {
-  return listEntries(rel, juce::File::findFiles, capacity, names);
+  return listEntries(rel, FolderListing::Kind::Files, capacity, names);
 }
 int CJuceFileIO::GetDirList(const char* rel, int capacity, char** names) {
-  return listEntries(rel, juce::File::findDirectories, capacity, names);
+  return listEntries(rel, FolderListing::Kind::Folders, capacity, names);
 }
 int CJuceFileIO::GetAllList(const char* rel, int capacity, char** names) {
-  return listEntries(rel, juce::File::findFilesAndDirectories, capacity, names);
+  return listEntries(rel, FolderListing::Kind::Everything, capacity, names);
 }
 
 void CJuceFileIO::GetSavePath(std::string& out) {

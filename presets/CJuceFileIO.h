@@ -1,12 +1,16 @@
 #pragma once
 // The file object on JUCE's files and streams. Writes never touch the target until they are
 // complete: they go to a hidden file beside it, which a successful Close syncs and renames over
-// the target, so a crash or a failed write leaves the previous file whole.
+// the target, so a crash or a failed write leaves the previous file whole. Reads take only
+// regular files, whole and up to a size cap, so nothing put in a file's place can block or
+// exhaust the process.
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
 
+#include "platform/os/FolderListing.h"
 #include "presets/CCPFileIO.h"
 
 class IFileDialogs;
@@ -16,7 +20,7 @@ class CJuceFileIO : public CCPFileIO {
   static constexpr int kStatusOpen = 0;
   static constexpr int kStatusClosed = 2;
   static constexpr int kOutputBufferSize = 32768;
-  static constexpr int kInputBufferSize = 4096;
+  static constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 
   // dialogs: the import and export questions; null uses the native dialogs.
   explicit CJuceFileIO(PluginSpecific* specific, IFileDialogs* dialogs = nullptr);
@@ -75,14 +79,16 @@ class CJuceFileIO : public CCPFileIO {
   // The rest of the current line, without its line break; nothing when the data is exhausted.
   bool readLine(std::string& line);
   int scanLineInteger(int64_t* out);
-  int countEntries(const char* relativeFolder, int whatToFind);
-  int listEntries(const char* relativeFolder, int whatToFind, int capacity, char** names);
+  FolderListing::Result listFolder(const char* relativeFolder, FolderListing::Kind kind);
+  int countEntries(const char* relativeFolder, FolderListing::Kind kind);
+  int listEntries(const char* relativeFolder, FolderListing::Kind kind, int capacity, char** names);
 
   IFileDialogs* m_dialogs;
   std::unique_ptr<juce::TemporaryFile> m_pendingFile;  // the hidden file a write goes to
   std::unique_ptr<juce::FileOutputStream> m_output;
   bool m_writeRefused = false;
-  std::unique_ptr<juce::BufferedInputStream> m_input;
+  std::string m_content;  // the whole file being read
+  std::unique_ptr<juce::MemoryInputStream> m_input;
   int m_status = kStatusClosed;
   std::string m_lastLine;
 };

@@ -77,7 +77,7 @@ void CSubBank::AddPresetAll(CPreset* preset) {
 int CSubBank::CreatePreset(const char* name, const std::string& bankPath, int j) {
   auto* preset = new CPreset;
   preset->SetName(name);
-  RecordLevel<CPreset> level(PresetFolders(m_specific, bankPath, j), m_presets, &ComparePresets);
+  RecordLevel<CPreset> level(PresetFolders(m_specific, bankPath, j), m_presets, &ComparePresets, LevelRule::Names);
   return level.add(preset, [&](const std::string& folder) {
     return CreatePresetFile(m_specific, folder, name);
   });
@@ -85,19 +85,19 @@ int CSubBank::CreatePreset(const char* name, const std::string& bankPath, int j)
 
 int CSubBank::RemovePresetAt(const std::string& bankPath, int j, int k) {
   if (GetPresetAt(k) == nullptr) return CCPFileIO::kOk;
-  RecordLevel<CPreset> level(PresetFolders(m_specific, bankPath, j), m_presets, &ComparePresets);
+  RecordLevel<CPreset> level(PresetFolders(m_specific, bankPath, j), m_presets, &ComparePresets, LevelRule::Names);
   return level.remove(k);
 }
 
 int CSubBank::RenamePresetAt(const std::string& bankPath, int j, int k, const char* name) {
-  RecordLevel<CPreset> level(PresetFolders(m_specific, bankPath, j), m_presets, &ComparePresets);
+  RecordLevel<CPreset> level(PresetFolders(m_specific, bankPath, j), m_presets, &ComparePresets, LevelRule::Names);
   return level.rename(k, name, [&](int number, const char* newName) {
     return SetPresetFileName(m_specific, bankPath, j, number, newName);
   });
 }
 
 int CSubBank::Sort(const std::string& bankPath, int j) {
-  RecordLevel<CPreset> level(PresetFolders(m_specific, bankPath, j), m_presets, &ComparePresets);
+  RecordLevel<CPreset> level(PresetFolders(m_specific, bankPath, j), m_presets, &ComparePresets, LevelRule::Names);
   return level.sort();
 }
 

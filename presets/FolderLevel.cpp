@@ -1,6 +1,7 @@
 #include "presets/FolderLevel.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 
@@ -13,7 +14,6 @@ namespace {
 constexpr const char* kScratchKind = ".new";
 constexpr const char* kOutKind = ".old";
 constexpr const char* kParkingPrefix = "~";
-constexpr int kMaxListedEntries = 4096;
 constexpr std::size_t kMaxFolderDigits = 9;  // folder numbers stay far below 10^9
 
 std::unique_ptr<CCPFileIO> fileIO(PluginSpecific* specific) {
@@ -111,22 +111,31 @@ int FolderLevel::renumber(const std::vector<int>& from) {
   return renameAll(moves);
 }
 
-int FolderLevel::repair(const FolderOrder& before) {
+std::vector<std::string> FolderLevel::listFolders() const {
   auto io = fileIO(m_specific);
-  std::vector<char> storage(static_cast<std::size_t>(kMaxListedEntries) * CCPFileIO::kListNameSize);
-  std::vector<char*> names(kMaxListedEntries);
-  for (int i = 0; i < kMaxListedEntries; ++i)
-    names[static_cast<std::size_t>(i)] = &storage[static_cast<std::size_t>(i) * CCPFileIO::kListNameSize];
-  const int found = std::min(io->GetDirList(m_parent.c_str(), kMaxListedEntries, names.data()),
-                             kMaxListedEntries);
+  // The folder may change between the count and the listing: ask again until every name fits.
+  int capacity = std::max(io->GetNbDir(m_parent.c_str()), 0);
+  for (;;) {
+    std::vector<std::array<char, CCPFileIO::kListNameSize>> storage(static_cast<std::size_t>(capacity));
+    std::vector<char*> names;
+    for (auto& buffer : storage) names.push_back(buffer.data());
+    const int found = io->GetDirList(m_parent.c_str(), capacity, names.data());
+    if (found < 0) return {};
+    if (found <= capacity) return std::vector<std::string>(names.begin(), names.begin() + found);
+    capacity = found;
+  }
+}
+
+int FolderLevel::repair(const FolderOrder& before, LevelRule rule) {
+  auto io = fileIO(m_specific);
+  const std::vector<std::string> names = listFolders();
   auto number = [](const std::string& name) {
     const std::size_t digits = name.find_first_of("0123456789");
     return std::stoll(name.substr(digits));
   };
   std::vector<std::string> records;
   long long firstFreeParking = 0;
-  for (int i = 0; i < found; ++i) {
-    const std::string name = names[static_cast<std::size_t>(i)];
+  for (const std::string& name : names) {
     // Scratch folders were never in place and moved-out folders were being deleted.
     if (name.rfind(kScratchKind, 0) == 0 || name.rfind(kOutKind, 0) == 0) {
       io->Rmdir(childPath(name).c_str());
@@ -146,10 +155,10 @@ int FolderLevel::repair(const FolderOrder& before) {
     const long long numberB = number(b);
     return numberA != numberB ? numberA < numberB : a < b;
   });
-  const std::vector<std::string> ordered = StableRuleOrder(
-      records, [&](const std::string& a, const std::string& b) {
-        return before(childPath(a), childPath(b));
-      });
+  const std::vector<std::string> ordered = LevelOrder(
+      records,
+      [&](const std::string& a, const std::string& b) { return before(childPath(a), childPath(b)); },
+      rule);
   // A repair cut short left its parked folders in an order this one need not share, so new
   // parking names start past every one found.
   std::vector<Move> parking;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "presets/StableRuleOrder.h"
+
 struct PluginSpecific;
 
 class FolderLevel {
@@ -45,7 +47,7 @@ class FolderLevel {
 
   // before(folderPathA, folderPathB): the record order of the level, read from the folders.
   using FolderOrder = std::function<bool(const std::string&, const std::string&)>;
-  int repair(const FolderOrder& before);
+  int repair(const FolderOrder& before, LevelRule rule);
 
  private:
   struct Move {
@@ -53,6 +55,8 @@ class FolderLevel {
     std::string to;
   };
   int renameAll(const std::vector<Move>& moves);
+  // Every folder directly in the parent, however many.
+  std::vector<std::string> listFolders() const;
   std::string childPath(const std::string& name) const;
   std::string hiddenName(const char* kind, int number) const;
 

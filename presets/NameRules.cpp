@@ -2,18 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/os/Utf8Bytes.h"
+
 bool NameRules::isToken(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return isTokenByte(static_cast<unsigned char>(c)); });
 }
 
 bool NameRules::isValidName(std::string_view name) {
-  return !name.empty() && name.size() <= kMaxNameLength && isToken(name);
+  return !name.empty() && name.size() <= kMaxNameLength && isToken(name) &&
+         name.find(kPathSeparator) == std::string_view::npos;
 }
 
 bool NameRules::isSingleComponent(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+         Utf8Bytes::isValid(name);
 }
 
 bool NameRules::isSafeRelativePath(std::string_view path) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "platform/os/DataFolder.h"
 #include "presets/CCPFileIO.h"
@@ -37,20 +37,32 @@ PresetTree::PresetTree(PluginSpecific* specific)
       m_chunk(std::make_unique<CChunk>()),
       m_specific(specific) {
   std::lock_guard guard(Lock());
-  CheckSessionFileLaunch();
-  RepairFolders();
-  if (BuildTreeCache() != CCPFileIO::kOk) {
-    m_rebuild = true;
-    dropBanks();
-    BuildTreeCache();
+  LibraryLock library;
+  if (library.held()) {
+    CheckSessionFileLaunch();
+    const bool repaired = RepairFolders();
+    if (BuildTreeCache() != CCPFileIO::kOk) {
+      m_rebuild = true;
+      dropBanks();
+      BuildTreeCache();
+    }
+    m_generation = repaired ? library.advance() : library.generation();
+    m_inStep = true;
+  } else {
+    // Another process is changing the folders and does not let go: read them as they are,
+    // without repairing or caching; the first change here reloads them under the lock.
+    walkFolders(nullptr, true);
   }
   RefreshBankAll();
 }
 
 PresetTree::~PresetTree() {
   std::lock_guard guard(Lock());
-  BuildTreeFile(false);
-  CheckSessionFileQuit();
+  const LibraryLock library;
+  if (library.held()) {
+    BuildTreeFile(false);
+    CheckSessionFileQuit();
+  }
   m_allBank->RemoveAllSubBank();
   dropBanks();
 }
@@ -182,6 +194,8 @@ int PresetTree::ensureSaveFolder() {
 
 int PresetTree::CreerRepertoireInstrument(char* presetName, int i, int j) {
   std::lock_guard guard(Lock());
+  LibraryLock library;
+  if (const int result = beginChange(library, &i, &j); result != CCPFileIO::kOk) return result;
   CSubBank* subBank = realSubBank(i, j);
   if (subBank == nullptr || !acceptableRequest(presetName)) return kFailure;
   const std::string name = UniqueName(
@@ -197,6 +211,8 @@ int PresetTree::CreerRepertoireInstrument(char* presetName, int i, int j) {
 
 int PresetTree::CreerRepertoireBanque(char* subBankName, char* presetName, int i) {
   std::lock_guard guard(Lock());
+  LibraryLock library;
+  if (const int result = beginChange(library, &i); result != CCPFileIO::kOk) return result;
   CBank* bank = realBank(i);
   if (bank == nullptr || !acceptableRequest(subBankName) || !acceptableRequest(presetName))
     return kFailure;
@@ -220,6 +236,8 @@ int PresetTree::CreerRepertoireBanque(char* subBankName, char* presetName, int i
 
 int PresetTree::CreerRepertoireFichier(char* bankName, char* subBankName, char* presetName) {
   std::lock_guard guard(Lock());
+  LibraryLock library;
+  if (const int result = beginChange(library); result != CCPFileIO::kOk) return result;
   if (!acceptableRequest(bankName) || !acceptableRequest(subBankName) ||
       !acceptableRequest(presetName))
     return kFailure;
@@ -230,7 +248,7 @@ int PresetTree::CreerRepertoireFichier(char* bankName, char* subBankName, char* 
   if (result != CCPFileIO::kOk) return result;
   auto* bank = new CBank(m_specific);
   bank->SetName(name.c_str());
-  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks);
+  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks, LevelRule::Banks);
   result = level.add(bank, [&](const std::string& folder) {
     return NameFile::write(m_specific, join(folder, CCPFileIO::PRESET_NAME), name);
   });
@@ -248,11 +266,27 @@ int PresetTree::CreerRepertoireFichier(char* bankName, char* subBankName, char* 
   return CCPFileIO::kOk;
 }
 
+bool PresetTree::hasSiblingNamed(const char* name, int i, int j, int k) const {
+  if (j < 0) {
+    const int found = SearchBankName(name);
+    return found >= 0 && found != i;
+  }
+  const CBank* bank = realBank(i);
+  if (k < 0) {
+    const int found = bank->SearchSubBankName(name);
+    return found >= 0 && found != j;
+  }
+  const int found = bank->GetSubBankAt(j)->SearchPresetName(name);
+  return found >= 0 && found != k;
+}
+
 int PresetTree::EcritureNomInstrument(const char* name, int i, int j, int k) {
   std::lock_guard guard(Lock());
+  LibraryLock library;
+  if (const int result = beginChange(library, &i, &j, &k); result != CCPFileIO::kOk) return result;
   CSubBank* subBank = realSubBank(i, j);
   if (subBank == nullptr || subBank->GetPresetAt(k) == nullptr || name == nullptr ||
-      !NameRules::isValidName(name))
+      !NameRules::isValidName(name) || hasSiblingNamed(name, i, j, k))
     return kFailure;
   const int result = subBank->RenamePresetAt(getBankPath(i), j, k, name);
   if (result != CCPFileIO::kOk) return result;
@@ -263,9 +297,11 @@ int PresetTree::EcritureNomInstrument(const char* name, int i, int j, int k) {
 
 int PresetTree::EcritureNomBanque(const char* name, int i, int j) {
   std::lock_guard guard(Lock());
+  LibraryLock library;
+  if (const int result = beginChange(library, &i, &j); result != CCPFileIO::kOk) return result;
   CBank* bank = realBank(i);
   if (bank == nullptr || bank->GetSubBankAt(j) == nullptr || name == nullptr ||
-      !NameRules::isValidName(name))
+      !NameRules::isValidName(name) || hasSiblingNamed(name, i, j, -1))
     return kFailure;
   const int result = bank->RenameSubBankAt(getBankPath(i), j, name);
   if (result != CCPFileIO::kOk) return result;
@@ -276,8 +312,12 @@ int PresetTree::EcritureNomBanque(const char* name, int i, int j) {
 
 int PresetTree::EcritureNomFichier(const char* name, int i) {
   std::lock_guard guard(Lock());
-  if (realBank(i) == nullptr || name == nullptr || !NameRules::isValidName(name)) return kFailure;
-  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks);
+  LibraryLock library;
+  if (const int result = beginChange(library, &i); result != CCPFileIO::kOk) return result;
+  if (realBank(i) == nullptr || name == nullptr || !NameRules::isValidName(name) ||
+      hasSiblingNamed(name, i, -1, -1))
+    return kFailure;
+  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks, LevelRule::Banks);
   const int result = level.rename(i, name, [&](int number, const char* newName) {
     return SetBankFileName(newName, number);
   });
@@ -289,6 +329,8 @@ int PresetTree::EcritureNomFichier(const char* name, int i) {
 
 int PresetTree::SuprimeRepertoireInstrument(int i, int j, int k) {
   std::lock_guard guard(Lock());
+  LibraryLock library;
+  if (const int result = beginChange(library, &i, &j, &k); result != CCPFileIO::kOk) return result;
   CSubBank* subBank = realSubBank(i, j);
   if (subBank == nullptr) return CCPFileIO::kOk;
   const int result = subBank->RemovePresetAt(getBankPath(i), j, k);
@@ -300,6 +342,8 @@ int PresetTree::SuprimeRepertoireInstrument(int i, int j, int k) {
 
 int PresetTree::SuprimeRepertoireBanque(int i, int j) {
   std::lock_guard guard(Lock());
+  LibraryLock library;
+  if (const int result = beginChange(library, &i, &j); result != CCPFileIO::kOk) return result;
   CBank* bank = realBank(i);
   if (bank == nullptr) return kFailure;
   const int result = bank->RemoveSubBankAt(getBankPath(i), j);
@@ -311,8 +355,10 @@ int PresetTree::SuprimeRepertoireBanque(int i, int j) {
 
 int PresetTree::SuprimeRepertoireFichier(int i) {
   std::lock_guard guard(Lock());
+  LibraryLock library;
+  if (const int result = beginChange(library, &i); result != CCPFileIO::kOk) return result;
   if (realBank(i) == nullptr) return CCPFileIO::kOk;
-  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks);
+  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks, LevelRule::Banks);
   const int result = level.remove(i);
   if (result != CCPFileIO::kOk) return result;
   RefreshBankAll();
@@ -323,9 +369,11 @@ int PresetTree::SuprimeRepertoireFichier(int i) {
 int PresetTree::AddBank(CBank* bank, bool createFolder) {
   std::lock_guard guard(Lock());
   if (bank == nullptr) return kFailure;
-  bank->fileIndex = GetNbBank();
   if (createFolder) {
-    int result = ensureSaveFolder();
+    LibraryLock library;
+    int result = beginChange(library);
+    if (result == CCPFileIO::kOk) result = ensureSaveFolder();
+    bank->fileIndex = GetNbBank();  // after the tree took in the other processes' banks
     if (result == CCPFileIO::kOk)
       result = BankFolders(m_specific).addBuilt(bank->fileIndex, [&](const std::string& folder) {
         return NameFile::write(m_specific, join(folder, CCPFileIO::PRESET_NAME), bank->GetName());
@@ -335,12 +383,21 @@ int PresetTree::AddBank(CBank* bank, bool createFolder) {
       return result;
     }
   }
+  bank->fileIndex = GetNbBank();
   m_banks.push_back(bank);
   return CCPFileIO::kOk;
 }
 
+int PresetTree::FollowDisk() {
+  std::lock_guard guard(Lock());
+  LibraryLock library;
+  return beginChange(library);
+}
+
 int PresetTree::SetBankFileName(const char* name, int i) {
   std::lock_guard guard(Lock());
+  LibraryLock library;
+  if (const int result = beginChange(library, &i); result != CCPFileIO::kOk) return result;
   if (name == nullptr) return kFailure;
   std::string content = name;
   const CBank* bank = realBank(i);
@@ -351,7 +408,9 @@ int PresetTree::SetBankFileName(const char* name, int i) {
 
 int PresetTree::Sort() {
   std::lock_guard guard(Lock());
-  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks);
+  LibraryLock library;
+  if (const int result = beginChange(library); result != CCPFileIO::kOk) return result;
+  RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks, LevelRule::Banks);
   const int result = level.sort();
   RefreshBankAll();
   return result;
@@ -404,13 +463,20 @@ CCPFileIO* PresetTree::openParameters(int i, int j, int k, const char* mode) {
   return io.release();
 }
 
+// The file is read whole by the open, so the shared hold keeps only renumberings out of it.
 CCPFileIO* PresetTree::OuvrirFichierMultiPatchLecture(int i, int j, int k) {
   std::lock_guard guard(Lock());
+  const LibraryLock library(LibraryLock::Mode::Shared);
+  if (!library.held()) return nullptr;
   return openParameters(i, j, k, "rt");
 }
 
+// The file is committed by its Close: a caller that must keep other processes out until then
+// holds a LibraryLock across both.
 CCPFileIO* PresetTree::OuvrirFichierMultiPatchEcriture(int i, int j, int k) {
   std::lock_guard guard(Lock());
+  const LibraryLock library;
+  if (followOthers(library, &i, &j, &k) != CCPFileIO::kOk) return nullptr;
   return openParameters(i, j, k, "wb");
 }
 
@@ -435,13 +501,13 @@ int PresetTree::GetNbSessions() {
 
 // Repair ------------------------------------------------------------------------------------
 
-void PresetTree::repairLevel(FolderLevel level, bool banks) {
-  if (!level.isMarked()) return;
+bool PresetTree::repairLevel(FolderLevel level, bool banks) {
+  if (!level.isMarked()) return false;
   struct Key {
     std::string name;
     bool writable;
   };
-  std::map<std::string, Key> keys;  // each folder's name file read once
+  std::unordered_map<std::string, Key> keys;  // each folder's name file read once
   auto keyOf = [&](const std::string& folder) -> const Key& {
     auto found = keys.find(folder);
     if (found != keys.end()) return found->second;
@@ -456,18 +522,69 @@ void PresetTree::repairLevel(FolderLevel level, bool banks) {
       return CBank::BankComesBefore(keyA.name.c_str(), keyA.writable, keyB.name.c_str(),
                                     keyB.writable);
     return std::strcmp(keyA.name.c_str(), keyB.name.c_str()) < 0;
-  });
+  }, banks ? LevelRule::Banks : LevelRule::Names);
+  return true;
 }
 
-void PresetTree::RepairFolders() {
+bool PresetTree::RepairFolders() {
   std::lock_guard guard(Lock());
-  repairLevel(BankFolders(m_specific), true);
+  bool repaired = repairLevel(BankFolders(m_specific), true);
   const int banks = BankFolders(m_specific).count();
   for (int i = 0; i < banks; ++i) {
     const std::string bankPath = getBankPath(i);
-    repairLevel(CBank::SubBankFolders(m_specific, bankPath), false);
+    repaired = repairLevel(CBank::SubBankFolders(m_specific, bankPath), false) || repaired;
     const int subBanks = CBank::SubBankFolders(m_specific, bankPath).count();
     for (int j = 0; j < subBanks; ++j)
-      repairLevel(CSubBank::PresetFolders(m_specific, bankPath, j), false);
+      repaired = repairLevel(CSubBank::PresetFolders(m_specific, bankPath, j), false) || repaired;
   }
+  return repaired;
+}
+
+// Other processes ----------------------------------------------------------------------------
+
+PresetTree::Address PresetTree::namesAt(const int* i, const int* j, const int* k) const {
+  Address names;
+  const CBank* bank = i != nullptr ? realBank(*i) : nullptr;
+  if (bank == nullptr) return names;
+  names.bank = bank->GetName();
+  const CSubBank* subBank = j != nullptr ? bank->GetSubBankAt(*j) : nullptr;
+  if (subBank == nullptr) return names;
+  names.subBank = subBank->GetName();
+  const CPreset* preset = k != nullptr ? subBank->GetPresetAt(*k) : nullptr;
+  if (preset != nullptr) names.preset = preset->GetName();
+  return names;
+}
+
+bool PresetTree::findAgain(const Address& names, int* i, int* j, int* k) const {
+  if (names.bank.empty()) return true;  // the index named nothing: the operation refuses it
+  *i = SearchBankName(names.bank.c_str());
+  if (*i < 0) return false;
+  if (names.subBank.empty()) return true;
+  *j = realBank(*i)->SearchSubBankName(names.subBank.c_str());
+  if (*j < 0) return false;
+  if (names.preset.empty()) return true;
+  *k = realBank(*i)->GetSubBankAt(*j)->SearchPresetName(names.preset.c_str());
+  return *k >= 0;
+}
+
+int PresetTree::followOthers(const LibraryLock& lock, int* i, int* j, int* k) {
+  if (!lock.held()) return kLibraryBusy;
+  if (m_inStep && lock.generation() == m_generation) return CCPFileIO::kOk;
+  const Address names = namesAt(i, j, k);
+  dropBanks();
+  RepairFolders();
+  walkFolders(nullptr, true);
+  RefreshBankAll();
+  m_generation = lock.generation();
+  m_inStep = true;
+  NotifyPresetList();
+  NotifySubBankList();
+  NotifyBankList();
+  return findAgain(names, i, j, k) ? CCPFileIO::kOk : kFailure;
+}
+
+int PresetTree::beginChange(LibraryLock& lock, int* i, int* j, int* k) {
+  const int result = followOthers(lock, i, j, k);
+  if (result == CCPFileIO::kOk) m_generation = lock.advance();
+  return result;
 }

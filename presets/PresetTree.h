@@ -3,6 +3,10 @@
 // disk, kept sorted by name, plus the "All" bank that gathers every preset under its sub-bank
 // name. One recursive lock guards it all; callers that chain several calls hold Lock() across
 // them so that no index moves under them.
+//
+// Other processes (another host, presetlib) may share the folders: every change on disk holds
+// the data folder's LibraryLock, and first takes in what the others changed since this tree last
+// looked, finding the records it was asked to change again by their names.
 
 #include <array>
 #include <memory>
@@ -10,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/LibraryLock.h"
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CChunk.h"
@@ -25,6 +30,8 @@ class PresetTree {
   static constexpr const char* kErrorName = "Error";
   static constexpr std::size_t kNameBufferSize = 128;  // callers' name buffers hold at least this
   static constexpr const char* kRunningPrefix = "running";
+  // A change given up because another process held the data folder's lock for too long.
+  static constexpr int kLibraryBusy = -31;
 
   explicit PresetTree(PluginSpecific* specific);
   ~PresetTree();
@@ -51,8 +58,9 @@ class PresetTree {
   bool IsBankWritable(int i) const;
 
   // The creating operations write the name they used back (buffers of kNameBufferSize bytes).
-  // Every change returns 0, -1 for an unknown record or a refused name, or the code of the disk
-  // step that failed; on any failure the tree in memory is as before.
+  // Every change returns 0, -1 for an unknown record or a refused name (a rename to a sibling's
+  // name included), kLibraryBusy, or the code of the disk step that failed; on any failure the
+  // tree in memory is as before.
   int CreerRepertoireFichier(char* bankName, char* subBankName, char* presetName);
   int CreerRepertoireBanque(char* subBankName, char* presetName, int i);
   int CreerRepertoireInstrument(char* presetName, int i, int j);
@@ -64,6 +72,9 @@ class PresetTree {
   int SuprimeRepertoireInstrument(int i, int j, int k);
 
   int AddBank(CBank* bank, bool createFolder);
+  // For a caller that writes folders itself (bank import) while it holds a LibraryLock: takes in
+  // what other processes changed and counts the change to come. 0 or kLibraryBusy.
+  int FollowDisk();
   int SetBankFileName(const char* name, int i);
   int Sort();
   int RefreshBankAll();
@@ -85,8 +96,8 @@ class PresetTree {
   void CheckSessionFileQuit();
   const char* GetVersion() const { return m_version; }
 
-  // Puts right every level whose folders were left in mid-change by a crash.
-  void RepairFolders();
+  // Puts right every level whose folders were left in mid-change by a crash; true when one was.
+  bool RepairFolders();
 
   static std::string getBankPath(int i);
   static FolderLevel BankFolders(PluginSpecific* specific);
@@ -102,7 +113,18 @@ class PresetTree {
   int loadFromCache(CCPFileIO* io);
   int walkFolders(CChunk* writer, bool build);
   void dropBanks();
-  void repairLevel(FolderLevel level, bool banks);
+  bool repairLevel(FolderLevel level, bool banks);
+  struct Address {
+    std::string bank, subBank, preset;
+  };
+  Address namesAt(const int* i, const int* j, const int* k) const;
+  bool findAgain(const Address& names, int* i, int* j, int* k) const;
+  // Under lock: reloads the tree when another process changed the folders, then finds the
+  // addressed records (null for none) again. 0, kLibraryBusy or kFailure (a record is gone).
+  int followOthers(const LibraryLock& lock, int* i = nullptr, int* j = nullptr, int* k = nullptr);
+  // followOthers, then counts this change for the other processes.
+  int beginChange(LibraryLock& lock, int* i = nullptr, int* j = nullptr, int* k = nullptr);
+  bool hasSiblingNamed(const char* name, int i, int j, int k) const;
 
   std::vector<CBank*> m_banks;
   std::vector<PresetTreeListener*> m_listeners;
@@ -110,6 +132,8 @@ class PresetTree {
   char m_version[CBank::kVersionSize + 1] = "0000";
   std::unique_ptr<CChunk> m_chunk;
   bool m_rebuild = false;
+  uint64_t m_generation = 0;  // the data folder's change count the tree last matched
+  bool m_inStep = false;      // false until the tree was loaded under the lock
   PluginSpecific* m_specific;  // not owned
 };
 

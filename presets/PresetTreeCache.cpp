@@ -99,8 +99,9 @@ int PresetTree::walkFolders(CChunk* writer, bool build) {
 
 int PresetTree::BuildTreeFile(bool build) {
   std::lock_guard guard(Lock());
+  const LibraryLock library;
   auto io = fileIO(m_specific);
-  const bool writing = io->Open(CCPFileIO::TREE_CACHE_FILE, "wb") == CCPFileIO::kOk &&
+  const bool writing = library.held() && io->Open(CCPFileIO::TREE_CACHE_FILE, "wb") == CCPFileIO::kOk &&
                        m_chunk->SetFile(io.get()) == CChunk::kOk;
   const int result = walkFolders(writing ? m_chunk.get() : nullptr, build);
   io->Close();
@@ -159,6 +160,8 @@ int PresetTree::BuildTreeCache() {
 
 void PresetTree::CheckSessionFileLaunch() {
   std::lock_guard guard(Lock());
+  const LibraryLock library;
+  if (!library.held()) return;
   auto io = fileIO(m_specific);
   if (NameFile::exists(m_specific, CCPFileIO::SESSION_FILE)) {
     io->Delete(CCPFileIO::SESSION_FILE);
@@ -169,5 +172,6 @@ void PresetTree::CheckSessionFileLaunch() {
 
 void PresetTree::CheckSessionFileQuit() {
   std::lock_guard guard(Lock());
-  if (GetNbSessions() == 1) NameFile::write(m_specific, CCPFileIO::SESSION_FILE, "");
+  const LibraryLock library;
+  if (library.held() && GetNbSessions() == 1) NameFile::write(m_specific, CCPFileIO::SESSION_FILE, "");
 }

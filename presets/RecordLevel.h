@@ -20,8 +20,8 @@ class RecordLevel {
   using Before = bool (*)(const Record*, const Record*);
   using Records = std::vector<Record*>;
 
-  RecordLevel(FolderLevel folders, Records& records, Before before)
-      : m_folders(std::move(folders)), m_records(records), m_before(before) {}
+  RecordLevel(FolderLevel folders, Records& records, Before before, LevelRule rule)
+      : m_folders(std::move(folders)), m_records(records), m_before(before), m_rule(rule) {}
 
   // Appends fresh (built on disk by build) and sorts the level. Takes fresh; on failure deletes it.
   template <class Build>
@@ -56,7 +56,7 @@ class RecordLevel {
     if (result != CCPFileIO::kOk) return finish(result);
     Records rest = m_records;
     rest.erase(rest.begin() + index);
-    const Records ordered = StableRuleOrder(rest, m_before);
+    const Records ordered = LevelOrder(rest, m_before, m_rule);
     result = m_folders.renumber(numbersOf(ordered));
     if (result != CCPFileIO::kOk) {
       if (m_folders.moveBack(hidden, gone->fileIndex) != CCPFileIO::kOk) return result;
@@ -78,7 +78,7 @@ class RecordLevel {
     if (result != CCPFileIO::kOk) return result;
     const std::string old = record->GetName();
     record->SetName(name);
-    const Records ordered = StableRuleOrder(m_records, m_before);
+    const Records ordered = LevelOrder(m_records, m_before, m_rule);
     const std::vector<int> from = numbersOf(ordered);
     result = m_folders.renumber(from);
     if (result == CCPFileIO::kOk) {
@@ -100,7 +100,7 @@ class RecordLevel {
 
   // Sorts the level and renumbers its folders; nothing on disk when the order holds already.
   int sort() {
-    const Records ordered = StableRuleOrder(m_records, m_before);
+    const Records ordered = LevelOrder(m_records, m_before, m_rule);
     const std::vector<int> from = numbersOf(ordered);
     bool inPlace = true;
     for (std::size_t p = 0; p < from.size(); ++p) inPlace = inPlace && from[p] == static_cast<int>(p);
@@ -115,7 +115,7 @@ class RecordLevel {
 
  private:
   int renumberSorted() {
-    const Records ordered = StableRuleOrder(m_records, m_before);
+    const Records ordered = LevelOrder(m_records, m_before, m_rule);
     const int result = m_folders.renumber(numbersOf(ordered));
     if (result == CCPFileIO::kOk) adopt(ordered);
     return result;
@@ -149,4 +149,5 @@ class RecordLevel {
   FolderLevel m_folders;
   Records& m_records;
   Before m_before;
+  LevelRule m_rule;
 };

@@ -5,6 +5,7 @@
 // picks, again and again, the earliest remaining record that no remaining record must precede.
 // A list that already obeys the rule comes back unchanged.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -26,5 +27,17 @@ std::vector<Record> StableRuleOrder(const std::vector<Record>& records, Before b
     for (std::size_t b = 0; b < count; ++b)
       if (!taken[b] && before(records[next], records[b])) --predecessors[b];
   }
+  return ordered;
+}
+
+// Which rule orders a level: the names alone (a strict weak order, so a plain stable sort gives
+// the same order in n log n, which matters for levels of thousands of presets), or the bank rule.
+enum class LevelRule { Names, Banks };
+
+template <class Record, class Before>
+std::vector<Record> LevelOrder(const std::vector<Record>& records, Before before, LevelRule rule) {
+  if (rule == LevelRule::Banks) return StableRuleOrder(records, before);
+  std::vector<Record> ordered = records;
+  std::stable_sort(ordered.begin(), ordered.end(), before);
   return ordered;
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/os/DataFolder.h"
+#include "platform/os/LibraryLock.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CChunk.h"
 #include "presets/PresetTree.h"
@@ -16,8 +17,18 @@ namespace {
 constexpr std::size_t kMaxAddressParts = 3;
 
 // The library lives as long as one command; opening it repairs and loads, closing it writes
-// the tree cache.
-std::unique_ptr<PresetTree> openLibrary() { return std::make_unique<PresetTree>(nullptr); }
+// the tree cache. The data folder's lock is held from the opening to the closing, so that the
+// command is one change that no other program interleaves with.
+class OpenLibrary {
+ public:
+  OpenLibrary() : m_tree(m_lock.held() ? std::make_unique<PresetTree>(nullptr) : nullptr) {}
+  explicit operator bool() const { return m_tree != nullptr; }
+  PresetTree* operator->() const { return m_tree.get(); }
+
+ private:
+  LibraryLock m_lock;
+  std::unique_ptr<PresetTree> m_tree;
+};
 
 std::string resultText(int code) { return "failed (code " + std::to_string(code) + ")"; }
 
@@ -32,6 +43,11 @@ int PresetLibTool::usage() {
            "  cache dump\n"
            "ADDRESS: B, B/S or B/S/P, indices from 0\n";
   return kUsage;
+}
+
+int PresetLibTool::busy() {
+  m_err << "presetlib: " << LibraryLock::kBusyMessage << "\n";
+  return kFailure;
 }
 
 bool PresetLibTool::parseAddress(const std::string& text, Address& address) {
@@ -65,7 +81,8 @@ int PresetLibTool::list() {
     m_err << "cannot make the data folder " << DataFolder::path() << "\n";
     return kFailure;
   }
-  auto tree = openLibrary();
+  OpenLibrary tree;
+  if (!tree) return busy();
   std::lock_guard guard(PresetTree::Lock());
   for (int i = 0; i < tree->GetNbBank(); ++i) {
     m_out << i << " " << tree->lectureNomFichier(i)
@@ -96,7 +113,8 @@ int PresetLibTool::create(const std::string& kind, const std::vector<std::string
   char firstSubBank[PresetTree::kNameBufferSize] = {};
   char firstPreset[PresetTree::kNameBufferSize] = {};
   rest.back().copy(name, rest.back().size());
-  auto tree = openLibrary();
+  OpenLibrary tree;
+  if (!tree) return busy();
   int result = 0;
   if (bank) result = tree->CreerRepertoireFichier(name, firstSubBank, firstPreset);
   else if (subBank) result = tree->CreerRepertoireBanque(name, firstPreset, address.indices[0]);
@@ -112,7 +130,8 @@ int PresetLibTool::create(const std::string& kind, const std::vector<std::string
 int PresetLibTool::rename(const std::string& text, const std::string& name) {
   Address address;
   if (!parseAddress(text, address)) return usage();
-  auto tree = openLibrary();
+  OpenLibrary tree;
+  if (!tree) return busy();
   const std::vector<int>& at = address.indices;
   int result = 0;
   if (at.size() == 1) result = tree->EcritureNomFichier(name.c_str(), at[0]);
@@ -128,7 +147,8 @@ int PresetLibTool::rename(const std::string& text, const std::string& name) {
 int PresetLibTool::remove(const std::string& text) {
   Address address;
   if (!parseAddress(text, address)) return usage();
-  auto tree = openLibrary();
+  OpenLibrary tree;
+  if (!tree) return busy();
   std::lock_guard guard(PresetTree::Lock());
   const std::vector<int>& at = address.indices;
   // The tree ignores deletions of records that do not exist; the tool says so.
@@ -151,6 +171,8 @@ int PresetLibTool::remove(const std::string& text) {
 }
 
 int PresetLibTool::dumpCache() {
+  const LibraryLock library(LibraryLock::Mode::Shared);
+  if (!library.held()) return busy();
   std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(nullptr));
   if (io->Open(CCPFileIO::TREE_CACHE_FILE, "rb") != CCPFileIO::kOk) {
     m_err << "no tree cache in " << DataFolder::path() << "\n";

@@ -26,6 +26,7 @@ class PresetLibTool {
   };
   static bool parseAddress(const std::string& text, Address& address);
   int usage();
+  int busy();
   int list();
   int create(const std::string& kind, const std::vector<std::string>& rest);
   int rename(const std::string& address, const std::string& name);

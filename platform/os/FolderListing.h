@@ -1,0 +1,22 @@
+#pragma once
+// Lists a folder for code that turns the names into JUCE strings or paths of its own. A name
+// that is not valid UTF-8 is left out with a warning on standard error: it could not be shown
+// or decoded safely, and it must not stop the rest of the folder from loading.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class FolderListing {
+ public:
+  enum class Kind { Files, Folders, Everything };  // files: every entry that is not a folder
+
+  struct Result {
+    bool folderReadable = false;
+    std::vector<std::string> names;  // valid UTF-8, in the order the system lists them
+  };
+
+  static Result list(const std::filesystem::path& folder, Kind kind);
+  // Writes "warning: <what>: <name shown byte-safe> in <folder>" to standard error.
+  static void warn(const std::string& what, const std::string& nameBytes, const std::filesystem::path& folder);
+};

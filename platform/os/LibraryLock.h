@@ -1,0 +1,38 @@
+#pragma once
+// The one advisory lock of the data folder, shared by every process that changes what is stored
+// there (plug-in instances of any host, presetlib, ctlmap): a flock on ".library.lock". Inside a
+// process it nests, so an operation that holds it may call others that take it again; threads
+// of the process wait for each other as processes do.
+//
+// The lock file also counts changes: whoever changes the library under the lock advances the
+// count, so a process that keeps the library in memory can tell that another one changed it.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+
+class LibraryLock {
+ public:
+  static constexpr const char* kFileName = ".library.lock";
+  static constexpr std::chrono::milliseconds kWait{10000};
+  static constexpr const char* kBusyMessage =
+      "the data folder is busy: another program is changing it; try again when it has finished";
+  enum class Mode { Shared, Exclusive };
+
+  // Waits at most wait for the lock; held() tells whether it came.
+  explicit LibraryLock(Mode mode = Mode::Exclusive, std::chrono::milliseconds wait = kWait);
+  ~LibraryLock();
+  LibraryLock(const LibraryLock&) = delete;
+  LibraryLock& operator=(const LibraryLock&) = delete;
+
+  bool held() const { return m_held; }
+  // The change count of the data folder; 0 when not held or never changed.
+  uint64_t generation() const;
+  // Counts one change (exclusive hold only) and returns the new count.
+  uint64_t advance();
+
+  static std::filesystem::path lockFile();
+
+ private:
+  bool m_held = false;
+};

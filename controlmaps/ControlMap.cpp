@@ -158,8 +158,13 @@ void ControlMap::handleAssignmentRequest(ControlMapSmoothingState* state) {
 }
 
 bool ControlMap::load(const juce::File& file) {
+  juce::String ignored;
+  return load(file, ignored);
+}
+
+bool ControlMap::load(const juce::File& file, juce::String& problem) {
   Lock lock(gControlMapMutex);
-  const auto root = SafeXmlReader::read(file);
+  const auto root = SafeXmlReader::read(file, &problem);
   if (root == nullptr) return false;
   if (root->hasAttribute(kMainMapNameAttribute)) name_ = root->getStringAttribute(kMainMapNameAttribute);
   if (root->hasAttribute(kMainMapIDAttribute)) id_ = root->getIntAttribute(kMainMapIDAttribute);

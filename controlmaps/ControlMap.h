@@ -86,6 +86,8 @@ class ControlMap final : public ControlMapInterface, public SaveableInterface {
   // GUI thread: turns every waiting learn request into a binding.
   virtual void handleAssignmentRequest(ControlMapSmoothingState* state);
   bool load(const juce::File& file) override;
+  // load, telling why a file could not be read.
+  bool load(const juce::File& file, juce::String& problem);
   bool save(const juce::File& file) override;
 
  private:

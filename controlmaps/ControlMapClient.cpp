@@ -57,6 +57,7 @@ std::shared_ptr<ControlMap> ControlMapClient::getCurrentMap() const {
 void ControlMapClient::create(const juce::String& name) {
   Lock lock(gControlMapClientMutex);
   ControlMapName::check(name);
+  repository_->checkWritable(name);
   const int id = repository_->takeAvailableId();
   if (!repository_->exists(name)) repository_->add(name, ControlMap(id, name));
   load(name);

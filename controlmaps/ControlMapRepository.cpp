@@ -1,9 +1,16 @@
 #include "controlmaps/ControlMapRepository.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "controlmaps/ConfigurationsFile.h"
 #include "controlmaps/ControlMapAlreadyExists.h"
 #include "controlmaps/ControlMapName.h"
 #include "controlmaps/ControlMapNotFound.h"
+#include "controlmaps/ControlMapUnreadable.h"
+#include "platform/os/FolderListing.h"
+#include "platform/os/LibraryLock.h"
 
 namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -49,8 +56,24 @@ void ControlMapRepository::load() {
   default_.reset();
   unreadable_.clear();
   if (saveFolder_ == juce::File()) return;
-  for (const auto& file : saveFolder_.findChildFiles(juce::File::findFiles, false, kControlMapFileFilter))
-    if (file.hasFileExtension("xml")) listFromFile(file);
+  const std::filesystem::path folder = saveFolder_.getFullPathName().toStdString();
+  // Readable maps keep their ids; unreadable ones are numbered after them.
+  std::vector<std::pair<juce::String, juce::String>> unreadable;
+  for (const std::string& fileName : FolderListing::list(folder, FolderListing::Kind::Files).names) {
+    const std::string_view extension = ControlMapName::kFileExtension;
+    if (fileName.size() <= extension.size() || !fileName.ends_with(extension)) continue;
+    juce::String name;
+    if (!ControlMapName::fromBytes(std::string_view(fileName).substr(0, fileName.size() - extension.size()), name)) {
+      FolderListing::warn("skipped a control map whose name breaks the name rules", fileName, folder);
+      continue;
+    }
+    juce::String problem;
+    if (maps_.count(name) == 0 && !listFromFile(name, fileOf(name), problem)) unreadable.emplace_back(name, problem);
+  }
+  for (const auto& [name, problem] : unreadable) {
+    add(name, ControlMap(takeAvailableId(), name));
+    unreadable_[name] = problem;
+  }
   const juce::String wanted = ConfigurationsFile::readDefault(saveFolder_.getChildFile(kMapRepositoryFile));
   if (maps_.count(wanted) != 0)
     default_ = wanted;
@@ -58,15 +81,13 @@ void ControlMapRepository::load() {
     default_ = maps_.begin()->first;
 }
 
-void ControlMapRepository::listFromFile(const juce::File& file) {
-  const juce::String name = file.getFileNameWithoutExtension();
-  if (!ControlMapName::isValid(name) || maps_.count(name) != 0) return;
+bool ControlMapRepository::listFromFile(const juce::String& name, const juce::File& file, juce::String& problem) {
   ControlMap map(-1, {});
-  const bool readable = map.load(file);
+  if (!map.load(file, problem)) return false;
   if (isIdTaken(map.getId())) map.setId(takeAvailableId());
   map.setName(name);
   add(name, map);
-  if (!readable) unreadable_.insert(name);
+  return true;
 }
 
 int ControlMapRepository::takeAvailableId() {
@@ -96,6 +117,7 @@ void ControlMapRepository::update(const juce::String& name, const ControlMap& ma
   Lock lock(lock_);
   const auto listed = maps_.find(name);
   if (listed == maps_.end()) throw ControlMapNotFound(kNotFoundOnUpdate);
+  checkWritable(name);
   if (listed->second.get() != &map) *listed->second = map;
   reservedIds_.erase(map.getId());
 }
@@ -158,20 +180,29 @@ int ControlMapRepository::getConfigCount() const {
   return static_cast<int>(maps_.size());
 }
 
+juce::String ControlMapRepository::unreadableReason(const juce::String& name) const {
+  Lock lock(lock_);
+  const auto found = unreadable_.find(name);
+  return found == unreadable_.end() ? juce::String() : found->second;
+}
+
+void ControlMapRepository::checkWritable(const juce::String& name) const {
+  if (unreadableReason(name).isNotEmpty()) throw ControlMapUnreadable(kUnreadable);
+}
+
 bool ControlMapRepository::saveAll() {
   Lock lock(lock_);
   if (saveFolder_ == juce::File()) return false;
+  // The control folder lies in the data folder, whose lock guards every change in it.
+  const LibraryLock library(saveFolder_.getParentDirectory().getFullPathName().toStdString());
+  if (!library.held()) return false;
   bool ok = true;
   for (const auto& file : filesToDelete_)
     if (file.existsAsFile()) ok = file.deleteFile() && ok;
   filesToDelete_.clear();
   for (const auto& [name, map] : maps_)
-    if (!keepsUnreadableFile(name, *map)) ok = map->save(fileOf(name)) && ok;
+    if (unreadable_.count(name) == 0) ok = map->save(fileOf(name)) && ok;
   return ConfigurationsFile::writeDefault(saveFolder_.getChildFile(kMapRepositoryFile), default_.value_or("")) && ok;
-}
-
-bool ControlMapRepository::keepsUnreadableFile(const juce::String& name, const ControlMap& map) const {
-  return unreadable_.count(name) != 0 && map.getMappedParameters().empty();
 }
 
 // Listed names are checked plain file names (ControlMapName). The path is joined by hand:

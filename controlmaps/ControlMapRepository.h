@@ -25,6 +25,7 @@ class ControlMapRepository {
   static constexpr const char* kNotFoundOnUpdate = "could not save configuration, does not exists";
   static constexpr const char* kNotFoundOnRemove = "could not remove configuration, does not exists";
   static constexpr const char* kAlreadyExists = "could not add configuration, already exists";
+  static constexpr const char* kUnreadable = "could not save configuration, its file cannot be read";
 
   // A counted reference to the process-wide repository, made on first use; the release of the
   // last reference destroys it, which saves it.
@@ -41,6 +42,7 @@ class ControlMapRepository {
   void load();
   int takeAvailableId();
   void add(const juce::String& name, const ControlMap& map);
+  // Throws ControlMapUnreadable for a configuration whose file could not be read.
   void update(const juce::String& name, const ControlMap& map);
   void remove(const juce::String& name);
   void setDefault(const juce::String& name);
@@ -51,9 +53,14 @@ class ControlMapRepository {
   juce::String getConfigName(int id) const;
   juce::StringArray getConfigNames() const;
   int getConfigCount() const;
+  // Why the file of a listed configuration could not be read; empty when it could.
+  juce::String unreadableReason(const juce::String& name) const;
+  // Throws ControlMapUnreadable when name's file could not be read.
+  void checkWritable(const juce::String& name) const;
 
-  // Writes every map and the settings file; false when the repository is unbound or a file
-  // could not be written.
+  // Writes every map but the unreadable ones, whose files stay as they are, and the settings
+  // file, under the data folder's lock; false when the repository is unbound, the lock did not
+  // come or a file could not be written.
   bool saveAll();
 
   static std::shared_ptr<ControlMap> getEmptyMap();
@@ -63,18 +70,19 @@ class ControlMapRepository {
   using Maps = std::map<juce::String, std::shared_ptr<ControlMap>>;
 
   bool isIdTaken(int id) const;
-  void listFromFile(const juce::File& file);
+  // False when the file could not be read; problem then says why.
+  bool listFromFile(const juce::String& name, const juce::File& file, juce::String& problem);
   juce::File fileOf(const juce::String& name) const;
-  bool keepsUnreadableFile(const juce::String& name, const ControlMap& map) const;
 
   juce::File saveFolder_;
   Maps maps_;
   std::optional<juce::String> default_;
   juce::Array<juce::File> filesToDelete_;
   std::set<int> reservedIds_;
-  // Configurations whose file could not be read: their file stays as it is until they are
-  // given bindings, so a damaged or hostile file is never replaced by an empty map.
-  std::set<juce::String> unreadable_;
+  // Configurations whose file could not be read, with the reason: listed (so that the user sees
+  // them) under ids no readable map carries, never written, so a damaged or hostile file is
+  // never replaced by an empty map.
+  std::map<juce::String, juce::String> unreadable_;
   mutable std::recursive_mutex lock_;
   bool initialised_ = false;
 };

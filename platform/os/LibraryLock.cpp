@@ -41,9 +41,8 @@ bool flockUntil(int fd, int operation, Clock::time_point deadline) {
   }
 }
 
-int openLockFile() {
-  if (!DataFolder::ensureExists()) return -1;
-  const int fd = ::open(LibraryLock::lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+int openLockFile(const std::filesystem::path& folder) {
+  const int fd = ::open((folder / LibraryLock::kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) return -1;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -58,11 +57,20 @@ int openLockFile() {
 std::filesystem::path LibraryLock::lockFile() { return DataFolder::path() / kFileName; }
 
 LibraryLock::LibraryLock(Mode mode, std::chrono::milliseconds wait) {
+  if (DataFolder::ensureExists()) acquire(DataFolder::path(), mode, wait);
+}
+
+LibraryLock::LibraryLock(const std::filesystem::path& folder, Mode mode, std::chrono::milliseconds wait) {
+  acquire(folder, mode, wait);
+}
+
+// A thread that holds the lock already takes it again whatever folder it names.
+void LibraryLock::acquire(const std::filesystem::path& folder, Mode mode, std::chrono::milliseconds wait) {
   const Clock::time_point deadline = Clock::now() + wait;
   Hold& state = hold();
   if (!state.threads.try_lock_until(deadline)) return;
   if (state.depth == 0) {
-    state.fd = openLockFile();
+    state.fd = openLockFile(folder);
     if (state.fd < 0 || !flockUntil(state.fd, mode == Mode::Exclusive ? LOCK_EX : LOCK_SH, deadline)) {
       if (state.fd >= 0) ::close(state.fd);
       state.fd = -1;

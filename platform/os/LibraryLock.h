@@ -19,8 +19,12 @@ class LibraryLock {
       "the data folder is busy: another program is changing it; try again when it has finished";
   enum class Mode { Shared, Exclusive };
 
-  // Waits at most wait for the lock; held() tells whether it came.
+  // The lock of the data folder (made when missing). Waits at most wait for the lock; held()
+  // tells whether it came.
   explicit LibraryLock(Mode mode = Mode::Exclusive, std::chrono::milliseconds wait = kWait);
+  // The lock of another folder that holds what the data folder holds (a control folder's parent).
+  explicit LibraryLock(const std::filesystem::path& folder, Mode mode = Mode::Exclusive,
+                       std::chrono::milliseconds wait = kWait);
   ~LibraryLock();
   LibraryLock(const LibraryLock&) = delete;
   LibraryLock& operator=(const LibraryLock&) = delete;
@@ -34,5 +38,7 @@ class LibraryLock {
   static std::filesystem::path lockFile();
 
  private:
+  void acquire(const std::filesystem::path& folder, Mode mode, std::chrono::milliseconds wait);
+
   bool m_held = false;
 };

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "controlmaps/ConfigurationsFile.h"
 #include "controlmaps/ControlMapAlreadyExists.h"
 #include "controlmaps/ControlMapInvalidName.h"
 #include "controlmaps/ControlMapNotFound.h"
+#include "controlmaps/ControlMapUnreadable.h"
 #include "tests/controlmaps/ControlMapFixtures.h"
 
 namespace {
@@ -255,15 +258,30 @@ TEST_F(ControlMapRepositoryTest, HostileMapFilesLoadSafely) {
   EXPECT_FALSE(fs::exists(control() / "secret.xml"));
 }
 
-TEST_F(ControlMapRepositoryTest, UnreadableFileIsWrittenOnceItGetsBindings) {
+// A map whose file cannot be read is listed with the reason, under an id that no readable map
+// carries; it refuses to be saved and its file stays as it was, whatever was bound in memory.
+TEST_F(ControlMapRepositoryTest, UnreadableFileStaysAsItIsAndRefusesWrites) {
   writeMap("broken.xml", "<map");
+  writeMap("amp.xml", "<map name=\"a & b\" id=\"0\"><map name=\"map\"/></map>");
+  writeMap("good.xml", mapFile("good", 0));
   {
     ControlMapRepository repository;
     ASSERT_TRUE(repository.init(folder.file("control")));
+    EXPECT_EQ(repository.unreadableReason("broken"), "not well-formed XML");
+    EXPECT_EQ(repository.unreadableReason("amp"), "holds an unknown or malformed entity");
+    EXPECT_TRUE(repository.unreadableReason("good").isEmpty());
+    EXPECT_EQ(repository.get("good")->getId(), 0);
+    const std::set<int> ids{repository.get("broken")->getId(), repository.get("amp")->getId(), 0};
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids.count(-1), 0u);
     repository.get("broken")->addEntry(Type::cc, 3, 3);
+    EXPECT_THROW(repository.update("broken", *repository.get("broken")), ControlMapUnreadable);
+    EXPECT_THROW(repository.checkWritable("amp"), ControlMapUnreadable);
   }
+  EXPECT_EQ(readText(control() / "broken.xml"), "<map");
   ControlMapRepository reread;
   ASSERT_TRUE(reread.init(folder.file("control")));
-  EXPECT_TRUE(reread.get("broken")->hasEntry(Type::cc, 3, 3));
+  EXPECT_FALSE(reread.get("broken")->hasEntry(Type::cc, 3, 3));
+  EXPECT_FALSE(reread.unreadableReason("broken").isEmpty());
 }
 }  // namespace

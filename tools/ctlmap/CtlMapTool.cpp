@@ -6,7 +6,11 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "controlmaps/ControlMapInvalidName.h"
+#include "controlmaps/ControlMapName.h"
 #include "controlmaps/ControlMapRepository.h"
+#include "platform/os/LibraryLock.h"
+#include "platform/os/Utf8Bytes.h"
 
 namespace {
 constexpr const char* kUsageText =
@@ -38,12 +42,26 @@ bool parseFloat(const std::string& text, float& value) {
   }
 }
 
-juce::String toName(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
+juce::String toName(const std::string& text) {
+  juce::String name;
+  if (!ControlMapName::fromBytes(text, name)) throw ControlMapInvalidName(ControlMapName::kInvalidNameMessage);
+  return name;
+}
 
 // The listed map, or a failure that names it.
 std::shared_ptr<ControlMap> listedMap(ControlMapRepository& repository, const std::string& name) {
   if (!repository.exists(toName(name))) throw std::runtime_error("no configuration named \"" + name + "\"");
   return repository.get(toName(name));
+}
+
+// The listed map when its file could be read: an unreadable one keeps its file as it is.
+std::shared_ptr<ControlMap> writableMap(ControlMapRepository& repository, const std::string& name) {
+  auto map = listedMap(repository, name);
+  const juce::String reason = repository.unreadableReason(toName(name));
+  if (reason.isNotEmpty())
+    throw std::runtime_error("configuration \"" + name + "\" cannot be read (" + reason.toStdString() +
+                             "): remove or repair its file first");
+  return map;
 }
 }  // namespace
 
@@ -52,7 +70,19 @@ int CtlMapTool::run(const std::vector<std::string>& arguments) {
   const std::vector<std::string> command(arguments.begin() + 2, arguments.end());
   const auto known = kArgumentCounts.find(command[0]);
   if (known == kArgumentCounts.end() || command.size() != known->second + 1) return usage();
-  const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile(toName(arguments[1]));
+  if (!Utf8Bytes::isValid(arguments[1])) {
+    err_ << "ctlmap: the folder name is not valid UTF-8\n";
+    return kUsage;
+  }
+  const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile(
+      juce::String::fromUTF8(arguments[1].data(), static_cast<int>(arguments[1].size())));
+  // The whole command, from reading the folder to writing it, is one change of the data folder.
+  folder.createDirectory();
+  const LibraryLock library(folder.getParentDirectory().getFullPathName().toStdString());
+  if (!library.held()) {
+    err_ << "ctlmap: " << LibraryLock::kBusyMessage << "\n";
+    return kFailure;
+  }
   ControlMapRepository repository;
   if (!repository.init(folder)) {
     err_ << "ctlmap: cannot use the folder " << arguments[1] << "\n";
@@ -94,6 +124,11 @@ int CtlMapTool::execute(ControlMapRepository& repository, const std::vector<std:
 int CtlMapTool::list(ControlMapRepository& repository) {
   const auto defaultMap = repository.getDefault();
   for (const auto& name : repository.getConfigNames()) {
+    const juce::String reason = repository.unreadableReason(name);
+    if (reason.isNotEmpty()) {
+      out_ << "unreadable: " << name << " (" << reason << ")\n";
+      continue;
+    }
     const auto map = repository.get(name);
     out_ << name << "\t" << map->getId() << (map == defaultMap ? "\tdefault" : "") << "\n";
   }
@@ -103,7 +138,7 @@ int CtlMapTool::list(ControlMapRepository& repository) {
 int CtlMapTool::create(ControlMapRepository& repository, const std::string& name) {
   const juce::String mapName = toName(name);
   if (repository.exists(mapName)) {
-    repository.get(mapName)->clear();
+    writableMap(repository, name)->clear();
   } else {
     const int id = repository.takeAvailableId();
     repository.add(mapName, ControlMap(id, mapName));
@@ -128,7 +163,7 @@ int CtlMapTool::assign(ControlMapRepository& repository, const std::vector<std::
   if ((!controller && kind != "nrpn") || !parseInt(command[3], 0, highest, number) ||
       !parseInt(command[4], 0, ControlMap::kLastParameter, parameter))
     return usage();
-  const auto map = listedMap(repository, command[1]);
+  const auto map = writableMap(repository, command[1]);
   if (controller)
     map->addEntry(Type::cc, number, parameter);
   else
@@ -143,7 +178,7 @@ int CtlMapTool::range(ControlMapRepository& repository, const std::vector<std::s
   if (!parseInt(command[2], 0, ControlMap::kLastParameter, parameter) || !parseFloat(command[3], min) ||
       !parseFloat(command[4], max))
     return usage();
-  const auto map = listedMap(repository, command[1]);
+  const auto map = writableMap(repository, command[1]);
   const ControlKey key = map->getKey(parameter);
   if (key == ControlMap::kNullKey) {
     err_ << "ctlmap: parameter " << parameter << " has no control in \"" << command[1] << "\"\n";

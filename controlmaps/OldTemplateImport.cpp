@@ -1,10 +1,12 @@
 #include "controlmaps/OldTemplateImport.h"
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "controlmaps/ControlMapClient.h"
 #include "platform/os/DataFolder.h"
+#include "platform/os/RegularFile.h"
+#include "platform/os/Utf8Bytes.h"
 #include "presets/KorvanavPrefs.h"
 
 juce::File OldTemplateImport::defaultTemplateFile() {
@@ -16,15 +18,22 @@ void OldTemplateImport::run(juce::PropertySet* preferences, const juce::File& te
   if (preferences == nullptr || preferences->getBoolValue(KorvanavPrefs::kKorPrefConfigImported, false)) return;
   // Marked first, so that a missing or broken template is not looked for again.
   preferences->setValue(KorvanavPrefs::kKorPrefConfigImported, true);
-  std::ifstream input(templateFile.getFullPathName().toStdString());
-  if (!input.is_open()) return;
+  std::string content;
+  if (RegularFile::read(templateFile.getFullPathName().toStdString(), kMaxFileBytes, content) !=
+      RegularFile::Status::Ok)
+    return;
   try {
     client.create(kImportedMapName);
   } catch (const std::exception&) {
+    return;  // no map of that name to fill: the bindings would land in another one
   }
+  std::istringstream input(content);
   std::string token;
   while (input >> token) {
-    ParameterInfo parameter = lookup(juce::String::fromUTF8(token.c_str()));
+    // Parameter names are ASCII: other bytes name no parameter and are never decoded.
+    const ParameterInfo parameter =
+        Utf8Bytes::isValid(token) ? lookup(juce::String::fromUTF8(token.data(), static_cast<int>(token.size())))
+                                  : ParameterInfo{};
     // A cable input's name is not assignable: the next token is read as a name again.
     if (parameter.kind >= 0) continue;
     long number = 0;

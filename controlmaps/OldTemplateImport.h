@@ -14,6 +14,8 @@ class OldTemplateImport {
   static constexpr const char* kImportedMapName = "Imported old-style MIDI template";
   static constexpr const char* kTemplateFile = "save/controlMidi";
   static constexpr int kHighestNumber = 16511;
+  // Far above the one line per parameter that earlier installations wrote.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
   // What the patch text knows of a name: its parameter id (-1 when unknown) and its kind
   // (negative for knobs, sliders and switches, 0 or more for cable inputs).

@@ -82,9 +82,9 @@ int64_t CLfo::Parametrage(ParamLfo* p, int64_t code) {
       if (p->Synchro != 0) {
         const double battements = static_cast<double>(p->Tempo) / kSecondesParMinute;
         const int64_t n = p->ValeurSynchro;
-        f = n >= 0 ? static_cast<double>(n) * battements : battements / static_cast<double>(-n);
+        f = n >= 0 ? static_cast<double>(n) * battements : battements / -static_cast<double>(n);
       }
-      m_frequence = std::max(f, kFrequenceMin);
+      m_frequence = OutilsModules::VitesseBornee(f, kFrequenceMin, kFrequenceMax);
       // Both ends of the shape are kept off 0 and 1, where one of the slopes would be infinite.
       const float forme = std::clamp(p->Forme, kFormeMin, kFormeMax);
       m_penteDescente = 2.0 * m_frequence / (1.0 - forme);
@@ -176,8 +176,8 @@ float CLfo::FacteurAm() const {
 float CLfo::AvanceSinus(double duree) {
   const float taille = static_cast<float>(m_tailleTable);
   m_phase += static_cast<float>(static_cast<double>(m_tailleTable) * duree * m_frequence);
-  while (m_phase > taille - 1.0f) {
-    m_phase -= taille;
+  if (m_phase > taille - 1.0f || !std::isfinite(m_phase)) {
+    m_phase = OutilsModules::RamenePhase(m_phase, taille);
     m_lampe.store(1, std::memory_order_relaxed);
   }
   const int64_t i = static_cast<int64_t>(m_phase);

@@ -78,6 +78,7 @@ class CLfo {
   static constexpr int64_t kHistoriqueDefaut = 12;
   static constexpr int64_t kTailleTablePropre = 8192;
   static constexpr double kFrequenceMin = 1e-5;
+  static constexpr double kFrequenceMax = 20000.0;  // no rate beyond the audio band
   static constexpr float kFormeMin = 1e-6f;
   static constexpr float kFormeMax = 1.0f - 1e-6f;
 

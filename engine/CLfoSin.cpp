@@ -12,7 +12,6 @@ constexpr double kBaseExp = 4.0;
 constexpr float kEchelleExp = 4095.0f;
 constexpr float kDecalageExp = 4095.0f;
 constexpr int64_t kDernierIndexExp = 8190;
-constexpr float kDernierePhase = static_cast<float>(CLfoSin::kTailleSinus - 1);
 }  // namespace
 
 int64_t CLfoSin::Init(const ParamLfoSin* param, int64_t /*code*/) {
@@ -39,13 +38,12 @@ int64_t CLfoSin::Init(const ParamLfoSin* param, int64_t /*code*/) {
 
 int64_t CLfoSin::Parametrage(const ParamLfoSin* param, int64_t code) {
   if (code != kCodeVitesse) return 0;
-  m_vitesse = param->Vitesse;
-  if (!(m_vitesse >= kVitesseMin)) m_vitesse = kVitesseMin;
+  m_vitesse = static_cast<float>(OutilsModules::VitesseBornee(param->Vitesse, kVitesseMin, kVitesseMax));
   return 0;
 }
 
 void CLfoSin::ChgtFreq(float fs) {
-  m_secondesParAppel = static_cast<float>(m_echParAppel) / fs;
+  m_secondesParAppel = static_cast<float>(m_echParAppel) / OutilsModules::FrequenceValide(fs);
 }
 
 void CLfoSin::Fin() {
@@ -57,7 +55,7 @@ void CLfoSin::Fin() {
 
 float CLfoSin::GestionLfo() {
   m_phase += static_cast<float>(kTailleSinus) * m_secondesParAppel * m_vitesse;
-  while (m_phase > kDernierePhase) m_phase -= static_cast<float>(kTailleSinus);
+  m_phase = OutilsModules::RamenePhase(m_phase, static_cast<float>(kTailleSinus));
   const int64_t i = static_cast<int64_t>(m_phase);
   const float f = m_phase - static_cast<float>(i);
   m_derniereSortie = (1.0f - f) * m_sinus[i] + f * m_sinus[i + 1];

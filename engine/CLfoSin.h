@@ -15,6 +15,7 @@ class CLfoSin {
   static constexpr int64_t kTailleSinus = 8192;
   static constexpr int64_t kTailleExp = 8192;
   static constexpr float kVitesseMin = 1e-6f;
+  static constexpr float kVitesseMax = 20000.0f;  // no sweep beyond the audio band
 
   CLfoSin() = default;
   ~CLfoSin() { Fin(); }

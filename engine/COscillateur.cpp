@@ -689,7 +689,7 @@ void COscillateur::GenereEchantillon(Voix& v, int64_t& s) {
 void COscillateur::AvanceSinus(Voix& v, int64_t pos) {
   const float taille = static_cast<float>(m_tailleSinus);
   v.phaseSinus += v.incrementSinus;
-  while (v.phaseSinus > taille - 1.0f) v.phaseSinus -= taille;
+  v.phaseSinus = OutilsModules::RamenePhase(v.phaseSinus, taille);
   const float phase = std::max(v.phaseSinus, 0.0f);
   const int64_t i = static_cast<int64_t>(phase);
   const float t = phase - static_cast<float>(i);

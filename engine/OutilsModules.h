@@ -52,6 +52,20 @@ int64_t DimensionsInit(const Record* p, bool depuisRecord, int64_t nbVoixDefaut,
   return nbVoixDefaut;
 }
 
+// A rate in Hz from a message, kept between low and high (not a number: low), so that the phase
+// step made from it stays finite whatever the message held.
+inline double VitesseBornee(double hz, double low, double high) { return hz >= low ? std::min(hz, high) : low; }
+
+// A table phase brought back to at most taille - 1 as repeated subtraction of taille would, but in
+// one step: a phase grown huge would outlast a loop (subtracting taille from 1e18 changes
+// nothing), and one that is not finite restarts at 0.
+inline float RamenePhase(float phase, float taille) {
+  if (!std::isfinite(phase)) return 0.0f;
+  if (!(phase > taille - 1.0f)) return phase;
+  phase = std::fmod(phase, taille);
+  return phase > taille - 1.0f ? phase - taille : phase;
+}
+
 // A sample rate from a message: anything not strictly positive and finite is taken as 44100 Hz.
 inline float FrequenceValide(float fs) { return (fs > 0.0f && std::isfinite(fs)) ? fs : 44100.0f; }
 

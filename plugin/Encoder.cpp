@@ -11,8 +11,10 @@ constexpr uint32_t kByteMask = 0xFF;
 }  // namespace
 
 Encoder& Encoder::getInstance() {
-  static Encoder* const instance = new Encoder();  // never destroyed: usable from static destructors
-  return *instance;
+  // Static storage: nothing to free when the plug-in is unloaded, and with no state and nothing
+  // to destroy it stays usable from other static destructors.
+  static constinit Encoder instance;
+  return instance;
 }
 
 void Encoder::encodeFloat(float value, int& a, int& b, int& c, int& d) const {

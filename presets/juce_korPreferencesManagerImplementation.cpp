@@ -1,12 +1,32 @@
 #include "presets/juce_korPreferencesManagerImplementation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/RegularFile.h"
+#include "platform/os/Utf8Bytes.h"
+#include "presets/KorvanavPrefs.h"
 
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 constexpr juce::juce_wchar kSeparator = ':';
+
+// Lines end at LF, CR or CR LF.
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
 
 std::mutex& sharedLock() {
   static std::mutex lock;
@@ -57,12 +77,14 @@ juce_korPreferencesManagerImplementation* juce_korPreferencesManagerImplementati
 void juce_korPreferencesManagerImplementation::setPreferenceFile(const juce::File& file) {
   const juce::ScopedLock pairsLock(getLock());
   m_file = file;
-  if (!m_file.existsAsFile()) m_file.create();
-  if (!m_file.existsAsFile() || !m_file.hasReadAccess()) return;
-  juce::StringArray lines;
-  m_file.readLines(lines);
+  if (!m_file.exists()) m_file.create();
+  std::string content;
+  if (RegularFile::read(m_file.getFullPathName().toStdString(), kMaxFileBytes, content) != RegularFile::Status::Ok)
+    return;
   juce::StringPairArray& pairs = getAllProperties();
-  for (const juce::String& line : lines) {
+  for (const std::string_view bytes : splitLines(content)) {
+    if (!Utf8Bytes::isValid(bytes)) continue;
+    const juce::String line = juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
     const int separator = line.indexOfChar(kSeparator);
     const juce::String key = separator < 0 ? line : line.substring(0, separator);
     if (key.isEmpty()) continue;
@@ -89,7 +111,15 @@ juce::String juce_korPreferencesManagerImplementation::getPrefValue(
 
 int juce_korPreferencesManagerImplementation::getPrefIntValue(const juce::String& key,
                                                               int defaultValue) {
-  return getPrefValue(key, juce::String(defaultValue)).getIntValue();
+  const int value = getPrefValue(key, juce::String(defaultValue)).getIntValue();
+  if (key.equalsIgnoreCase(KorvanavPrefs::kKorPrefWindowHeight))
+    return std::clamp(value, KorvanavPrefs::kKorMinWindowHeight, KorvanavPrefs::kKorMaxWindowHeight);
+  const bool skin = key.equalsIgnoreCase(KorvanavPrefs::kKorPrefSking);
+  if (skin || key.equalsIgnoreCase(KorvanavPrefs::kKorPrefPage)) {
+    const int count = skin ? KorvanavPrefs::kKorSkinCount : KorvanavPrefs::kKorPageCount;
+    return value >= 0 && value < count ? value : defaultValue;
+  }
+  return value;
 }
 
 void juce_korPreferencesManagerImplementation::propertyChanged() {

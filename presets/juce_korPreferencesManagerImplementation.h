@@ -28,12 +28,18 @@ class juce_korPreferencesManagerImplementation : public juce::PropertySet,
   // The shared store while any user holds it, else null.
   static juce_korPreferencesManagerImplementation* getInstance();
 
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
   // Binds the store to file (created empty when missing) and reads it, replacing the values.
+  // The file is taken as the UTF-8 it is written in: a line that is not valid UTF-8 is skipped,
+  // and a file that is not a regular file, or too large, leaves the store as it was.
   void setPreferenceFile(const juce::File& file);
   void setPrefValue(const juce::String& key, const juce::String& value);
   void setPrefIntValue(const juce::String& key, int value);
   // The stored value; a missing key is stored with the default first (so it reaches the file).
   juce::String getPrefValue(const juce::String& key, const juce::String& defaultValue);
+  // The value as an integer, kept within what the key's user can take: an out-of-range skin or
+  // page reads as the default, a window height is clamped.
   int getPrefIntValue(const juce::String& key, int defaultValue);
   // Writes pending changes now; false when the file could not be replaced.
   bool ensureWrittenToFile();

@@ -56,10 +56,10 @@ TEST_F(PreferencesThreadTest, TheFileEventuallyHoldsTheLastOfABurst) {
 
 TEST_F(PreferencesThreadTest, ReadsKeysWithoutRegardToCaseAndSplitsAtTheFirstColon) {
   folder.write(KorvanavPrefs::kPreferencesFileName,
-               "Skin:3\r\npage\nurl:http://host:80/x\n:ignored\r\n\r\n");
+               "Skin:2\r\npage\nurl:http://host:80/x\n:ignored\r\n\r\n");
   Store store;
   store.setPreferenceFile(prefsFile());
-  EXPECT_EQ(store.getPrefIntValue(KorvanavPrefs::kKorPrefSking, 0), 3);
+  EXPECT_EQ(store.getPrefIntValue(KorvanavPrefs::kKorPrefSking, 0), 2);
   EXPECT_EQ(store.getPrefIntValue(KorvanavPrefs::kKorPrefPage, KorvanavPrefs::kKorDefaultPage), 0);
   EXPECT_EQ(store.getPrefValue("url", "").toStdString(), "http://host:80/x");
   store.setPrefIntValue("skin", 1);

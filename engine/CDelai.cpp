@@ -47,7 +47,7 @@ float CDelai::TempsCible(float tempsMs, int64_t synchro, int64_t valeurSynchro, 
     if (valeurSynchro > 0)
       temps = battement * static_cast<float>(valeurSynchro);
     else if (valeurSynchro < 0)
-      temps = battement / static_cast<float>(-valeurSynchro);
+      temps = battement / -static_cast<float>(valeurSynchro);
     else
       temps = 0.0f;
   }

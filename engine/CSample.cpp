@@ -76,7 +76,7 @@ int64_t CSample::Parametrage(ParamSample* p, int64_t code) {
       } else {
         const double battements = static_cast<double>(p->Tempo) / kSecondesParMinute;
         const int64_t n = p->ValeurSynchro;
-        m_bascules = n >= 0 ? static_cast<double>(n) * battements : battements / static_cast<double>(-n);
+        m_bascules = n >= 0 ? static_cast<double>(n) * battements : battements / -static_cast<double>(n);
       }
       break;
     default:

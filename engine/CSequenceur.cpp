@@ -133,7 +133,7 @@ int64_t CSequenceur::Parametrage(ParamSequenceur* p, int64_t code) {
       if (p->Synchro) {
         const double battements = static_cast<double>(p->Tempo) / 60.0;
         if (p->ValeurSynchro > 0) vitesse = battements * static_cast<double>(p->ValeurSynchro);
-        else if (p->ValeurSynchro < 0) vitesse = battements / static_cast<double>(-p->ValeurSynchro);
+        else if (p->ValeurSynchro < 0) vitesse = battements / -static_cast<double>(p->ValeurSynchro);
         else vitesse = 0.0;
         vitesse = std::max(vitesse, kVitesseMinSynchro);
       } else {

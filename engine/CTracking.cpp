@@ -85,7 +85,7 @@ int64_t CTracking::Parametrage(ParamTracking* p, int64_t code) {
       if (p->Synchro) {
         const float battements = p->Tempo / 60.0f;
         if (p->ValeurSynchro > 0) vitesse = battements * static_cast<float>(p->ValeurSynchro);
-        else if (p->ValeurSynchro < 0) vitesse = battements / static_cast<float>(-p->ValeurSynchro);
+        else if (p->ValeurSynchro < 0) vitesse = battements / -static_cast<float>(p->ValeurSynchro);
       }
       m_vitesse = std::isfinite(vitesse) ? vitesse : 0.0f;
       m_tempsLissage = std::max(0.0f, p->Attaque);

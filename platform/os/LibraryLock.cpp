@@ -42,7 +42,8 @@ bool flockUntil(int fd, int operation, Clock::time_point deadline) {
 }
 
 int openLockFile(const std::filesystem::path& folder) {
-  const int fd = ::open((folder / LibraryLock::kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  const int fd =
+      ::open((folder / LibraryLock::kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) return -1;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -89,7 +89,8 @@ class ChildProcess {
 
   // What a sanitizer prints when it finds a fault (the sanitizer builds stop at the first).
   static bool sanitizerReported(const Outcome& outcome) {
-    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
+    for (const char* mark :
+         {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
       if (outcome.err.find(mark) != std::string::npos) return true;
     return false;
   }

@@ -21,7 +21,7 @@ constexpr std::size_t kCountBytes = 24;
 
 // The process's hold: taken by the first (outermost) LibraryLock of a thread, released by it.
 struct Hold {
-  std::recursive_timed_mutex threads;
+  std::recursive_mutex threads;
   int depth = 0;
   int fd = -1;
   LibraryLock::Mode mode = LibraryLock::Mode::Shared;
@@ -30,6 +30,15 @@ struct Hold {
 Hold& hold() {
   static Hold instance;
   return instance;
+}
+
+// Polled, as the file lock is: no timed wait is needed, and some thread checkers cannot follow one.
+bool lockThreadsUntil(std::recursive_mutex& threads, Clock::time_point deadline) {
+  while (!threads.try_lock()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kRetryPause);
+  }
+  return true;
 }
 
 bool flockUntil(int fd, int operation, Clock::time_point deadline) {
@@ -69,7 +78,7 @@ LibraryLock::LibraryLock(const std::filesystem::path& folder, Mode mode, std::ch
 void LibraryLock::acquire(const std::filesystem::path& folder, Mode mode, std::chrono::milliseconds wait) {
   const Clock::time_point deadline = Clock::now() + wait;
   Hold& state = hold();
-  if (!state.threads.try_lock_until(deadline)) return;
+  if (!lockThreadsUntil(state.threads, deadline)) return;
   if (state.depth == 0) {
     state.fd = openLockFile(folder);
     if (state.fd < 0 || !flockUntil(state.fd, mode == Mode::Exclusive ? LOCK_EX : LOCK_SH, deadline)) {

@@ -21,7 +21,8 @@
 //   connection-manager category and name; for controls `name` is the parameter's display name.
 //   `flavour` is an output's cable colour; `lists` the synthesizer panel's lists it belongs to.
 //   `module` and `legend` are this editor's own design: the plate the row is printed on and the
-//   short text printed at it ("" for none).
+//   short text printed at it ("" for none; "~sine", "~saw", "~square" and "~triangle" print the
+//   waveform's pictogram).
 // - KeyboardSlice: one of the 28 pictures of the on-screen keyboard.
 // - ToolbarRow: one platform-kit control of the toolbar strip (rectangles as left, top, right,
 //   bottom like the platform kit's), with its bitmaps, image height and count, style bits,

@@ -160,13 +160,13 @@ constexpr WidgetRow kSynthRows[] = {
     in(179, "FM2", kOsc1, 159, 252, "FM2"),
     in(180, "FM3", kOsc1, 180, 252, "FM3"),
     in(181, "FM4", kOsc1, 201, 252, "FM4"),
-    out(1, "Saw", kOsc1, 201, 100, 1, "SAW"),
-    out(3, "Square", kOsc1, 201, 134, 1, "SQR"),
+    out(1, "Saw", kOsc1, 201, 100, 1, "~saw"),
+    out(3, "Square", kOsc1, 201, 134, 1, "~square"),
     // OSC2
     slider(kSynth, 19, 120, 227, 74, "Range Osc2", kOsc2, "RANGE"),
     slider(kSynth, 1, 10, 242, 16, "Coarse Tune Osc2", kOsc2, "TUNE"),
     slider(kSynth, 1, 9, 242, 38, "Fine Tune Osc2", kOsc2, "FINE"),
-    slider(kSynth, 1, 8, 242, 60, "Width Osc2", kOsc2, "WIDTH"),
+    slider(kSynth, 1, 8, 242, 60, "Width Osc2", kOsc2, "PW"),
     slider(kSynth, 3, 11, 231, 165, "Amount FM1 Osc2", kOsc2, "FM1"),
     slider(kSynth, 3, 12, 252, 165, "Amount FM2 Osc2", kOsc2, "FM2"),
     slider(kSynth, 3, 13, 273, 165, "Amount FM3 Osc2", kOsc2, "FM3"),
@@ -177,15 +177,15 @@ constexpr WidgetRow kSynthRows[] = {
     in(185, "FM3", kOsc2, 270, 252, "FM3"),
     in(186, "FM4", kOsc2, 291, 252, "FM4"),
     in(187, "PWM", kOsc2, 312, 252, "PWM"),
-    out(7, "Tri", kOsc2, 291, 100, 1, "TRI"),
-    out(6, "Saw", kOsc2, 312, 100, 1, "SAW"),
-    out(5, "Sine", kOsc2, 291, 134, 1, "SIN"),
-    out(8, "Square", kOsc2, 312, 134, 1, "SQR"),
+    out(7, "Tri", kOsc2, 291, 100, 1, "~triangle"),
+    out(6, "Saw", kOsc2, 312, 100, 1, "~saw"),
+    out(5, "Sine", kOsc2, 291, 134, 1, "~sine"),
+    out(8, "Square", kOsc2, 312, 134, 1, "~square"),
     // OSC3
     slider(kSynth, 19, 122, 338, 74, "Range Osc3", kOsc3, "RANGE"),
     slider(kSynth, 1, 18, 354, 16, "Coarse Tune Osc3", kOsc3, "TUNE"),
     slider(kSynth, 1, 17, 354, 38, "Fine Tune Osc3", kOsc3, "FINE"),
-    slider(kSynth, 1, 16, 354, 60, "Width Osc3", kOsc3, "WIDTH"),
+    slider(kSynth, 1, 16, 354, 60, "Width Osc3", kOsc3, "PW"),
     slider(kSynth, 4, 19, 345, 165, "Amount FM1 Osc3", kOsc3, "FM1"),
     slider(kSynth, 4, 20, 366, 165, "Amount FM2 Osc3", kOsc3, "FM2"),
     slider(kSynth, 4, 21, 387, 165, "Amount FM3 Osc3", kOsc3, "FM3"),
@@ -196,10 +196,10 @@ constexpr WidgetRow kSynthRows[] = {
     in(190, "FM3", kOsc3, 381, 252, "FM3"),
     in(191, "FM4", kOsc3, 402, 252, "FM4"),
     in(192, "PWM", kOsc3, 423, 252, "PWM"),
-    out(12, "Tri", kOsc3, 402, 100, 1, "TRI"),
-    out(11, "Saw", kOsc3, 423, 100, 1, "SAW"),
-    out(10, "Sine", kOsc3, 402, 134, 1, "SIN"),
-    out(13, "Square", kOsc3, 423, 134, 1, "SQR"),
+    out(12, "Tri", kOsc3, 402, 100, 1, "~triangle"),
+    out(11, "Saw", kOsc3, 423, 100, 1, "~saw"),
+    out(10, "Sine", kOsc3, 402, 134, 1, "~sine"),
+    out(13, "Square", kOsc3, 423, 134, 1, "~square"),
     // VCF
     slider(kSynth, 19, 124, 570, 25, "Type Filter", kVcf, "TYPE"),
     slider(kSynth, 1, 25, 463, 16, "Coarse Tune Filter", kVcf, "CUTOFF"),
@@ -428,16 +428,16 @@ constexpr SequencerRows makeSequencerRows() {
   add(slider(kSeq, 17, 253, 87, 93, "Mode", kVoices, "MODE"));
   add(slider(kSeq, 16, 172, 66, 225, "Keyboard Hold", kVoices, "HOLD"));
   add(slider(kSeq, 17, 255, 87, 165, "Keyb. Repeat", kVoices, "REPEAT"));
-  add(slider(kSeq, 6, 82, 115, 130, "Lfo Speed", kLfo, "SPEED"));
+  add(slider(kSeq, 6, 82, 115, 130, "Lfo Speed", kLfo, "RATE"));
   add(slider(kSeq, 6, 84, 136, 130, "Vibrato Delay", kLfo, "DELAY"));
   add(slider(kSeq, 6, 83, 157, 130, "Vibrato Depth", kLfo, "DEPTH"));
   add(slider(kSeq, 16, 141, 138, 226, "Lfo Mode", kLfo, "SYNC"));
   add(seqModIn(240, 85, "AM Lfo", kLfo, 155, 225, "AM"));
   add(seqIn(239, "Ext Vibrato", kLfo, 156, 70, "EXT"));
-  add(seqOut(39, "Sine", kLfo, 156, 92, 2, "SIN"));
-  add(seqOut(40, "Saw", kLfo, 136, 92, 2, "SAW"));
-  add(seqOut(41, "Square", kLfo, 114, 92, 2, "SQR"));
-  add(seqOut(43, "Triangle", kLfo, 114, 70, 2, "TRI"));
+  add(seqOut(39, "Sine", kLfo, 156, 92, 2, "~sine"));
+  add(seqOut(40, "Saw", kLfo, 136, 92, 2, "~saw"));
+  add(seqOut(41, "Square", kLfo, 114, 92, 2, "~square"));
+  add(seqOut(43, "Triangle", kLfo, 114, 70, 2, "~triangle"));
   for (int i = 0; i < 16; ++i)
     add(slider(kSeq, 18, 147 + i, kBusX[i], 58, kBusName[i], kSequencer, kStepLegend[i]));
   for (int i = 0; i < 16; ++i)
@@ -491,8 +491,8 @@ constexpr WidgetRow keyIn(int id, const char* name, int x, int y, const char* le
 constexpr WidgetRow kKeyboardRows[] = {
     knob(kKeyb, 4, 114, 48, 89, "Pitch Bend Wheel", kKeyboard, "BEND"),
     knob(kKeyb, 5, 177, 99, 95, "Osc. Coarse Bender", kKeyboard, "RANGE"),
-    knob(kKeyb, 6, 112, 151, 81, "Portamento Time", kKeyboard, "GLIDE"),
-    knob(kKeyb, 7, 174, 126, 103, "Portamento", kKeyboard, "ON"),
+    knob(kKeyb, 6, 112, 151, 81, "Portamento Time", kKeyboard, "TIME"),
+    knob(kKeyb, 7, 174, 126, 103, "Portamento", kKeyboard, "GLIDE"),
     keyOut(54, "Voltage 1", 51, 35, "V1"),
     keyOut(55, "Voltage 4", 86, 35, "V4"),
     keyOut(58, "Velocity", 121, 59, "VEL"),
@@ -502,7 +502,7 @@ constexpr WidgetRow kKeyboardRows[] = {
     keyIn(251, "Portamento trigg", 43, 146, "GLIDE"),
     keyOut(62, "Foot switch", 95, 146, "FOOT"),
     keyIn(252, "Latch", 144, 146, "LATCH"),
-    area(kKeyb, Kind::KeyboardView, -1, {200, 57, 693, 126}, kKeyboard),
+    area(kKeyb, Kind::KeyboardView, -1, {200, 57, 693, 126}, ""),
     area(kKeyb, Kind::HitZone, 0, {773, 10, 80, 35}, ""),
 };
 

@@ -16,7 +16,7 @@ constexpr int kPlatePad = 3;     // plate margin around controls and legends
 constexpr int kHorizontalLegendRoom = 20;  // free pixels right of a horizontal fader for its legend
 constexpr int kTabPadX = 3;      // a title's tab around its letters
 constexpr int kTabPadY = 2;
-constexpr int kFarthestFill = 48;  // widest gap a plate bridges between two of its parts
+constexpr int kFarthestFill = 140;  // widest gap a plate bridges between two of its parts
 
 juce::Rectangle<int> toJuce(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 // The pixels a text's ink touches; edges within a hair of a pixel boundary do not reach over it.
@@ -315,7 +315,7 @@ class Planner {
       for (const auto& [name, list] : items_)
         if (name != module)
           for (const auto& r : list) fill(foreign, r.expanded(1).getIntersection(area_));
-      for (int pass = 0; pass < 2; ++pass) {
+      for (int pass = 0; pass < 3; ++pass) {
         bridge(mask, foreign, w, h, true);
         bridge(mask, foreign, w, h, false);
       }

@@ -100,7 +100,9 @@ void roseArm(juce::Graphics& g, juce::Point<float> c, float angle, float length,
 juce::Image compass() {
   juce::Image image(juce::Image::ARGB, 512, 512, true);
   juce::Graphics g(image);
-  const juce::Point<float> c(256.0f, 256.0f);
+  // Centred on the middle of pixel (256, 256), so that the points end in the middle of the
+  // corner pixels.
+  const juce::Point<float> c(256.5f, 256.5f);
   g.setGradientFill(juce::ColourGradient(juce::Colour(0xff25282c), c.x, c.y, juce::Colour(0xff121315), 0, 0, true));
   g.fillAll();
   // Rings and degree marks outside the band where the view writes its labels.
@@ -118,13 +120,20 @@ juce::Image compass() {
   for (int i = 0; i < 4; ++i)
     roseArm(g, c, kPi / 4.0f + i * kPi / 2.0f, 150.0f, 16.0f, juce::Colour(0xff80858c), juce::Colour(0xff4b4f55));
   // The four points end on the corner points, with a flat tip that fills the corner pixel.
+  const juce::Colour pointLight(0xffe8e4da);
   for (int i = 0; i < 4; ++i) {
     const float a = i * kPi / 2.0f;
-    roseArm(g, c, a, 224.5f, 26.0f, juce::Colour(0xffe8e4da), juce::Colour(0xff9a968c));
+    roseArm(g, c, a, 224.0f, 26.0f, pointLight, juce::Colour(0xff9a968c));
+    // The last pixels of a point are lit on both sides, ending on the corner pixel.
     const juce::Point<float> tip(static_cast<float>(BrowserPainter::kCompassPoints[i][0]) + 0.5f,
                                  static_cast<float>(BrowserPainter::kCompassPoints[i][1]) + 0.5f);
-    g.setColour(juce::Colour(0xffe8e4da));
-    g.fillEllipse(tip.x - 1.5f, tip.y - 1.5f, 3.0f, 3.0f);
+    const float dx = (c.x - tip.x) / 224.0f, dy = (c.y - tip.y) / 224.0f;
+    juce::Path cap;
+    cap.addTriangle(tip.x - dx * 0.5f, tip.y - dy * 0.5f, tip.x + dx * 14.0f + dy * 2.2f,
+                    tip.y + dy * 14.0f - dx * 2.2f, tip.x + dx * 14.0f - dy * 2.2f, tip.y + dy * 14.0f + dx * 2.2f);
+    g.setColour(pointLight);
+    g.fillPath(cap);
+    g.fillRect(tip.x - 0.5f, tip.y - 0.5f, 1.0f, 1.0f);
   }
   g.setColour(juce::Colour(0xff1b1d20));
   g.fillEllipse(c.x - 10.0f, c.y - 10.0f, 20.0f, 20.0f);
@@ -133,28 +142,31 @@ juce::Image compass() {
   return image;
 }
 
-// Four arrows out of a ring: the morph cursor, its hot spot the middle pixel (8, 8).
+// Four arrows out of a centre dot, drawn on whole pixels: the morph cursor, its hot spot the
+// middle pixel (8, 8), mirrored about it.
 juce::Image morphCursor() {
   juce::Image image(juce::Image::ARGB, 16, 16, true);
   juce::Graphics g(image);
-  const juce::Point<float> c(8.5f, 8.5f);
-  for (const juce::Colour ink : {juce::Colour(0xff000000), juce::Colour(0xffffffff)}) {
-    const float w = ink == juce::Colours::black ? 3.2f : 1.2f;
-    g.setColour(ink);
-    for (int i = 0; i < 4; ++i) {
-      const float dx = i == 0 ? 1.0f : i == 1 ? -1.0f : 0.0f, dy = i == 2 ? 1.0f : i == 3 ? -1.0f : 0.0f;
-      g.drawLine(c.x + dx * 2.5f, c.y + dy * 2.5f, c.x + dx * 6.0f, c.y + dy * 6.0f, w);
-      juce::Path head;
-      const float s = ink == juce::Colours::black ? 3.4f : 2.3f;
-      head.addTriangle(c.x + dx * 7.2f, c.y + dy * 7.2f, c.x + dx * 4.4f - dy * s, c.y + dy * 4.4f + dx * s,
-                       c.x + dx * 4.4f + dy * s, c.y + dy * 4.4f - dx * s);
-      g.fillPath(head);
-    }
-  }
+  auto mirrored = [&](int dx, int dy, int w, int h, juce::Colour c) {
+    // A rectangle at (8 + dx, 8 + dy) and its three mirror images about pixel (8, 8).
+    g.setColour(c);
+    for (int sx : {1, -1})
+      for (int sy : {1, -1}) {
+        const int x = sx > 0 ? 8 + dx : 8 - dx - w + 1, y = sy > 0 ? 8 + dy : 8 - dy - h + 1;
+        g.fillRect(x, y, w, h);
+      }
+  };
+  // The white shapes, as rectangles (dx, dy, w, h) from the hot spot; each drawn four times.
+  const int shapes[][4] = {
+      {0, 2, 1, 4}, {2, 0, 4, 1},                    // the arms
+      {0, 7, 1, 1}, {-1, 6, 3, 1}, {-2, 5, 5, 1},    // the arrowheads along y
+      {7, 0, 1, 1}, {6, -1, 1, 3}, {5, -2, 1, 5},    // and along x
+      {-1, -1, 3, 3},                                // the centre
+  };
+  for (const auto& r : shapes) mirrored(r[0] - 1, r[1] - 1, r[2] + 2, r[3] + 2, juce::Colours::black);
+  for (const auto& r : shapes) mirrored(r[0], r[1], r[2], r[3], juce::Colours::white);
   g.setColour(juce::Colours::black);
-  g.fillEllipse(c.x - 2.2f, c.y - 2.2f, 4.4f, 4.4f);
-  g.setColour(juce::Colours::white);
-  g.fillRect(8.0f, 8.0f, 1.0f, 1.0f);
+  g.fillRect(8, 8, 1, 1);
   return image;
 }
 

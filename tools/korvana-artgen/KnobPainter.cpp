@@ -60,8 +60,8 @@ void rotary(juce::Graphics& g, const KnobStyle& s, float theta) {
   g.fillEllipse(c.x - cap * 0.7f, c.y - cap * 0.75f, cap * 0.9f, cap * 0.6f);
   // The pointer, from near the middle over the skirt.
   g.setColour(kPointer);
-  g.drawLine(juce::Line<float>(polar(c, theta, r * 0.22f), polar(c, theta, r - 1.0f)),
-             std::max(1.7f, r * 0.14f));
+  g.drawLine(juce::Line<float>(polar(c, theta, r * 0.22f), polar(c, theta, r - 0.6f)),
+             std::max(2.2f, r * 0.14f));
 }
 
 void rotaryShadow(juce::Graphics& g, const KnobStyle& s) {
@@ -79,8 +79,9 @@ void rotaryShadow(juce::Graphics& g, const KnobStyle& s) {
 void wheel(juce::Graphics& g, const KnobStyle& s, float value) {
   const float w = static_cast<float>(s.frameWidth), h = static_cast<float>(s.frameHeight);
   const juce::Rectangle<float> frame(0, 0, w, h);
+  // Corners rounded enough to leave the frame's corner pixels clear.
   g.setColour(juce::Colour(0xff26282c));
-  g.fillRoundedRectangle(frame, 3.0f);
+  g.fillRoundedRectangle(frame, 4.0f);
   g.setColour(juce::Colour(0xff0a0a0b));
   const float drumWidth = std::min(w - 8.0f, 22.0f);
   const juce::Rectangle<float> slot((w - drumWidth) / 2.0f - 2.0f, 2.0f, drumWidth + 4.0f, h - 4.0f);

@@ -190,7 +190,7 @@ void printGraticule(juce::Graphics& g, const WidgetRow& r, const Palette& p) {
 // The bed the keys lie in: a dark frame with a strip of felt behind the keys.
 void printKeybed(juce::Graphics& g, const WidgetRow& r) {
   const juce::Rectangle<float> keys = toFloat(r.bounds);
-  const juce::Rectangle<float> bed = keys.expanded(6.0f, 0.0f).withTop(keys.getY() - 9.0f).withBottom(keys.getBottom() + 5.0f);
+  const juce::Rectangle<float> bed = toFloat(keybedRect(r.bounds));
   g.setColour(juce::Colour(0xff0d0d0e));
   g.fillRoundedRectangle(bed, 4.0f);
   g.setGradientFill(juce::ColourGradient(juce::Colour(0xff6a1a16), 0, bed.getY(),

@@ -70,7 +70,7 @@ class Planner {
         continue;
       }
       if (r.kind == Kind::Panel) continue;
-      plan_.keepOut.push_back(r.bounds);
+      plan_.keepOut.push_back(r.kind == Kind::KeyboardView ? keybedRect(r.bounds) : r.bounds);
       if (r.module[0] == '\0') continue;
       if (r.kind != Kind::HitZone) items_[r.module].add(toJuce(r.bounds));
       if (std::find(modules_.begin(), modules_.end(), r.module) == modules_.end()) {

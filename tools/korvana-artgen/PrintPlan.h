@@ -18,6 +18,11 @@
 inline bool isPictogram(const std::string& legend) { return !legend.empty() && legend[0] == '~'; }
 inline constexpr juce::Point<float> kPictogramSize{11.0f, 7.0f};
 
+// The bed printed around the on-screen keyboard: a few pixels beyond its component, felt above.
+inline EditorLayout::Rect keybedRect(const EditorLayout::Rect& keys) {
+  return {keys.x - 6, keys.y - 9, keys.width + 12, keys.height + 14};
+}
+
 struct PrintedText {
   enum class Role { Legend, Title, Pictogram };
   std::string text;

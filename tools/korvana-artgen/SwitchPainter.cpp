@@ -46,10 +46,10 @@ void pushButton(juce::Graphics& g, float w, float h, bool pressed, bool withLamp
 void pushShadow(juce::Graphics& g, float w, float h, bool pressed) {
   const float size = std::min(w, h - 9.0f) - 2.0f;
   const juce::Rectangle<float> bezel((w - size) / 2.0f, h - size - 1.0f, size, size);
-  const float drop = pressed ? 0.6f : 1.6f;
+  const float drop = pressed ? 0.6f : 1.4f;
   for (int i = 0; i < 3; ++i) {
     g.setColour(juce::Colours::black.withAlpha(0.18f));
-    g.fillRoundedRectangle(bezel.translated(drop, drop).expanded(1.2f - i * 0.8f), 3.0f);
+    g.fillRoundedRectangle(bezel.translated(drop, drop).reduced(1.0f + i * 0.8f), 3.5f);
   }
 }
 
@@ -104,11 +104,11 @@ void colourButton(juce::Graphics& g, float w, float h, bool on, juce::Colour col
 
 // A miniature slide switch: the thumb left when off, right and lit when on.
 void slide(juce::Graphics& g, float w, float h, bool on) {
-  const juce::Rectangle<float> r(0.0f, 0.0f, w, h);
+  const juce::Rectangle<float> r(1.0f, 0.0f, w - 2.0f, h);
   g.setColour(juce::Colour(0xff0b0b0c));
   g.fillRoundedRectangle(r, h / 2.0f);
   const float thumb = 9.0f;
-  const juce::Rectangle<float> t(on ? w - thumb - 0.5f : 0.5f, 0.5f, thumb, h - 1.0f);
+  const juce::Rectangle<float> t(on ? r.getRight() - thumb - 0.5f : r.getX() + 0.5f, 0.5f, thumb, h - 1.0f);
   g.setColour(on ? juce::Colour(0xfff09a3e) : juce::Colour(0xff9a9da3));
   g.fillRoundedRectangle(t, (h - 1.0f) / 2.0f);
 }

@@ -78,6 +78,31 @@ juce::Image paint(int id, const PictureSpec& spec, const ArtFonts&, ArtReport&, 
     g.setColour(p.doorLight.withAlpha(0.7f));
     g.drawLine(6.0f, y + 1.0f, w - 6.0f, y + 1.0f, 1.0f);
   }
+  // An emblem pressed into the door's middle, squeezed with its height: echoes for the chorus
+  // and delay door, a curve for the tracking door.
+  {
+    const float squeeze = visible / h;
+    const juce::Point<float> mid(w / 2.0f, visible / 2.0f);
+    juce::Path emblem;
+    if (d.door == 0) {
+      for (int i = 0; i < 3; ++i) {
+        const float r = 8.0f + 7.0f * i;
+        emblem.addCentredArc(mid.x - 14.0f, mid.y, r, r * squeeze, 0.0f, 0.6f, kPi - 0.6f, true);
+      }
+    } else {
+      emblem.startNewSubPath(mid.x - 36.0f, mid.y + 12.0f * squeeze);
+      emblem.cubicTo(mid.x - 10.0f, mid.y + 12.0f * squeeze, mid.x - 8.0f, mid.y - 12.0f * squeeze,
+                     mid.x + 14.0f, mid.y - 10.0f * squeeze);
+      emblem.lineTo(mid.x + 36.0f, mid.y - 12.0f * squeeze);
+    }
+    if (visible >= 24.0f) {
+      g.setColour(p.doorShadow);
+      g.strokePath(emblem, juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+      g.setColour(p.doorLight.withAlpha(0.8f));
+      g.strokePath(emblem, juce::PathStrokeType(1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                   juce::AffineTransform::translation(0.0f, 1.0f));
+    }
+  }
   // The lower edge with its lip, and the grip's notch above the hit zone.
   const float edge = std::max(3.0f, 5.0f * std::cos(angle));
   g.setColour(ArtDraw::shade(p.door, -0.45f));

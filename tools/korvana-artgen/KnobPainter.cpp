@@ -74,17 +74,16 @@ void rotaryShadow(juce::Graphics& g, const KnobStyle& s) {
   }
 }
 
-// A wheel seen from the front: a drum turning about a horizontal axis in a dark slot. The drum's
-// turn follows the value, so its ridges and its centre mark move up as the value rises.
+// A wheel seen from the front: a rubber drum turning about a horizontal axis in a dark slot. The
+// drum's turn follows the value, so its ridges and its centre mark move up as the value rises.
 void wheel(juce::Graphics& g, const KnobStyle& s, float value) {
   const float w = static_cast<float>(s.frameWidth), h = static_cast<float>(s.frameHeight);
-  const juce::Rectangle<float> frame(0, 0, w, h);
   // Corners rounded enough to leave the frame's corner pixels clear.
-  g.setColour(juce::Colour(0xff26282c));
-  g.fillRoundedRectangle(frame, 4.0f);
-  g.setColour(juce::Colour(0xff0a0a0b));
+  g.setGradientFill(juce::ColourGradient(juce::Colour(0xff3a3d43), 0, 0, juce::Colour(0xff1c1e21), 0, h, false));
+  g.fillRoundedRectangle(0, 0, w, h, 4.0f);
   const float drumWidth = std::min(w - 8.0f, 22.0f);
   const juce::Rectangle<float> slot((w - drumWidth) / 2.0f - 2.0f, 2.0f, drumWidth + 4.0f, h - 4.0f);
+  g.setColour(juce::Colour(0xff060607));
   g.fillRoundedRectangle(slot, 2.0f);
   const juce::Rectangle<float> drum = slot.reduced(2.0f, 1.0f);
   const float cy = drum.getCentreY(), radius = drum.getHeight() / 2.0f;
@@ -92,18 +91,20 @@ void wheel(juce::Graphics& g, const KnobStyle& s, float value) {
   for (int y = static_cast<int>(drum.getY()); y < static_cast<int>(drum.getBottom()); ++y) {
     const float u = juce::jlimit(-1.0f, 1.0f, (y + 0.5f - cy) / radius);
     const float facing = std::sqrt(1.0f - u * u);
-    g.setColour(juce::Colour(0xff3a3d43).interpolatedWith(juce::Colour(0xff8c9098), facing * 0.8f));
+    g.setColour(juce::Colour(0xff1d1e21).interpolatedWith(juce::Colour(0xff5d6168), facing));
     g.fillRect(drum.getX(), static_cast<float>(y), drum.getWidth(), 1.0f);
   }
   const float turn = (value - 0.5f) * 1.7f;
-  const int ridges = 18;
+  const int ridges = 11;
   for (int j = -ridges; j <= ridges; ++j) {
     const float a = turn + j * kPi / ridges;
-    if (std::abs(a) >= kPi / 2.0f - 0.05f) continue;
+    if (std::abs(a) >= kPi / 2.0f - 0.12f) continue;
     const float y = cy - radius * std::sin(a);
     const float facing = std::cos(a);
-    g.setColour(juce::Colour(0xff111214).withAlpha(0.35f + 0.5f * facing));
+    g.setColour(juce::Colour(0xff0d0e10).withAlpha(0.3f + 0.4f * facing));
     g.fillRect(drum.getX(), y - 0.5f, drum.getWidth(), 1.0f);
+    g.setColour(juce::Colours::white.withAlpha(0.12f * facing));
+    g.fillRect(drum.getX(), y + 0.5f, drum.getWidth(), 1.0f);
   }
   // The centre mark.
   if (std::abs(turn) < kPi / 2.0f - 0.1f) {
@@ -112,8 +113,13 @@ void wheel(juce::Graphics& g, const KnobStyle& s, float value) {
     g.setColour(juce::Colour(0xfff0ede4));
     g.fillRect(drum.getX(), y - thickness / 2.0f, drum.getWidth(), thickness);
   }
-  g.setColour(juce::Colours::black.withAlpha(0.5f));
-  g.drawRoundedRectangle(slot, 2.0f, 1.0f);
+  // Shadows where the drum enters the slot.
+  g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha(0.6f), 0, drum.getY(),
+                                         juce::Colours::transparentBlack, 0, drum.getY() + 4.0f, false));
+  g.fillRect(drum.withHeight(4.0f));
+  g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, 0, drum.getBottom() - 4.0f,
+                                         juce::Colours::black.withAlpha(0.6f), 0, drum.getBottom(), false));
+  g.fillRect(drum.withTrimmedTop(drum.getHeight() - 4.0f));
 }
 
 // A toggle lever on a round nut: frame 0 down (off), frame 1 up (on) with a lit dot.

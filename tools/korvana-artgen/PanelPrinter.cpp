@@ -288,6 +288,18 @@ void PanelPrinter::printToolbarStrip(juce::Graphics& g, int skin, ArtReport& rep
   g.fillRect(strip);
   g.setColour(ArtDraw::shade(p.strip, -0.5f));
   g.fillRect(0, kToolbarHeight - 1, kBackgroundSize.width, 1);
+  // A sunken bezel around every field that shows the display glass.
+  for (const ToolbarRow& r : toolbarControls()) {
+    if (r.bitmap != 134) continue;
+    const juce::Rectangle<float> f(static_cast<float>(r.left), static_cast<float>(r.top),
+                                   static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top));
+    g.setColour(ArtDraw::shade(p.strip, -0.6f));
+    g.fillRect(f.getX() - 1.0f, f.getY() - 1.0f, f.getWidth() + 2.0f, 1.0f);
+    g.fillRect(f.getX() - 1.0f, f.getY() - 1.0f, 1.0f, f.getHeight() + 2.0f);
+    g.setColour(ArtDraw::shade(p.strip, 0.25f));
+    g.fillRect(f.getX() - 1.0f, f.getBottom(), f.getWidth() + 2.0f, 1.0f);
+    g.fillRect(f.getRight(), f.getY() - 1.0f, 1.0f, f.getHeight() + 2.0f);
+  }
   // Labels in the gaps before the small menus they name.
   struct Label {
     const char* text;

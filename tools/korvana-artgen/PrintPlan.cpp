@@ -13,7 +13,6 @@ constexpr float kLegendScales[] = {0.92f, 0.84f, 0.76f, 0.68f};
 constexpr float kTitleCaps[] = {8.0f, 7.0f};
 constexpr float kTitleScales[] = {1.0f, 0.9f, 0.8f};
 constexpr int kPlatePad = 3;     // plate margin around controls and legends
-constexpr int kHorizontalLegendRoom = 20;  // free pixels right of a horizontal fader for its legend
 constexpr int kTabPadX = 3;      // a title's tab around its letters
 constexpr int kTabPadY = 2;
 constexpr int kFarthestFill = 140;  // widest gap a plate bridges between two of its parts
@@ -116,20 +115,6 @@ class Planner {
     return true;
   }
 
-  // Free pixels beside a rectangle, up to 60.
-  int freeSpace(juce::Rectangle<int> r, Side side) const {
-    int n = 0;
-    for (; n < 60; ++n) {
-      const int x = side == Side::Left ? r.getX() - 1 - n : r.getRight() + n;
-      const juce::Rectangle<int> column(x, r.getY(), 1, r.getHeight());
-      if (!area_.contains(column)) break;
-      if (std::any_of(plan_.keepOut.begin(), plan_.keepOut.end(),
-                      [&](const Rect& k) { return toJuce(k).intersects(column); }))
-        break;
-    }
-    return n;
-  }
-
   // Where a text may go around `span` (the rows it labels), in order of preference.
   static std::vector<juce::Point<float>> candidates(const std::vector<juce::Rectangle<int>>& members,
                                                     const Shape& s, const std::vector<Side>& sides,
@@ -157,7 +142,7 @@ class Planner {
               for (float shift : {0.0f, -2.0f, 2.0f, -4.0f, 4.0f}) out.push_back({cx + shift, y + dy});
           } else if (row == 0) {
             const float x = side == Side::Left ? span.getX() - gap - s.width : span.getRight() + gap + 0.0f;
-            for (float shift : {0.0f, -1.0f, 1.0f, -2.0f, 2.0f}) out.push_back({x, cy + shift});
+            for (float shift : {0.0f, -1.0f, 1.0f, -2.0f, 2.0f, -3.0f, 3.0f}) out.push_back({x, cy + shift});
           }
         }
       }
@@ -165,9 +150,16 @@ class Planner {
     return out;
   }
 
+  // Tries every place at full width first, then narrower letters. With `sideFirst` it keeps to
+  // the first side, as narrow as it must, before it tries another.
   bool placeText(const std::string& text, const std::string& module,
                  const std::vector<juce::Rectangle<int>>& members, const std::vector<Side>& sides,
-                 int rows, int door) {
+                 int rows, int door, bool sideFirst = false) {
+    if (sideFirst) {
+      for (Side side : sides)
+        if (placeText(text, module, members, {side}, rows, door)) return true;
+      return false;
+    }
     for (float scale : kLegendScales) {
       const Shape s = shape(text, fonts_.regular(kLegendCap).withHorizontalScale(scale));
       for (juce::Point<float> p : candidates(members, s, sides, rows)) {
@@ -187,11 +179,9 @@ class Planner {
     if (r.kind != Kind::Slider) return {Side::Below, Side::Above, Side::Right, Side::Left};
     if (!sliderStyles()[static_cast<size_t>(r.style)].horizontal)
       return {Side::Above, Side::Below, Side::Right, Side::Left};
-    // Beside a fader the legend goes right where there is room, so that a stack of faders
-    // reads alike in every module.
-    if (freeSpace(toJuce(r.bounds), Side::Right) >= kHorizontalLegendRoom)
-      return {Side::Right, Side::Left, Side::Above, Side::Below};
-    return {Side::Left, Side::Right, Side::Above, Side::Below};
+    // Beside a fader the legend goes right wherever it fits, however narrow, so that the stacks
+    // of faders read alike in every module.
+    return {Side::Right, Side::Left, Side::Above, Side::Below};
   }
 
   static bool sameLegend(const WidgetRow& a, const WidgetRow& b) {
@@ -245,7 +235,8 @@ class Planner {
         std::vector<juce::Rectangle<int>> rects;
         for (size_t m : members ? *members : std::vector<size_t>{i}) rects.push_back(toJuce(rows[m].bounds));
         const int textRows = !members && r.kind == Kind::Slider ? 2 : 1;
-        if (placeText(r.legend, r.module, rects, sides, textRows, doorOf(r))) {
+        const bool fader = r.kind == Kind::Slider && sliderStyles()[static_cast<size_t>(r.style)].horizontal;
+        if (placeText(r.legend, r.module, rects, sides, textRows, doorOf(r), !members && fader)) {
           for (size_t m : members ? *members : std::vector<size_t>{i}) done[m] = true;
           placed = true;
           break;

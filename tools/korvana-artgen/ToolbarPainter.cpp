@@ -79,15 +79,14 @@ void led(juce::Graphics& g, juce::Rectangle<float> r, bool lit, juce::Colour col
   g.fillEllipse(lens.getX() + 0.8f, lens.getY() + 0.6f, lens.getWidth() * 0.3f, lens.getHeight() * 0.25f);
 }
 
-// The name fields' and small menus' display: a dark green glass in a thin bezel.
+// The name fields' and small menus' display: dark green glass, shown from its left edge at the
+// width of each field, so it has no edge of its own at the sides (the strip prints the bezels).
 void display(juce::Graphics& g, juce::Rectangle<float> r) {
-  g.setColour(juce::Colour(0xff050605));
-  g.fillRect(r);
-  g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0f1a12), 0, r.getY(), juce::Colour(0xff07100a), 0,
+  g.setGradientFill(juce::ColourGradient(juce::Colour(0xff142118), 0, r.getY(), juce::Colour(0xff060d08), 0,
                                          r.getBottom(), false));
-  g.fillRect(r.reduced(1.0f));
-  g.setColour(juce::Colour(0xff2a2f2b));
-  g.drawRect(r, 1.0f);
+  g.fillRect(r);
+  g.setColour(juce::Colours::white.withAlpha(0.06f));
+  g.fillRect(r.getX(), r.getY() + 1.0f, r.getWidth(), 1.0f);
 }
 
 void cable(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour ink) {

@@ -85,21 +85,19 @@ float grain(int x, int y, int seed) {
 
 void brush(juce::Image& image, juce::Rectangle<int> area, float levels, int seed) {
   area = area.getIntersection(image.getBounds());
-  juce::Image::BitmapData data(image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                               juce::Image::BitmapData::readWrite);
-  for (int y = 0; y < area.getHeight(); ++y) {
-    const int py = area.getY() + y;
-    for (int x = 0; x < area.getWidth(); ++x) {
-      const int px = area.getX() + x;
-      // Long streaks along x: mostly the row's grain, a little of the pixel's own.
-      const float n = 0.7f * grain(px / 37, py, seed) + 0.3f * grain(px, py, seed + 1);
-      const juce::Colour c = data.getPixelColour(x, y);
-      const float d = n * levels;
-      auto channel = [d](juce::uint8 v) {
-        return static_cast<juce::uint8>(juce::jlimit(0, 255, static_cast<int>(std::lround(v + d))));
-      };
-      data.setPixelColour(x, y, juce::Colour(channel(c.getRed()), channel(c.getGreen()),
-                                             channel(c.getBlue()), c.getAlpha()));
+  const juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
+  for (int y = area.getY(); y < area.getBottom(); ++y) {
+    for (int x = area.getX(); x < area.getRight(); ++x) {
+      auto* pixel = reinterpret_cast<juce::PixelARGB*>(data.getPixelPointer(x, y));
+      const int alpha = pixel->getAlpha();
+      if (alpha == 0) continue;
+      // Long streaks along x: mostly the row's grain, a little of the pixel's own. The pixels
+      // are premultiplied, so the change is scaled by their alpha.
+      const float n = 0.7f * grain(x / 37, y, seed) + 0.3f * grain(x, y, seed + 1);
+      const int d = static_cast<int>(std::lround(n * levels * static_cast<float>(alpha) / 255.0f));
+      auto channel = [d, alpha](int v) { return static_cast<juce::uint8>(juce::jlimit(0, alpha, v + d)); };
+      pixel->setARGB(static_cast<juce::uint8>(alpha), channel(pixel->getRed()), channel(pixel->getGreen()),
+                     channel(pixel->getBlue()));
     }
   }
 }

@@ -6,7 +6,8 @@
 
 namespace PngFile {
 
-std::vector<unsigned char> pixels(const juce::Image& image, bool withAlpha) {
+std::vector<unsigned char> pixels(const juce::Image& picture, bool withAlpha) {
+  const juce::Image image = picture.convertedToFormat(juce::Image::ARGB);
   const int w = image.getWidth();
   const int h = image.getHeight();
   const int channels = withAlpha ? 4 : 3;
@@ -15,7 +16,7 @@ std::vector<unsigned char> pixels(const juce::Image& image, bool withAlpha) {
   size_t i = 0;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const juce::Colour c = data.getPixelColour(x, y);
+      const juce::PixelARGB c = reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y))->getUnpremultiplied();
       unsigned char r = c.getRed(), g = c.getGreen(), b = c.getBlue(), a = c.getAlpha();
       if (!withAlpha) a = 255;
       if (a == 0) {

@@ -325,13 +325,19 @@ class Planner {
     std::vector<int> owner(static_cast<size_t>(w * h), -1);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        int best = -1, bestDistance = 1 << 30;
-        for (int m = 0; m < count; ++m) {
-          if (!masks[static_cast<size_t>(m)][static_cast<size_t>(y * w + x)]) continue;
-          const int d = distance(items_[modules_[static_cast<size_t>(m)]], x, y);
-          if (d < bestDistance) best = m, bestDistance = d;
+        const size_t at = static_cast<size_t>(y * w + x);
+        int best = -1, claims = 0;
+        for (int m = 0; m < count; ++m)
+          if (masks[static_cast<size_t>(m)][at]) best = m, ++claims;
+        if (claims > 1) {
+          int bestDistance = 1 << 30;
+          for (int m = 0; m < count; ++m) {
+            if (!masks[static_cast<size_t>(m)][at]) continue;
+            const int d = distance(items_[modules_[static_cast<size_t>(m)]], x, y);
+            if (d < bestDistance) best = m, bestDistance = d;
+          }
         }
-        owner[static_cast<size_t>(y * w + x)] = best;
+        owner[at] = best;
       }
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {

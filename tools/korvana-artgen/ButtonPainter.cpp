@@ -62,17 +62,17 @@ void toolIcon(juce::Graphics& g, int tool, juce::Point<float> o, juce::Colour in
   }
 }
 
-// A curved arrow: turning left (undo) or right (redo).
+// A curved arrow over the top, its head at the left end (undo) or, mirrored, the right (redo).
 void turnArrow(juce::Graphics& g, juce::Point<float> c, bool redo, juce::Colour ink) {
-  const float dir = redo ? 1.0f : -1.0f;
-  juce::Path arc;
-  arc.addCentredArc(c.x, c.y + 1.0f, 4.5f, 4.0f, 0.0f, -dir * kPi * 0.55f, dir * kPi * 0.6f, true);
+  juce::Path arrow;
+  arrow.addCentredArc(c.x, c.y + 2.0f, 4.5f, 4.0f, 0.0f, kPi * 0.6f, -kPi * 0.55f, true);
+  juce::Path shape;
+  juce::PathStrokeType(1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath(shape, arrow);
+  const juce::Point<float> end(c.x - 4.5f * std::sin(kPi * 0.55f), c.y + 2.0f - 4.0f * std::cos(kPi * 0.55f));
+  shape.addTriangle(end.x - 3.0f, end.y - 0.5f, end.x + 2.5f, end.y - 0.5f, end.x - 0.3f, end.y + 3.5f);
+  if (redo) shape.applyTransform(juce::AffineTransform::scale(-1.0f, 1.0f, c.x, c.y));
   g.setColour(ink);
-  g.strokePath(arc, stroke(1.6f));
-  juce::Path head;
-  const juce::Point<float> tip(c.x - dir * 4.5f * std::sin(kPi * 0.55f), c.y + 1.0f - 4.0f * std::cos(kPi * 0.55f));
-  head.addTriangle(tip.x - dir * 3.2f, tip.y - 0.5f, tip.x + dir * 1.8f, tip.y - 3.2f, tip.x + dir * 1.2f, tip.y + 2.6f);
-  g.fillPath(head);
+  g.fillPath(shape);
 }
 
 // The tracking section's button that opens the curve editor: a little curve on a face.

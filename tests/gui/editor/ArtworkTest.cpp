@@ -192,6 +192,37 @@ TEST(Artwork, EveryKnobFramePointsAtItsAngle) {
   }
 }
 
+// The row of a wheel frame where its bright centre mark lies, or -1.
+int markRow(const Pixels& p, int top, int height) {
+  int best = -1;
+  double brightest = 200;
+  for (int y = 0; y < height; ++y) {
+    const double l = p.luma(p.width / 2, top + y);
+    if (l > brightest) brightest = l, best = y;
+  }
+  return best;
+}
+
+TEST(Artwork, WheelMarksRiseWithTheValueAlsoInReversedStrips) {
+  for (const KnobStyle& s : knobStyles()) {
+    if (s.frameCount != 64 || (s.circularAllowed && !s.springBack)) continue;  // wheels only
+    const Pixels p = ArtFiles::read(editorFile(s.filmStrip));
+    ASSERT_TRUE(p.valid()) << s.filmStrip;
+    // The toolkit shows value frame k from strip row k, or row 63 - k when the style reverses.
+    int previous = s.frameHeight;
+    for (int k = 16; k < 48; ++k) {
+      const int row = s.reverseFrames ? 63 - k : k;
+      const int mark = markRow(p, row * s.frameHeight, s.frameHeight);
+      ASSERT_GE(mark, 0) << s.filmStrip << " frame " << k;
+      EXPECT_LE(mark, previous) << s.filmStrip << " frame " << k;
+      previous = mark;
+    }
+    const int low = markRow(p, (s.reverseFrames ? 47 : 16) * s.frameHeight, s.frameHeight);
+    const int high = markRow(p, (s.reverseFrames ? 16 : 47) * s.frameHeight, s.frameHeight);
+    EXPECT_GT(low - high, s.frameHeight / 4) << s.filmStrip;  // a rising value lifts the mark
+  }
+}
+
 TEST(Artwork, DoorFramesCoverLessAndLessOfTheirRectangle) {
   for (int skin = 0; skin < kSkinCount; ++skin)
     for (int door = 0; door < 2; ++door) {

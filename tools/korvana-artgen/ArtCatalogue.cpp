@@ -9,7 +9,7 @@ namespace {
 
 void add(std::map<int, PictureSpec>& specs, int id, int width, int frameHeight, int frames) {
   if (id == kNoBitmap) return;
-  const PictureSpec spec{id, width, frameHeight, frames};
+  const PictureSpec spec{width, frameHeight, frames};
   const auto [it, added] = specs.emplace(id, spec);
   if (!added && (it->second.width != width || it->second.height() != spec.height()))
     throw std::logic_error("picture " + std::to_string(id) + " is asked for in two sizes");

@@ -10,7 +10,6 @@
 #include "gui/editor/layout/EditorLayout.h"
 
 struct PictureSpec {
-  int id = 0;
   int width = 0;
   int frameHeight = 0;  // height of one frame
   int frames = 1;

@@ -36,7 +36,7 @@ std::vector<Picture> ArtGenerator::editorPictures(ArtReport& report) const {
       p.image = panels_->background(skin, report, name);
       p.alpha = false;
     } else if (DoorPainter::paints(id)) {
-      p.image = DoorPainter::paint(id, spec, fonts_, report, name);
+      p.image = DoorPainter::paint(id, spec);
     } else if (KnobPainter::paints(id)) {
       p.image = KnobPainter::paint(id, spec);
     } else if (SliderPainter::paints(id)) {

@@ -33,7 +33,7 @@ namespace DoorPainter {
 
 bool paints(int id) { return decode(id).door >= 0; }
 
-juce::Image paint(int id, const PictureSpec& spec, const ArtFonts&, ArtReport&, const std::string&) {
+juce::Image paint(int id, const PictureSpec& spec) {
   const DoorId d = decode(id);
   const Palette& p = palette(d.skin);
   const float w = static_cast<float>(spec.width), h = static_cast<float>(spec.frameHeight);

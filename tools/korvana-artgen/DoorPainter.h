@@ -7,16 +7,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <string>
-
 #include "tools/korvana-artgen/ArtCatalogue.h"
-#include "tools/korvana-artgen/ArtFonts.h"
-#include "tools/korvana-artgen/ArtReport.h"
 
 namespace DoorPainter {
 
 bool paints(int id);
-juce::Image paint(int id, const PictureSpec& spec, const ArtFonts& fonts, ArtReport& report,
-                  const std::string& picture);
+juce::Image paint(int id, const PictureSpec& spec);
 
 }  // namespace DoorPainter

@@ -27,6 +27,11 @@ juce::Point<float> polar(juce::Point<float> c, float theta, float r) {
   return {c.x - std::sin(theta) * r, c.y + std::cos(theta) * r};
 }
 
+// Frame k of n points at its share of the knob's travel, measured at the frame's middle.
+float frameAngle(int frame, int frames) {
+  return kStartAngle + (frame + 0.5f) / static_cast<float>(frames) * (kEndAngle - kStartAngle);
+}
+
 juce::Point<float> centreOf(const KnobStyle& s) {
   return {s.frameWidth / 2 + 0.5f, s.frameHeight / 2 + 0.5f};
 }
@@ -153,10 +158,6 @@ namespace KnobPainter {
 bool paints(int id) {
   bool overlay = false;
   return styleOf(id, overlay) >= 0;
-}
-
-float frameAngle(int frame, int frames) {
-  return kStartAngle + (frame + 0.5f) / static_cast<float>(frames) * (kEndAngle - kStartAngle);
 }
 
 juce::Image paint(int id, const PictureSpec& spec) {

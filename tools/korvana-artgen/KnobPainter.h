@@ -15,7 +15,4 @@ namespace KnobPainter {
 bool paints(int id);
 juce::Image paint(int id, const PictureSpec& spec);
 
-// The pointer angle of frame k of a 64-frame strip.
-float frameAngle(int frame, int frames);
-
 }  // namespace KnobPainter

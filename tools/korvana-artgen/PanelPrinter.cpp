@@ -63,7 +63,6 @@ void printTrack(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, const
                 ArtReport& report, const std::string& picture) {
   const SliderStyle& s = sliderStyles()[static_cast<size_t>(r.style)];
   const Size cursor = s.cursorSize();
-  const juce::Rectangle<float> area = toFloat(r.bounds);
   g.saveState();
   g.reduceClipRegion(toJuce(r.bounds));
   // The line the cursor's centre runs along, from value 0 to value 1.
@@ -105,7 +104,6 @@ void printTrack(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, const
   g.setColour(p.slot);
   g.fillRoundedRectangle(slot, slotWidth / 2.0f);
   g.restoreState();
-  (void)area;
   const juce::Point<int> a(static_cast<int>(std::floor(from.x)) + o.x, static_cast<int>(std::floor(from.y)) + o.y);
   const juce::Point<int> b(static_cast<int>(std::floor(to.x)) + o.x, static_cast<int>(std::floor(to.y)) + o.y);
   report.track(picture, a, b, r.id);

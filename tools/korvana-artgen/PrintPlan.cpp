@@ -40,7 +40,7 @@ Shape shape(const std::string& text, const juce::Font& font) {
 
 // The text placed with its ink box's top-left near (x, y): the baseline on a pixel edge, so that
 // capitals start and end on pixel rows.
-PrintedText place(const Shape& s, float x, float y, PrintedText::Role role, int door) {
+PrintedText place(const Shape& s, float x, float y, PrintedText::Role role) {
   const float penX = s.icon ? std::round(x) : std::round((x + s.penOffset.x) * 2.0f) / 2.0f;
   const float penY = std::round(y + s.penOffset.y);
   PrintedText t;
@@ -49,7 +49,6 @@ PrintedText place(const Shape& s, float x, float y, PrintedText::Role role, int 
   t.pen = {penX, penY};
   t.ink = {penX - s.penOffset.x, penY - s.penOffset.y, s.width, s.height};
   t.role = s.icon ? PrintedText::Role::Pictogram : role;
-  t.door = door;
   return t;
 }
 
@@ -69,7 +68,7 @@ class Planner {
         continue;
       }
       if (r.kind == Kind::Panel) continue;
-      plan_.keepOut.push_back(r.kind == Kind::KeyboardView ? keybedRect(r.bounds) : r.bounds);
+      keepOut_.push_back(r.kind == Kind::KeyboardView ? keybedRect(r.bounds) : r.bounds);
       if (r.module[0] == '\0') continue;
       if (r.kind != Kind::HitZone) items_[r.module].add(toJuce(r.bounds));
       if (std::find(modules_.begin(), modules_.end(), r.module) == modules_.end()) {
@@ -103,7 +102,7 @@ class Planner {
         if (d.expanded(1).intersects(box)) return false;
     }
     const juce::Rectangle<int> margin = box.expanded(1);
-    for (const Rect& k : plan_.keepOut)
+    for (const Rect& k : keepOut_)
       if (toJuce(k).intersects(margin)) return false;
     for (const PrintedText& t : plan_.texts)
       if (outer(t.ink).expanded(1).intersects(margin)) return false;
@@ -163,7 +162,7 @@ class Planner {
     for (float scale : kLegendScales) {
       const Shape s = shape(text, fonts_.regular(kLegendCap).withHorizontalScale(scale));
       for (juce::Point<float> p : candidates(members, s, sides, rows)) {
-        const PrintedText t = place(s, p.x, p.y, PrintedText::Role::Legend, door);
+        const PrintedText t = place(s, p.x, p.y, PrintedText::Role::Legend);
         if (fits(outer(t.ink), module, door)) {
           plan_.texts.push_back(t);
           items_[module].add(outer(t.ink));
@@ -272,8 +271,7 @@ class Planner {
         for (int dy = top; dy < bounds.getHeight() - top; ++dy) {
           for (int k = 0; k <= bounds.getWidth() / 2; k += 2) {
             for (int sign : {-1, 1}) {
-              const PrintedText t = place(s, cx + sign * k, bounds.getY() + dy + 0.0f,
-                                          PrintedText::Role::Title, door);
+              const PrintedText t = place(s, cx + sign * k, bounds.getY() + dy + 0.0f, PrintedText::Role::Title);
               const juce::Rectangle<int> tab = outer(t.ink).expanded(kTabPadX, kTabPadY);
               if (fits(tab, module, door)) {
                 plan_.texts.push_back(t);
@@ -352,7 +350,6 @@ class Planner {
     for (int m = 0; m < count; ++m) {
       Plate p;
       p.module = modules_[static_cast<size_t>(m)];
-      p.door = moduleDoor_[p.module];
       for (int y = 0; y < h; ++y) {
         int x = 0;
         while (x < w) {
@@ -409,6 +406,7 @@ class Planner {
   PanelPlan plan_;
   juce::Rectangle<int> area_;
   std::vector<juce::Rectangle<int>> doors_;
+  std::vector<Rect> keepOut_;  // every rectangle no text may cover
   std::vector<std::string> modules_;
   std::map<std::string, int> moduleDoor_;
   std::map<std::string, juce::RectangleList<int>> items_;  // controls, legends and tabs
@@ -416,10 +414,5 @@ class Planner {
 };
 
 }  // namespace
-
-Rect doorRect(int door) {
-  const WidgetRow* r = findRow(PanelId::Synthesizer, Kind::Door, door);
-  return r ? r->bounds : Rect{};
-}
 
 PanelPlan planPanel(PanelId panel, const ArtFonts& fonts) { return Planner(panel, fonts).run(); }

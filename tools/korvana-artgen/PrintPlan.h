@@ -30,24 +30,18 @@ struct PrintedText {
   juce::Point<float> pen;       // start of the baseline, panel coordinates
   juce::Rectangle<float> ink;   // the glyphs' bounds, panel coordinates
   Role role = Role::Legend;
-  int door = -1;                // the trap door it lies under, -1 none
 };
 
 struct Plate {
   std::string module;
   juce::RectangleList<int> area;  // panel coordinates
-  int door = -1;
 };
 
 struct PanelPlan {
   EditorLayout::PanelId panel;
   std::vector<PrintedText> texts;
   std::vector<Plate> plates;
-  std::vector<EditorLayout::Rect> keepOut;  // every rectangle no text may cover
-  std::vector<std::string> failures;        // legends and titles that found no room
+  std::vector<std::string> failures;  // legends and titles that found no room
 };
 
 PanelPlan planPanel(EditorLayout::PanelId panel, const ArtFonts& fonts);
-
-// The rectangle a door covers in its panel, or an empty one.
-EditorLayout::Rect doorRect(int door);

@@ -93,7 +93,8 @@ int Cable::compareNodePair(const Cable* other, int i, int j) const {
       std::min(a1.y, a2.y) > std::max(b1.y, b2.y) || std::min(b1.y, b2.y) > std::max(a1.y, a2.y))
     return 0;
   const auto height = [](const Cable* cable, int k) {
-    return static_cast<int>(cable->nodes_[k].getDepth()) + static_cast<int>(cable->nodes_[k + kOrderSegment].getDepth());
+    const auto depth = [cable](int node) { return static_cast<int>(cable->nodes_[node].getDepth()); };
+    return depth(k) + depth(k + kOrderSegment);
   };
   return height(other, j) <= height(this, i) ? 1 : -1;
 }

@@ -39,7 +39,9 @@ CableStyle::CableStyle(int layers, int pointCount)
 }
 
 void CableStyle::setColor(const CColor& color) {
-  for (int i = 0; i < kShadeCount; ++i) shades_[i] = GetGradientCColor(kDarkColor, color, static_cast<unsigned char>(255 - i));
+  for (int i = 0; i < kShadeCount; ++i) {
+    shades_[i] = GetGradientCColor(kDarkColor, color, static_cast<unsigned char>(255 - i));
+  }
   highlight_ = GetGradientCColor(kWhiteCColor, color, 128);
 }
 

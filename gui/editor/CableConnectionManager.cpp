@@ -150,7 +150,15 @@ void CableConnectionManager::startCable(ACableOutput* output, int x, int y) {
 void CableConnectionManager::dragCable(int x, int y) {
   if (!dragging_) return;
   current_ = CPoint(x, y);
-  if (dragCable_ != nullptr) dragCable_->setEndPos(x, y);
+  if (dragCable_ == nullptr) return;
+  // The free end is the last node, unless the rebuild found a cable the other way round: the cable
+  // just pulled out of an input, whose first node lies at that input.
+  const CableNode& first = dragCable_->getNode(0);
+  if (first.getX() == start_.x && first.getY() == start_.y) {
+    dragCable_->setEndPos(x, y);
+  } else {
+    dragCable_->setStartPos(x, y);
+  }
 }
 
 void CableConnectionManager::endCable(int x, int y) {

@@ -18,6 +18,7 @@
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/BitmapManager.h"
+#include "platform/gui/CDrawContext.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/Surface.h"
 #include "tests/support/KitFixture.h"
@@ -77,7 +78,9 @@ class CableEditorTest : public KitFixture {
   }
   ACableOutput* out(int id) { return static_cast<ACableOutput*>(jack(EditorLayout::Kind::Output, id)); }
   ACableInput* in(int id) { return static_cast<ACableInput*>(jack(EditorLayout::Kind::Input, id)); }
-  AModulationInput* mod(int id) { return static_cast<AModulationInput*>(jack(EditorLayout::Kind::ModulationInput, id)); }
+  AModulationInput* mod(int id) {
+    return static_cast<AModulationInput*>(jack(EditorLayout::Kind::ModulationInput, id));
+  }
 
   CableSetView& cables() { return root->getCableSet(); }
   float param(int id) { return plugin.storedValue(id); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/editor/ACable.h"
 #include "gui/editor/Cable.h"
 #include "gui/editor/CableConnectionManager.h"
 #include "gui/editor/CableSetView.h"
@@ -34,8 +35,17 @@ void ACablePanel::idle() {
 
 bool ACablePanel::isUpToDate() const { return !cables_->hasChanged() && APanel::isUpToDate(); }
 
+bool ACablePanel::pressesJack(int x, int y) {
+  const AComponent* under = getComponentAt(x, y);
+  const int type = under->getComponentType();
+  return (type == ACable::kInputType || type == ACable::kOutputType) && under->isEnabled();
+}
+
 bool ACablePanel::mousePressed(int x, int y, int buttons) {
-  if (Cable* cable = cables_->getCableAt(x + x_, y + y_)) {
+  // A press on a jack is the jack's: near a jack a cable's hit test may reach over it (its nodes
+  // bunch up there), though it leaves out the segments that touch the jacks.
+  Cable* cable = pressesJack(x, y) ? nullptr : cables_->getCableAt(x + x_, y + y_);
+  if (cable != nullptr) {
     cables_->setSelectedCable(cable);
     // The child pressed before keeps no drag or release of this press.
     APanel::focusLost();

@@ -9,7 +9,8 @@
 //   again at their new places. When ten changed frames take more than a second, the cables drop
 //   their thin highlight line until a later measurement finds the drawing fast again.
 // - Mouse and keys. Cables take a press first: a press on a cable selects it and reaches nothing
-//   under it; any other press deselects the cables and goes to the children. Backspace or Delete
+//   under it, unless it lands on a jack; any other press deselects the cables and goes to the
+//   children. Backspace or Delete
 //   pulls the selected cable out of its input. The pointer is the simulation's finger, which
 //   pushes cables aside.
 // - Idle. The connection manager rebuilds the cables from the connection parameters (every
@@ -60,6 +61,8 @@ class ACablePanel : public APanel {
 
  private:
   COffscreenContext& buffer();
+  // Whether an enabled jack lies under (x, y).
+  bool pressesJack(int x, int y);
   // Counts changed frames and sets the drawing quality after every ten in a row.
   void measureQuality();
   void drawCables(CDrawContext* context, const CRect& area);

@@ -56,6 +56,27 @@ TEST_F(CablePanelTest, APressOnACableSelectsItAndReachesNothingUnderIt) {
   release(in193->getCentre());
 }
 
+// Near its lower end a steep cable's nodes bunch up, so its hit test reaches over the jack; the
+// press is the jack's all the same, unless the jack is disabled.
+TEST_F(CablePanelTest, APressOnAJackReachesItWhereverItsCableLies) {
+  AModulationInput* mod231 = mod(231);
+  set(231, 1.0f);
+  pass(600);
+  const CPoint centre = mod231->getCentre();
+  ASSERT_NE(cables().getCableAt(centre.x, centre.y), nullptr);
+  press(centre);
+  EXPECT_TRUE(manager.isDragging());
+  EXPECT_EQ(param(231), -1.0f);
+  release(CPoint(600, 520));
+  EXPECT_EQ(param(231), -1.0f);
+  set(231, 1.0f);
+  pass(600);
+  mod231->setEnabled(false);
+  click(centre);
+  EXPECT_FALSE(manager.isDragging());
+  EXPECT_TRUE(cableOf(mod231)->isSelected());
+}
+
 TEST_F(CablePanelTest, ACableSelectedAfterAPressElsewhereTakesTheDragsAwayFromThatChild) {
   auto* slider = new TestComponent("slider", CRect(700, 380, 800, 480), kBlackCColor, TestComponent::Takes{true, true});
   slider->setLog(&log);

@@ -1,24 +1,47 @@
-// The patch cables' share of an editor frame: the simulation steps of 50 cables on the
-// 920 × 1093 cable panel while the view scrolls up and down (every cable swings) and the pointer
-// sweeps across the panel. One iteration is one editor idle pass, 50 ms of real time apart:
-// 5 steps per cable. The time per iteration is the cost of a frame; the goal for a whole frame
-// (physics and redraw) is 5 ms.
+// The patch cables' share of the editor's work, on the 920 × 1093 cable panel.
+//
+// - BM_CableFrame: one editor frame with 50 cables, all swinging while the view scrolls and the
+//   pointer sweeps across them: the simulation steps of an idle pass 50 ms after the last one
+//   (5 steps per cable) and the redraw of the change range, copied from the panel's buffer and
+//   drawn over, in high quality (the highlight line on). The goal is 5 ms a frame, so that the
+//   quality switch (ten changed frames within a second) keeps the highlight line.
+// - BM_CablePhysics: the simulation steps of the same frame alone.
+// - BM_CableRebuild: the rebuild of the cables from the connection parameters, every one of the
+//   72 input jacks of the synthesizer, sequencer and keyboard panels connected, the cables found
+//   again as the editor finds them every 500 ms.
 
 #include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "gui/editor/ACableInput.h"
+#include "gui/editor/ACableOutput.h"
+#include "gui/editor/ACablePanel.h"
 #include "gui/editor/Cable.h"
-#include "gui/editor/Physics.h"
+#include "gui/editor/CableSetView.h"
+#include "gui/editor/KorvanaConnectionManager.h"
+#include "gui/editor/layout/EditorLayout.h"
+#include "gui/toolkit/BitmapManager.h"
+#include "platform/gui/COffscreenContext.h"
+#include "platform/gui/KitClock.h"
+#include "tests/support/editor/LayoutConnectorStyles.h"
+#include "tests/support/gui/FakeInstrumentInterface.h"
+#include "tests/support/gui/FakeVstInstrument.h"
 
 namespace {
+
+namespace L = EditorLayout;
 
 constexpr int kCables = 50;
 constexpr int kPanelWidth = 920;
 constexpr int kPanelHeight = 1093;
 constexpr int64_t kIdleMillis = 50;
+constexpr int64_t kClockStart = 1000000;
+// The view scrolls this many pixels a frame, down for 10 frames and back up for 10: a swing of 4.
+constexpr int kScrollPerFrame = 16;
 
 // Jack centres spread over the panel the same way on every run.
 class JackPlaces {
@@ -34,36 +57,116 @@ class JackPlaces {
   uint32_t state_ = 12345;
 };
 
-void BM_CableFrame(benchmark::State& state) {
-  Physics physics;
-  physics.setPers(0.001);
-  physics.setPersX(500);
-  physics.setPersY(300);
-  std::vector<std::unique_ptr<Cable>> cables;
-  JackPlaces places;
-  for (int i = 0; i < kCables; ++i) {
-    cables.push_back(std::make_unique<Cable>(places.x(), places.y(), places.x(), places.y(), &physics, nullptr));
-    cables.back()->setFlavor(1 + i % 5);
-  }
-  int64_t now = 1000000;
-  for (auto& cable : cables) cable->idle(now);  // the first 100 steps, as a new cable takes them
-
-  int64_t frame = 0;
-  for (auto _ : state) {
-    now += kIdleMillis;
-    ++frame;
-    // The view scrolls 16 pixels a frame, down for 10 frames and back up for 10: a swing of 4.
-    const double swing = (frame / 10) % 2 == 0 ? 4.0 : -4.0;
-    physics.setFingerX(static_cast<double>((frame * 37) % kPanelWidth));
-    physics.setFingerY(static_cast<double>((frame * 53) % kPanelHeight));
-    for (auto& cable : cables) {
-      cable->move(0.0, swing);
-      cable->idle(now);
+// 50 cables on a cable panel of its own, the frame's picture to draw on, and the clock.
+class CableFrame {
+ public:
+  CableFrame() {
+    panel_.setBounds(0, 0, kPanelWidth, kPanelHeight);
+    JackPlaces places;
+    for (int i = 0; i < kCables; ++i) {
+      Cable* cable = panel_.getCableSet().addCable(places.x(), places.y(), places.x(), places.y(), nullptr);
+      cable->setFlavor(1 + i % 5);
     }
-    benchmark::DoNotOptimize(cables.front()->getNode(Cable::kNodeCount / 2).getY());
+    panel_.currentPositionChanged(0, 0);
+    // The first 100 steps, as a new cable takes them, and a first whole drawing.
+    panel_.idle();
+    draw();
+  }
+
+  // The next frame: the view scrolls, the pointer moves, the cables step.
+  void step() {
+    clock_.advance(kIdleMillis);
+    ++frame_;
+    scroll_ += (frame_ / 10) % 2 == 0 ? kScrollPerFrame : -kScrollPerFrame;
+    panel_.currentPositionChanged(0, -scroll_);
+    panel_.mouseMoved(static_cast<int>((frame_ * 37) % kPanelWidth), static_cast<int>((frame_ * 53) % kPanelHeight));
+    panel_.idle();
+  }
+  void draw() {
+    CRect painted(-1, -1, -1, -1);
+    panel_.update(&picture_, 0, 0, painted);
+    picture_.resetClipRect();
+  }
+  double middleY() { return panel_.getCableSet().getCable(0)->getNode(Cable::kNodeCount / 2).getY(); }
+
+ private:
+  KitClock::Manual clock_{kClockStart};
+  ACablePanel panel_{nullptr, nullptr, nullptr};
+  COffscreenContext picture_{kPanelWidth, kPanelHeight};
+  int64_t frame_ = 0;
+  int scroll_ = 0;
+};
+
+void BM_CableFrame(benchmark::State& state) {
+  const juce::ScopedJuceInitialiser_GUI juce;
+  CableFrame frame;
+  for (auto _ : state) {
+    frame.step();
+    frame.draw();
   }
 }
 
+void BM_CablePhysics(benchmark::State& state) {
+  const juce::ScopedJuceInitialiser_GUI juce;
+  CableFrame frame;
+  for (auto _ : state) {
+    frame.step();
+    benchmark::DoNotOptimize(frame.middleY());
+  }
+}
+
+// The editor's three panels holding every jack of the layout, each input fed by an output.
+class Patchbay {
+ public:
+  Patchbay() {
+    BitmapManager::regist();
+    instrument_.setGuiInterface(&gui_);
+    gui_.setInstrumentInterface(&instrument_);
+    instrument_.setConnectionManager(&manager_);
+    root_.setBounds(0, 0, kPanelWidth, kPanelHeight);
+    gui_.setRootPanel(&root_);
+    for (L::PanelId id : {L::PanelId::Synthesizer, L::PanelId::Sequencer, L::PanelId::Keyboard}) {
+      const L::Rect bounds = L::panelBounds(id);
+      auto* panel = new APanel(&instrument_, &gui_);
+      panel->setBounds(bounds.x, bounds.y, bounds.width, bounds.height);
+      root_.addComponent(panel);
+      for (const L::WidgetRow& row : L::panelRows(id)) addLayoutJack(*panel, row);
+    }
+    std::vector<int> outputs;
+    for (const auto& [id, output] : manager_.getAudioOutputs()) outputs.push_back(id);
+    size_t next = 0;
+    for (const auto& [id, input] : manager_.getAudioInputs()) {
+      plugin_.setParameter(id, static_cast<float>(outputs[next++ % outputs.size()]));
+    }
+  }
+  ~Patchbay() {
+    root_.removeDeleteAllComponents();
+    BitmapManager::unregist();
+  }
+
+  void rebuild() { manager_.buildCables(&root_.getCableSet()); }
+  int inputs() const { return static_cast<int>(manager_.getAudioInputs().size()); }
+  int cables() { return root_.getCableSet().getCount(); }
+
+ private:
+  FakeVstInstrument plugin_;
+  FakeInstrumentInterface instrument_{&plugin_};
+  LayoutConnectorStyles gui_;
+  KorvanaConnectionManager manager_{&instrument_, &gui_};
+  ACablePanel root_{&instrument_, &gui_, &manager_};
+};
+
+void BM_CableRebuild(benchmark::State& state) {
+  const juce::ScopedJuceInitialiser_GUI juce;
+  Patchbay patchbay;
+  patchbay.rebuild();
+  for (auto _ : state) patchbay.rebuild();
+  if (patchbay.inputs() != 72 || patchbay.cables() != 72) state.SkipWithError("not every input jack has a cable");
+  state.counters["cables"] = patchbay.cables();
+}
+
 BENCHMARK(BM_CableFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CablePhysics)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CableRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,10 +22,6 @@ Cable* CableSetView::addCable(int x1, int y1, int x2, int y2, void* data) {
   return cables_.back().get();
 }
 
-void CableSetView::setCablePos1(int index, int x, int y) { getCable(index)->setStartPos(x, y); }
-
-void CableSetView::setCablePos2(int index, int x, int y) { getCable(index)->setEndPos(x, y); }
-
 Cable* CableSetView::getCableAt(int x, int y) const {
   for (auto cable = cables_.rbegin(); cable != cables_.rend(); ++cable) {
     if (!filter_.isFiltered(cable->get()) && (*cable)->mouseOver(x, y)) return cable->get();

@@ -38,9 +38,6 @@ class CableSetView {
   // The cable whose ends lie exactly at the two points (in either order), marked used and given
   // `data`; else a new cable on top of the others; null when the set is full.
   Cable* addCable(int x1, int y1, int x2, int y2, void* data);
-  // Moves the first end of cable `index`, and the other end.
-  void setCablePos1(int index, int x, int y);
-  void setCablePos2(int index, int x, int y);
 
   // The topmost cable that is shown and that (x, y) touches, or null.
   Cable* getCableAt(int x, int y) const;

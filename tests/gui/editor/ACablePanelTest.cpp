@@ -19,7 +19,7 @@ class CablePanelTest : public CableEditorTest {
     out1 = out(1);
     in193 = in(193);
     set(193, 1.0f);
-    pass(5000);  // the cable at rest
+    settle();  // the cable at rest
     cable = cableOf(in193);
     ASSERT_NE(cable, nullptr);
   }
@@ -124,7 +124,6 @@ TEST_F(CablePanelTest, CablesSwingWhenTheViewMoves) {
       EXPECT_NEAR(cable->getNode(i).getY() - ys[i], w * c.swing.y, 1e-9) << i;
     }
     root->currentPositionChanged(0, 100);  // back, for the next case
-    pass(5000);
   }
 }
 
@@ -193,7 +192,7 @@ TEST_F(CablePanelTest, CablesSwungFarOutsideThePanelAreClippedToIt) {
     pass(10);
   }
   EXPECT_LT(cable->getNode(20).getY(), 0.0);
-  pass(5000);
+  settle();
   EXPECT_TRUE(isCableColour(pixel(middleOf(*cable))));
 }
 

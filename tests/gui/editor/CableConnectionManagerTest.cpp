@@ -358,7 +358,7 @@ TEST_F(ConnectionTest, BackspaceOrDeletePullsOutTheSelectedCable) {
   for (unsigned char virtualKey : {kVirtBackspace, kVirtDelete}) {
     SCOPED_TRACE(int{virtualKey});
     set(193, 1.0f);
-    pass(5000);
+    settle();
     const Cable* cable = cableOf(in193);
     ASSERT_NE(cable, nullptr);
     click(middleOf(*cable));

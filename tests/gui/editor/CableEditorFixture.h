@@ -122,6 +122,13 @@ class CableEditorTest : public KitFixture {
       idle();
     }
   }
+  // Five seconds in five idles (each steps the cables at most a second): the cables come to rest.
+  void settle() {
+    for (int second = 0; second < 5; ++second) {
+      clock_.advance(1000);
+      idle();
+    }
+  }
   CColor pixel(CPoint at) const {
     const CPoint where = window(at);
     return editor->getSurface().pixel(where.x, where.y);

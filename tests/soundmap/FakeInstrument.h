@@ -3,6 +3,7 @@
 // straight in the programme's words, and weights and morphing methods chosen by the test.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,15 @@ class FakeInstrument : public SoundMapSupportImpl {
   PluginSpecific* getPluginSpecific() const override { return nullptr; }
   std::string getDefPresetCacheFName() const override { return {}; }
   std::string getDefMapImageFName(bool) const override { return {}; }
+  struct Kept : UserState {
+    ParamProgramme programme{};
+  };
+  std::unique_ptr<UserState> keepUserState() override {
+    auto kept = std::make_unique<Kept>();
+    kept->programme = current;
+    return kept;
+  }
+  void restoreUserState(const UserState& state) override { current = static_cast<const Kept&>(state).programme; }
 
   static void set(ParamProgramme& programme, int id, float value) {
     programme.setWord(ParamProgramme::kFirstParameterWord + id, value);

@@ -56,9 +56,14 @@ void CBasicScalerEngine::postNormalize(std::vector<MapPoint>& points) {
   // With one preset, or presets that differ along one axis only, an axis has no extent to stretch.
   const bool spreadX = maxX > minX;
   const bool spreadY = maxY > minY;
+  // In double precision the extremes land on exactly 0 and 1023 and nothing falls outside.
+  const auto stretch = [](float value, float low, float high) {
+    return static_cast<float>(static_cast<double>(kMapLast) * (static_cast<double>(value) - low) /
+                              (static_cast<double>(high) - low));
+  };
   for (MapPoint& point : points) {
-    point.x = spreadX ? kMapLast / (maxX - minX) * (point.x - minX) : kMapMiddle;
-    point.y = spreadY ? kMapLast / (maxY - minY) * (point.y - minY) : kMapMiddle;
+    point.x = spreadX ? stretch(point.x, minX, maxX) : kMapMiddle;
+    point.y = spreadY ? stretch(point.y, minY, maxY) : kMapMiddle;
   }
 }
 

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr MapBackground::Rgb kGround = {0.1f, 0.2f, 0.1f};
-constexpr float kBlobPeak = 40.0f;
-// The exponent is a single-precision number, raised in double precision.
+constexpr double kBlobPeak = 40.0;
+// The exponent is a single-precision number; the strength is worked out in double precision.
 constexpr float kBlobExponent = 0.33f;
 constexpr float kLowestByte = 40.0f;
 constexpr float kByteRange = 215.0f;
@@ -30,8 +30,8 @@ uint8_t toByte(float value, float smallest, float scale) {
 }  // namespace
 
 float MapBackground::blobStrength(float squaredDistance) {
-  const float strength =
-      kBlobPeak - static_cast<float>(std::pow(static_cast<double>(squaredDistance), static_cast<double>(kBlobExponent)));
+  const float strength = static_cast<float>(
+      kBlobPeak - std::pow(static_cast<double>(squaredDistance), static_cast<double>(kBlobExponent)));
   return strength < 0.0f ? 0.0f : strength;
 }
 

@@ -189,6 +189,7 @@ std::unique_ptr<ISoundMapSupport::UserState> CKorvanav::keepUserState() {
 // save. Then the programme, edits included, under the process lock.
 void CKorvanav::restoreUserState(const UserState& state) {
   const auto& kept = static_cast<const KeptUserState&>(state);
+  Conversion::Selection selection;
   {
     const TreeLock lock(PresetTree::Lock());
     conversion_.setSelection(kept.selection);
@@ -200,7 +201,11 @@ void CKorvanav::restoreUserState(const UserState& state) {
     navigation_.MajIndiceInstrument(loaded.preset.c_str());
     const PatchText::Names& names = kept.programmeNames;
     navigation_.SetNouveauxNoms(names.bank.c_str(), names.subBank.c_str(), names.preset.c_str());
+    selection = conversion_.selection();
   }
   const ProcessLockGuard processLock(processLock_);
   setChunk(&kept.programme);
+  // Applying the programme reads the selection from its selector words, which a change of the
+  // tree since they were stored may have left behind: the selection found by name stays.
+  conversion_.setSelection(selection);
 }

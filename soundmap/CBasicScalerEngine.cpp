@@ -58,12 +58,12 @@ void CBasicScalerEngine::postNormalize(std::vector<MapPoint>& points) {
   const bool spreadY = maxY > minY;
   // In double precision the extremes land on exactly 0 and 1023 and nothing falls outside.
   const auto stretch = [](float value, float low, float high) {
-    return static_cast<float>(static_cast<double>(kMapLast) * (static_cast<double>(value) - low) /
+    return static_cast<float>(static_cast<double>(MapPoint::kLast) * (static_cast<double>(value) - low) /
                               (static_cast<double>(high) - low));
   };
   for (MapPoint& point : points) {
-    point.x = spreadX ? stretch(point.x, minX, maxX) : kMapMiddle;
-    point.y = spreadY ? stretch(point.y, minY, maxY) : kMapMiddle;
+    point.x = spreadX ? stretch(point.x, minX, maxX) : MapPoint::kMiddle;
+    point.y = spreadY ? stretch(point.y, minY, maxY) : MapPoint::kMiddle;
   }
 }
 

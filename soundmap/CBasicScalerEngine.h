@@ -20,10 +20,6 @@ class CBasicScalerEngine {
   // One vector per preset, all of the same length.
   using Features = std::vector<std::vector<float>>;
 
-  // An axis whose points all share one coordinate puts them in the middle of the map.
-  static constexpr float kMapMiddle = 511.5f;
-  static constexpr float kMapLast = 1023.0f;
-
   virtual ~CBasicScalerEngine() = default;
 
   // distances(i, j): the Euclidean distance between vectors i and j, in single precision.

@@ -41,8 +41,8 @@ void copyName(char (&destination)[CPresetCacheEntry::kNameSize], const std::stri
 // What a corrupt file may hold must not reach the views, which index tables by the type and
 // turn places into pixels.
 float placeInRange(float value) {
-  if (!std::isfinite(value)) return CPresetCache::kMapMiddle;
-  return std::clamp(value, 0.0f, CPresetCache::kMapLast);
+  if (!std::isfinite(value)) return MapPoint::kMiddle;
+  return std::clamp(value, 0.0f, MapPoint::kLast);
 }
 
 void putInRange(CPresetCacheEntry& entry) {

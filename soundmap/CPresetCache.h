@@ -30,10 +30,6 @@ class CPresetCache {
   static constexpr std::array<float, 4> kDefaultWeights = {1.0f, 10.0f, 7.0f, 2.0f};
   static std::array<float, 4> sWeights;
 
-  // A read position that is not a number lands in the middle of the map.
-  static constexpr float kMapMiddle = 511.5f;
-  static constexpr float kMapLast = 1023.0f;
-
   const std::vector<CPresetCacheEntry>& entries() const { return entries_; }
   std::vector<CPresetCacheEntry>& entries() { return entries_; }
   // The first entry with that id, or null.

@@ -11,11 +11,9 @@ namespace korvana::kit {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr float kFar = std::numeric_limits<float>::infinity();  // no piece reaches the pixel
 
-constexpr float kFar = std::numeric_limits<float>::infinity();
-
-// Without a branch (std::clamp has two): at a line's edges the outcome would be taken at random.
-uint8_t levelOf(float cover) { return static_cast<uint8_t>(std::min(std::max(cover, 0.0f), 1.0f) * 255 + 0.5f); }
+uint8_t levelOf(float cover) { return static_cast<uint8_t>(std::clamp(cover, 0.0f, 1.0f) * 255 + 0.5f); }
 
 // A position as a whole number, rounded down or up, between low − 1 and high however far away
 // it lies, so that it converts to an int safely and still compares right with the range.

@@ -121,6 +121,7 @@ TEST(LineRasteriserTest, PixelsFollowTheShareOfTheLineTheyHold) {
       {"one point: a round dot", {{{20, 15}}, 5}},
       {"repeated points", {{{10, 10}, {10, 10}, {30, 20}, {30, 20}}, 3}},
       {"running off every edge", {{{-20, -10}, {60, 40}, {30, -7}, {-5, 50}}, 3}},
+      {"ends a billion pixels away", {{{-1000000000, 3}, {1000000000, 28}}, 3}},
       {"moved by an offset", {{{4, 5}, {30, 22}, {40, 8}}, 4, {5, -3}}},
       {"cut by a clip", {{{2, 28}, {46, 3}}, 5, {}, {9, 6, 33, 21}}},
   };

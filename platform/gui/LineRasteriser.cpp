@@ -12,8 +12,9 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr float kFar = std::numeric_limits<float>::infinity();  // no piece reaches the pixel
-
-uint8_t levelOf(float cover) { return static_cast<uint8_t>(std::clamp(cover, 0.0f, 1.0f) * 255 + 0.5f); }
+// The field holds distances in 255ths of a pixel, so that a pixel's level of coverage (0 .. 255)
+// is the line's reach in those units less its distance.
+constexpr double kLevels = 255;
 
 // A position as a whole number, rounded down or up, between low − 1 and high however far away
 // it lies, so that it converts to an int safely and still compares right with the range.
@@ -102,8 +103,8 @@ void LineRasteriser::measureRow(const Piece& piece, int y, const CRect& area, in
   const int to = std::min(floorWithin(piece.x + high, area.left, area.right), area.right - 1);
   if (from > to) return;
   // A local step, as the stores into the row could otherwise change the piece for the compiler.
-  const double step = piece.acrossPerColumn;
-  double across = (from - piece.x) * step + rowOffset * piece.acrossPerRow;
+  const double step = kLevels * piece.acrossPerColumn;
+  double across = kLevels * ((from - piece.x) * piece.acrossPerColumn + rowOffset * piece.acrossPerRow);
   float* stored = &row_[static_cast<size_t>(from - area.left)];
   for (int n = to - from; n >= 0; --n, ++stored, across += step) {
     *stored = std::min(*stored, static_cast<float>(std::abs(across)));
@@ -128,7 +129,8 @@ void LineRasteriser::measure(const CPoint* points, int count, const CPoint& offs
     dot_.resize(static_cast<size_t>(side * side));
     for (int dy = -radius; dy <= radius; ++dy) {
       for (int dx = -radius; dx <= radius; ++dx) {
-        dot_[static_cast<size_t>((dy + radius) * side + dx + radius)] = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+        dot_[static_cast<size_t>((dy + radius) * side + dx + radius)] =
+            static_cast<float>(kLevels * std::sqrt(dx * dx + dy * dy));
       }
     }
   }
@@ -178,16 +180,23 @@ void LineRasteriser::strokePolyline(Surface& surface, const CRect& clip, const C
   const juce::Image::BitmapData pixels(surface.image(), area.left, area.top, area.getWidth(), area.getHeight(),
                                        juce::Image::BitmapData::readWrite);
   const juce::PixelARGB ink = opaqueColour(colour).getPixelARGB();
-  const auto cover = static_cast<float>(reach);
+  const auto full = static_cast<float>(kLevels * reach + 0.5);  // the level at distance 0, rounded
+  const float uncovered = full - 1;  // at a larger distance a pixel's level is 0
   for (const FieldRow& row : fieldRows_) {
+    // Only the part of the row that this line reaches: the field may have been measured for a
+    // wider one.
     const float* distance = &distances_[row.start];
-    auto* pixel = reinterpret_cast<juce::PixelARGB*>(pixels.getPixelPointer(row.first - area.left, row.y - area.top));
-    for (int n = row.last - row.first; n >= 0; --n, ++distance, ++pixel) {
-      const uint8_t level = levelOf(cover - *distance);
+    const float* end = distance + (row.last - row.first);
+    int first = row.first;
+    while (distance <= end && *distance > uncovered) ++distance, ++first;
+    while (end >= distance && *end > uncovered) --end;
+    auto* pixel = reinterpret_cast<juce::PixelARGB*>(pixels.getPixelPointer(first - area.left, row.y - area.top));
+    for (; distance <= end; ++distance, ++pixel) {
+      const int level = static_cast<int>(std::clamp(full - *distance, 0.0f, 255.0f));
       if (level == 255)
         pixel->set(ink);
-      else if (level != 0)
-        pixel->tween(ink, level);
+      else if (level > 0)
+        pixel->tween(ink, static_cast<uint32_t>(level));
     }
   }
 }

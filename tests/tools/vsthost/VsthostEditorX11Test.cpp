@@ -70,11 +70,16 @@ TEST_F(VsthostEditorX11, IdlesComeAtTheRateAsked) {
 TEST_F(VsthostEditorX11, AThirdPartyEditorOpensTakesADragAndCloses) {
   const std::string plugin = "/usr/lib/vst/3BandEQ-vst.so";
   if (!fs::exists(plugin)) GTEST_SKIP() << plugin << " is not installed (Debian package dpf-plugins-vst)";
+  // What the plug-in and its GL drivers leave behind is theirs: the leak check looks at vsthost
+  // with the test plug-in.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string noLeakCheck = "ASAN_OPTIONS='" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0' ";
   // The low band's slider knob sits at (83, 104) of its 392 x 372 editor; a drag down lowers it.
   const VsthostRun run = runVsthost("editor " + plugin +
-                                    " --seconds 3 --do \"at 0.5 press 83 104; at 0.7 drag 83 150; "
-                                    "at 0.9 release 83 150\" --screenshot '" +
-                                    file("eq.png") + "' --print-params 0 1");
+                                        " --seconds 3 --do \"at 0.5 press 83 104; at 0.7 drag 83 150; "
+                                        "at 0.9 release 83 150\" --screenshot '" +
+                                        file("eq.png") + "' --print-params 0 1",
+                                    noLeakCheck);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(run.output.starts_with("window 392x372\n")) << run.output;
   EXPECT_FALSE(run.has("X server reported")) << run.output;

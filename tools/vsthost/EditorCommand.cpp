@@ -1,13 +1,13 @@
 #include "tools/vsthost/EditorCommand.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <set>
 
 #include "tools/common/RgbPng.h"
 #include "tools/vsthost/EditorSession.h"
+#include "tools/vsthost/NumberWord.h"
 
 namespace EditorCommand {
 
@@ -20,6 +20,9 @@ constexpr double kLongestSeconds = 3600.0;
 constexpr int kFastestIdleHz = 1000;
 // Without --seconds the window stays open this long after the last step.
 constexpr double kSecondsAfterLastStep = 1.0;
+// What a host tells a plug-in before it shows the editor: its audio set-up, then processing on.
+constexpr float kSampleRate = 44100.0f;
+constexpr VstIntPtr kBlockSize = 512;
 
 struct EditorRequest {
   EditorTimeline timeline;
@@ -31,15 +34,6 @@ struct EditorRequest {
 struct UsageError {
   std::string message;
 };
-
-template <typename Number>
-std::optional<Number> numberOf(const std::string& word) {
-  Number value{};
-  const char* end = word.data() + word.size();
-  const auto [last, problem] = std::from_chars(word.data(), end, value);
-  if (problem != std::errc() || last != end) return std::nullopt;
-  return value;
-}
 
 std::string valueAfter(const std::vector<std::string>& args, size_t& i) {
   if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
@@ -54,7 +48,7 @@ EditorRequest readRequest(const std::vector<std::string>& args, VstInt32 paramet
     if (flag != "--do" && !given.insert(flag).second) throw UsageError{flag + " is given twice"};
     if (flag == "--seconds") {
       const std::string value = valueAfter(args, i);
-      const std::optional<double> seconds = numberOf<double>(value);
+      const std::optional<double> seconds = numberWord<double>(value);
       if (!seconds || !(*seconds > 0.0 && *seconds <= kLongestSeconds)) {
         throw UsageError{"--seconds " + value + ": give a number of seconds above 0 and at most 3600"};
       }
@@ -62,7 +56,7 @@ EditorRequest readRequest(const std::vector<std::string>& args, VstInt32 paramet
       request.seconds = value;
     } else if (flag == "--idle-hz") {
       const std::string value = valueAfter(args, i);
-      const std::optional<int> hz = numberOf<int>(value);
+      const std::optional<int> hz = numberWord<int>(value);
       if (!hz || *hz < 1 || *hz > kFastestIdleHz) {
         throw UsageError{"--idle-hz " + value + ": give a whole number of idles a second from 1 to 1000"};
       }
@@ -79,7 +73,7 @@ EditorRequest readRequest(const std::vector<std::string>& args, VstInt32 paramet
       if (i + 1 >= args.size() || args[i + 1].starts_with("--")) throw UsageError{"--print-params needs parameter IDs"};
       while (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
         const std::string& word = args[++i];
-        const std::optional<VstInt32> id = numberOf<VstInt32>(word);
+        const std::optional<VstInt32> id = numberWord<VstInt32>(word);
         if (!id || *id < 0 || *id >= parameterCount) {
           throw UsageError{"--print-params: no parameter " + word + " (ids are 0 to " +
                            std::to_string(parameterCount - 1) + ")"};
@@ -128,15 +122,14 @@ int run(PluginModule& plugin, const std::vector<std::string>& args) {
   if (x11 == nullptr) return failed(error);
   const int errorsBefore = X11Session::errorCount();
 
-  plugin.dispatch(EffectOpcode::SetSampleRate, 0, 0, nullptr, 44100.0f);
-  plugin.dispatch(EffectOpcode::SetBlockSize, 0, 512);
+  plugin.dispatch(EffectOpcode::SetSampleRate, 0, 0, nullptr, kSampleRate);
+  plugin.dispatch(EffectOpcode::SetBlockSize, 0, kBlockSize);
   plugin.dispatch(EffectOpcode::MainsChanged, 0, 1);
-  std::vector<uint8_t> picture;
-  PluginModule::WindowSize pictureSize;
+  EditorSession::Picture picture;
   try {
     EditorSession session(plugin, *x11, stdout);
     session.run(request.timeline);
-    if (!request.screenshot.empty()) picture = session.picture(pictureSize);
+    if (!request.screenshot.empty()) picture = session.picture();
     session.close();
   } catch (const EditorFailure& failure) {
     plugin.dispatch(EffectOpcode::MainsChanged, 0, 0);
@@ -149,7 +142,7 @@ int run(PluginModule& plugin, const std::vector<std::string>& args) {
   const int xErrors = X11Session::errorCount() - errorsBefore;
   if (xErrors > 0) std::fprintf(stderr, "vsthost: the X server reported %d errors (ignored)\n", xErrors);
   if (!request.screenshot.empty() &&
-      !RgbPng::write(request.screenshot, pictureSize.width, pictureSize.height, picture)) {
+      !RgbPng::write(request.screenshot, picture.size.width, picture.size.height, picture.rgb)) {
     return failed("cannot write " + request.screenshot + " (check that its folder exists and is writable)");
   }
   return kExitDone;

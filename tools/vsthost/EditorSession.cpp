@@ -71,20 +71,19 @@ void EditorSession::run(const EditorTimeline& timeline) {
   }
 }
 
-std::vector<uint8_t> EditorSession::picture(PluginModule::WindowSize& size) {
+EditorSession::Picture EditorSession::picture() {
   x11_.sync();
   const X11Session::Point at = x11_.screenPosition(window_);
   const X11Session::Size screen = x11_.screenSize();
-  size = size_;
-  if (at.x < 0 || at.y < 0 || at.x + size.width > screen.width || at.y + size.height > screen.height) {
-    throw EditorFailure("the window (" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+  if (at.x < 0 || at.y < 0 || at.x + size_.width > screen.width || at.y + size_.height > screen.height) {
+    throw EditorFailure("the window (" + std::to_string(size_.width) + "x" + std::to_string(size_.height) +
                         ") does not fit on the screen (" + std::to_string(screen.width) + "x" +
                         std::to_string(screen.height) +
                         "): give the X server a larger one, e.g. xvfb-run -a -s \"-screen 0 1920x1200x24\"");
   }
-  std::vector<uint8_t> rgb = x11_.grab(at.x, at.y, size.width, size.height);
-  if (rgb.empty()) throw EditorFailure("cannot read the window's pixels from the X server");
-  return rgb;
+  Picture picture{size_, x11_.grab(at.x, at.y, size_.width, size_.height)};
+  if (picture.rgb.empty()) throw EditorFailure("cannot read the window's pixels from the X server");
+  return picture;
 }
 
 void EditorSession::close() {

@@ -37,8 +37,12 @@ class EditorSession {
 
   // Idles the editor and injects the steps at their times until the timeline ends.
   void run(const EditorTimeline& timeline);
-  // The window as red, green, blue bytes, row by row, and its size.
-  std::vector<uint8_t> picture(PluginModule::WindowSize& size);
+  struct Picture {
+    PluginModule::WindowSize size;
+    std::vector<uint8_t> rgb;  // red, green, blue bytes, row by row
+  };
+  // What the window shows; throws EditorFailure when it cannot be read.
+  Picture picture();
   // effEditClose, then the window goes.
   void close();
 

@@ -1,12 +1,12 @@
 #include "tools/vsthost/EditorStep.h"
 
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
 
 #include "tools/common/StepScript.h"
 #include "tools/common/X11Session.h"
+#include "tools/vsthost/NumberWord.h"
 
 namespace {
 
@@ -18,18 +18,14 @@ const std::map<std::string, EditorStep::Action> kPointerVerbs = {{"press", Edito
                                                                  {"click", EditorStep::Action::Click}};
 
 std::optional<double> seconds(const std::string& word) {
-  double value = 0.0;
-  const char* end = word.data() + word.size();
-  const auto [last, problem] = std::from_chars(word.data(), end, value);
-  if (problem != std::errc() || last != end || !std::isfinite(value) || value < 0.0) return std::nullopt;
+  const std::optional<double> value = numberWord<double>(word);
+  if (!value || !std::isfinite(*value) || *value < 0.0) return std::nullopt;
   return value;
 }
 
 std::optional<int> coordinate(const std::string& word) {
-  int value = 0;
-  const char* end = word.data() + word.size();
-  const auto [last, problem] = std::from_chars(word.data(), end, value);
-  if (problem != std::errc() || last != end || value < 0 || value > kLargestCoordinate) return std::nullopt;
+  const std::optional<int> value = numberWord<int>(word);
+  if (!value || *value < 0 || *value > kLargestCoordinate) return std::nullopt;
   return value;
 }
 

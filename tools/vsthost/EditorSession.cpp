@@ -31,7 +31,7 @@ EditorSession::EditorSession(PluginModule& plugin, X11Session& x11, std::FILE* o
   editorRect(plugin_, size);
   window_ = x11_.createWindow(0, 0, size.width, size.height, "vsthost: " + plugin_.text(EffectOpcode::GetEffectName));
   size_ = size;
-  std::fprintf(out_, "window %dx%d\n", size.width, size.height);
+  announceSize();
   plugin_.setWindowResizable(true);
   open_ = plugin_.dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(window_)) != 0;
   if (!open_) {
@@ -98,7 +98,11 @@ void EditorSession::close() {
 void EditorSession::resize(PluginModule::WindowSize size) {
   x11_.resizeWindow(window_, size.width, size.height);
   size_ = size;
-  std::fprintf(out_, "window %dx%d\n", size.width, size.height);
+  announceSize();
+}
+
+void EditorSession::announceSize() {
+  std::fprintf(out_, "window %dx%d\n", size_.width, size_.height);
   std::fflush(out_);
 }
 
@@ -136,7 +140,10 @@ void EditorSession::inject(const EditorStep& step) {
       const bool typed = x11_.key(step.key, true);
       x11_.key(step.key, false);
       if (shift) x11_.key("Shift_L", false);
-      if (!typed) throw EditorFailure("step " + std::to_string(step.number) + " (" + step.text + "): the display has no key " + step.key);
+      if (!typed) {
+        throw EditorFailure("step " + std::to_string(step.number) + " (" + step.text + "): the display has no key " +
+                            step.key);
+      }
       break;
     }
   }

@@ -48,6 +48,7 @@ class EditorSession {
 
  private:
   void resize(PluginModule::WindowSize size);
+  void announceSize();
   void applySizeRequest();
   void inject(const EditorStep& step);
   void pointerTo(int x, int y);

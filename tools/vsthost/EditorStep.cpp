@@ -39,7 +39,8 @@ std::string read(const ScriptStep& script, EditorStep& step) {
   const std::string& verb = words[2];
   if (verb == "key") {
     if (words.size() != 4) return "write it at T key NAME";
-    if (!X11Session::isKeysymName(words[3])) return words[3] + " is not an X keysym name (a, A, Return, space, BackSpace...)";
+    if (!X11Session::isKeysymName(words[3]))
+      return words[3] + " is not an X keysym name (a, A, Return, space, BackSpace...)";
     step.action = EditorStep::Action::Key;
     step.key = words[3];
     return {};

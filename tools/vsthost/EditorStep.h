@@ -13,8 +13,8 @@
 struct EditorStep {
   enum class Action { Press, Drag, Release, Click, Key };
 
-  int number = 0;     // counted from the first step given, for messages
-  std::string text;   // as written
+  int number = 0;    // counted from the first step given, for messages
+  std::string text;  // as written
   double seconds = 0.0;
   Action action = Action::Click;
   int x = 0;

@@ -69,8 +69,8 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
     const std::string environment = "KORVANAV2_DATA_DIR='" + data.string() + "' ";
     const std::string editor = "editor '" + module(build.module) + "' ";
     const std::string hosted = (folder_ / (std::string(build.module) + ".png")).string();
-    const VsthostRun shown = runVsthost(editor + "--seconds 3 --screenshot '" + hosted + "' --print-params 116",
-                                        environment);
+    const VsthostRun shown =
+        runVsthost(editor + "--seconds 3 --screenshot '" + hosted + "' --print-params 116", environment);
     ASSERT_EQ(shown.status, 0) << shown.output;
     EXPECT_TRUE(shown.output.starts_with("window 920x527\n")) << shown.output;
 
@@ -84,9 +84,8 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
 
     const std::string offscreen = (folder_ / (std::string(build.module) + "-snapshot.png")).string();
     int status = -1;
-    const std::string drawn = snapshot("--scene editor --data '" + data.string() + "'" + build.snapshotOption +
-                                           " --out '" + offscreen + "'",
-                                       status);
+    const std::string drawn = snapshot(
+        "--scene editor --data '" + data.string() + "'" + build.snapshotOption + " --out '" + offscreen + "'", status);
     ASSERT_EQ(status, 0) << drawn;
     const std::string difference = snapshot("diff '" + hosted + "' '" + offscreen + "'", status);
     ASSERT_EQ(status, 0) << difference;

@@ -1,18 +1,19 @@
-// The patch cables' share of the editor's work, on the 920 × 1093 cable panel.
-//
-// - BM_CableFrame: one editor frame with 50 cables, all swinging while the view scrolls and the
-//   pointer sweeps across them: the simulation steps of an idle pass 50 ms after the last one
-//   (5 steps per cable) and the redraw of the change range, copied from the panel's buffer and
-//   drawn over, in high quality (the highlight line on). The goal is 5 ms a frame, so that the
-//   quality switch (ten changed frames within a second) keeps the highlight line.
-// - BM_CablePhysics: the simulation steps of the same frame alone.
-// - BM_CableRebuild: the rebuild of the cables from the connection parameters, every one of the
-//   72 input jacks of the synthesizer, sequencer and keyboard panels connected, the cables found
-//   again as the editor finds them every 500 ms.
+// The patch cables' share of an editor frame on the 920 × 1093 cable panel, with 50 cables all
+// swinging while the view scrolls up and down and the pointer sweeps across the panel. One
+// iteration is one editor idle pass, 50 ms of real time apart: 5 simulation steps per cable.
+// BM_CableFrame times the simulation alone; BM_CableFrameDraw adds the redraw of the cables'
+// change range through the kit, the way the cable panel does it: the range copied from the
+// panel's buffer, then every cable that crosses it drawn over the copy. BM_CablePanelFrame is the
+// same frame on a cable panel itself, in high quality (the highlight line on). The goal for a
+// whole frame is 5 ms, so that the quality switch (ten changed frames within a second) keeps the
+// highlight line. BM_CableRebuild is the rebuild of the cables from the connection parameters,
+// every one of the 72 input jacks of the synthesizer, sequencer and keyboard panels connected, the
+// cables found again as the editor finds them every 500 ms.
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,10 +24,12 @@
 #include "gui/editor/Cable.h"
 #include "gui/editor/CableSetView.h"
 #include "gui/editor/KorvanaConnectionManager.h"
+#include "gui/editor/Physics.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/COffscreenContext.h"
 #include "platform/gui/KitClock.h"
+#include "platform/gui/Surface.h"
 #include "tests/support/editor/LayoutConnectorStyles.h"
 #include "tests/support/gui/FakeInstrumentInterface.h"
 #include "tests/support/gui/FakeVstInstrument.h"
@@ -40,7 +43,8 @@ constexpr int kPanelWidth = 920;
 constexpr int kPanelHeight = 1093;
 constexpr int64_t kIdleMillis = 50;
 constexpr int64_t kClockStart = 1000000;
-// The view scrolls this many pixels a frame, down for 10 frames and back up for 10: a swing of 4.
+// The panel's view scrolls this many pixels a frame, down for 10 frames and back up for 10: a swing
+// of 4.
 constexpr int kScrollPerFrame = 16;
 
 // Jack centres spread over the panel the same way on every run.
@@ -57,10 +61,85 @@ class JackPlaces {
   uint32_t state_ = 12345;
 };
 
-// 50 cables on a cable panel of its own, the frame's picture to draw on, and the clock.
-class CableFrame {
+class SwingingCables {
  public:
-  CableFrame() {
+  SwingingCables() {
+    physics_.setPers(0.001);
+    physics_.setPersX(500);
+    physics_.setPersY(300);
+    JackPlaces places;
+    for (int i = 0; i < kCables; ++i) {
+      cables_.push_back(std::make_unique<Cable>(places.x(), places.y(), places.x(), places.y(), &physics_, nullptr));
+      cables_.back()->setFlavor(1 + i % 5);
+    }
+    for (auto& cable : cables_) cable->idle(now_);  // the first 100 steps, as a new cable takes them
+  }
+
+  Physics& physics() { return physics_; }
+  const std::vector<std::unique_ptr<Cable>>& cables() const { return cables_; }
+
+  // The simulation steps of one idle pass.
+  void step() {
+    now_ += kIdleMillis;
+    ++frame_;
+    // The view scrolls 16 pixels a frame, down for 10 frames and back up for 10: a swing of 4.
+    const double swing = (frame_ / 10) % 2 == 0 ? 4.0 : -4.0;
+    physics_.setFingerX(static_cast<double>((frame_ * 37) % kPanelWidth));
+    physics_.setFingerY(static_cast<double>((frame_ * 53) % kPanelHeight));
+    for (auto& cable : cables_) {
+      cable->move(0.0, swing);
+      cable->idle(now_);
+    }
+  }
+
+  // The union of the ranges of the cables that moved since their last draw, cut to the panel.
+  CRect changeRange() const {
+    CRect range;
+    for (const auto& cable : cables_) {
+      if (!cable->hasChanged()) continue;
+      CRect own;
+      cable->getRange(own);
+      range = range.isEmpty() ? own
+                              : CRect(std::min(range.left, own.left), std::min(range.top, own.top),
+                                      std::max(range.right, own.right), std::max(range.bottom, own.bottom));
+    }
+    return range.bound({0, 0, kPanelWidth, kPanelHeight});
+  }
+
+ private:
+  Physics physics_;
+  std::vector<std::unique_ptr<Cable>> cables_;
+  int64_t now_ = 1000000;
+  int64_t frame_ = 0;
+};
+
+void BM_CableFrame(benchmark::State& state) {
+  SwingingCables set;
+  for (auto _ : state) {
+    set.step();
+    benchmark::DoNotOptimize(set.cables().front()->getNode(Cable::kNodeCount / 2).getY());
+  }
+}
+
+// Argument: the rendering quality (1 draws the lit top line segment by segment).
+void BM_CableFrameDraw(benchmark::State& state) {
+  SwingingCables set;
+  set.physics().setRenderingQuality(state.range(0) != 0);
+  COffscreenContext buffer(kPanelWidth, kPanelHeight, kGreyCColor);
+  COffscreenContext screen(kPanelWidth, kPanelHeight, kBlackCColor);
+  for (auto _ : state) {
+    set.step();
+    const CRect range = set.changeRange();
+    buffer.copyFrom(&screen, range, range.getTopLeft());
+    for (const auto& cable : set.cables()) cable->draw(&screen, range);
+    benchmark::DoNotOptimize(screen.getSurface().pixel(kPanelWidth / 2, kPanelHeight / 2));
+  }
+}
+
+// 50 cables on a cable panel of its own, the frame's picture to draw on, and the clock.
+class PanelFrame {
+ public:
+  PanelFrame() {
     panel_.setBounds(0, 0, kPanelWidth, kPanelHeight);
     JackPlaces places;
     for (int i = 0; i < kCables; ++i) {
@@ -87,7 +166,6 @@ class CableFrame {
     panel_.update(&picture_, 0, 0, painted);
     picture_.resetClipRect();
   }
-  double middleY() { return panel_.getCableSet().getCable(0)->getNode(Cable::kNodeCount / 2).getY(); }
 
  private:
   KitClock::Manual clock_{kClockStart};
@@ -97,21 +175,12 @@ class CableFrame {
   int scroll_ = 0;
 };
 
-void BM_CableFrame(benchmark::State& state) {
+void BM_CablePanelFrame(benchmark::State& state) {
   const juce::ScopedJuceInitialiser_GUI juce;
-  CableFrame frame;
+  PanelFrame frame;
   for (auto _ : state) {
     frame.step();
     frame.draw();
-  }
-}
-
-void BM_CablePhysics(benchmark::State& state) {
-  const juce::ScopedJuceInitialiser_GUI juce;
-  CableFrame frame;
-  for (auto _ : state) {
-    frame.step();
-    benchmark::DoNotOptimize(frame.middleY());
   }
 }
 
@@ -166,7 +235,8 @@ void BM_CableRebuild(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CableFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CablePhysics)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CableFrameDraw)->ArgName("quality")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CablePanelFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CableRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

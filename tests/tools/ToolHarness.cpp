@@ -36,8 +36,9 @@ ToolRun ToolHarness::run(const std::string& tool, const std::vector<std::string>
   // The environment is made before the fork: the child may only call what is safe there.
   const std::string dataFolder = std::string(kDataFolderVariable) + "=" + folder_.string();
   std::vector<char*> environment;
+  const std::string replaced = std::string(kDataFolderVariable) + "=";
   for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (!std::string_view(*variable).starts_with(std::string(kDataFolderVariable) + "=")) environment.push_back(*variable);
+    if (!std::string_view(*variable).starts_with(replaced)) environment.push_back(*variable);
   }
   environment.push_back(const_cast<char*>(dataFolder.c_str()));
   environment.push_back(nullptr);

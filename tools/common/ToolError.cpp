@@ -1,6 +1,7 @@
 #include "tools/common/ToolError.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <iostream>
 #include <new>
 
 namespace {
@@ -16,15 +17,21 @@ std::string ToolError::quoted(std::string_view text) {
   return shown + "'";
 }
 
-int RunTool(std::string_view name, const std::function<int()>& body) {
+bool WantsHelp(const std::vector<std::string>& arguments) {
+  return std::any_of(arguments.begin(), arguments.end(),
+                     [](const std::string& argument) { return argument == "--help" || argument == "-h"; });
+}
+
+int RunTool(std::string_view name, const std::function<int()>& body) { return RunTool(name, std::cerr, body); }
+
+int RunTool(std::string_view name, std::ostream& err, const std::function<int()>& body) {
   try {
     return body();
   } catch (const ToolError& error) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), error.what());
+    err << name << ": " << error.what() << std::endl;
     return error.exit();
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%.*s: not enough memory; try smaller input or a shorter render\n",
-                 static_cast<int>(name.size()), name.data());
+    err << name << ": not enough memory; try smaller input or a shorter render" << std::endl;
     return kToolFailed;
   }
 }

@@ -4,9 +4,11 @@
 // message names the bad argument, or the file and line of bad input, and why it is refused).
 
 #include <functional>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum ToolExit : int { kToolDone = 0, kToolFailed = 1, kToolMisused = 2 };
 
@@ -26,6 +28,12 @@ class ToolError : public std::runtime_error {
   ToolExit exit_;
 };
 
+// Whether the arguments ask for the usage text: --help or -h among them. The text goes to
+// standard output and the tool exits 0.
+bool WantsHelp(const std::vector<std::string>& arguments);
+
 // Runs a tool's body and returns its exit status; a ToolError that escapes it is written as one
-// line "NAME: message" on the error stream, and running out of memory is a failure.
+// line "NAME: message" on the error stream (standard error unless given), and running out of
+// memory is a failure.
 int RunTool(std::string_view name, const std::function<int()>& body);
+int RunTool(std::string_view name, std::ostream& err, const std::function<int()>& body);

@@ -57,7 +57,8 @@ constexpr int64_t kPointsMin = 2;
 bool TientDansUnFloat(double valeur) { return std::fabs(valeur) <= std::numeric_limits<float>::max(); }
 
 const Champ* ChampNomme(const std::string& nom) {
-  const auto champ = std::find_if(std::begin(kChamps), std::end(kChamps), [&](const Champ& ch) { return nom == ch.nom; });
+  const auto champ =
+      std::find_if(std::begin(kChamps), std::end(kChamps), [&](const Champ& ch) { return nom == ch.nom; });
   return champ == std::end(kChamps) ? nullptr : champ;
 }
 

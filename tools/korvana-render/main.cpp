@@ -173,8 +173,7 @@ class Lecteur {
 };
 
 int Execute(const std::vector<std::string>& arguments) {
-  if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
-      arguments.end()) {
+  if (WantsHelp(arguments)) {
     std::fputs(kUsage, stdout);
     return kToolDone;
   }
@@ -196,7 +195,8 @@ int Execute(const std::vector<std::string>& arguments) {
     entree = wav.Canal(0);
   }
 
-  const double secondes = o.secondes.value_or(std::min(script.DernierTemps() + kQueueSecondes, RenderLimits::kMaxSeconds));
+  const double secondes =
+      o.secondes.value_or(std::min(script.DernierTemps() + kQueueSecondes, RenderLimits::kMaxSeconds));
   const auto trames = static_cast<int64_t>(std::llround(secondes * static_cast<double>(o.frequence)));
   if (!WavFile::Tient(trames, kCanaux)) {
     throw Usage(NumberText::Show(secondes) + " s at " + std::to_string(o.frequence) +

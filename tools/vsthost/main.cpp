@@ -154,7 +154,9 @@ int showValues(PluginModule& plugin, const std::vector<std::string>& ids) {
 int getChunk(PluginModule& plugin, const std::string& path) {
   void* data = nullptr;
   const VstIntPtr size = plugin.dispatch(EffectOpcode::GetChunk, 0, 0, &data);
-  if (size <= 0 || data == nullptr) throw ToolError::Failure("the plug-in gave no chunk (is programChunks among its flags?)");
+  if (size <= 0 || data == nullptr) {
+    throw ToolError::Failure("the plug-in gave no chunk (is programChunks among its flags?)");
+  }
   std::ofstream file(path, std::ios::binary);
   file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
   file.close();
@@ -281,8 +283,9 @@ void fixLength(RenderRequest& request) {
   RenderOptions& options = request.options;
   if (!options.seconds) {
     if (request.lastEventSeconds > RenderLimits::kMaxSeconds) {
-      throw ToolError::Usage(request.lastEventsFrom + ": its last event comes at " + NumberText::Show(request.lastEventSeconds) +
-                  " s, past the 3600 s a render may last; give --seconds to render less");
+      throw ToolError::Usage(request.lastEventsFrom + ": its last event comes at " +
+                             NumberText::Show(request.lastEventSeconds) +
+                             " s, past the 3600 s a render may last; give --seconds to render less");
     }
     double seconds = RenderOptions::kDefaultSeconds;
     if (request.lastEventSeconds >= 0.0) seconds = request.lastEventSeconds + RenderSession::kTailSeconds;
@@ -311,7 +314,8 @@ int render(PluginModule& plugin, const std::vector<std::string>& args) {
   const auto frames = static_cast<int64_t>(std::llround(*options.seconds * options.sampleRate));
   if (!WavFile::Tient(frames, outputs)) {
     throw usage(NumberText::Show(*options.seconds) + " s at " + std::to_string(options.sampleRate) + " Hz on " +
-                std::to_string(outputs) + " outputs is more than a WAV file holds; give fewer --seconds or a lower --rate");
+                std::to_string(outputs) +
+                " outputs is more than a WAV file holds; give fewer --seconds or a lower --rate");
   }
   RenderSession session(plugin, options);
   std::string error;
@@ -331,8 +335,7 @@ int render(PluginModule& plugin, const std::vector<std::string>& args) {
 }
 
 int run(const std::vector<std::string>& args) {
-  if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
-      args.end()) {
+  if (WantsHelp(args)) {
     std::fputs(kUsage, stdout);
     return kToolDone;
   }

@@ -73,7 +73,9 @@ TEST_F(KorvanaRenderTest, ExamplesPlayThePitchesTheirCommentsName) {
     const Rendu r = Rend((kExamples / e.script).string());
     ASSERT_EQ(r.wav.Canaux, 2) << e.script;
     EXPECT_EQ(r.wav.NbTrames(), static_cast<int64_t>(e.secondes * 44100)) << e.script;
-    for (const Hauteur& h : e.hauteurs) EXPECT_NEAR(r.Hz(h.debut, h.fin) / h.hz, 1.0, 0.004) << e.script << " at " << h.debut;
+    for (const Hauteur& h : e.hauteurs) {
+      EXPECT_NEAR(r.Hz(h.debut, h.fin) / h.hz, 1.0, 0.004) << e.script << " at " << h.debut;
+    }
     // Panned to the middle: the same signal on both channels.
     EXPECT_EQ(r.gauche, r.droite) << e.script;
     EXPECT_TRUE(SignalAnalysis::ToutFini(r.gauche)) << e.script;

@@ -293,7 +293,7 @@ void fixLength(RenderRequest& request) {
       const double inputSeconds = static_cast<double>(options.input->frameCount()) / options.sampleRate;
       if (inputSeconds > RenderLimits::kMaxSeconds) {
         throw ToolError::Usage("--input lasts " + NumberText::Show(inputSeconds) +
-                    " s, past the 3600 s a render may last; give --seconds to render less");
+                               " s, past the 3600 s a render may last; give --seconds to render less");
       }
       seconds = std::max(seconds, inputSeconds);
     }
@@ -319,7 +319,9 @@ int render(PluginModule& plugin, const std::vector<std::string>& args) {
   }
   RenderSession session(plugin, options);
   std::string error;
-  if (!session.prepare(error)) throw ToolError::Failure(error);
+  if (!session.prepare(error)) {
+    throw ToolError::Failure(error + " given with --chunk; chunk-get gives a chunk it reads");
+  }
   WavAudio audio;
   try {
     audio = session.run();

@@ -91,3 +91,10 @@ std::string ToolHarness::snapshot() const {
 std::string ToolHarness::module(const char* name) {
   return (std::filesystem::path(KORVANA_BINARY_DIR) / "lib" / name).string();
 }
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> split;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) split.push_back(word);
+  return split;
+}

@@ -39,3 +39,6 @@ class ToolHarness {
  private:
   std::filesystem::path folder_;
 };
+
+// A command line split at its spaces, as a shell splits one without quotes.
+std::vector<std::string> words(const std::string& line);

@@ -3,20 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/tools/ToolHarness.h"
 
 namespace {
-
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> split;
-  std::istringstream in(line);
-  for (std::string word; in >> word;) split.push_back(word);
-  return split;
-}
 
 // A map file as a person or another program might have written it, with no configurations file.
 const char* const kHandWrittenMap =

@@ -46,12 +46,6 @@ TEST_F(VsthostCommandLineTest, CommandsAnswerOrNameTheBadArgument) {
     int exit;
     std::string firstLine;  // of the error stream
   };
-  const auto words = [](const std::string& line) {
-    std::vector<std::string> split;
-    std::istringstream in(line);
-    for (std::string word; in >> word;) split.push_back(word);
-    return split;
-  };
   const Case cases[] = {
       {{}, 2, "vsthost: missing COMMAND (see vsthost --help)"},
       {words("frob " + kInstrument), 2, "vsthost: unknown command 'frob' (see vsthost --help)"},

@@ -1,5 +1,6 @@
 // vsthost: loads a VST 2.4 plug-in module and shows what it reports, reads and writes its
-// parameters and chunk, or renders it into a WAV file (offline, or paced in real time).
+// parameters and chunk, renders it into a WAV file (offline, or paced in real time), or hosts its
+// editor in an X11 window.
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "tools/common/RenderLimits.h"
 #include "tools/common/ToolError.h"
 #include "tools/common/WavFile.h"
+#include "tools/vsthost/EditorCommand.h"
 #include "tools/vsthost/MidiFile.h"
 #include "tools/vsthost/NoteFile.h"
 #include "tools/vsthost/PluginModule.h"
@@ -37,6 +39,9 @@ const char* const kUsage =
     "         [--realtime]\n"
     "  chunk-get PLUGIN.so OUT saves the plug-in's state chunk into OUT\n"
     "  chunk-set PLUGIN.so IN  hands IN to the plug-in as its state chunk and prints its answer\n"
+    "  editor PLUGIN.so [--seconds S] [--idle-hz N] [--do \"at T STEP; ...\"] [--screenshot FILE.png]\n"
+    "         [--print-params ID ...]   hosts the plug-in's editor in an X11 window\n"
+    "         (STEP: press X Y, drag X Y, release X Y, click X Y, key NAME)\n"
     "render options:\n"
     "  -o, --out OUT.wav  the 32-bit float WAV file written, one channel per plug-in output\n"
     "  --rate R           sample rate in Hz, a whole number from 8000 to 384000 (default 44100)\n"
@@ -343,7 +348,7 @@ int run(const std::vector<std::string>& args) {
   }
   if (args.empty()) throw usage("missing COMMAND");
   const std::string& command = args[0];
-  const std::set<std::string> commands = {"info", "params", "get", "render", "chunk-get", "chunk-set"};
+  const std::set<std::string> commands = {"info", "params", "get", "render", "chunk-get", "chunk-set", "editor"};
   if (commands.count(command) == 0) throw usage("unknown command " + ToolError::quoted(command));
   if (args.size() < 2) throw usage(command + " needs PLUGIN.so");
   const std::vector<std::string> rest(args.begin() + 2, args.end());
@@ -362,6 +367,7 @@ int run(const std::vector<std::string>& args) {
   if (command == "get") return showValues(*plugin, rest);
   if (command == "render") return render(*plugin, rest);
   if (command == "chunk-get") return getChunk(*plugin, rest[0]);
+  if (command == "editor") return EditorCommand::run(*plugin, rest);
   return setChunk(*plugin, rest[0]);
 }
 

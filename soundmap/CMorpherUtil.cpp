@@ -95,7 +95,10 @@ void CMorpherUtil::morphingMouseDrag(const juce::MouseEvent& event) {
   trailEnd_ = trailPoint(event);
 }
 
+// A release that ends no morph (a press that found too few corners) leaves no trail: the last
+// morph's would be drawn again.
 void CMorpherUtil::morphingMouseUp(const juce::MouseEvent&) {
+  if (!morphing_) return;
   arrows_->stop();
   morphing_ = false;
   trailShown_ = true;

@@ -6,7 +6,6 @@
 #include <locale>
 
 #include "tests/soundmap/BrowserFixture.h"
-#include "tests/soundmap/DecimalCommaLocale.h"
 #include "tools/korvana-soundmap/ComponentPointer.h"
 
 namespace {
@@ -146,16 +145,18 @@ TEST_F(CMorpherComponentTest, StringifyAppliesOnlyWhatIsGivenWithADecimalPoint) 
     char fill;
     const char* text;
   };
-  DecimalCommaLocale comma;
-  std::locale previous;
-  if (comma.available()) previous = std::locale::global(std::locale(""));
+  // A process whose streams write a decimal comma, as a host may set it.
+  struct DecimalComma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+  };
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
   for (const Case& c : {Case{300.0, 0, 0, std::ios::dec, 0, "300"}, Case{123.456789, 0, 0, std::ios::dec, 0, "123.457"},
                         Case{223.60679774997897, 0, 0, std::ios::dec, 0, "223.607"},
                         Case{123.456789, 8, 4, std::ios::dec, '*', "***123.5"},
                         Case{2.5, 0, 3, std::ios::fixed, 0, "2.500"}, Case{2.5, 6, 0, {}, 0, "   2.5"}}) {
     EXPECT_EQ(stringify(c.value, c.width, c.precision, c.flags, c.fill), c.text) << c.value;
   }
-  if (comma.available()) std::locale::global(previous);
+  std::locale::global(previous);
 }
 
 }  // namespace

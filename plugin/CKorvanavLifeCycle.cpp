@@ -10,7 +10,7 @@
 #include "controlmaps/ControlMapRepository.h"
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
-#include "plugin/GuiLayer.h"
+#include "platform/gui/GuiLayer.h"
 #include "plugin/ParamProgrammeV1.h"
 
 namespace {

@@ -12,6 +12,7 @@
 // Runs on the GUI thread: every entry point checks that it runs on JUCE's message thread.
 
 #include <memory>
+#include <vector>
 
 #include "platform/gui/CViewContainer.h"
 
@@ -58,7 +59,6 @@ class CFrame : public CViewContainer {
   bool hasWindow() const { return window_ != nullptr; }
 
   CFrame* getFrame() const override { return const_cast<CFrame*>(this); }
-  void removeView(CView* view, bool withForget = true) override;
 
   // The frame's picture as last drawn (drawn views only: call idle() first to catch up).
   const korvana::kit::Surface& getSurface() const { return *surface_; }
@@ -68,9 +68,13 @@ class CFrame : public CViewContainer {
 
  private:
   friend class CTooltipSupport;
+  friend class CViewContainer;
   void drawDirtyViews();
-  void forgetFocusInside(const CView* removed);
+  void drawArea(const CRect& area);
+  // A view left the frame's tree: it no longer has the focus, the tooltip or the mouse.
+  void viewRemoved(const CView* view);
   bool focusViewContains(const CPoint& where) const;
+  void updateTooltip(const CPoint& where);
 
   VSTGUIEditorInterface* editor_;
   void* systemWindow_;
@@ -78,6 +82,7 @@ class CFrame : public CViewContainer {
   std::unique_ptr<korvana::kit::FrameWindow> window_;
   CView* focusView_ = nullptr;
   CTooltipSupport* tooltip_ = nullptr;
+  std::vector<CRect> pendingAreas_;  // areas to draw again at the next idle (the tooltip's)
   CPoint mouseLocation_;
   long mouseButtons_ = 0;
 };

@@ -26,9 +26,11 @@ class CTooltipSupport {
 
  private:
   friend class CFrame;
-  void onMouseMoved(CView* view, const CPoint& where);
-  void onMouseDown();
-  // Shows the tip when its time has come; returns the rectangle that must be redrawn, if any.
+  // Each returns the frame area to draw again (empty when nothing changed on screen).
+  CRect onMouseMoved(CView* view, const CPoint& where);
+  CRect onMouseDown();
+  CRect viewRemoved(const CView* view);
+  // Shows the tip once the mouse has rested long enough.
   CRect idle();
   void draw(CDrawContext* context) const;
   CRect hide();

@@ -22,7 +22,7 @@
 // shift 0x10, control 0x20, alt 0x40, apple 0x80; a right press or shift (0x18) opens context menus.
 
 #include "platform/gui/CRect.h"
-#include "platform/vst/VstAbi.h"
+#include "platform/gui/KitInput.h"
 
 class AContainer;
 class AFrame;

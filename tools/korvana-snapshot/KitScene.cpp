@@ -85,6 +85,15 @@ void KitScene::key(VstKeyCode key) {
   if (editor_ != nullptr) editor_->onKeyDown(key);
 }
 
+std::optional<SnapshotScene::MouseState> KitScene::lastMouse() const {
+  CFrame* target = frame();
+  if (target == nullptr) return std::nullopt;
+  MouseState state;
+  target->getCurrentMouseLocation(state.where);
+  state.buttons = target->getCurrentMouseButtons();
+  return state;
+}
+
 juce::Image KitScene::picture() {
   CFrame* target = frame();
   if (target == nullptr) return {};

@@ -21,6 +21,7 @@ class KitScene : public SnapshotScene {
   void mouse(Mouse action, CPoint where, long buttons) override;
   void wheel(CPoint where, float distance, long buttons) override;
   void key(VstKeyCode key) override;
+  std::optional<MouseState> lastMouse() const override;
   juce::Image picture() override;
   std::vector<std::pair<std::string, CRect>> layout() const override;
   void writeParameter(int id, float value) override;

@@ -28,6 +28,8 @@ constexpr int kHostIdleMs = 10;
 constexpr int kWindowIdleMs = 33;     // 30 host idles a second
 constexpr int kSettleIdles = 3;       // idles after injected input, for the window to take it in
 constexpr int kWindowOpeningMs = 300;  // before the first step, for the window to map and draw
+constexpr auto kInputDeadline = std::chrono::seconds(10);
+constexpr long kMouseButtons = kLButton | kMButton | kRButton;
 
 // A folder of our own under TMPDIR, removed with its contents when the object goes.
 class TemporaryFolder {
@@ -93,21 +95,32 @@ class WindowInput : public InputDriver {
     x11_.sync();
     for (int i = 0; i < kSettleIdles; ++i) tick();
   }
+  // Idles until the scene has seen the mouse at `where` with `button` held or not, when it can
+  // tell; a loaded machine may take its time.
+  void settleMouse(CPoint where, long button, bool held) {
+    settle();
+    const auto deadline = std::chrono::steady_clock::now() + kInputDeadline;
+    for (auto seen = scene_.lastMouse(); seen && std::chrono::steady_clock::now() < deadline;
+         seen = scene_.lastMouse()) {
+      if (seen->where == where && ((seen->buttons & button) != 0) == held) break;
+      tick();
+    }
+  }
   void press(CPoint where, long buttons) override {
     x11_.moveMouse(origin_.x + where.x, origin_.y + where.y);
     modifiers(buttons, true);
     x11_.button(buttonOf(buttons), true);
-    settle();
+    settleMouse(where, buttons & kMouseButtons, true);
   }
   void release(CPoint where, long buttons) override {
     x11_.moveMouse(origin_.x + where.x, origin_.y + where.y);
     x11_.button(buttonOf(buttons), false);
     modifiers(buttons, false);
-    settle();
+    settleMouse(where, buttons & kMouseButtons, false);
   }
-  void move(CPoint where, long) override {
+  void move(CPoint where, long buttons) override {
     x11_.moveMouse(origin_.x + where.x, origin_.y + where.y);
-    settle();
+    settleMouse(where, buttons & kMouseButtons, (buttons & kMouseButtons) != 0);
   }
   void wheel(CPoint where, float distance) override {
     x11_.moveMouse(origin_.x + where.x, origin_.y + where.y);

@@ -44,6 +44,13 @@ class SnapshotScene {
   virtual void mouse(Mouse action, CPoint where, long buttons) = 0;
   virtual void wheel(CPoint where, float distance, long buttons) = 0;
   virtual void key(VstKeyCode key) = 0;
+  // Where the scene saw the mouse last and the buttons then held, when it can tell (a window
+  // driver waits for its injected input to arrive).
+  struct MouseState {
+    CPoint where;
+    long buttons = 0;
+  };
+  virtual std::optional<MouseState> lastMouse() const { return std::nullopt; }
 
   // The picture as it stands, with everything pending drawn.
   virtual juce::Image picture() = 0;

@@ -5,8 +5,8 @@ struct CPoint {
   int x = 0;
   int y = 0;
 
-  CPoint() = default;
-  CPoint(int px, int py) : x(px), y(py) {}
+  constexpr CPoint() = default;
+  constexpr CPoint(int px, int py) : x(px), y(py) {}
 
   CPoint& offset(int dx, int dy) {
     x += dx;

@@ -13,13 +13,13 @@ struct CRect {
   int right = 0;
   int bottom = 0;
 
-  CRect() = default;
-  CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
-  CRect(const CPoint& topLeft, int width, int height)
+  constexpr CRect() = default;
+  constexpr CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
+  constexpr CRect(const CPoint& topLeft, int width, int height)
       : left(topLeft.x), top(topLeft.y), right(topLeft.x + width), bottom(topLeft.y + height) {}
 
-  int getWidth() const { return right - left; }
-  int getHeight() const { return bottom - top; }
+  constexpr int getWidth() const { return right - left; }
+  constexpr int getHeight() const { return bottom - top; }
   void setWidth(int width) { right = left + width; }
   void setHeight(int height) { bottom = top + height; }
   CPoint getTopLeft() const { return {left, top}; }

@@ -163,6 +163,8 @@ CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const long& button
     view->forget();
     return result;
   }
+  // Moves with a button held belong to the view that took the press, if it wanted them.
+  if ((buttons & (kLButton | kMButton | kRButton)) != 0) return kMouseEventNotHandled;
   CView* view = getViewAt(point);
   if (view == nullptr || !view->getMouseEnabled()) return kMouseEventNotHandled;
   view->remember();

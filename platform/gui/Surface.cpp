@@ -26,14 +26,16 @@ CColor Surface::pixel(int x, int y) const {
   return CColor{c.getRed(), c.getGreen(), c.getBlue(), c.getAlpha()};
 }
 
-bool Surface::writePng(const std::string& path) const {
-  const juce::Image rgb = image_.convertedToFormat(juce::Image::RGB);
+bool writePng(const juce::Image& image, const std::string& path) {
+  const juce::Image rgb = image.convertedToFormat(juce::Image::RGB);
   const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str())));
   file.deleteFile();
   auto stream = std::unique_ptr<juce::FileOutputStream>(file.createOutputStream());
   if (stream == nullptr || stream->failedToOpen()) return false;
   juce::PNGImageFormat png;
-  return png.writeImageToStream(rgb, *stream) && (stream->flush(), stream->getStatus().wasOk());
+  if (!png.writeImageToStream(rgb, *stream)) return false;
+  stream->flush();
+  return stream->getStatus().wasOk();
 }
 
 }  // namespace korvana::kit

@@ -14,6 +14,9 @@ namespace korvana::kit {
 // The JUCE colour of a pen, fill or font colour: opaque whatever its alpha.
 juce::Colour opaqueColour(const CColor& color);
 
+// Writes the picture as an RGB PNG file (alpha dropped); false when it cannot be written.
+bool writePng(const juce::Image& image, const std::string& path);
+
 class Surface {
  public:
   Surface(int width, int height, const CColor& background);
@@ -27,8 +30,6 @@ class Surface {
   // A new picture of the new size, filled with the background.
   void resize(int width, int height, const CColor& background);
   CColor pixel(int x, int y) const;
-  // The picture as an RGB PNG file; false when it cannot be written.
-  bool writePng(const std::string& path) const;
 
  private:
   juce::Image image_;

@@ -7,5 +7,5 @@
 bool writeTestPicture(const std::string& folder, int id, int width, int height, const CColor& color) {
   char name[32];
   std::snprintf(name, sizeof name, "/bmp%05d.png", id);
-  return korvana::kit::Surface(width, height, color).writePng(folder + name);
+  return korvana::kit::writePng(korvana::kit::Surface(width, height, color).image(), folder + name);
 }

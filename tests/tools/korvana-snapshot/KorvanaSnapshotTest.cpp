@@ -125,4 +125,58 @@ TEST_F(KorvanaSnapshotTest, BadStepsAndArgumentsStopTheToolWithExitTwo) {
   EXPECT_NE(run("--list-scenes").out.find("kit\t"), std::string::npos);
 }
 
+// Scene "frame": the toolkit's frame over a root panel of test components.
+TEST_F(KorvanaSnapshotTest, TheFrameScrollsLikePaperByDragAndWheelButNotUnderADraggedComponent) {
+  const ToolRun paper = run(
+      "--scene frame --do \"press 400 300; drag 400 200; release 400 200; print scroll; wheel 400 300 -1; "
+      "print scroll; wheel 400 300 0.5; print scroll; press 400 300; drag 400 -1700; release 400 -1700; "
+      "print scroll\"");
+  EXPECT_EQ(paper.status, 0) << paper.err;
+  EXPECT_EQ(paper.out, "scroll=100\nscroll=130\nscroll=115\nscroll=593\n");
+
+  const ToolRun knob = run(
+      "--scene frame --do \"press @knob; drag @knob +0,-200; drag @knob +0,-300; release @knob +0,-300; "
+      "print scroll; print pressed\"");
+  EXPECT_EQ(knob.status, 0) << knob.err;
+  EXPECT_EQ(knob.out, "scroll=0\npressed=knob\n");
+}
+
+TEST_F(KorvanaSnapshotTest, TheFrameRepaintsOnlyWhatChanged) {
+  const ToolRun result = run(
+      "--scene frame --do \"set 11 0.25; idle 10; print repainted; print param 11; remove meter; idle 10; "
+      "print repainted; open-window popup 100 100; idle 10; idle 10; close-window popup; idle 10; "
+      "print repainted\"");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "repainted=620,150,720,250\n11=0.25\nrepainted=500,150,600,250\nrepainted=100,100,292,130\n");
+}
+
+TEST_F(KorvanaSnapshotTest, APopupNeverDisplacesAWindowThatCannotAutoHideAndWindowsStayInView) {
+  const ToolRun result = run(
+      "--scene frame --do \"open-window editor 100 2000; print popup; open-window popup 10 10; print popup; "
+      "close-window editor; open-window popup 850 -50; print popup; open-window editor 0 0; print popup; "
+      "print events\"");
+  EXPECT_EQ(result.status, 0) << result.err;
+  // The view is (0, 27, 920, 527) at scroll 0; its bottom raised by 30 pixels is 497.
+  EXPECT_EQ(result.out,
+            "popup=100,297,400,497 editor\npopup=100,297,400,497 editor\npopup=728,27,920,57 popup\n"
+            "popup=0,27,300,227 editor\npopup refused\n");
+}
+
+TEST_F(KorvanaSnapshotTest, AMenuOfAScrolledFrameOpensAtTheComponent) {
+  const ToolRun result =
+      run("--scene frame --do \"wheel 400 300 -20; menu cancel; click @chooser +-60,5; print menu; print layout\"");
+  ASSERT_EQ(result.status, 0) << result.err;
+  int x = -1;
+  int y = -1;
+  ASSERT_EQ(std::sscanf(result.out.c_str(), "menu at %d,%d", &x, &y), 2) << result.out;
+  const size_t line = result.out.find("\nchooser ");
+  ASSERT_NE(line, std::string::npos) << result.out;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(result.out.c_str() + line, "\nchooser %d,%d,%d,%d", &left, &top, &right, &bottom), 4);
+  EXPECT_EQ(x, (left + right) / 2 - 60);
+  EXPECT_EQ(y, (top + bottom) / 2 + 5);
+  EXPECT_TRUE(x >= left && x < right && y >= top && y < bottom) << result.out;
+}
+
 }  // namespace

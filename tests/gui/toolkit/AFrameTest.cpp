@@ -7,8 +7,8 @@
 #include "gui/toolkit/APanel.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/COptionMenu.h"
-#include "platform/gui/ScriptedUiService.h"
 #include "platform/gui/Surface.h"
+#include "tests/support/KitFixture.h"
 #include "tests/support/gui/TestComponent.h"
 #include "tests/support/gui/TestWindow.h"
 
@@ -21,7 +21,7 @@ using Log = std::vector<std::string>;
 constexpr int kStrip = 27;
 constexpr int kLowestOffset = 1093 - 500;
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public KitFixture {
  protected:
   void SetUp() override {
     editor = new CFrame(CRect(0, 0, 920, 527), nullptr, nullptr);
@@ -61,8 +61,6 @@ class FrameTest : public ::testing::Test {
   }
   CColor pixel(int x, int y) const { return editor->getSurface().pixel(x, y); }
 
-  ScriptedUiService ui;
-  UiService::Installed installed{ui};
   CFrame* editor = nullptr;
   AFrame* frame = nullptr;
   APanel* root = nullptr;
@@ -243,11 +241,11 @@ TEST_F(FrameTest, AMenuOpensAtTheControlThatAskedForItWhateverTheScroll) {
   };
   for (int scroll : {593, 300}) {
     frame->setScrollOffset(scroll);
-    ui.answerMenuCancel();
+    ui_.answerMenuCancel();
     const CPoint at(150, kStrip + 660 - scroll);
     press(at.x, at.y);
-    ASSERT_NE(ui.lastMenu(), nullptr);
-    EXPECT_EQ(ui.lastMenu()->menu.target.getTopLeft(), at) << scroll;
+    ASSERT_NE(ui_.lastMenu(), nullptr);
+    EXPECT_EQ(ui_.lastMenu()->menu.target.getTopLeft(), at) << scroll;
   }
 }
 

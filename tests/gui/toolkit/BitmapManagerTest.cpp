@@ -1,39 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/CBitmap.h"
-#include "tests/support/gui/TestPictures.h"
+#include "tests/support/KitFixture.h"
 
 namespace {
 
-// Pictures come from a folder of this test's own, named by KORVANAV2_RESOURCE_DIR.
-class BitmapManagerTest : public ::testing::Test {
+class BitmapManagerTest : public KitFixture {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvana-bitmaps-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    if (const char* previous = std::getenv(CBitmap::kResourceDirVariable)) previousFolder = previous;
-    setenv(CBitmap::kResourceDirVariable, folder.c_str(), 1);
-    ASSERT_TRUE(writeTestPicture(folder, 1000, 30, 20, kRedCColor));
-    ASSERT_TRUE(writeTestPicture(folder, 5, 8, 8, kBlueCColor));
-    ASSERT_TRUE(writeTestPicture(folder, 6, 8, 8, kGreenCColor));
+    addPicture(1000, plainImage(30, 20, juce::Colours::red));
+    addPicture(5, plainImage(8, 8, juce::Colours::blue));
+    addPicture(6, plainImage(8, 8, juce::Colours::green));
   }
-  void TearDown() override {
-    if (previousFolder.empty()) {
-      unsetenv(CBitmap::kResourceDirVariable);
-    } else {
-      setenv(CBitmap::kResourceDirVariable, previousFolder.c_str(), 1);
-    }
-    std::filesystem::remove_all(folder);
-  }
-
-  std::string folder;
-  std::string previousFolder;
 };
 
 TEST_F(BitmapManagerTest, EditorsShareOnePictureUntilTheLastOneGoes) {
@@ -44,7 +23,7 @@ TEST_F(BitmapManagerTest, EditorsShareOnePictureUntilTheLastOneGoes) {
   EXPECT_EQ(first->getWidth(), 30);
 
   // A new picture on disk is not read while the cache holds the id, one editor gone or not.
-  ASSERT_TRUE(writeTestPicture(folder, 1000, 40, 10, kRedCColor));
+  addPicture(1000, plainImage(40, 10, juce::Colours::red));
   BitmapManager::unregist();
   EXPECT_EQ(BitmapManager::getBitmap(1000), first);
   EXPECT_EQ(BitmapManager::getBitmap(1000)->getWidth(), 30);
@@ -55,7 +34,6 @@ TEST_F(BitmapManagerTest, EditorsShareOnePictureUntilTheLastOneGoes) {
   EXPECT_EQ(BitmapManager::getBitmap(1000)->getWidth(), 40);
   BitmapManager::unregist();
 }
-
 TEST_F(BitmapManagerTest, WhicheverCallLoadsAnIdDecidesItsTransparentColour) {
   BitmapManager::regist();
   CBitmap* opaque = BitmapManager::getBitmap(5);

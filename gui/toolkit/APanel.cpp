@@ -28,7 +28,12 @@ bool meetsOrTouches(const CRect& a, const CRect& b) {
 APanel::APanel(InstrumentInterface* instrument, GuiInterface* gui)
     : gui_(gui), instrument_(instrument), dirty_(kEmptyRect) {}
 
-APanel::~APanel() { removeDeleteAllComponents(); }
+APanel::~APanel() {
+  // A window still open here outlives the panel: it must not come back to it.
+  if (window_ != nullptr) window_->setContainer(nullptr);
+  window_ = nullptr;
+  removeDeleteAllComponents();
+}
 
 AFrame* APanel::getFrame() const {
   const APanel* parent = getParentPanel();
@@ -309,7 +314,9 @@ void APanel::hideWindow(AWindow* window) {
   if (pressed_ == window_) pressed_ = nullptr;
   if (frame_ != nullptr) frame_->setDirty(true);
   unionRect(dirty_, window_->getRect());
+  AWindow* hidden = window_;
   window_ = nullptr;
+  hidden->setContainer(nullptr);
 }
 
 AWindow* APanel::getWindow() {

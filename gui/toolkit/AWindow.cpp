@@ -1,5 +1,9 @@
 #include "gui/toolkit/AWindow.h"
 
+AWindow::~AWindow() {
+  if (APanel* root = getParentPanel()) root->hideWindow(this);
+}
+
 bool AWindow::mouseMoved(int x, int y) {
   APanel::mouseMoved(x, y);
   return true;

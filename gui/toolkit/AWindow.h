@@ -11,6 +11,9 @@ class AWindow : public APanel {
  public:
   AWindow() : APanel(nullptr, nullptr) {}
   AWindow(InstrumentInterface* instrument, GuiInterface* gui) : APanel(instrument, gui) {}
+  // A window deleted while it is open is hidden first, so that the root panel never paints a
+  // deleted window.
+  ~AWindow() override;
 
   void paintBack(CDrawContext* context, CRect& area, const CPoint& offset, unsigned char alpha) override {}
   bool mouseMoved(int x, int y) override;

@@ -351,8 +351,30 @@ TEST_F(PanelTest, WindowsLiveOnTheRootPanelAndTakeEveryEventOverThem) {
   EXPECT_EQ(panel.getWindow(), &window);
   inner->hideWindow(&window);
   EXPECT_EQ(panel.getWindow(), nullptr);
+  EXPECT_EQ(window.getParentPanel(), nullptr);
   EXPECT_FALSE(panel.isUpToDate());
   EXPECT_EQ(update(), CRect(25, 35, 65, 65));
+}
+
+TEST_F(PanelTest, AWindowDeletedWhileOpenLeavesThePanelAndItsAreaIsRepainted) {
+  add("under", {0, 0, 200, 200});
+  settle();
+  auto* window = new TestWindow("window", {10, 20, 60, 40}, kBlueCColor, true);
+  ASSERT_TRUE(panel.showWindow(window));
+  ASSERT_TRUE(panel.mousePressed(15, 25, kLButton));
+  delete window;
+  EXPECT_EQ(panel.getWindow(), nullptr);
+  EXPECT_FALSE(panel.mouseDragged(16, 26));
+  CRect painted = update();
+  panel.paintWindow(&context, 0, 0, painted);
+  EXPECT_EQ(painted, CRect(10, 20, 60, 40));
+
+  // A window still open when its panel goes is left alone by the panel, and the reverse.
+  auto* root = new APanel(nullptr, nullptr);
+  TestWindow outliving("outliving", {0, 0, 10, 10}, kBlueCColor, true);
+  ASSERT_TRUE(root->showWindow(&outliving));
+  delete root;
+  EXPECT_EQ(outliving.getParentPanel(), nullptr);
 }
 
 TEST_F(PanelTest, TheOpenWindowIsPaintedOverEverythingOnEveryDraw) {

@@ -235,6 +235,8 @@ TEST_F(FrameTest, AMenuOpensAtTheControlThatAskedForItWhateverTheScroll) {
   auto* chooser = add("chooser", {100, 650, 300, 700}, takes);
   chooser->onPress = [](TestComponent& self, int x, int y, int) {
     const CPoint at(self.getAbsolutePosX(false) + x, self.getAbsolutePosY(false) + y);
+    // The frame lets go of the last menu; it owns the new one until it is hidden.
+    self.getFrame()->hideMenu(true);
     auto* menu = new COptionMenu(CRect(at, 0, 0), nullptr, 0);
     menu->addEntry("First");
     self.getFrame()->showMenu(menu);

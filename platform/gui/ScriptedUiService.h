@@ -2,10 +2,12 @@
 // The UI service of tests and tools: it answers from a queue instead of asking a person and
 // records everything it was asked, in order. Menus take "menu" answers, everything else "dialog"
 // answers; a question with no answer left is cancelled (a menu, a text entry, a dialog, a file
-// chooser), closed (a message box: -1) or let run (a progress window). An answer that does not fit
-// the question (a menu path the menu lacks, a button the box lacks) is recorded as a failure and
-// treated as cancelled. File choosers take a dialog answer when one is queued and otherwise the
-// answers of the ScriptedFileDialogs inside.
+// chooser) or closed (a message box: -1). An answer that does not fit the question (a menu path the
+// menu lacks, a button the box lacks) is recorded as a failure and treated as cancelled. A progress
+// window takes only an answer naming its cancel button, and then cancels once its worker has
+// reported a first step; otherwise the worker runs to its end. File choosers take a dialog answer
+// (the button, and the path as text) when one is queued, and otherwise the answers of the
+// ScriptedFileDialogs inside.
 //
 // Top-level windows are kept off the desktop: placed, they are only positioned and made visible,
 // so they can be driven and drawn without a display.

@@ -31,8 +31,9 @@ TEST(QuietLoad, VsthostInfoStartsNoProcessAndLeavesHomeEmpty) {
     const fs::path home = freshFolder("quiet-home");
     const fs::path data = freshFolder("quiet-data");
     const fs::path trace = data.parent_path() / (data.filename().string() + ".trace");
-    const std::string command = "env HOME='" + home.string() + "' KORVANAV2_DATA_DIR='" + (data / "korvanav2").string() +
-                                "' " + kStrace + " -f -qq -e trace=execve -o '" + trace.string() + "' '" +
+    // LeakSanitizer cannot run under a tracer: the sanitized builds leave it out here.
+    const std::string command = "env ASAN_OPTIONS=detect_leaks=0 HOME='" + home.string() + "' KORVANAV2_DATA_DIR='" +
+                                (data / "korvanav2").string() + "' " + kStrace + " -f -qq -e trace=execve -o '" + trace.string() + "' '" +
                                 KORVANA_BINARY_DIR + "/bin/vsthost' info '" + KORVANA_BINARY_DIR + "/lib/" + module +
                                 "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());

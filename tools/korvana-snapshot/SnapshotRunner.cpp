@@ -361,11 +361,10 @@ int SnapshotRunner::run(const RunOptions& options, const std::vector<ScriptStep>
     return kExitUsage;
   }
 
-  std::unique_ptr<TemporaryFolder> dataFolder;
-  if (const char* data = std::getenv(DataFolder::kOverrideVariable); data == nullptr || *data == '\0') {
-    dataFolder = std::make_unique<TemporaryFolder>();
-    setenv(DataFolder::kOverrideVariable, dataFolder->path().c_str(), 1);
-  }
+  std::unique_ptr<TemporaryFolder> freshData;
+  if (options.dataFolder.empty()) freshData = std::make_unique<TemporaryFolder>();
+  setenv(DataFolder::kOverrideVariable, freshData != nullptr ? freshData->path().c_str() : options.dataFolder.c_str(),
+         1);
   TemporaryFolder scratch;
 
   std::unique_ptr<X11Session> x11;

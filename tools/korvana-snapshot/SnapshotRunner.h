@@ -12,6 +12,7 @@
 
 struct RunOptions {
   std::string scene;
+  std::string dataFolder;  // empty: a fresh temporary folder
   int knobMode = 0;
   bool window = false;
   double seconds = 0.0;

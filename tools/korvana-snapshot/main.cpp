@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     if (arg == "--scene") {
       options.scene = value;
     } else if (arg == "--data") {
-      setenv("KORVANAV2_DATA_DIR", value.c_str(), 1);
+      options.dataFolder = value;
     } else if (arg == "--knob-mode") {
       if (value != "circular" && value != "linear") return usageError("--knob-mode is circular or linear, not " + value);
       options.knobMode = value == "linear" ? 2 : 0;

@@ -6,6 +6,28 @@
 
 namespace {
 
+using Item = UiService::MenuItem;
+
+Item item(const std::string& title, bool enabled = true) {
+  Item entry;
+  entry.title = title;
+  entry.enabled = enabled;
+  return entry;
+}
+
+Item separator() {
+  Item entry = item("-");
+  entry.separator = true;
+  return entry;
+}
+
+Item submenu(const std::string& title, std::vector<Item> entries) {
+  Item entry = item(title);
+  entry.isSubmenu = true;
+  entry.submenu = std::move(entries);
+  return entry;
+}
+
 UiService::TextQuestion configNameQuestion() {
   UiService::TextQuestion question;
   question.icon = UiService::Icon::Question;
@@ -56,7 +78,7 @@ TEST(ScriptedUiService, AnswersThatDoNotFitAreFailures) {
   ui.answerDialog("OK");
   EXPECT_EQ(ui.showMessageBox({UiService::Icon::None, "Q", "", {"Yes", "No"}}), -1);
   UiService::Menu menu;
-  menu.items = {{"First"}, {"Sub", false, false, true, true, {{"Second"}}}};
+  menu.items = {item("First"), submenu("Sub", {item("Second")})};
   EXPECT_TRUE(ui.showMenu(menu).empty());
   EXPECT_TRUE(ui.showMenu(menu).empty());  // the next answer is a dialog's
   const std::vector<std::string> failures = ui.takeFailures();
@@ -70,10 +92,8 @@ TEST(ScriptedUiService, MenusAreAnsweredByPathSkippingSeparators) {
   ScriptedUiService ui;
   UiService::Menu menu;
   menu.target = CRect(10, 20, 10, 20);
-  menu.items = {{"Connect", false, false, true, true, {{"OSC1", false, false, true, true, {{"Saw"}, {"Square"}}}}},
-                {"-", true},
-                {"Remove connection"},
-                {"Off", false, false, false}};
+  menu.items = {submenu("Connect", {submenu("OSC1", {item("Saw"), item("Square")})}), separator(),
+                item("Remove connection"), item("Off", false)};
   ui.answerMenu({"Connect", "OSC1", "Square"});
   ui.answerMenu({"Remove connection"});
   ui.answerMenuCancel();

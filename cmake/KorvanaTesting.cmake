@@ -42,6 +42,10 @@ function(korvana_add_test name)
   if(arg_LABEL)
     set(props LABELS ${arg_LABEL})
   endif()
+  # Window tests share one display and its pointer: they take turns.
+  if(arg_LABEL STREQUAL "x11")
+    list(APPEND props RESOURCE_LOCK x11-display)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props} TIMEOUT 600)
 endfunction()

@@ -1,5 +1,6 @@
 # One test program per tests/ folder, from every *Test.cpp in it. Files whose name contains
-# "Thread" go into a second program labelled "threading", which the TSan pass runs.
+# "Thread" go into a second program labelled "threading", which the TSan pass runs; files whose
+# name contains "X11" open windows and go into a third, labelled "x11", run under Xvfb.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -8,9 +9,12 @@ function(korvana_add_test_folder name)
   file(GLOB all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   set(plain)
   set(threading)
+  set(x11)
   foreach(f ${all_tests})
     get_filename_component(base ${f} NAME)
-    if(base MATCHES "Thread")
+    if(base MATCHES "X11")
+      list(APPEND x11 ${f})
+    elseif(base MATCHES "Thread")
       list(APPEND threading ${f})
     else()
       list(APPEND plain ${f})
@@ -21,6 +25,9 @@ function(korvana_add_test_folder name)
   endif()
   if(threading)
     korvana_add_test(${name}_threading SOURCES ${threading} ${arg_SOURCES} LIBS ${arg_LIBS} LABEL threading)
+  endif()
+  if(x11)
+    korvana_add_test(${name}_x11 SOURCES ${x11} ${arg_SOURCES} LIBS ${arg_LIBS} LABEL x11)
   endif()
 endfunction()
 
@@ -34,6 +41,10 @@ function(korvana_add_test name)
   set(props)
   if(arg_LABEL)
     set(props LABELS ${arg_LABEL})
+  endif()
+  # Window tests share one display and its pointer: they take turns.
+  if(arg_LABEL STREQUAL "x11")
+    list(APPEND props RESOURCE_LOCK x11-display)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props} TIMEOUT 600)

@@ -11,7 +11,7 @@
 #include "controlmaps/OldTemplateImport.h"
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
-#include "plugin/GuiLayer.h"
+#include "platform/gui/GuiLayer.h"
 #include "plugin/ParamProgrammeV1.h"
 #include "plugin/PatchText.h"
 #include "presets/KorvanavPrefs.h"

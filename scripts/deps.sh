@@ -8,7 +8,7 @@ packages=(
   juce-modules-source-data libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev
   fonts-dejavu-core fontconfig-config
-  xvfb xauth sox locales dpf-plugins-vst
+  xvfb xauth libxtst-dev strace sox locales dpf-plugins-vst
 )
 
 missing=()

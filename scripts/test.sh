@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: optimised, then under ASan+UBSan,
-# then the threading tests under TSan.
+# then the threading tests under TSan. The tests run on a virtual X display (xvfb-run), which the
+# window tests (label x11) need.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -9,7 +10,7 @@ jobs=$(nproc)
 run_tree() {
   local dir=$1; shift
   "$root/scripts/build.sh" "$dir" "$@"
-  (cd "$root/$dir" && ctest --output-on-failure -j "$jobs" $CTEST_ARGS)
+  (cd "$root/$dir" && xvfb-run -a ctest --output-on-failure -j "$jobs" $CTEST_ARGS)
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -27,6 +27,13 @@ class AEffEditor {
   virtual bool onKeyDown(VstKeyCode& key) { return false; }
   virtual bool onKeyUp(VstKeyCode& key) { return false; }
   virtual bool setKnobMode(VstInt32 mode) { return false; }
+
+  // The dispatcher's calls around the editor on the host's GUI thread, for an editor layer that
+  // runs an event loop of its own: before effEditOpen, after effEditClose (and after an open that
+  // failed) and before every effEditIdle.
+  virtual void hostWillOpen() {}
+  virtual void hostDidClose() {}
+  virtual void hostWillIdle() {}
   bool isOpen() const { return parentWindow_ != nullptr; }
   AudioEffectX* getEffect() const { return effect_; }
 

@@ -239,12 +239,18 @@ VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstI
   switch (opcode) {
     case EffectOpcode::EditGetRect:
       return ptr != nullptr && editor_->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
-    case EffectOpcode::EditOpen:
-      return editor_->open(ptr) ? 1 : 0;
+    case EffectOpcode::EditOpen: {
+      editor_->hostWillOpen();
+      const bool opened = editor_->open(ptr);
+      if (!opened) editor_->hostDidClose();
+      return opened ? 1 : 0;
+    }
     case EffectOpcode::EditClose:
       editor_->close();
+      editor_->hostDidClose();
       return 1;
     case EffectOpcode::EditIdle:
+      editor_->hostWillIdle();
       editor_->idle();
       return 1;
     case EffectOpcode::SetEditKnobMode:

@@ -1,0 +1,107 @@
+#pragma once
+// The one kit control that carries the whole component tree: placed in the editor's CFrame below
+// the toolbar strip, it hosts the root panel, which is taller than the window.
+//
+// - It keeps a vertical scroll offset over the root panel: a root-panel point is the control's
+//   point plus (0, scroll offset). Dragging the background scrolls like paper, the wheel scrolls
+//   30 pixels per unit, and while auto-scroll is on (a cable drag) dragging near the top or bottom
+//   edge scrolls 10 pixels per move. A drag that the panel took at the press never scrolls.
+// - It paints the root panel into an offscreen image of the panel's size, incrementally, and
+//   copies the visible band to the screen on every draw; the open popup window is painted last.
+// - Its idle (from the editor's idle) tracks the hovering mouse, idles the panels and asks for a
+//   draw when the root panel is out of date.
+// - It shows the kit's option menus for components. Callers place a menu at its position in
+//   root-panel coordinates; the frame moves it by its own top and the scroll offset, so that the
+//   menu opens at the control that asked for it.
+//
+// GUI thread only.
+
+#include <memory>
+
+#include "platform/gui/CControl.h"
+
+class APanel;
+class CFrame;
+class COffscreenContext;
+class COptionMenu;
+class GuiInterface;
+class InstrumentInterface;
+
+class AFrame : public CControl, public CControlListener {
+ public:
+  // `size` is the control's rectangle in the editor frame; `origin` the editor view's position in
+  // the window. The background argument is ignored.
+  AFrame(const CRect& size, CControlListener* listener, int tag, CBitmap* background, const CPoint& origin,
+         CFrame* frame, InstrumentInterface* instrument, GuiInterface* gui);
+
+  void draw(CDrawContext* context) override;
+  CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+  CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
+  CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
+  // Wheel scrolling only; the wheel never reaches the components.
+  bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
+
+  // The editor's idle hook; (x, y) is the mouse position in editor-window coordinates.
+  virtual void idle(int x, int y);
+  void valueChanged(CControl* control) override {}
+  virtual bool keyDown(VstKeyCode& key);
+  virtual bool keyUp(VstKeyCode& key);
+  // Scrolls by `distance` wheel units (positive scrolls up); true whenever there is a panel.
+  virtual bool onWheel(CDrawContext* context, const CPoint& where, float distance);
+
+  // Installs the root panel, which the frame owns from now on.
+  void setContentPanel(APanel* panel);
+  APanel* getContentPanel() const { return panel_.get(); }
+  void enableScroll(bool enabled);
+  void setAutoScroll(bool on) { autoScroll_ = on; }
+  // The height of the visible band; nothing is redrawn or clamped here.
+  void setHeight(int height);
+  // Resizes the editor frame to the whole window size and the mouse area with it; re-applies
+  // (clamps) the scroll offset when scrolling is on.
+  bool setSize(int width, int height);
+  // Limited to 0 .. panel height − visible height.
+  void setScrollOffset(int offset);
+  int getScrollOffset() const { return scrollOffset_; }
+  // The visible part of the root panel: the control's edges moved down by the scroll offset.
+  void getViewRect(CRect& rect) const;
+  int getOffsetX() const { return size_.left + origin_.x; }
+  int getOffsetY() const { return size_.top + origin_.y; }
+  CFrame* getFrame() const override { return editorFrame_; }
+  InstrumentInterface* getInstrumentInterface() const { return instrument_; }
+  GuiInterface* getGuiInterface() const { return gui_; }
+  // Tells the root panel the window's position, in its coordinates.
+  void setCurrentPosition(int x, int y);
+  // Shows `menu` (taking the caller's reference while it is shown); it pops up when focused.
+  void showMenu(COptionMenu* menu);
+  // Takes the open menu away; `release` drops the reference the frame took.
+  void hideMenu(bool release);
+  // The window closes: the open menu goes, the panel is hidden and the offscreen image deleted.
+  void close();
+
+ protected:
+  ~AFrame() override;
+
+ private:
+  CPoint panelPoint(const CPoint& where) const {
+    return CPoint(where.x - size_.left, where.y - size_.top + scrollOffset_);
+  }
+  void removeOpenMenu(bool release);
+
+  int scrollOffset_ = 0;
+  bool autoScroll_ = false;
+  bool scrollEnabled_ = false;
+  CFrame* editorFrame_;
+  COptionMenu* openMenu_ = nullptr;
+  std::unique_ptr<APanel> panel_;
+  std::unique_ptr<COffscreenContext> offscreen_;
+  CPoint lastTracked_;
+  bool buttonDown_ = false;
+  CPoint origin_;
+  GuiInterface* gui_;
+  InstrumentInterface* instrument_;
+  CPoint lastDragPoint_;
+  long pressButtons_ = 0;
+  int scrollAtPress_ = 0;
+  int yAtPress_ = 0;
+  bool pressHandled_ = false;
+};

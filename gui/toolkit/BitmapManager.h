@@ -1,0 +1,32 @@
+#pragma once
+// The process-wide cache of the editor's pictures by resource id, shared by every editor of every
+// plug-in instance in the process. A picture is loaded at its first request and then handed to
+// every component that shows that id; the cache holds one reference of each, released when the
+// last editor object unregisters (editor objects live as long as their plug-in instance, so the
+// pictures outlive the opening and closing of windows). GUI thread only.
+
+#include <map>
+
+class CBitmap;
+
+class BitmapManager {
+ public:
+  BitmapManager() = delete;
+
+  static CBitmap* getBitmap(int id);
+  // The same lookup; a picture that this call loads skips pure green (0, 255, 0). The cache is
+  // keyed by id alone: whichever call loads an id decides whether it has the transparent colour.
+  static CBitmap* getTransparentBitmap(int id);
+
+  // Each editor object registers in its constructor and unregisters in its destructor; the last
+  // one to go empties the cache.
+  static void regist();
+  static void unregist();
+  static void forgetAll();
+
+ private:
+  static CBitmap* lookup(int id, bool transparent);
+
+  static std::map<int, CBitmap*> bitmaps_;
+  static int registerCount_;
+};

@@ -1,0 +1,198 @@
+#include "platform/gui/CFrame.h"
+
+#include "platform/gui/CDrawContext.h"
+#include "platform/gui/CTooltipSupport.h"
+#include "platform/gui/FrameWindow.h"
+#include "platform/gui/KitThread.h"
+#include "platform/gui/Surface.h"
+#include "platform/gui/UiService.h"
+
+using korvana::kit::requireMessageThread;
+
+namespace {
+constexpr long kMouseButtons = kLButton | kMButton | kRButton;
+
+bool isInside(const CView* view, const CView* ancestor) {
+  for (const CView* v = view; v != nullptr; v = v->getParentView()) {
+    if (v == ancestor) return true;
+  }
+  return false;
+}
+}  // namespace
+
+CFrame::CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor)
+    : CViewContainer(CRect(0, 0, size.getWidth(), size.getHeight()), nullptr),
+      editor_(editor),
+      systemWindow_(systemWindow),
+      surface_(std::make_unique<korvana::kit::Surface>(size.getWidth(), size.getHeight(), kBlackCColor)) {
+  requireMessageThread("CFrame");
+  setBackgroundColor(kBlackCColor);
+  if (systemWindow_ != nullptr) {
+    window_ = std::make_unique<korvana::kit::FrameWindow>(*this, systemWindow_, size.getWidth(), size.getHeight());
+  }
+}
+
+CFrame::~CFrame() {
+  requireMessageThread("~CFrame");
+  if (tooltip_ != nullptr) tooltip_->frame_ = nullptr;
+  window_.reset();
+}
+
+void CFrame::idle() {
+  requireMessageThread("CFrame::idle");
+  if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->idle());
+  drawDirtyViews();
+}
+
+void CFrame::drawDirtyViews() {
+  std::vector<CView*> views;
+  std::vector<CRect> areas;
+  if (CView::isDirty()) {
+    areas.push_back(size_);
+    setDirty(false);
+  } else {
+    collectDirty(CPoint(0, 0), views, areas);
+    for (CView* view : views) view->setDirty(false);
+  }
+  for (const CRect& area : pendingAreas_) {
+    if (!area.isEmpty()) areas.push_back(area);
+  }
+  pendingAreas_.clear();
+  if (areas.empty()) return;
+  CDrawContext context(*surface_);
+  for (const CRect& area : areas) {
+    context.setClipRect(area);
+    CViewContainer::drawRect(&context, area);
+    if (tooltip_ != nullptr && tooltip_->isShowing() && tooltip_->getShownRect().rectOverlap(area)) {
+      context.setClipRect(area);
+      tooltip_->draw(&context);
+    }
+  }
+  if (window_ != nullptr) {
+    for (const CRect& area : areas) window_->showArea(area);
+  }
+}
+
+CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
+  requireMessageThread("CFrame::onMouseDown");
+  mouseLocation_ = where;
+  mouseButtons_ = buttons;
+  if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->onMouseDown());
+  if (focusView_ != nullptr && !focusViewContains(where)) setFocusView(nullptr);
+  UiService& ui = UiService::current();
+  const int modalRuns = ui.modalRuns();
+  CPoint point = where;
+  const CMouseEventResult result = CViewContainer::onMouseDown(point, buttons);
+  // A modal loop that ran during the press (a menu, a message box) took the release: the view
+  // that keeps the mouse gets it now.
+  if (ui.modalRuns() != modalRuns && mouseDownView_ != nullptr && !ui.mouseButtonsDown()) {
+    CPoint at = mouseLocation_;
+    onMouseUp(at, buttons);
+  }
+  return result;
+}
+
+CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
+  requireMessageThread("CFrame::onMouseUp");
+  mouseLocation_ = where;
+  mouseButtons_ = buttons & ~kMouseButtons;
+  CPoint point = where;
+  return CViewContainer::onMouseUp(point, buttons);
+}
+
+CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
+  requireMessageThread("CFrame::onMouseMoved");
+  mouseLocation_ = where;
+  mouseButtons_ = buttons;
+  if ((buttons & kMouseButtons) == 0) updateTooltip(where);
+  CPoint point = where;
+  return CViewContainer::onMouseMoved(point, buttons);
+}
+
+bool CFrame::onWheel(const CPoint& where, const float& distance, const long& buttons) {
+  requireMessageThread("CFrame::onWheel");
+  mouseLocation_ = where;
+  mouseButtons_ = buttons;
+  return CViewContainer::onWheel(where, distance, buttons);
+}
+
+bool CFrame::onKeyDown(VstKeyCode& key) {
+  requireMessageThread("CFrame::onKeyDown");
+  CView* view = focusView_;
+  if (view == nullptr) return false;
+  view->remember();
+  const bool used = view->onKeyDown(key);
+  view->forget();
+  return used;
+}
+
+bool CFrame::onKeyUp(VstKeyCode& key) {
+  requireMessageThread("CFrame::onKeyUp");
+  CView* view = focusView_;
+  if (view == nullptr) return false;
+  view->remember();
+  const bool used = view->onKeyUp(key);
+  view->forget();
+  return used;
+}
+
+bool CFrame::getPosition(long& x, long& y) const { return window_ != nullptr && window_->screenPosition(x, y); }
+
+bool CFrame::setSize(int width, int height) {
+  requireMessageThread("CFrame::setSize");
+  size_ = CRect(0, 0, width, height);
+  mouseableArea_ = size_;
+  surface_->resize(width, height, kBlackCColor);
+  setDirty();
+  if (window_ != nullptr) window_->setSize(width, height);
+  return true;
+}
+
+void CFrame::setFocusView(CView* view) {
+  requireMessageThread("CFrame::setFocusView");
+  if (view == focusView_) return;
+  CView* previous = focusView_;
+  focusView_ = view;
+  if (previous != nullptr) {
+    previous->remember();
+    previous->looseFocus();
+    previous->forget();
+  }
+  // The new view may be taken out while it takes the focus (a menu whose pick rebuilds it).
+  if (view != nullptr && focusView_ == view) {
+    view->remember();
+    view->takeFocus();
+    view->forget();
+  }
+}
+
+void CFrame::viewRemoved(const CView* view) {
+  if (focusView_ != nullptr && isInside(focusView_, view)) {
+    CView* previous = focusView_;
+    focusView_ = nullptr;
+    previous->looseFocus();
+  }
+  if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->viewRemoved(view));
+}
+
+bool CFrame::focusViewContains(const CPoint& where) const {
+  CPoint topLeft = focusView_->getViewSize().getTopLeft();
+  focusView_->localToFrame(topLeft);
+  return CRect(topLeft, focusView_->getWidth(), focusView_->getHeight()).pointInside(where);
+}
+
+void CFrame::updateTooltip(const CPoint& where) {
+  if (tooltip_ == nullptr) return;
+  // The innermost view under the mouse.
+  CView* hovered = nullptr;
+  const CViewContainer* container = this;
+  CPoint local = where;
+  while (CView* view = container->getViewAt(local)) {
+    hovered = view;
+    const auto* inner = dynamic_cast<const CViewContainer*>(view);
+    if (inner == nullptr) break;
+    local.offset(-view->getViewSize().left, -view->getViewSize().top);
+    container = inner;
+  }
+  pendingAreas_.push_back(tooltip_->onMouseMoved(hovered, where));
+}

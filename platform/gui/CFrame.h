@@ -1,0 +1,88 @@
+#pragma once
+// The top of a kit window: the container that fills an editor window and hands it the mouse and
+// the keyboard. One drawing path serves two targets: the frame draws into a picture of its own,
+// which it shows in the host's window when it has one (a child window of the host's, made with
+// JUCE) and which tools and tests read when it has none. Both give the same pixels.
+//
+// Mouse events reach the frame from its window, or from whoever drives a frame without a window
+// (tools, tests), in frame coordinates. The frame remembers where the mouse was last and which
+// buttons were held. A release that a modal loop (a menu, a message box) swallowed while the
+// pressing view was busy is delivered to that view once the loop is over.
+//
+// Runs on the GUI thread: every entry point checks that it runs on JUCE's message thread.
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/CViewContainer.h"
+
+class CTooltipSupport;
+class VSTGUIEditorInterface;
+namespace korvana::kit {
+class FrameWindow;
+class Surface;
+}  // namespace korvana::kit
+
+class CFrame : public CViewContainer {
+ public:
+  // `size` gives the window's size (its position is where the editor sits in the host window);
+  // `systemWindow` is the host's parent window, or null for a frame without a window.
+  CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
+
+  // Draws the dirty views and shows or hides the tooltip. Called from the editor's idle.
+  void idle();
+
+  // Events in frame coordinates, as the window delivers them.
+  CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+  CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
+  CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
+  bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
+  // Keys go to the focus view.
+  bool onKeyDown(VstKeyCode& key) override;
+  bool onKeyUp(VstKeyCode& key) override;
+
+  // Where the mouse was at the last event, in frame coordinates, and the buttons then held.
+  void getCurrentMouseLocation(CPoint& where) const { where = mouseLocation_; }
+  long getCurrentMouseButtons() const { return mouseButtons_; }
+  // The window's position on the screen; false for a frame without a window.
+  bool getPosition(long& x, long& y) const;
+  // Resizes the window and the frame's picture (which is then drawn whole again).
+  bool setSize(int width, int height);
+
+  // The view that receives keys. Giving the focus calls the new view's takeFocus (a menu pops up,
+  // a text edit starts editing) after the old one's looseFocus.
+  void setFocusView(CView* view);
+  CView* getFocusView() const { return focusView_; }
+
+  VSTGUIEditorInterface* getEditor() const { return editor_; }
+  void* getSystemWindow() const { return systemWindow_; }
+  bool hasWindow() const { return window_ != nullptr; }
+
+  CFrame* getFrame() const override { return const_cast<CFrame*>(this); }
+
+  // The frame's picture as last drawn (drawn views only: call idle() first to catch up).
+  const korvana::kit::Surface& getSurface() const { return *surface_; }
+
+ protected:
+  ~CFrame() override;
+
+ private:
+  friend class CTooltipSupport;
+  friend class CViewContainer;
+  void drawDirtyViews();
+  void drawArea(const CRect& area);
+  // A view left the frame's tree: it no longer has the focus, the tooltip or the mouse.
+  void viewRemoved(const CView* view);
+  bool focusViewContains(const CPoint& where) const;
+  void updateTooltip(const CPoint& where);
+
+  VSTGUIEditorInterface* editor_;
+  void* systemWindow_;
+  std::unique_ptr<korvana::kit::Surface> surface_;
+  std::unique_ptr<korvana::kit::FrameWindow> window_;
+  CView* focusView_ = nullptr;
+  CTooltipSupport* tooltip_ = nullptr;
+  std::vector<CRect> pendingAreas_;  // areas to draw again at the next idle (the tooltip's)
+  CPoint mouseLocation_;
+  long mouseButtons_ = 0;
+};

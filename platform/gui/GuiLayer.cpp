@@ -1,0 +1,185 @@
+#include "platform/gui/GuiLayer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+#include "platform/gui/KitFonts.h"
+#include "platform/gui/KitThread.h"
+
+namespace juce {
+// JUCE's own loop step, defined in its Linux messaging code but not declared in its headers.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}  // namespace juce
+
+namespace {
+constexpr int kTooltipDelayMs = 300;
+constexpr int kPeerDeletionPasses = 3;
+constexpr int kPeerDeletionPassMs = 2;
+// A host idle runs at most this many waiting messages, so a flood cannot hold the host's thread.
+constexpr int kMessagesPerIdle = 1000;
+
+// Who holds JUCE's message thread while editors are open.
+struct HandOver {
+  std::mutex mutex;
+  GuiLayer* running = nullptr;
+  std::thread::id layerThread;
+  int takers = 0;
+};
+
+HandOver& handOver() {
+  static HandOver state;
+  return state;
+}
+
+// JUCE's desktop side, started when something is first shown.
+struct Desktop {
+  bool started = false;
+  std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+  std::function<void()> setup;
+};
+
+Desktop& desktop() {
+  static Desktop state;
+  return state;
+}
+
+// Lets the windowing system finish with a deleted window's peer before the next one goes.
+void postDeletePeerHandling() {
+  for (int pass = 0; pass < kPeerDeletionPasses; ++pass) {
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(kPeerDeletionPassMs);
+  }
+}
+
+void deleteTopLevelWindows() {
+  const int windowCount = juce::TopLevelWindow::getNumTopLevelWindows();
+  for (int i = 0; i < windowCount; ++i) {
+    juce::TopLevelWindow* window = juce::TopLevelWindow::getTopLevelWindow(0);
+    if (window == nullptr) break;
+    window->removeFromDesktop();
+    delete window;
+    postDeletePeerHandling();
+  }
+}
+}  // namespace
+
+GuiLayer::~GuiLayer() { stop(); }
+
+void GuiLayer::start() {
+  if (isRunning()) return;
+  stopRequested_ = false;
+  started_ = false;
+  thread_ = std::thread([this] { run(); });
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return started_; });
+  }
+  std::lock_guard<std::mutex> lock(handOver().mutex);
+  handOver().running = this;
+  handOver().layerThread = thread_.get_id();
+  handOver().takers = 0;
+}
+
+void GuiLayer::stop() {
+  if (!isRunning()) return;
+  {
+    std::lock_guard<std::mutex> lock(handOver().mutex);
+    handOver().running = nullptr;
+    handOver().takers = 0;
+  }
+  {
+    // A role still handed over (an editor never closed) comes back for the shutdown.
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopRequested_ = true;
+    parkRequested_ = false;
+  }
+  changed_.notify_all();
+  // The request also travels as a message, to wake a loop that waits for events.
+  juce::MessageManager::callAsync([] {});
+  thread_.join();
+}
+
+void GuiLayer::run() {
+  juce::initialiseJuce_GUI();
+  juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    started_ = true;
+  }
+  changed_.notify_all();
+
+  while (!stopRequested_) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (parkRequested_) parkWhileHandedOver(lock);
+    }
+    if (stopRequested_) break;
+    juce::dispatchNextMessageOnSystemQueue(false);
+  }
+
+  stopDesktop();
+  deleteTopLevelWindows();
+  juce::shutdownJuce_GUI();
+}
+
+void GuiLayer::parkWhileHandedOver(std::unique_lock<std::mutex>& lock) {
+  parked_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return !parkRequested_ || stopRequested_; });
+  juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+  parked_ = false;
+  changed_.notify_all();
+}
+
+void GuiLayer::takeMessageThread() {
+  HandOver& state = handOver();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  GuiLayer* layer = state.running;
+  if (layer == nullptr || std::this_thread::get_id() == state.layerThread) return;
+  if (state.takers++ == 0) {
+    std::unique_lock<std::mutex> lock(layer->mutex_);
+    layer->parkRequested_ = true;
+    // Wakes the loop, which parks before it runs anything else.
+    juce::MessageManager::callAsync([] {});
+    layer->changed_.wait(lock, [layer] { return layer->parked_; });
+  }
+  juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+}
+
+void GuiLayer::giveBackMessageThread() {
+  HandOver& state = handOver();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  GuiLayer* layer = state.running;
+  if (layer == nullptr || std::this_thread::get_id() == state.layerThread || state.takers == 0) return;
+  if (--state.takers > 0) return;
+  std::unique_lock<std::mutex> lock(layer->mutex_);
+  layer->parkRequested_ = false;
+  layer->changed_.notify_all();
+  layer->changed_.wait(lock, [layer] { return !layer->parked_; });
+}
+
+void GuiLayer::runWaitingMessages() {
+  korvana::kit::requireMessageThread("GuiLayer::runWaitingMessages");
+  for (int i = 0; i < kMessagesPerIdle && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
+  }
+}
+
+void GuiLayer::startDesktop() {
+  korvana::kit::requireMessageThread("GuiLayer::startDesktop");
+  Desktop& state = desktop();
+  if (state.started) return;
+  state.started = true;
+  state.tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
+  if (state.setup) state.setup();
+  juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface(korvana::kit::regularTypeface());
+}
+
+void GuiLayer::onDesktopStart(std::function<void()> setup) { desktop().setup = std::move(setup); }
+
+void GuiLayer::stopDesktop() {
+  Desktop& state = desktop();
+  if (!state.started) return;
+  state.started = false;
+  if (state.tooltipWindow != nullptr) state.tooltipWindow->removeFromDesktop();
+  state.tooltipWindow.reset();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// JUCE's life inside the plug-in: a message thread of our own runs JUCE's loop from the first live
+// instance to the last, so that no host needs to know about it.
+//
+// While an editor window is open the host's GUI thread (the one calling effEditOpen, effEditIdle
+// and effEditClose) is JUCE's message thread instead: the first open parks this loop and the host
+// thread takes the role, each host idle runs the waiting messages, and the last close hands the
+// role back. Modal loops (menus, message boxes) then run on the host's GUI thread, as JUCE's own
+// editors do.
+//
+// The desktop side of JUCE (the tooltip window, the default typeface and look, anything that
+// reads the desktop's settings) starts only when something is first shown: merely loading the
+// plug-in starts no process and writes nothing outside the data folder.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class GuiLayer {
+ public:
+  GuiLayer() = default;
+  ~GuiLayer();
+  GuiLayer(const GuiLayer&) = delete;
+  GuiLayer& operator=(const GuiLayer&) = delete;
+
+  // Starts the message thread and returns once JUCE is ready on it. Nothing when running.
+  void start();
+  // Deletes the tooltip window and the open top-level windows, shuts JUCE down and joins.
+  void stop();
+  bool isRunning() const { return thread_.joinable(); }
+
+  // The hand-over, for AEffGUIEditor. takeMessageThread makes the calling thread JUCE's message
+  // thread (parking the running layer's loop at the first taker); giveBackMessageThread, once every
+  // taker has given back, returns the role to the layer's thread. Without a running layer the
+  // calling thread must already be the message thread (a tool's or a test's), and both do nothing.
+  static void takeMessageThread();
+  static void giveBackMessageThread();
+  // Runs the JUCE messages waiting on the calling thread, which must be the message thread.
+  static void runWaitingMessages();
+
+  // Starts JUCE's desktop side once per JUCE session: the tooltip window for JUCE windows (300 ms),
+  // the embedded DejaVu Sans as the default typeface, then `setup` as given to onDesktopStart (the
+  // look and feel). Called on the message thread before anything is shown.
+  static void startDesktop();
+  // What starting the desktop also does, e.g. make a look and feel the default.
+  static void onDesktopStart(std::function<void()> setup);
+  // Deletes the tooltip window; tools and tests call it before they shut JUCE down themselves.
+  static void stopDesktop();
+
+ private:
+  void run();
+  void parkWhileHandedOver(std::unique_lock<std::mutex>& lock);
+
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool started_ = false;
+  bool parkRequested_ = false;
+  bool parked_ = false;
+  bool ownsRole_ = false;
+  std::atomic<bool> stopRequested_{false};
+};

@@ -1,0 +1,201 @@
+#include "platform/gui/JuceUiService.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+
+#include "platform/gui/GuiLayer.h"
+#include "platform/gui/KitThread.h"
+#include "presets/JuceFileDialogs.h"
+
+namespace {
+
+juce::MessageBoxIconType iconOf(UiService::Icon icon) {
+  switch (icon) {
+    case UiService::Icon::Info:
+      return juce::MessageBoxIconType::InfoIcon;
+    case UiService::Icon::Warning:
+      return juce::MessageBoxIconType::WarningIcon;
+    case UiService::Icon::Question:
+      return juce::MessageBoxIconType::QuestionIcon;
+    case UiService::Icon::None:
+      break;
+  }
+  return juce::MessageBoxIconType::NoIcon;
+}
+
+juce::String text(const std::string& s) { return juce::String::fromUTF8(s.c_str()); }
+
+juce::KeyPress keyOf(UiService::Key key) {
+  switch (key) {
+    case UiService::Key::Return:
+      return juce::KeyPress(juce::KeyPress::returnKey);
+    case UiService::Key::Escape:
+      return juce::KeyPress(juce::KeyPress::escapeKey);
+    case UiService::Key::None:
+      break;
+  }
+  return {};
+}
+
+// JUCE's menu for the items; every pickable item gets an id standing for its path.
+juce::PopupMenu popupOf(const std::vector<UiService::MenuItem>& items, int itemsPerColumn, std::vector<int>& prefix,
+                        std::map<int, std::vector<int>>& paths) {
+  juce::PopupMenu menu;
+  int inColumn = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const UiService::MenuItem& item = items[i];
+    if (itemsPerColumn > 0 && inColumn == itemsPerColumn) {
+      menu.addColumnBreak();
+      inColumn = 0;
+    }
+    ++inColumn;
+    prefix.push_back(static_cast<int>(i));
+    if (item.separator) {
+      menu.addSeparator();
+    } else if (item.isSubmenu) {
+      menu.addSubMenu(text(item.title), popupOf(item.submenu, itemsPerColumn, prefix, paths), item.enabled, nullptr,
+                      item.checked);
+    } else {
+      const int id = static_cast<int>(paths.size()) + 1;
+      paths[id] = prefix;
+      menu.addItem(id, text(item.title), item.enabled, item.checked);
+    }
+    prefix.pop_back();
+  }
+  return menu;
+}
+
+// The worker of a progress window, reporting through JUCE's window.
+class ProgressWindow : public juce::ThreadWithProgressWindow, public UiService::Progress {
+ public:
+  explicit ProgressWindow(const UiService::ProgressTask& task)
+      : juce::ThreadWithProgressWindow(text(task.title), true, !task.cancelButton.empty(), 10000,
+                                       text(task.cancelButton)),
+        task_(task) {}
+
+  void run() override { task_.work(*this); }
+  void setProgress(double fraction) override { juce::ThreadWithProgressWindow::setProgress(fraction); }
+  void setStatus(const std::string& status) override { setStatusMessage(text(status)); }
+  bool shouldStop() const override { return const_cast<ProgressWindow*>(this)->threadShouldExit(); }
+
+ private:
+  const UiService::ProgressTask& task_;
+};
+
+// Every call shows something: the desktop side must be up and the call on the GUI thread.
+void beforeShowing(const char* entryPoint) {
+  korvana::kit::requireMessageThread(entryPoint);
+  GuiLayer::startDesktop();
+}
+
+}  // namespace
+
+JuceUiService& JuceUiService::shared() {
+  static JuceUiService service;
+  return service;
+}
+
+std::vector<int> JuceUiService::showMenu(const Menu& menu) {
+  beforeShowing("JuceUiService::showMenu");
+  std::vector<int> prefix;
+  std::map<int, std::vector<int>> paths;
+  juce::PopupMenu popup = popupOf(menu.items, menu.itemsPerColumn, prefix, paths);
+  countModalRun();
+  const juce::Rectangle<int> area(menu.target.left, menu.target.top, std::max(1, menu.target.getWidth()),
+                                  std::max(1, menu.target.getHeight()));
+  const int picked = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(area));
+  const auto found = paths.find(picked);
+  return found != paths.end() ? found->second : std::vector<int>();
+}
+
+int JuceUiService::showMessageBox(const MessageBox& box) {
+  beforeShowing("JuceUiService::showMessageBox");
+  juce::AlertWindow window(text(box.title), text(box.message), iconOf(box.icon));
+  for (size_t i = 0; i < box.buttons.size(); ++i) {
+    const bool first = i == 0;
+    const bool last = i + 1 == box.buttons.size();
+    window.addButton(text(box.buttons[i]), static_cast<int>(i) + 1,
+                     first ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress(),
+                     last ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress());
+  }
+  countModalRun();
+  return window.runModalLoop() - 1;
+}
+
+UiService::TextAnswer JuceUiService::askText(const TextQuestion& question) {
+  beforeShowing("JuceUiService::askText");
+  juce::AlertWindow window(text(question.title), text(question.message), iconOf(question.icon));
+  window.addTextEditor(text(question.fieldName), text(question.initialText), text(question.fieldLabel));
+  for (const TextButton& button : question.buttons) window.addButton(text(button.text), button.result, keyOf(button.key));
+  window.setAlwaysOnTop(true);
+  countModalRun();
+  TextAnswer answer;
+  answer.result = window.runModalLoop();
+  answer.text = window.getTextEditorContents(text(question.fieldName)).toStdString();
+  return answer;
+}
+
+int JuceUiService::runDialog(const Dialog& dialog) {
+  beforeShowing("JuceUiService::runDialog");
+  juce::DialogWindow::LaunchOptions options;
+  options.content.setNonOwned(dialog.content);
+  options.dialogTitle = text(dialog.title);
+  options.dialogBackgroundColour = juce::Colour(dialog.backgroundArgb);
+  options.escapeKeyTriggersCloseButton = dialog.escapeCloses;
+  options.resizable = dialog.resizable;
+  options.componentToCentreAround = dialog.centreAround;
+  countModalRun();
+  return options.runModal();
+}
+
+bool JuceUiService::runWithProgress(const ProgressTask& task) {
+  beforeShowing("JuceUiService::runWithProgress");
+  ProgressWindow window(task);
+  countModalRun();
+  return window.runThread();
+}
+
+void JuceUiService::placeWindow(juce::Component& window, int x, int y) {
+  beforeShowing("JuceUiService::placeWindow");
+  if (auto* topLevel = dynamic_cast<juce::TopLevelWindow*>(&window)) {
+    topLevel->addToDesktop();
+  } else {
+    window.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+  }
+  window.setTopLeftPosition(x, y);
+  window.setVisible(true);
+}
+
+void JuceUiService::removeWindow(juce::Component& window) {
+  korvana::kit::requireMessageThread("JuceUiService::removeWindow");
+  window.removeFromDesktop();
+}
+
+bool JuceUiService::mouseButtonsDown() const {
+  return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+}
+
+std::optional<std::string> JuceUiService::chooseFileToSave(const std::string& title, const std::string& patterns) {
+  beforeShowing("JuceUiService::chooseFileToSave");
+  countModalRun();
+  return JuceFileDialogs::shared().chooseFileToSave(title, patterns);
+}
+
+std::optional<std::string> JuceUiService::chooseFileToOpen(const std::string& title, const std::string& patterns) {
+  beforeShowing("JuceUiService::chooseFileToOpen");
+  countModalRun();
+  return JuceFileDialogs::shared().chooseFileToOpen(title, patterns);
+}
+
+bool JuceUiService::confirmReplace(const std::string& title, const std::string& message) {
+  beforeShowing("JuceUiService::confirmReplace");
+  countModalRun();
+  return JuceFileDialogs::shared().confirmReplace(title, message);
+}
+
+void JuceUiService::showWarning(const std::string& title, const std::string& message) {
+  beforeShowing("JuceUiService::showWarning");
+  countModalRun();
+  JuceFileDialogs::shared().showWarning(title, message);
+}

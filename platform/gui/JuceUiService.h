@@ -1,0 +1,25 @@
+#pragma once
+// The UI service with JUCE's own windows: pop-up menus, alert windows, dialog windows, the
+// progress window of a worker thread and the file choosers of JuceFileDialogs. Every call first
+// starts JUCE's desktop side (GuiLayer::startDesktop) and runs synchronously on the GUI thread.
+
+#include "platform/gui/UiService.h"
+
+class JuceUiService : public UiService {
+ public:
+  static JuceUiService& shared();
+
+  std::vector<int> showMenu(const Menu& menu) override;
+  int showMessageBox(const MessageBox& box) override;
+  TextAnswer askText(const TextQuestion& question) override;
+  int runDialog(const Dialog& dialog) override;
+  bool runWithProgress(const ProgressTask& task) override;
+  void placeWindow(juce::Component& window, int x, int y) override;
+  void removeWindow(juce::Component& window) override;
+  bool mouseButtonsDown() const override;
+
+  std::optional<std::string> chooseFileToSave(const std::string& title, const std::string& patterns) override;
+  std::optional<std::string> chooseFileToOpen(const std::string& title, const std::string& patterns) override;
+  bool confirmReplace(const std::string& title, const std::string& message) override;
+  void showWarning(const std::string& title, const std::string& message) override;
+};

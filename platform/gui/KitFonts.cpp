@@ -1,0 +1,42 @@
+#include "platform/gui/KitFonts.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/os/EmbeddedResources.h"
+
+// Keeps the embedded font files in every binary that links the kit.
+extern "C" bool korvana_embedded_fonts_anchor();
+
+namespace korvana::kit {
+
+namespace {
+juce::Typeface::Ptr embeddedTypeface(std::string_view name) {
+  korvana_embedded_fonts_anchor();
+  const EmbeddedResource* file = EmbeddedResources::find(name);
+  if (file == nullptr) {
+    std::fprintf(stderr, "korvanav2: embedded font %.*s missing; rebuild the project\n",
+                 static_cast<int>(name.size()), name.data());
+    return {};
+  }
+  return juce::Typeface::createSystemTypefaceFor(file->begin, file->bytes().size());
+}
+}  // namespace
+
+juce::Typeface::Ptr regularTypeface() {
+  static const juce::Typeface::Ptr face = embeddedTypeface("DejaVuSans.ttf");
+  return face;
+}
+
+juce::Typeface::Ptr boldTypeface() {
+  static const juce::Typeface::Ptr face = embeddedTypeface("DejaVuSans-Bold.ttf");
+  return face;
+}
+
+juce::Font kitFont(int size, bool bold) {
+  juce::Typeface::Ptr face = bold ? boldTypeface() : regularTypeface();
+  if (face == nullptr) return juce::Font(static_cast<float>(size));
+  return juce::Font(face).withPointHeight(static_cast<float>(size));
+}
+
+}  // namespace korvana::kit

@@ -1,0 +1,25 @@
+#pragma once
+// The pixels of a CBitmap: the decoded picture, and the same picture with one colour made
+// transparent, made when first asked for.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "platform/gui/CColor.h"
+
+namespace korvana::kit {
+
+class Picture {
+ public:
+  explicit Picture(juce::Image image) : image_(std::move(image)) {}
+
+  const juce::Image& image() const { return image_; }
+  // The picture with the pixels of `key` (red, green and blue) fully transparent.
+  const juce::Image& withTransparent(const CColor& key);
+
+ private:
+  juce::Image image_;
+  juce::Image keyed_;
+  CColor keyedColor_ = kTransparentCColor;
+};
+
+}  // namespace korvana::kit

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/gui/GuiLayer.h"
+#include "platform/gui/Surface.h"
+#include "tests/platform/gui/KitEditorHarness.h"
+#include "tools/common/X11Session.h"
+
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(10);
+
+// Host idles, as a host gives them, until `done` holds or the deadline passes.
+template <typename Done>
+bool idleUntil(ProbeEffect& effect, Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    effect.dispatch(EffectOpcode::EditIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The press events a view logged (hover moves left out: the window may see any number of them).
+std::vector<std::string> pressEvents(const ProbeView& view) {
+  std::vector<std::string> events;
+  for (const std::string& event : view.log) {
+    if (event.rfind("hover", 0) != 0) events.push_back(event);
+  }
+  return events;
+}
+
+TEST(FrameX11, AFrameInAHostWindowShowsTheOffscreenPixelsAndTakesInjectedClicks) {
+  std::string error;
+  std::unique_ptr<X11Session> x11 = X11Session::open(error);
+  if (x11 == nullptr) GTEST_SKIP() << error;
+  juce::ScopedJuceInitialiser_GUI juce;
+  const unsigned long parent = x11->createWindow(0, 0, 80, 60, "kit test");
+  {
+    ProbeEffect windowed;
+    ProbeEffect offscreen;
+    ASSERT_EQ(windowed.dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    ASSERT_EQ(offscreen.dispatch(EffectOpcode::EditOpen), 1);
+    ASSERT_TRUE(windowed.editor().getFrame()->hasWindow());
+    offscreen.dispatch(EffectOpcode::EditIdle);
+
+    const korvana::kit::Surface& expected = offscreen.editor().getFrame()->getSurface();
+    int differing = -1;
+    const auto shownDiffers = [&] {
+      const std::vector<uint8_t> shown = x11->grab(0, 0, 80, 60);
+      differing = shown.empty() ? -1 : 0;
+      for (int y = 0; y < 60 && !shown.empty(); ++y) {
+        for (int x = 0; x < 80; ++x) {
+          const size_t i = (static_cast<size_t>(y) * 80 + static_cast<size_t>(x)) * 3;
+          if (!expected.pixel(x, y).sameRgb(CColor{shown[i], shown[i + 1], shown[i + 2], 255})) ++differing;
+        }
+      }
+      return differing == 0;
+    };
+    EXPECT_TRUE(idleUntil(windowed, shownDiffers)) << differing << " pixels differ";
+
+    ProbeView& view = *windowed.editor().view;
+    x11->moveMouse(20, 25);
+    x11->button(1, true);
+    EXPECT_TRUE(idleUntil(windowed, [&] { return !pressEvents(view).empty(); }));
+    x11->moveMouse(60, 50);
+    EXPECT_TRUE(idleUntil(windowed, [&] { return pressEvents(view).size() >= 2; }));
+    x11->button(1, false);
+    EXPECT_TRUE(idleUntil(windowed, [&] { return pressEvents(view).size() >= 3; }));
+    EXPECT_EQ(pressEvents(view), (std::vector<std::string>{"down 20,25", "drag 60,50", "up 60,50"}));
+
+    windowed.dispatch(EffectOpcode::EditClose);
+    offscreen.dispatch(EffectOpcode::EditClose);
+  }
+  GuiLayer::stopDesktop();
+  x11->destroyWindow(parent);
+}
+
+}  // namespace

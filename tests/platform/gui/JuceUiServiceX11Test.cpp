@@ -1,0 +1,139 @@
+#include "platform/gui/JuceUiService.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/gui/GuiLayer.h"
+#include "tests/platform/gui/KitEditorHarness.h"
+#include "tools/common/X11Session.h"
+
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(10);
+
+void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+// A person at the screen, on a thread of its own: it acts while the GUI thread is in a modal loop.
+// Should its actions leave a menu open, the menus are closed after a while all the same, so that
+// the test ends (and fails), and `neededHelp` says so.
+class Person {
+ public:
+  explicit Person(std::function<void(X11Session&)> actions) {
+    thread_ = std::thread([this, actions = std::move(actions)] {
+      std::string error;
+      if (auto x11 = X11Session::open(error)) actions(*x11);
+      for (int waited = 0; waited < 3000 && !done_; waited += 10) pause(10);
+      if (!done_) {
+        neededHelp = true;
+        juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
+      }
+    });
+  }
+  ~Person() { finish(); }
+  // The GUI thread is back from the modal loop.
+  void finish() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::atomic<bool> neededHelp{false};
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// A click held long enough for a menu that watches the mouse to see it.
+void clickAt(X11Session& x11, int x, int y) {
+  x11.moveMouse(x, y);
+  x11.button(1, true);
+  x11.sync();
+  pause(300);
+  x11.button(1, false);
+  x11.sync();
+}
+
+UiService::Menu twoItemMenu() {
+  UiService::Menu menu;
+  menu.items.resize(2);
+  menu.items[0].title = "First";
+  menu.items[1].title = "Second";
+  menu.target = CRect(400, 300, 401, 301);
+  return menu;
+}
+
+class JuceUiServiceX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    x11 = X11Session::open(error);
+    if (x11 == nullptr) GTEST_SKIP() << error;
+  }
+  void TearDown() override { GuiLayer::stopDesktop(); }
+
+  std::unique_ptr<X11Session> x11;
+  juce::ScopedJuceInitialiser_GUI juce;
+};
+
+TEST_F(JuceUiServiceX11, AClickBesideAMenuCancelsIt) {
+  const UiService::Menu menu = twoItemMenu();
+  Person person([](X11Session& screen) {
+    pause(800);
+    clickAt(screen, 20, 20);
+  });
+  EXPECT_TRUE(JuceUiService::shared().showMenu(menu).empty());
+  person.finish();
+  EXPECT_FALSE(person.neededHelp);
+}
+
+// The press that opened a menu is released while the menu is up: JUCE's modal loop takes the
+// release, and the frame hands it to the pressed view once the menu is gone.
+TEST_F(JuceUiServiceX11, AReleaseSwallowedByAMenusModalLoopReachesThePressedView) {
+  const unsigned long parent = x11->createWindow(0, 0, 80, 60, "kit test");
+  {
+    ProbeEffect effect;
+    ASSERT_EQ(effect.dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    ProbeView& view = *effect.editor().view;
+    view.onDown = [] { JuceUiService::shared().showMenu(twoItemMenu()); };
+    for (int i = 0; i < 20; ++i) {
+      effect.dispatch(EffectOpcode::EditIdle);
+      pause(10);
+    }
+    // Press, let go while the menu is up, then the menu goes (as any choice would end it).
+    Person person([](X11Session& screen) {
+      screen.moveMouse(20, 20);
+      screen.button(1, true);
+      screen.sync();
+      pause(800);
+      screen.button(1, false);
+      screen.sync();
+      pause(400);
+      juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    auto released = [&] {
+      for (const std::string& event : view.log) {
+        if (event.rfind("up", 0) == 0) return true;
+      }
+      return false;
+    };
+    while (!released() && std::chrono::steady_clock::now() < deadline) {
+      effect.dispatch(EffectOpcode::EditIdle);
+      pause(10);
+    }
+    person.finish();
+    std::vector<std::string> pressed;
+    for (const std::string& event : view.log) {
+      if (event.rfind("hover", 0) != 0) pressed.push_back(event.substr(0, event.find(' ')));
+    }
+    EXPECT_EQ(pressed, (std::vector<std::string>{"down", "up"})) << ::testing::PrintToString(view.log);
+    effect.dispatch(EffectOpcode::EditClose);
+  }
+  x11->destroyWindow(parent);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const std::string kTool = KORVANA_BINARY_DIR "/bin/korvana-snapshot";
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class KorvanaSnapshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/snapshot-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  // Runs the tool with `arguments` (shell words) and an optional environment prefix.
+  ToolRun run(const std::string& arguments, const std::string& environment = "") const {
+    const std::string errFile = folder + "/stderr.txt";
+    const std::string command =
+        "cd '" + folder + "' && " + environment + " '" + kTool + "' " + arguments + " 2>'" + errFile + "'";
+    ToolRun result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) result.out.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = read(errFile);
+    return result;
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::string folder;
+};
+
+TEST_F(KorvanaSnapshotTest, TheKitSceneGivesTheSameBytesEveryRunWhateverTheMachinesFonts) {
+  ASSERT_EQ(run("--scene kit --out first.png").status, 0);
+  ASSERT_EQ(run("--scene kit --out second.png").status, 0);
+  std::ofstream(folder + "/fonts.conf") << "";
+  ASSERT_EQ(run("--scene kit --out nofonts.png", "FONTCONFIG_FILE=fonts.conf").status, 0);
+  const std::string first = read(folder + "/first.png");
+  ASSERT_GT(first.size(), 1000u);
+  EXPECT_EQ(first.substr(1, 3), "PNG");
+  EXPECT_EQ(read(folder + "/second.png"), first);
+  EXPECT_EQ(read(folder + "/nofonts.png"), first);
+  const ToolRun diff = run("diff first.png nofonts.png");
+  EXPECT_EQ(diff.out, "differing=0 total=120000\n");
+  // Only the pictures asked for were written.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+  EXPECT_EQ(files, 5u);  // three pictures, fonts.conf, stderr.txt
+}
+
+TEST_F(KorvanaSnapshotTest, StepsDriveTheScenesControlsAndPrintWhatHappened) {
+  const ToolRun buttons = run("--scene kit --do \"click @kick; click @onoff; click @onoff; print events\"");
+  EXPECT_EQ(buttons.status, 0) << buttons.err;
+  EXPECT_EQ(buttons.out, "valueChanged kick 1\nvalueChanged kick 0\nvalueChanged onoff 1\nvalueChanged onoff 0\n");
+
+  const ToolRun menu = run("--scene kit --do \"menu Sub/Second; click @menu; print events; print menu\"");
+  EXPECT_EQ(menu.status, 0) << menu.err;
+  EXPECT_EQ(menu.out,
+            "valueChanged sub 1\n"
+            "menu at 20,110\n"
+            "  [x] First\n"
+            "  -\n"
+            "  Sub\n"
+            "    [x] First\n"
+            "    Second\n"
+            "  Last\n");
+
+  std::ofstream(folder + "/steps.txt") << "click @edit\ntype Hi\nkey return\nset 3 1\nidle 20\nprint param 3\n"
+                                          "print events\nprint probe @movie.tl +7,20\n";
+  const ToolRun edit = run("--scene kit --script steps.txt");
+  EXPECT_EQ(edit.status, 0) << edit.err;
+  EXPECT_EQ(edit.out, "3=1\nvalueChanged edit \"Hi\"\n107,40=255,255,255\n");
+}
+
+TEST_F(KorvanaSnapshotTest, BadStepsAndArgumentsStopTheToolWithExitTwo) {
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"--scene kit --do \"idle 10; click @nowhere\"", "step 2"},
+      {"--scene kit --do \"menu Sub/Third; click @menu\"", "no entry Sub/Third"},
+      {"--scene kit --do \"jump 3 4\"", "unknown step jump"},
+      {"--scene kit --do \"print colours\"", "unknown print word colours"},
+      {"--scene nothing", "unknown scene nothing"},
+      {"--scene kit --knob-mode round", "--knob-mode"},
+      {"--scene kit --bogus", "--bogus"},
+      {"--scene kit --seconds 2", "--window and --seconds"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.arguments);
+    const ToolRun result = run(test.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(test.message), std::string::npos) << result.err;
+  }
+  const ToolRun unwritable = run("--scene kit --out missing-folder/kit.png");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("missing-folder/kit.png"), std::string::npos) << unwritable.err;
+
+  const ToolRun help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("print param ID"), std::string::npos);
+  EXPECT_NE(run("--list-scenes").out.find("kit\t"), std::string::npos);
+}
+
+// Scene "frame": the toolkit's frame over a root panel of test components.
+TEST_F(KorvanaSnapshotTest, TheFrameScrollsLikePaperByDragAndWheelButNotUnderADraggedComponent) {
+  const ToolRun paper = run(
+      "--scene frame --do \"press 400 300; drag 400 200; release 400 200; print scroll; wheel 400 300 -1; "
+      "print scroll; wheel 400 300 0.5; print scroll; press 400 300; drag 400 -1700; release 400 -1700; "
+      "print scroll\"");
+  EXPECT_EQ(paper.status, 0) << paper.err;
+  EXPECT_EQ(paper.out, "scroll=100\nscroll=130\nscroll=115\nscroll=593\n");
+
+  const ToolRun knob = run(
+      "--scene frame --do \"press @knob; drag @knob +0,-200; drag @knob +0,-300; release @knob +0,-300; "
+      "print scroll; print pressed\"");
+  EXPECT_EQ(knob.status, 0) << knob.err;
+  EXPECT_EQ(knob.out, "scroll=0\npressed=knob\n");
+}
+
+TEST_F(KorvanaSnapshotTest, TheFrameRepaintsOnlyWhatChanged) {
+  const ToolRun result = run(
+      "--scene frame --do \"set 11 0.25; idle 10; print repainted; print param 11; remove meter; idle 10; "
+      "print repainted; open-window popup 100 100; idle 10; idle 10; close-window popup; idle 10; "
+      "print repainted\"");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "repainted=620,150,720,250\n11=0.25\nrepainted=500,150,600,250\nrepainted=100,100,292,130\n");
+}
+
+TEST_F(KorvanaSnapshotTest, APopupNeverDisplacesAWindowThatCannotAutoHideAndWindowsStayInView) {
+  const ToolRun result = run(
+      "--scene frame --do \"open-window editor 100 2000; print popup; open-window popup 10 10; print popup; "
+      "close-window editor; open-window popup 850 -50; print popup; open-window editor 0 0; print popup; "
+      "print events\"");
+  EXPECT_EQ(result.status, 0) << result.err;
+  // The view is (0, 27, 920, 527) at scroll 0; its bottom raised by 30 pixels is 497.
+  EXPECT_EQ(result.out,
+            "popup=100,297,400,497 editor\npopup=100,297,400,497 editor\npopup=728,27,920,57 popup\n"
+            "popup=0,27,300,227 editor\npopup refused\n");
+}
+
+TEST_F(KorvanaSnapshotTest, AMenuOfAScrolledFrameOpensAtTheComponent) {
+  const ToolRun result =
+      run("--scene frame --do \"wheel 400 300 -20; menu cancel; click @chooser +-60,5; print menu; print layout\"");
+  ASSERT_EQ(result.status, 0) << result.err;
+  int x = -1;
+  int y = -1;
+  ASSERT_EQ(std::sscanf(result.out.c_str(), "menu at %d,%d", &x, &y), 2) << result.out;
+  const size_t line = result.out.find("\nchooser ");
+  ASSERT_NE(line, std::string::npos) << result.out;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(result.out.c_str() + line, "\nchooser %d,%d,%d,%d", &left, &top, &right, &bottom), 4);
+  EXPECT_EQ(x, (left + right) / 2 - 60);
+  EXPECT_EQ(y, (top + bottom) / 2 + 5);
+  EXPECT_TRUE(x >= left && x < right && y >= top && y < bottom) << result.out;
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "tools/common/X11Session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> errors{0};
+
+int countError(Display*, XErrorEvent*) {
+  ++errors;
+  return 0;
+}
+
+Display* asDisplay(void* display) { return static_cast<Display*>(display); }
+
+int shiftOf(unsigned long mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+// A colour channel of an image pixel, scaled to 8 bits.
+uint8_t channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const unsigned long value = (pixel & mask) >> shiftOf(mask);
+  const unsigned long maximum = mask >> shiftOf(mask);
+  return static_cast<uint8_t>(value * 255 / maximum);
+}
+
+}  // namespace
+
+std::unique_ptr<X11Session> X11Session::open(std::string& error) {
+  XSetErrorHandler(countError);
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    error = "no X display (set DISPLAY, or run under xvfb-run -a)";
+    return nullptr;
+  }
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+    XCloseDisplay(display);
+    error = "the X display has no XTest extension";
+    return nullptr;
+  }
+  return std::unique_ptr<X11Session>(new X11Session(display));
+}
+
+X11Session::X11Session(void* display) : display_(display) {}
+
+X11Session::~X11Session() { XCloseDisplay(asDisplay(display_)); }
+
+unsigned long X11Session::createWindow(int x, int y, int width, int height, const std::string& title) {
+  Display* display = asDisplay(display_);
+  const int screen = DefaultScreen(display);
+  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), 0, BlackPixel(display, screen),
+                                            BlackPixel(display, screen));
+  XStoreName(display, window, title.c_str());
+  XMapWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
+void X11Session::destroyWindow(unsigned long window) {
+  XDestroyWindow(asDisplay(display_), window);
+  XSync(asDisplay(display_), False);
+}
+
+void X11Session::moveMouse(int x, int y) {
+  XTestFakeMotionEvent(asDisplay(display_), -1, x, y, CurrentTime);
+  XFlush(asDisplay(display_));
+}
+
+void X11Session::button(int number, bool down) {
+  XTestFakeButtonEvent(asDisplay(display_), static_cast<unsigned>(number), down ? True : False, CurrentTime);
+  XFlush(asDisplay(display_));
+}
+
+bool X11Session::key(const std::string& keysymName, bool down) {
+  const KeySym keysym = XStringToKeysym(keysymName.c_str());
+  if (keysym == NoSymbol) return false;
+  const KeyCode code = XKeysymToKeycode(asDisplay(display_), keysym);
+  if (code == 0) return false;
+  XTestFakeKeyEvent(asDisplay(display_), code, down ? True : False, CurrentTime);
+  XFlush(asDisplay(display_));
+  return true;
+}
+
+void X11Session::sync() { XSync(asDisplay(display_), False); }
+
+std::vector<uint8_t> X11Session::grab(int x, int y, int width, int height) {
+  Display* display = asDisplay(display_);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<uint8_t> rgb;
+  rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      rgb.push_back(channel(pixel, image->red_mask));
+      rgb.push_back(channel(pixel, image->green_mask));
+      rgb.push_back(channel(pixel, image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return rgb;
+}
+
+int X11Session::errorCount() { return errors.load(); }

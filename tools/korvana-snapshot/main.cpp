@@ -1,0 +1,150 @@
+// korvana-snapshot: opens a scene of the editor's kit offscreen (or in an X11 window made as a
+// host makes one), drives it with steps and writes what it shows as PNG pictures.
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/korvana-snapshot/SnapshotRunner.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korvana-snapshot --scene NAME [--data DIR] [--knob-mode circular|linear] [--do \"STEP; ...\"]\n"
+    "                        [--script FILE] [--out FILE.png]\n"
+    "                        [--window --seconds S [--screenshot FILE.png]]\n"
+    "       korvana-snapshot --list-scenes\n"
+    "       korvana-snapshot diff A.png B.png\n";
+
+constexpr const char* kHelp =
+    "Opens a scene of the editor's kit, runs steps on it and writes what it shows as PNG pictures.\n"
+    "Without --window the scene is drawn offscreen on a fixed test clock and every run gives the same\n"
+    "bytes; with --window it opens in an X11 window made as a host makes one (real clock, 30 host idles a\n"
+    "second, steps injected with XTest) and --screenshot takes the screen's pixels after S seconds.\n"
+    "Questions (menus, message boxes, text entries, dialogs) are answered from the steps' queue. Data\n"
+    "goes to a fresh temporary folder unless --data DIR is given.\n\n"
+    "Steps (one a line in --script files, or separated by \";\"; P is X Y or @NAME or @NAME.tl, with an\n"
+    "optional +DX,DY; MODS among right, shift, alt, ctrl; texts with blanks, \";\" or \"/\" in double quotes):\n"
+    "  set ID VALUE        a host write of a parameter, made on another thread\n"
+    "  press P [MODS]      drag P      release P      click P [MODS]      move P\n"
+    "  wheel P DISTANCE    key NAME [ctrl] (a character, backspace, delete, return, escape)    type TEXT\n"
+    "  idle MS             the clock moves on, with a host idle every 10 ms\n"
+    "  menu PATH           the next menu's answer (\"Connect/OSC1/Saw\"), or menu cancel\n"
+    "  dialog BUTTON [TEXT]  the next dialog's answer: a button's text or index, a dialog's result\n"
+    "  snap FILE.png\n"
+    "  print param ID | probe P | layout | menu | dialogs | events\n\n"
+    "Exit status: 0 done, 1 failure (a file that cannot be written, no display), 2 bad usage or a step\n"
+    "that cannot run (reported with its number).\n";
+
+int usageError(const std::string& reason) {
+  std::fprintf(stderr, "korvana-snapshot: %s\n%s", reason.c_str(), kUsage);
+  return kExitUsage;
+}
+
+int diff(const std::string& first, const std::string& second) {
+  const juce::Image a = juce::ImageFileFormat::loadFrom(juce::File::getCurrentWorkingDirectory().getChildFile(first));
+  const juce::Image b = juce::ImageFileFormat::loadFrom(juce::File::getCurrentWorkingDirectory().getChildFile(second));
+  for (const auto& [image, path] : {std::pair{&a, &first}, std::pair{&b, &second}}) {
+    if (!image->isValid()) {
+      std::fprintf(stderr, "korvana-snapshot: cannot read %s as a picture: check the file\n", path->c_str());
+      return kExitFailure;
+    }
+  }
+  if (a.getBounds() != b.getBounds()) {
+    std::fprintf(stderr, "korvana-snapshot: the pictures differ in size: %dx%d and %dx%d\n", a.getWidth(),
+                 a.getHeight(), b.getWidth(), b.getHeight());
+    return kExitFailure;
+  }
+  long differing = 0;
+  for (int y = 0; y < a.getHeight(); ++y) {
+    for (int x = 0; x < a.getWidth(); ++x) {
+      const juce::Colour p = a.getPixelAt(x, y);
+      const juce::Colour q = b.getPixelAt(x, y);
+      if (p.getRed() != q.getRed() || p.getGreen() != q.getGreen() || p.getBlue() != q.getBlue()) ++differing;
+    }
+  }
+  std::printf("differing=%ld total=%ld\n", differing, static_cast<long>(a.getWidth()) * a.getHeight());
+  return kExitOk;
+}
+
+bool readFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  text = contents.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::printf("%s\n%s", kUsage, kHelp);
+    return kExitOk;
+  }
+  if (!args.empty() && args[0] == "diff") {
+    if (args.size() != 3) return usageError(args.size() < 3 ? "diff needs two pictures" : "unexpected " + args[3]);
+    return diff(args[1], args[2]);
+  }
+  if (args.size() == 1 && args[0] == "--list-scenes") {
+    for (const auto& [name, entry] : SceneRegistry::scenes()) std::printf("%s\t%s\n", name.c_str(), entry.description.c_str());
+    return kExitOk;
+  }
+
+  RunOptions options;
+  std::vector<ScriptStep> steps;
+  bool hasSeconds = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool takesValue = arg == "--scene" || arg == "--data" || arg == "--knob-mode" || arg == "--do" ||
+                            arg == "--script" || arg == "--out" || arg == "--seconds" || arg == "--screenshot";
+    if (takesValue && i + 1 >= args.size()) return usageError("missing value after " + arg);
+    const std::string value = takesValue ? args[++i] : std::string();
+    if (arg == "--scene") {
+      options.scene = value;
+    } else if (arg == "--data") {
+      options.dataFolder = value;
+    } else if (arg == "--knob-mode") {
+      if (value != "circular" && value != "linear") return usageError("--knob-mode is circular or linear, not " + value);
+      options.knobMode = value == "linear" ? 2 : 0;
+    } else if (arg == "--do" || arg == "--script") {
+      std::string text = value;
+      if (arg == "--script" && !readFile(value, text)) return usageError("cannot read --script " + value);
+      std::string error;
+      std::vector<ScriptStep> more = parseSteps(text, static_cast<int>(steps.size()) + 1, error);
+      if (!error.empty()) return usageError(error);
+      steps.insert(steps.end(), more.begin(), more.end());
+    } else if (arg == "--out") {
+      options.out = value;
+    } else if (arg == "--window") {
+      options.window = true;
+    } else if (arg == "--seconds") {
+      try {
+        options.seconds = std::stod(value);
+      } catch (const std::exception&) {
+        return usageError("--seconds takes a number, not " + value);
+      }
+      if (!(options.seconds >= 0.0 && options.seconds <= 3600.0)) return usageError("--seconds is 0 to 3600");
+      hasSeconds = true;
+    } else if (arg == "--screenshot") {
+      options.screenshot = value;
+    } else {
+      return usageError("unknown argument " + arg);
+    }
+  }
+  if (options.scene.empty()) return usageError("--scene NAME is needed");
+  if (options.window != hasSeconds) return usageError("--window and --seconds go together");
+  if (!options.screenshot.empty() && !options.window) return usageError("--screenshot needs --window");
+
+  try {
+    return SnapshotRunner::run(options, steps, std::cout, std::cerr);
+  } catch (const ToolFailure& failure) {
+    std::fprintf(stderr, "korvana-snapshot: %s\n", failure.what());
+    return kExitFailure;
+  }
+}

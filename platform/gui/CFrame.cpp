@@ -28,7 +28,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* edi
   requireMessageThread("CFrame");
   setBackgroundColor(kBlackCColor);
   if (systemWindow_ != nullptr) {
-    window_ = std::make_unique<korvana::kit::FrameWindow>(*this, systemWindow_, size.getWidth(), size.getHeight());
+    window_ = std::make_unique<korvana::kit::FrameWindow>(*this, systemWindow_, size);
   }
 }
 

@@ -25,8 +25,8 @@ class Surface;
 
 class CFrame : public CViewContainer {
  public:
-  // `size` gives the window's size (its position is where the editor sits in the host window);
-  // `systemWindow` is the host's parent window, or null for a frame without a window.
+  // `size` is the frame's place in the host's parent window `systemWindow` (null: no window).
+  // The frame's views and events use the frame's own coordinates: (0, 0) is its top-left corner.
   CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
 
   // Draws the dirty views and shows or hides the tooltip. Called from the editor's idle.

@@ -16,10 +16,10 @@ constexpr float kWheelNotch = 50.0f / 256.0f;
 CPoint pointOf(const juce::MouseEvent& event) { return {event.x, event.y}; }
 }  // namespace
 
-FrameWindow::FrameWindow(CFrame& frame, void* parentWindow, int width, int height) : frame_(frame) {
+FrameWindow::FrameWindow(CFrame& frame, void* parentWindow, const CRect& place) : frame_(frame) {
   setOpaque(true);
   setWantsKeyboardFocus(true);
-  setBounds(0, 0, width, height);
+  setBounds(place.left, place.top, place.getWidth(), place.getHeight());
   addToDesktop(0, parentWindow);
   setVisible(true);
 }

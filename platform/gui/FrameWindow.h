@@ -13,7 +13,8 @@ namespace korvana::kit {
 
 class FrameWindow : public juce::Component {
  public:
-  FrameWindow(CFrame& frame, void* parentWindow, int width, int height);
+  // The window at `place` of the parent window.
+  FrameWindow(CFrame& frame, void* parentWindow, const CRect& place);
   ~FrameWindow() override;
 
   void showArea(const CRect& area) { repaint(area.left, area.top, area.getWidth(), area.getHeight()); }

@@ -68,6 +68,7 @@ GuiLayer::~GuiLayer() { stop(); }
 void GuiLayer::start() {
   if (isRunning()) return;
   stopRequested_ = false;
+  stopPosted_ = false;
   started_ = false;
   thread_ = std::thread([this] { run(); });
   {
@@ -87,15 +88,25 @@ void GuiLayer::stop() {
     handOver().running = nullptr;
     handOver().takers = 0;
   }
+  // No editor can take the role any more. A loop that still lends it (an editor never closed)
+  // gets it back and ends; a running loop ends once the request, sent as a message, has run.
+  bool parked = false;
   {
-    // A role still handed over (an editor never closed) comes back for the shutdown.
     std::lock_guard<std::mutex> lock(mutex_);
-    stopRequested_ = true;
-    parkRequested_ = false;
+    parked = parked_;
+    if (parked) {
+      stopRequested_ = true;
+      parkRequested_ = false;
+    }
+  }
+  if (!parked) juce::MessageManager::callAsync([this] { stopRequested_ = true; });
+  {
+    // JUCE's queue still takes its lock after the message is out: the loop may run the request
+    // before the posting call returns, and must not delete the queue under it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopPosted_ = true;
   }
   changed_.notify_all();
-  // The request also travels as a message, to wake a loop that waits for events.
-  juce::MessageManager::callAsync([] {});
   thread_.join();
 }
 
@@ -117,6 +128,10 @@ void GuiLayer::run() {
     juce::dispatchNextMessageOnSystemQueue(false);
   }
 
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return stopPosted_; });
+  }
   stopDesktop();
   deleteTopLevelWindows();
   juce::shutdownJuce_GUI();

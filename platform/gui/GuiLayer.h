@@ -59,6 +59,6 @@ class GuiLayer {
   bool started_ = false;
   bool parkRequested_ = false;
   bool parked_ = false;
-  bool ownsRole_ = false;
+  bool stopPosted_ = false;
   std::atomic<bool> stopRequested_{false};
 };

@@ -1,5 +1,6 @@
 #include "tools/common/X11Session.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -91,6 +92,14 @@ bool X11Session::key(const std::string& keysymName, bool down) {
   XTestFakeKeyEvent(asDisplay(display_), code, down ? True : False, CurrentTime);
   XFlush(asDisplay(display_));
   return true;
+}
+
+bool X11Session::needsShift(const std::string& keysymName) {
+  const KeySym keysym = XStringToKeysym(keysymName.c_str());
+  const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(asDisplay(display_), keysym);
+  if (code == 0) return false;
+  return XkbKeycodeToKeysym(asDisplay(display_), code, 0, 0) != keysym &&
+         XkbKeycodeToKeysym(asDisplay(display_), code, 0, 1) == keysym;
 }
 
 void X11Session::sync() { XSync(asDisplay(display_), False); }

@@ -29,6 +29,8 @@ class X11Session {
   // A key by its X keysym name ("a", "BackSpace", "Return", "Shift_L", "Control_L"); false when the
   // display has no key for it.
   bool key(const std::string& keysymName, bool down);
+  // Whether typing the keysym takes Shift on this display's keyboard ("A", "parenleft").
+  bool needsShift(const std::string& keysymName);
   // Waits until the server has handled everything sent so far.
   void sync();
 

@@ -133,10 +133,14 @@ class WindowInput : public InputDriver {
   }
   void key(const VstKeyCode& key, const std::string& keysymName) override {
     const bool ctrl = (key.modifier & kModifierControl) != 0;
+    const bool shift = x11_.needsShift(keysymName);
     if (ctrl) x11_.key("Control_L", true);
-    if (!x11_.key(keysymName, true)) throw StepFailure("the display has no key " + keysymName);
+    if (shift) x11_.key("Shift_L", true);
+    const bool typed = x11_.key(keysymName, true);
     x11_.key(keysymName, false);
+    if (shift) x11_.key("Shift_L", false);
     if (ctrl) x11_.key("Control_L", false);
+    if (!typed) throw StepFailure("the display has no key " + keysymName);
     settle();
   }
   void idle(int milliseconds) override {

@@ -40,7 +40,7 @@ constexpr const char* kHelp =
     "that cannot run (reported with its number).\n";
 
 int usageError(const std::string& reason) {
-  std::fprintf(stderr, "korvana-snapshot: %s\n%s", reason.c_str(), kUsage);
+  std::fprintf(stderr, "korvana-snapshot: %s (--help shows the usage)\n", reason.c_str());
   return kExitUsage;
 }
 

@@ -3,7 +3,9 @@
 // a fingerprint of every file's content goes into the source so that a compiler cache never
 // serves an object built from older bytes.
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -15,8 +17,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvana-embed --set NAME --out FILE.cpp NAME=PATH...\n"
-    "Writes FILE.cpp, which registers each PATH under NAME with korvana::EmbeddedResources\n"
+    "usage: korvana-embed --set NAME --out FILE.cpp [--dir DIR]... [NAME=PATH]...\n"
+    "Writes FILE.cpp, which registers each PATH under NAME with korvana::EmbeddedResources,\n"
+    "and every file of each DIR under its file name, in name order,\n"
     "and defines the anchor function korvana_embedded_<set>_anchor() for static libraries.\n"
     "Exit codes: 0 written, 1 a file could not be read or written, 2 usage error.\n";
 
@@ -81,6 +84,21 @@ std::string source(const std::string& set, const std::vector<Item>& items) {
   return s.str();
 }
 
+// Every regular file of a folder, named by its file name, in name order so that the source does
+// not depend on the order the folder lists them in.
+bool addFolder(const std::string& dir, std::vector<Item>& items) {
+  std::error_code error;
+  std::vector<Item> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    if (entry.is_regular_file())
+      found.push_back({entry.path().filename().string(), entry.path().string()});
+  }
+  if (error) return false;
+  std::sort(found.begin(), found.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
+  items.insert(items.end(), found.begin(), found.end());
+  return true;
+}
+
 int usageError(const std::string& what) {
   std::cerr << "korvana-embed: " << what << " (see --help)\n";
   return 2;
@@ -91,15 +109,19 @@ int usageError(const std::string& what) {
 int main(int argc, char** argv) {
   std::string set, out;
   std::vector<Item> items;
+  std::vector<std::string> dirs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
     }
-    if (arg == "--set" || arg == "--out") {
+    if (arg == "--set" || arg == "--out" || arg == "--dir") {
       if (i + 1 >= argc) return usageError(arg + " needs a value");
-      (arg == "--set" ? set : out) = argv[++i];
+      if (arg == "--dir")
+        dirs.push_back(argv[++i]);
+      else
+        (arg == "--set" ? set : out) = argv[++i];
       continue;
     }
     const auto eq = arg.find('=');
@@ -109,6 +131,12 @@ int main(int argc, char** argv) {
   }
   if (!isIdentifier(set)) return usageError("--set needs a name of letters, digits and '_'");
   if (out.empty()) return usageError("--out is missing");
+  for (const std::string& dir : dirs) {
+    if (!addFolder(dir, items)) {
+      std::cerr << "korvana-embed: cannot list " << dir << ": check that the build made it\n";
+      return 1;
+    }
+  }
   for (Item& item : items) {
     if (!fingerprint(item)) {
       std::cerr << "korvana-embed: cannot read " << item.path << ": check that the build made it\n";

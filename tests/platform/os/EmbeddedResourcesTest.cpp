@@ -25,6 +25,15 @@ TEST(EmbeddedResources, HoldsTheFilesBytesUnderTheirNames) {
   EXPECT_EQ(bytesOf(*second), "second\n");
 }
 
+TEST(EmbeddedResources, AFolderIsEmbeddedFileByFileUnderTheFileNames) {
+  const auto* a = korvana::EmbeddedResources::find("a.txt");
+  const auto* b = korvana::EmbeddedResources::find("b.txt");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(bytesOf(*a), "ay\n");
+  EXPECT_EQ(bytesOf(*b), "bee\n");
+}
+
 TEST(EmbeddedResources, UnknownNameIsNull) {
   EXPECT_EQ(korvana::EmbeddedResources::find("missing.png"), nullptr);
   EXPECT_EQ(korvana::EmbeddedResources::find(""), nullptr);

@@ -2,9 +2,15 @@
 
 #include <vector>
 
+#include "gui/toolkit/AButton.h"
 #include "gui/toolkit/AFrame.h"
+#include "gui/toolkit/AKickButton.h"
+#include "gui/toolkit/AKnob.h"
+#include "gui/toolkit/ALamp.h"
+#include "gui/toolkit/ASlider.h"
 #include "gui/toolkit/AWindow.h"
 #include "gui/toolkit/DrawingHelpers.h"
+#include "gui/toolkit/GuiInterface.h"
 #include "platform/gui/CDrawContext.h"
 
 namespace {
@@ -331,4 +337,35 @@ void APanel::setAutoScroll(bool on) {
   } else if (frame_ != nullptr) {
     frame_->setAutoScroll(on);
   }
+}
+
+template <class Widget>
+Widget* APanel::place(Widget* widget, int x, int y) {
+  widget->setLocation(x, y);
+  addComponent(widget);
+  return widget;
+}
+
+AKnob* APanel::CreateKnob(int style, int param, int x, int y) {
+  return place(new AKnob(gui_->GetKnobStyle(style), instrument_, param, true), x, y);
+}
+
+ASlider* APanel::CreateSlider(int style, int param, int x, int y) {
+  return place(new ASlider(gui_->GetSliderStyle(style), instrument_, param, true), x, y);
+}
+
+ASwitch* APanel::CreateSwitch(int style, int param, int x, int y) {
+  return place(new ASwitch(gui_->GetSwitchStyle(style), instrument_, param, true), x, y);
+}
+
+AKickButton* APanel::CreateKickButton(int style, int param, int x, int y) {
+  return place(new AKickButton(gui_->GetSwitchStyle(style), instrument_, param), x, y);
+}
+
+ALamp* APanel::CreateLamp(int style, int led, int x, int y) {
+  return place(new ALamp(gui_->GetSwitchStyle(style), instrument_, led), x, y);
+}
+
+AButton* APanel::CreateButton(int style, int x, int y) {
+  return place(new AButton(gui_->GetButtonStyle(style), instrument_), x, y);
 }

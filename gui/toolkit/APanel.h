@@ -24,6 +24,12 @@
 #include "gui/toolkit/AContainer.h"
 #include "platform/gui/CPoint.h"
 
+class AButton;
+class AKickButton;
+class AKnob;
+class ALamp;
+class ASlider;
+class ASwitch;
 class AWindow;
 class GuiInterface;
 class InstrumentInterface;
@@ -79,6 +85,18 @@ class APanel : public AComponent, public AContainer {
   InstrumentInterface* getInstrumentInterface() const { return instrument_; }
   GuiInterface* getGuiInterface() const { return gui_; }
 
+  // Widget factories: each makes the widget with a style of the GUI interface's tables and the
+  // panel's instrument interface, places its top-left corner at (x, y) (its size comes from its
+  // style), adds it and returns it. Knobs, sliders and switches are assignable.
+  AKnob* CreateKnob(int style, int param, int x, int y);
+  ASlider* CreateSlider(int style, int param, int x, int y);
+  ASwitch* CreateSwitch(int style, int param, int x, int y);
+  // With a switch style.
+  AKickButton* CreateKickButton(int style, int param, int x, int y);
+  // With a switch style; shows the LED state number `led`.
+  ALamp* CreateLamp(int style, int led, int x, int y);
+  AButton* CreateButton(int style, int x, int y);
+
  protected:
   void componentLeaving(AComponent* component) override;
 
@@ -96,6 +114,9 @@ class APanel : public AComponent, public AContainer {
  private:
   // Makes `component` the pressed child: it gains the focus, the previous one loses it.
   void press(AComponent* component);
+  // Places the widget at (x, y), adds it and returns it.
+  template <class Widget>
+  Widget* place(Widget* widget, int x, int y);
   // The panel's rectangle at (x, y) of the context.
   CRect rectAt(int x, int y) const { return CRect(x, y, x + width_, y + height_); }
 };

@@ -6,9 +6,20 @@
 CPoint StepContext::point(const ScriptStep& step, size_t& index) const {
   const auto& words = step.words;
   if (index >= words.size()) throw StepFailure("a point is missing");
+  const auto shifted = [](CPoint point, const std::string& shift) {
+    const size_t comma = shift.find(',');
+    if (comma == std::string::npos) throw StepFailure("an offset is written +DX,DY, not " + shift);
+    return point.offset(integer(shift.substr(1, comma - 1)), integer(shift.substr(comma + 1)));
+  };
   CPoint point;
   if (!words[index].empty() && words[index][0] == '@') {
     std::string name = words[index].substr(1);
+    // The offset may follow the name in the same word: @knob0+0,-64.
+    std::string attached;
+    if (const size_t plus = name.find('+'); plus != std::string::npos) {
+      attached = name.substr(plus);
+      name.resize(plus);
+    }
     const bool topLeft = name.size() > 3 && name.compare(name.size() - 3, 3, ".tl") == 0;
     if (topLeft) name.resize(name.size() - 3);
     const std::optional<CRect> rect = scene_.element(name);
@@ -16,16 +27,14 @@ CPoint StepContext::point(const ScriptStep& step, size_t& index) const {
     point = topLeft ? rect->getTopLeft()
                     : CPoint(rect->left + rect->getWidth() / 2, rect->top + rect->getHeight() / 2);
     ++index;
+    if (!attached.empty()) return shifted(point, attached);
   } else {
     if (index + 1 >= words.size()) throw StepFailure("a point needs X and Y");
     point = CPoint(integer(words[index]), integer(words[index + 1]));
     index += 2;
   }
   if (index < words.size() && !words[index].empty() && words[index][0] == '+') {
-    const std::string& shift = words[index];
-    const size_t comma = shift.find(',');
-    if (comma == std::string::npos) throw StepFailure("an offset is written +DX,DY, not " + shift);
-    point.offset(integer(shift.substr(1, comma - 1)), integer(shift.substr(comma + 1)));
+    point = shifted(point, words[index]);
     ++index;
   }
   return point;

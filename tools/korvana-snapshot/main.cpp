@@ -27,7 +27,8 @@ constexpr const char* kHelp =
     "Questions (menus, message boxes, text entries, dialogs) are answered from the steps' queue. Data\n"
     "goes to a fresh temporary folder unless --data DIR is given.\n\n"
     "Steps (one a line in --script files, or separated by \";\"; P is X Y or @NAME or @NAME.tl, with an\n"
-    "optional +DX,DY; MODS among right, shift, alt, ctrl; texts with blanks, \";\" or \"/\" in double quotes):\n"
+    "optional +DX,DY, apart or attached (@knob0+0,-64); MODS among right, shift, alt, ctrl; texts with\n"
+    "blanks, \";\" or \"/\" in double quotes):\n"
     "  set ID VALUE        a host write of a parameter, made on another thread\n"
     "  press P [MODS]      drag P      release P      click P [MODS]      move P\n"
     "  wheel P DISTANCE    key NAME [ctrl] (a character, backspace, delete, return, escape)    type TEXT\n"
@@ -35,7 +36,11 @@ constexpr const char* kHelp =
     "  menu PATH           the next menu's answer (\"Connect/OSC1/Saw\"), or menu cancel\n"
     "  dialog BUTTON [TEXT]  the next dialog's answer: a button's text or index, a dialog's result\n"
     "  snap FILE.png\n"
-    "  print param ID | probe P | layout | menu | dialogs | events\n\n"
+    "  print param ID | probe P | layout | menu | dialogs | events\n"
+    "Scenes gallery and learn-window add:\n"
+    "  led N STATE         print lamp N | edits (the begins and ends of automated edits since the last)\n"
+    "and learn-window:\n"
+    "  learn on|off        assign PARAM cc N | nrpn ID | none      print learn | learn-calls\n\n"
     "Exit status: 0 done, 1 failure (a file that cannot be written, no display), 2 bad usage or a step\n"
     "that cannot run (reported with its number).\n";
 

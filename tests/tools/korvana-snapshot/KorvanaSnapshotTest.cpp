@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
 
 namespace {
 
@@ -177,6 +182,111 @@ TEST_F(KorvanaSnapshotTest, AMenuOfAScrolledFrameOpensAtTheComponent) {
   EXPECT_EQ(x, (left + right) / 2 - 60);
   EXPECT_EQ(y, (top + bottom) / 2 + 5);
   EXPECT_TRUE(x >= left && x < right && y >= top && y < bottom) << result.out;
+}
+
+// Scenes "gallery" and "learn-window": the widgets on the editor's pictures.
+TEST_F(KorvanaSnapshotTest, TheGalleryShowsEveryWidgetOnItsPicture) {
+  ASSERT_EQ(run("--scene gallery --out gallery.png").status, 0);
+  const ToolRun layout = run("--scene gallery --do \"print layout\"");
+  ASSERT_EQ(layout.status, 0) << layout.err;
+  std::map<std::string, juce::Rectangle<int>> rects;
+  std::istringstream lines(layout.out);
+  for (std::string name, place; lines >> name >> place;) {
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_EQ(std::sscanf(place.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b), 4) << place;
+    rects[name] = juce::Rectangle<int>(l, t, r - l, b - t);
+  }
+  std::vector<std::string> names = {"kick0", "kick9", "lamp1", "lamp2", "choice", "menu", "display", "text"};
+  for (const auto& [kind, count] : std::vector<std::pair<std::string, int>>{{"knob", 8}, {"slider", 20}, {"switch", 13},
+                                                                             {"button", 14}}) {
+    for (int i = 0; i < count; ++i) names.push_back(kind + std::to_string(i));
+  }
+  EXPECT_EQ(rects["knob7"], juce::Rectangle<int>(600, 300, 16, 24));
+
+  // Every widget shows pixels of its own over the plain background (a slider only its cursor).
+  const juce::Image picture = juce::ImageFileFormat::loadFrom(juce::File(folder + "/gallery.png"));
+  ASSERT_TRUE(picture.isValid());
+  const juce::Colour background = picture.getPixelAt(460, 500);
+  for (const std::string& name : names) {
+    ASSERT_EQ(rects.count(name), 1u) << name;
+    const juce::Rectangle<int> r = rects[name];
+    int own = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y) {
+      for (int x = r.getX(); x < r.getRight(); ++x) own += picture.getPixelAt(x, y) != background ? 1 : 0;
+    }
+    EXPECT_GE(own, 20) << name;
+  }
+}
+
+TEST_F(KorvanaSnapshotTest, GalleryWidgetsEditTheirParametersAsTheirStylesSay) {
+  struct Case {
+    std::string options;
+    std::string steps;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--knob-mode linear",
+       "set 0 0.25; idle 20; press @knob0; drag @knob0+0,-64; release @knob0+0,-64; print param 0; print edits",
+       "0=0.75\nbegin 0\nend 0\n"},
+      {"--knob-mode linear", "set 0 0.25; idle 20; press @knob0 shift; drag @knob0+0,-64; release @knob0+0,-64; "
+                             "print param 0",
+       "0=0.282\n"},
+      {"--knob-mode circular",
+       "set 0 0.5; idle 20; click @knob0+0,-10; print param 0; click @knob0+-10,0; print param 0; "
+       "click @knob0+10,0; print param 0; click @knob0; print param 0",
+       "0=0.500304\n0=0.200152\n0=0.800456\n0=0.800456\n"},
+      {"", "set 4 1; idle 20; press @knob4; release @knob4; idle 100; print param 4; idle 100; print param 4",
+       "4=0.75\n4=0.5\n"},
+      {"", "set 20 0.5; idle 20; press @slider0; drag @slider0+0,-32; release @slider0+0,-32; print param 20",
+       "20=0.75\n"},
+      {"", "click @slider17+0,15; print param 37; set 37 0; idle 20; click @slider17.tl+4,2; print param 37",
+       "37=1\n37=0.333333\n"},
+      {"", "set 43 0.25; idle 20; click @switch3; print param 43; click @switch3; print param 43; print edits",
+       "43=0.75\n43=0.25\nedits none\n"},
+      {"", "press @kick0; print param 60; release @kick0; print param 60", "60=1\n60=0\n"},
+      {"", "led 1 1; idle 10; led 1 0; idle 50; print lamp 1; idle 60; print lamp 1", "lamp 1=1\nlamp 1=0\n"},
+      {"", "menu Second; click @choice; menu LFO; click @menu; click @text; type Pad; key return; print events",
+       "choice 1\nmenu LFO value 30\ntext \"Pad\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const ToolRun result = run("--scene gallery " + c.options + " --do \"" + c.steps + "\"");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+  }
+}
+
+TEST_F(KorvanaSnapshotTest, TheLearnWindowShowsAndChangesTheBindingOfThePressedWidget) {
+  struct Case {
+    std::string steps;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"assign 0 nrpn 517; learn on; click @knob0; print learn; print edits; print param 0; "
+       "menu \\\"LSB #9\\\"; click @learn.lsb; menu \\\"MSB #0\\\"; click @learn.msb; print learn-calls",
+       "state=ASSIGNED kind=nrpn id=517 cc=0 msb=3 lsb=5 nrpn-button=1 min=0 max=1\nedits none\n0=0\n"
+       "assignControl nrpn 521 0\nassignControl nrpn 137 0\n"},
+      {"assign 0 cc 7; learn on; click @knob0; click @learn.nrpn; menu \\\"LSB #9\\\"; click @learn.lsb; "
+       "print learn-calls; print learn",
+       "assignControl nrpn 7 0\nassignControl nrpn 137 0\n"
+       "state=ASSIGNED kind=nrpn id=137 cc=7 msb=0 lsb=9 nrpn-button=1 min=0 max=1\n"},
+      {"learn on; click @slider0; print learn; assign 20 cc 12; idle 10; print learn; click @learn.clear; "
+       "idle 10; print learn; print learn-calls; click @learn.close; print learn",
+       "state=UNASSIGNED kind=cc id=-1 cc=0 msb=0 lsb=0 nrpn-button=0 min=0 max=1\n"
+       "state=ASSIGNED kind=cc id=12 cc=12 msb=0 lsb=0 nrpn-button=0 min=0 max=1\n"
+       "state=UNASSIGNED kind=cc id=-1 cc=0 msb=0 lsb=0 nrpn-button=0 min=0 max=1\nclearControl 20\nlearn none\n"},
+      // Not learning, a press edits as usual and opens nothing.
+      {"click @switch3; print learn; print param 43", "learn none\n43=0.75\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const ToolRun result = run("--scene learn-window --do \"" + c.steps + "\"");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+  }
+  // Opened from knob7 at (600, 300) of the window, it lies left of and above it.
+  const ToolRun placed = run("--scene learn-window --do \"learn on; click @knob7; print layout\"");
+  EXPECT_NE(placed.out.find("\nlearn 320,186,600,300\n"), std::string::npos) << placed.out;
 }
 
 }  // namespace

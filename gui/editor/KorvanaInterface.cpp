@@ -1,6 +1,7 @@
 #include "gui/editor/KorvanaInterface.h"
 
 #include "controlmaps/ControlMapClient.h"
+#include "controlmaps/learn/AMidiLearnWindow.h"
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/UiService.h"
@@ -17,6 +18,8 @@ using NameBuffer = char[PresetNavigation::kNameSize];
 }  // namespace
 
 KorvanaInterface::KorvanaInterface(CKorvanav* plugin) : InstrumentInterface(plugin), plugin_(plugin) {}
+
+KorvanaInterface::~KorvanaInterface() { delete learnWindow_; }
 
 void KorvanaInterface::setGuiInterface(GuiInterface* gui) {
   InstrumentInterface::setGuiInterface(gui);
@@ -93,11 +96,22 @@ void KorvanaInterface::startLearningControl(int parameter) {
 
 void KorvanaInterface::stopLearningControl(int) { getControlMapClient()->setLearnMode(false); }
 
-void KorvanaInterface::openLearnWindow(AAssignableComponent*, int) {}
+void KorvanaInterface::openLearnWindow(AAssignableComponent* component, int parameter) {
+  closeLearnWindow();
+  learnWindow_ = AMidiLearnWindow::open(this, component, parameter, kLearnMinId, kLearnMaxId);
+}
 
-void KorvanaInterface::openLearnWindow(APanel*, CPoint, int) {}
+void KorvanaInterface::openLearnWindow(APanel* panel, CPoint point, int parameter) {
+  closeLearnWindow();
+  learnWindow_ = AMidiLearnWindow::open(this, panel, point, parameter, kLearnMinId, kLearnMaxId);
+}
 
-void KorvanaInterface::closeLearnWindow() {}
+void KorvanaInterface::closeLearnWindow() {
+  if (learnWindow_ == nullptr) return;
+  learnWindow_->close();
+  delete learnWindow_;
+  learnWindow_ = nullptr;
+}
 
 int KorvanaInterface::getKnobMode() {
   const auto* editor = dynamic_cast<const AEffGUIEditor*>(plugin_->getEditor());

@@ -16,6 +16,7 @@
 #include "gui/editor/KorvanaCurveInterface.h"
 #include "gui/toolkit/InstrumentInterface.h"
 
+class AMidiLearnWindow;
 class CCPFileIO;
 class CKorvanav;
 class ControlMapClient;
@@ -29,6 +30,8 @@ class KorvanaInterface : public InstrumentInterface, public KorvanaCurveInterfac
   static constexpr int kLearnMaxId = 280;
 
   explicit KorvanaInterface(CKorvanav* plugin);
+  // Frees the set-up window still open.
+  ~KorvanaInterface() override;
 
   // The clean mark goes to the GUI interface when it is the editor's.
   void setGuiInterface(GuiInterface* gui) override;
@@ -50,6 +53,8 @@ class KorvanaInterface : public InstrumentInterface, public KorvanaCurveInterfac
   bool isLearningControl() override;
   void startLearningControl(int parameter) override;
   void stopLearningControl(int parameter) override;
+  // The MIDI control set-up window for `parameter`, beside the widget or at a point of a panel;
+  // the one opened before closes first.
   void openLearnWindow(AAssignableComponent* component, int parameter) override;
   void openLearnWindow(APanel* panel, CPoint point, int parameter) override;
   void closeLearnWindow() override;
@@ -126,5 +131,7 @@ class KorvanaInterface : public InstrumentInterface, public KorvanaCurveInterfac
   void exportTo(const char* name, ExportCall call);
 
   CKorvanav* plugin_;
+  // The set-up window last opened, owned until it is closed.
+  AMidiLearnWindow* learnWindow_ = nullptr;
   KorvanaGuiInterface* korvanaGui_ = nullptr;
 };

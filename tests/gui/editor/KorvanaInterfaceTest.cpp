@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "controlmaps/ControlMapClient.h"
+#include "controlmaps/learn/AMidiLearnWindow.h"
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "gui/editor/KorvanaInterface.h"
+#include "gui/toolkit/APanel.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/ScriptedUiService.h"
 #include "plugin/Parametres.h"
@@ -300,6 +302,29 @@ TEST_F(KorvanaInterfaceTest, LearnRangeStaysOffTheParameterRoadAndFollowsTheLear
   EXPECT_EQ(facade->getControlType(kLearnt), Type::none);
   facade->stopLearningControl(kLearnt);
   EXPECT_FALSE(facade->isLearningControl());
+}
+
+TEST_F(KorvanaInterfaceTest, OneSetUpWindowAtATimeOwnedUntilItIsClosed) {
+  open();
+  APanel root(facade.get(), &gui);
+  root.setBounds(0, 0, 920, 700);
+  facade->openLearnWindow(&root, CPoint(40, 50), 12);
+  const AWindow* first = root.getWindow();
+  ASSERT_NE(dynamic_cast<const AMidiLearnWindow*>(first), nullptr);
+  EXPECT_EQ(first->getRect().getTopLeft(), CPoint(40, 50));
+
+  // Opening another closes the first; closing leaves no window (the sanitizer pass sees any leak).
+  facade->openLearnWindow(&root, CPoint(300, 200), 13);
+  ASSERT_NE(root.getWindow(), nullptr);
+  EXPECT_EQ(root.getWindow()->getRect().getTopLeft(), CPoint(300, 200));
+  facade->closeLearnWindow();
+  EXPECT_EQ(root.getWindow(), nullptr);
+  facade->closeLearnWindow();
+
+  // One left open goes with the interface.
+  facade->openLearnWindow(&root, CPoint(40, 50), 12);
+  facade.reset();
+  EXPECT_EQ(root.getWindow(), nullptr);
 }
 
 TEST_F(KorvanaInterfaceTest, SteppingStopsAtTheEndsOfTheSubBank) {

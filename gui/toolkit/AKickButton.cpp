@@ -1,6 +1,7 @@
 #include "gui/toolkit/AKickButton.h"
 
 #include "gui/toolkit/ASwitchStyle.h"
+#include "gui/toolkit/WidgetHelpers.h"
 
 AKickButton::AKickButton(ASwitchStyle* style, InstrumentInterface* instrument, int parameterId)
     : ASwitch(style, instrument, parameterId, true) {}
@@ -11,7 +12,7 @@ void AKickButton::paint(CDrawContext* context, int x, int y) {
 }
 
 bool AKickButton::mousePressed(int x, int y, int buttons) {
-  if (learnPress()) return true;
+  if (learnPress(*this, *instrument_, parameterId_)) return true;
   held_ = true;
   setValue(1.0f);
   return true;

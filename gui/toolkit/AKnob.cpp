@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "gui/toolkit/AKnobStyle.h"
-#include "gui/toolkit/APanel.h"
 #include "gui/toolkit/DrawingHelpers.h"
 #include "gui/toolkit/GuiInterface.h"
 #include "gui/toolkit/InstrumentInterface.h"
@@ -68,18 +67,7 @@ void AKnob::setParameter(int id, float value) {
 
 void AKnob::refresh() { setParameter(parameterId_, getValue()); }
 
-void AKnob::setHighlight(float value) {
-  const int highlight = static_cast<int>(value);
-  if (highlight == highlight_) return;
-  highlight_ = highlight;
-  APanel* panel = getParentPanel();
-  // Taking a frame away needs the panel to paint what lay under it.
-  if (highlight_ < 0 && panel != nullptr) {
-    panel->repaint();
-  } else {
-    repaint();
-  }
-}
+void AKnob::setHighlight(float value) { changeHighlight(*this, highlight_, value); }
 
 void AKnob::setStyle(AKnobStyle* style) {
   style_ = style;
@@ -134,11 +122,7 @@ bool AKnob::mousePressed(int x, int y, int buttons) {
   if (!isEnabled()) return false;
   dragged_ = false;
   popup_.stopHover();
-  if (assignable_ && instrument_->isLearningControl()) {
-    instrument_->openLearnWindow(this, parameterId_);
-    instrument_->startLearningControl(parameterId_);
-    return true;
-  }
+  if (learnPress(*this, *instrument_, parameterId_)) return true;
   if (style_->doubleClickTime > 0) {
     const int64_t now = getTimeMillis();
     if (lastPress_ && now - *lastPress_ < style_->doubleClickTime) {

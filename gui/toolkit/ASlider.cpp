@@ -62,17 +62,7 @@ void ASlider::setParameter(int id, float value) { showValue(value); }
 
 void ASlider::refresh() { showValue(getValue()); }
 
-void ASlider::setHighlight(float value) {
-  const int highlight = static_cast<int>(value);
-  if (highlight == highlight_) return;
-  highlight_ = highlight;
-  APanel* panel = getParentPanel();
-  if (highlight_ < 0 && panel != nullptr) {
-    panel->repaint();
-  } else {
-    repaint();
-  }
-}
+void ASlider::setHighlight(float value) { changeHighlight(*this, highlight_, value); }
 
 CRect ASlider::cursorRect(int x, int y) const {
   const ASliderStyle& s = *style_;
@@ -106,11 +96,7 @@ bool ASlider::mousePressed(int x, int y, int buttons) {
   if (!isEnabled()) return false;
   dragged_ = false;
   popup_.stopHover();
-  if (assignable_ && instrument_->isLearningControl()) {
-    instrument_->openLearnWindow(this, parameterId_);
-    instrument_->startLearningControl(parameterId_);
-    return true;
-  }
+  if (learnPress(*this, *instrument_, parameterId_)) return true;
   instrument_->beginParameterAutomated(parameterId_);
   dragRange_ = (buttons & (kRButton | kShift)) != 0 ? fineRange_ : normalRange_;
   pressed_ = true;

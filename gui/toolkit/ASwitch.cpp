@@ -68,16 +68,9 @@ void ASwitch::paintFrame(CDrawContext* context, int x, int y, int frame) {
   }
 }
 
-bool ASwitch::learnPress() {
-  if (!assignable_ || !instrument_->isLearningControl()) return false;
-  instrument_->openLearnWindow(this, parameterId_);
-  instrument_->startLearningControl(parameterId_);
-  return true;
-}
-
 bool ASwitch::mousePressed(int x, int y, int buttons) {
   if (!isEnabled()) return false;
-  if (learnPress()) return true;
+  if (learnPress(*this, *instrument_, parameterId_)) return true;
   const int count = style_->positions;
   if (style_->clickMode == ASwitchStyle::kClickSteps && count > 0) {
     // Not limited below: the wrap takes a value under 0 to a position of the switch.

@@ -45,8 +45,6 @@ class ASwitch : public AAssignableComponent, public AParameterReceptor {
   // Steps 1, 2 and 4 of every switch paint: the container's background, the overlay's shadow and
   // the strip's `frame`.
   void paintFrame(CDrawContext* context, int x, int y, int frame);
-  // Opens the set-up window when learning; true when it did.
-  bool learnPress();
 
   ASwitchStyle* style_;
   InstrumentInterface* instrument_;

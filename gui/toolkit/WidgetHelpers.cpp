@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "gui/toolkit/AAssignableComponent.h"
 #include "gui/toolkit/AComponent.h"
 #include "gui/toolkit/APanel.h"
+#include "gui/toolkit/InstrumentInterface.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
 
@@ -41,6 +43,25 @@ void strokeHighlight(CDrawContext* context, const CRect& rect, int highlight) {
   if (highlight < 0 || highlight >= static_cast<int>(std::size(kColours))) return;
   context->setFrameColor(kColours[highlight]);
   context->drawRect(rect, kDrawStroked);
+}
+
+void changeHighlight(AComponent& widget, int& highlight, float value) {
+  const int changed = static_cast<int>(value);
+  if (changed == highlight) return;
+  highlight = changed;
+  APanel* panel = widget.getParentPanel();
+  if (highlight < 0 && panel != nullptr) {
+    panel->repaint();
+  } else {
+    widget.repaint();
+  }
+}
+
+bool learnPress(AAssignableComponent& widget, InstrumentInterface& instrument, int parameterId) {
+  if (!widget.isAssignable() || !instrument.isLearningControl()) return false;
+  instrument.openLearnWindow(&widget, parameterId);
+  instrument.startLearningControl(parameterId);
+  return true;
 }
 
 CPoint popupPlace(const AComponent& control, int width, int height, int rightLimit, int belowLimit) {

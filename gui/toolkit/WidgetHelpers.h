@@ -7,9 +7,11 @@
 #include "platform/gui/CPoint.h"
 #include "platform/gui/CRect.h"
 
+class AAssignableComponent;
 class AComponent;
 class CBitmap;
 class CDrawContext;
+class InstrumentInterface;
 
 // Pure green: the transparent colour of film strips, cursors, buttons and overlays.
 inline constexpr CColor kPictureKey = MakeCColor(0, 255, 0, 0);
@@ -35,6 +37,14 @@ void paintOverlayShadow(const AComponent& widget, CDrawContext* context, int x, 
 // A one-pixel frame through the corners of `rect`: red, yellow, green or blue for highlights 0 to
 // 3, nothing for any other highlight.
 void strokeHighlight(CDrawContext* context, const CRect& rect, int highlight);
+
+// Stores trunc(value) as a widget's highlight when it differs from `highlight`: taking the frame
+// away repaints the widget's panel (so that the old frame goes), any other change the widget.
+void changeHighlight(AComponent& widget, int& highlight, float value);
+
+// The press of an assignable widget while MIDI learn is on: opens the set-up window for the
+// widget's parameter and starts learning it. False (nothing done) otherwise.
+bool learnPress(AAssignableComponent& widget, InstrumentInterface& instrument, int parameterId);
 
 // Where a popup of width × height goes beside `control`, in the control's container coordinates:
 // right of it, or left of it when the control's absolute x in the window is above `rightLimit`;

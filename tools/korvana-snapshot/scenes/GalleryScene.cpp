@@ -145,9 +145,10 @@ class GalleryScene : public KitScene, public AChoiceListener, public CControlLis
     registered_ = true;
     instrument_.setKnobMode(session.knobMode);
     KitScene::open(session, parentWindow);
-    // The set-up window's pictures too, so that every picture the scene may show is checked now.
+    // The set-up window's pictures too, so that every picture the scene may show is checked now
+    // (loaded apart from the cache, which keeps the transparent colour of whoever loads an id first).
     if (learnWindow_) {
-      for (int id : L::learnBitmaps()) BitmapManager::getBitmap(id);
+      for (int id : L::learnBitmaps()) (new CBitmap(id))->forget();
     }
     const std::vector<long> missing = CBitmap::missingIds();
     if (!missing.empty()) {

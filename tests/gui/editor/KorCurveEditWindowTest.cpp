@@ -6,6 +6,7 @@
 #include "gui/editor/KorCurveEditWindow.h"
 #include "gui/toolkit/AButton.h"
 #include "gui/toolkit/AButtonGroup.h"
+#include "gui/toolkit/BitmapManager.h"
 #include "tests/support/KitFixture.h"
 #include "tests/support/gui/FakeKorvanaInterface.h"
 #include "tests/support/gui/LayoutButtonsGui.h"
@@ -20,6 +21,7 @@ constexpr int kPoints = 255;
 class CurveEditWindowTest : public KitFixture {
  protected:
   CurveEditWindowTest() {
+    BitmapManager::regist();
     instrument.setGuiInterface(&gui);
     plugin.setEchoTarget([this](int id, float value) { gui.setParameter(id, value); });
     std::vector<float> ramp(kPoints);
@@ -30,7 +32,11 @@ class CurveEditWindowTest : public KitFixture {
     window->setLocation(150, 150);
     root.showWindow(window.get());
   }
-  ~CurveEditWindowTest() override { window.reset(); }
+  ~CurveEditWindowTest() override {
+    window.reset();
+    // As the last editor does: the cache lets its pictures go.
+    BitmapManager::unregist();
+  }
 
   // A click on a child of the window, through the root panel.
   void click(const AComponent& child) {

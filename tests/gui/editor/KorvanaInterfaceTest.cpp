@@ -14,6 +14,7 @@
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "gui/editor/KorvanaInterface.h"
 #include "gui/toolkit/APanel.h"
+#include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/ScriptedUiService.h"
 #include "plugin/Parametres.h"
@@ -306,6 +307,11 @@ TEST_F(KorvanaInterfaceTest, LearnRangeStaysOffTheParameterRoadAndFollowsTheLear
 
 TEST_F(KorvanaInterfaceTest, OneSetUpWindowAtATimeOwnedUntilItIsClosed) {
   open();
+  // The set-up window's pictures stay in the cache until the last editor lets them go.
+  BitmapManager::regist();
+  struct Unregister {
+    ~Unregister() { BitmapManager::unregist(); }
+  } unregister;
   APanel root(facade.get(), &gui);
   root.setBounds(0, 0, 920, 700);
   facade->openLearnWindow(&root, CPoint(40, 50), 12);

@@ -241,6 +241,8 @@ class CKorvanav : public AudioEffectX,
   int getReserved2() override;
   std::string getDefPresetCacheFName() const override;
   std::string getDefMapImageFName(bool absolute) const override;
+  std::unique_ptr<UserState> keepUserState() override;
+  void restoreUserState(const UserState& state) override;
 
   // Read-outs for checks.
   bool engineReady() const { return engineReady_; }

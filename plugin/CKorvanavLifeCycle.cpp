@@ -16,6 +16,7 @@
 #include "plugin/PatchText.h"
 #include "presets/KorvanavPrefs.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
+#include "soundmap/CMapLookAndFeel.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ void CKorvanav::attachSharedObjects() {
   DataFolder::ensureExists();
   std::lock_guard<std::recursive_mutex> guard(objects.lock);
   if (objects.instanceCount == 0) {
+    // Every JUCE window of the process takes the sound map's dark look.
+    GuiLayer::onDesktopStart(&CMapLookAndFeel::makeDefault);
     objects.guiLayer.start();
     if (!objects.pluginSpecific) {
       objects.pluginSpecific = std::make_unique<PluginSpecific>(kProductFolder, kChunkId);

@@ -1,11 +1,15 @@
 // The instrument as the sound map sees it: how each parameter weighs in a preset's feature vector
 // and how it morphs, copies of programmes, and the presets of the tree walked by preset id.
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
 #include "plugin/ParamProgrammeV1.h"
+#include "presets/PresetTree.h"
+#include "soundmap/ProcessLockGuard.h"
 
 namespace {
 
@@ -36,7 +40,18 @@ constexpr WeightRow kWeights[] = {
 constexpr const char* kPresetCacheFile = "presetCache.dat";
 constexpr const char* kMapImageFile = "mapBackground.png";
 
+// The tree's texts live in the tree: they are copied while its lock is held.
+using TreeLock = std::lock_guard<std::recursive_mutex>;
+
 std::string text(const char* name) { return name != nullptr ? std::string(name) : std::string(); }
+
+// What a map rebuild keeps of the user's work while it loads every preset.
+struct KeptUserState : ISoundMapSupport::UserState {
+  ParamProgramme programme{};
+  Conversion::Selection selection{};
+  PatchText::Names programmeNames;
+  PatchText::Names loadedNames;
+};
 
 }  // namespace
 
@@ -97,23 +112,23 @@ void CKorvanav::programChanged() {}
 
 void CKorvanav::closeSoundMap() {}
 
+// Every id the walk gives names an existing preset: empty sub-banks and banks are skipped. The
+// last bank file is the "All" bank, whose presets the walk meets in their own banks.
 int CKorvanav::getNextPresetID(int id) {
-  int next = kNoPreset;
-  if (id < 0) {
-    encodeID(0, 0, 0, next);
-    return next;
+  const TreeLock lock(PresetTree::Lock());
+  int bank = 0, subBank = 0, preset = -1;
+  if (id >= 0) decodeID(bank, subBank, preset, id);
+  const int64_t realBanks = GetNbrFichiers() - 1;
+  for (; bank < realBanks; ++bank, subBank = 0, preset = -1) {
+    for (; subBank < GetNbrBanque(bank); ++subBank, preset = -1) {
+      if (preset + 1 < GetNbrInstrument(bank, subBank)) {
+        int next = kNoPreset;
+        encodeID(bank, subBank, preset + 1, next);
+        return next;
+      }
+    }
   }
-  int bank = 0, subBank = 0, preset = 0;
-  decodeID(bank, subBank, preset, id);
-  if (preset + 1 < GetNbrInstrument(bank, subBank)) {
-    encodeID(bank, subBank, preset + 1, next);
-  } else if (subBank + 1 < GetNbrBanque(bank)) {
-    encodeID(bank, subBank + 1, 0, next);
-  } else if (bank + 1 < GetNbrFichiers() - 1) {
-    // The last bank file is the "All" bank, whose presets the walk has met in their own banks.
-    encodeID(bank + 1, 0, 0, next);
-  }
-  return next;
+  return kEndOfWalk;
 }
 
 void CKorvanav::loadPreset(int id) {
@@ -125,6 +140,7 @@ void CKorvanav::loadPreset(int id) {
 std::string CKorvanav::getPresetName(int id) {
   int bank = 0, subBank = 0, preset = 0;
   decodeID(bank, subBank, preset, id);
+  const TreeLock lock(PresetTree::Lock());
   return text(LectureNomInstrument(bank, subBank, preset));
 }
 
@@ -132,12 +148,14 @@ std::string CKorvanav::getPresetName(int id) {
 std::string CKorvanav::getPresetAuthor(int id) {
   int bank = 0, subBank = 0, preset = 0;
   decodeID(bank, subBank, preset, id);
+  const TreeLock lock(PresetTree::Lock());
   return text(LectureNomFichier(bank));
 }
 
 InstrumentType CKorvanav::getPresetInstrument(int id) {
   int bank = 0, subBank = 0, preset = 0;
   decodeID(bank, subBank, preset, id);
+  const TreeLock lock(PresetTree::Lock());
   return instrumentOfCategory(text(LectureNomBanque(bank, subBank)));
 }
 
@@ -154,4 +172,40 @@ std::string CKorvanav::getDefMapImageFName(bool absolute) const {
   const PluginSpecific* specific = getPluginSpecific();
   const std::string relative = specific->saveFolder + specific->pathSeparator + kMapImageFile;
   return absolute ? (DataFolder::path() / relative).string() : relative;
+}
+
+std::unique_ptr<ISoundMapSupport::UserState> CKorvanav::keepUserState() {
+  const TreeLock lock(PresetTree::Lock());
+  auto kept = std::make_unique<KeptUserState>();
+  kept->programme = getCurrentChunk();
+  kept->selection = conversion_.selection();
+  kept->programmeNames = navigation_.programmeNames();
+  kept->loadedNames = navigation_.loadedNames();
+  return kept;
+}
+
+// The selection comes back first, without a load, the way a save under another place selects
+// its target: the loaded names, the entries found again by them, then the names of the next
+// save. Then the programme, edits included, under the process lock.
+void CKorvanav::restoreUserState(const UserState& state) {
+  const auto& kept = static_cast<const KeptUserState&>(state);
+  Conversion::Selection selection;
+  {
+    const TreeLock lock(PresetTree::Lock());
+    conversion_.setSelection(kept.selection);
+    const PatchText::Names& loaded = kept.loadedNames;
+    navigation_.SetNouveauxNoms(loaded.bank.c_str(), loaded.subBank.c_str(), loaded.preset.c_str());
+    navigation_.adoptProgrammeNames();
+    navigation_.MajIndiceFichier(loaded.bank.c_str());
+    navigation_.MajIndiceBanque(loaded.subBank.c_str());
+    navigation_.MajIndiceInstrument(loaded.preset.c_str());
+    const PatchText::Names& names = kept.programmeNames;
+    navigation_.SetNouveauxNoms(names.bank.c_str(), names.subBank.c_str(), names.preset.c_str());
+    selection = conversion_.selection();
+  }
+  const ProcessLockGuard processLock(processLock_);
+  setChunk(&kept.programme);
+  // Applying the programme reads the selection from its selector words, which a change of the
+  // tree since they were stored may have left behind: the selection found by name stays.
+  conversion_.setSelection(selection);
 }

@@ -115,13 +115,19 @@ int64_t PresetNavigation::presetCountNoWait(int64_t bank, int64_t subBank) {
   return tree->GetNbrInstrument(static_cast<int>(bank), static_cast<int>(subBank));
 }
 
-void PresetNavigation::GetNomFichier(char* text, int64_t bank) { copyName(text, LectureNomFichier(bank)); }
+// The tree's text is copied before its lock is let go: another thread may change the tree.
+void PresetNavigation::GetNomFichier(char* text, int64_t bank) {
+  Lock lock(PresetTree::Lock());
+  copyName(text, LectureNomFichier(bank));
+}
 
 void PresetNavigation::GetNomBanque(char* text, int64_t subBank, int64_t bank) {
+  Lock lock(PresetTree::Lock());
   copyName(text, LectureNomBanque(bank, subBank));
 }
 
 void PresetNavigation::GetNomInstrument(char* text, int64_t preset, int64_t bank, int64_t subBank) {
+  Lock lock(PresetTree::Lock());
   copyName(text, LectureNomInstrument(bank, subBank, preset));
 }
 

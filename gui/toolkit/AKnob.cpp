@@ -105,7 +105,8 @@ float AKnob::getValueFromPosition(int x, int y, float current) {
   const int dy = y - centerY_;
   if (dx == 0 && dy == 0) return getValue();
   const float r = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-  float a = std::acos(static_cast<float>(dy) / r);
+  // Limited against rounding far from the centre, where dy / r may pass 1 by a hair.
+  float a = std::acos(std::clamp(static_cast<float>(dy) / r, -1.0f, 1.0f));
   if (static_cast<float>(dx) / r <= 0.0f) a = kTurn - a;
   while (a < 0.0f) a += kTurn;
   // The pointer's angle: 0 straight below the centre, growing clockwise on the screen.

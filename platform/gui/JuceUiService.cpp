@@ -66,11 +66,15 @@ juce::PopupMenu popupOf(const std::vector<UiService::MenuItem>& items, int items
   return menu;
 }
 
+constexpr int kWaitForWorker = -1;
+
 // The worker of a progress window, reporting through JUCE's window.
 class ProgressWindow : public juce::ThreadWithProgressWindow, public UiService::Progress {
  public:
   explicit ProgressWindow(const UiService::ProgressTask& task)
-      : juce::ThreadWithProgressWindow(text(task.title), true, !task.cancelButton.empty(), 10000,
+      // No time-out when cancelling (-1): JUCE would otherwise kill a worker still busy with a long
+      // step, leaving what it holds (a raised process lock, a half-written file) for good.
+      : juce::ThreadWithProgressWindow(text(task.title), true, !task.cancelButton.empty(), kWaitForWorker,
                                        text(task.cancelButton)),
         task_(task) {}
 

@@ -1,8 +1,10 @@
 #pragma once
 // An instrument for the sound map's tests: the plug-in's four parameter sections, values kept
-// straight in the programme's words, and weights and morphing methods chosen by the test.
+// straight in the programme's words, weights and morphing methods chosen by the test, and a
+// library of presets given by the test.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,16 +41,36 @@ class FakeInstrument : public SoundMapSupportImpl {
     ParamProgramme& written = programme != nullptr ? *programme : current;
     written.setWord(ParamProgramme::kFirstParameterWord + id, value);
   }
-  int getNextPresetID(int) override { return kEndOfWalk; }
-  void loadPreset(int) override {}
-  std::string getPresetName(int) override { return {}; }
-  std::string getPresetAuthor(int) override { return {}; }
-  InstrumentType getPresetInstrument(int) override { return kInstrumentOther; }
+  int getNextPresetID(int id) override {
+    if (id < 0) return presets.empty() ? kEndOfWalk : presets.front().id;
+    for (size_t i = 0; i + 1 < presets.size(); ++i) {
+      if (presets[i].id == id) return presets[i + 1].id;
+    }
+    return kEndOfWalk;
+  }
+  void loadPreset(int id) override {
+    if (const Preset* preset = find(id)) current = preset->programme;
+    locksSeenByLoads.push_back(processLock_.load());
+  }
+  std::string getPresetName(int id) override { return find(id) != nullptr ? find(id)->name : std::string(); }
+  std::string getPresetAuthor(int id) override { return find(id) != nullptr ? find(id)->author : std::string(); }
+  InstrumentType getPresetInstrument(int id) override {
+    return find(id) != nullptr ? find(id)->type : kInstrumentOther;
+  }
   int getReserved1() override { return 0; }
   int getReserved2() override { return 0; }
   PluginSpecific* getPluginSpecific() const override { return nullptr; }
-  std::string getDefPresetCacheFName() const override { return {}; }
-  std::string getDefMapImageFName(bool) const override { return {}; }
+  std::string getDefPresetCacheFName() const override { return "save/presetCache.dat"; }
+  std::string getDefMapImageFName(bool) const override { return "save/mapBackground.png"; }
+  struct Kept : UserState {
+    ParamProgramme programme{};
+  };
+  std::unique_ptr<UserState> keepUserState() override {
+    auto kept = std::make_unique<Kept>();
+    kept->programme = current;
+    return kept;
+  }
+  void restoreUserState(const UserState& state) override { current = static_cast<const Kept&>(state).programme; }
 
   static void set(ParamProgramme& programme, int id, float value) {
     programme.setWord(ParamProgramme::kFirstParameterWord + id, value);
@@ -57,6 +79,22 @@ class FakeInstrument : public SoundMapSupportImpl {
     return programme.word(ParamProgramme::kFirstParameterWord + id);
   }
 
+  struct Preset {
+    int id;
+    InstrumentType type;
+    std::string name;
+    std::string author;
+    ParamProgramme programme;
+  };
+  const Preset* find(int id) const {
+    for (const Preset& preset : presets) {
+      if (preset.id == id) return &preset;
+    }
+    return nullptr;
+  }
+
+  std::vector<Preset> presets;
+  std::vector<int> locksSeenByLoads;
   std::map<int, float> weights;
   std::map<int, int> methods;
   ParamProgramme current{};

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "soundmap/MapBuilderJob.h"
+#include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/soundmap/SoundMapToolRun.h"
+
+namespace {
+
+class RunToTheEnd : public UiService::Progress {
+ public:
+  void setProgress(double) override {}
+  void setStatus(const std::string&) override {}
+  bool shouldStop() const override { return false; }
+};
+
+class MapBuilderThreadTest : public CKorvanavFixture {};
+
+// The worker loads every preset while the GUI thread keeps reading names, the selection and the
+// programme, as an editor's idle and the browser do.
+TEST_F(MapBuilderThreadTest, TheGuiThreadReadsThePluginWhileTheWorkerRebuilds) {
+  ASSERT_TRUE(makeFixtureLibrary(dataFolder.path().string(), 6));
+  create();
+  ISoundMapSupport& map = *plugin;
+  plugin->SetIndicePreset(0, 1, 0);
+  map.setParameterValue(116, nullptr, 0.25f);
+  const int64_t subBank = plugin->GetIndiceBanque();
+
+  MapBuilderJob job(map);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    RunToTheEnd progress;
+    job.run(progress);
+    done = true;
+  });
+  int reads = 0;
+  char text[PresetNavigation::kNameSize];
+  char bank[PresetNavigation::kNameSize], sub[PresetNavigation::kNameSize], preset[PresetNavigation::kNameSize];
+  while (!done || reads == 0) {
+    for (int id = map.getNextPresetID(-1); id >= 0; id = map.getNextPresetID(id)) {
+      EXPECT_FALSE(map.getPresetName(id).empty());
+      EXPECT_EQ(map.getPresetAuthor(id), "Fixture");
+      map.getPresetInstrument(id);
+    }
+    plugin->GetNomInstrument(text, plugin->GetIndiceInstrument(), plugin->GetIndiceFichier(), plugin->GetIndiceBanque());
+    plugin->GetNomBanque(text, plugin->GetIndiceBanque(), plugin->GetIndiceFichier());
+    plugin->GetNomFichier(text, plugin->GetIndiceFichier());
+    plugin->GetNouveauxNoms(bank, sub, preset);
+    map.getCurrentChunk();
+    ++reads;
+  }
+  worker.join();
+
+  EXPECT_EQ(job.cache().entries().size(), 6u);
+  EXPECT_TRUE(job.unwrittenFiles().empty());
+  EXPECT_EQ(map.getProcessLock()->load(), 0);
+  EXPECT_EQ(plugin->GetIndiceBanque(), subBank);
+  EXPECT_EQ(map.getParameterValue(116, nullptr), 0.25f);
+}
+
+}  // namespace

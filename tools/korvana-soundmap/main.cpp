@@ -1,0 +1,8 @@
+#include <iostream>
+
+#include "tools/korvana-soundmap/SoundMapTool.h"
+
+int main(int argc, char** argv) {
+  SoundMapTool tool(std::cout, std::cerr);
+  return tool.run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -8,6 +8,7 @@
 
 #include "platform/os/DataFolder.h"
 #include "platform/os/LibraryLock.h"
+#include "presets/BankInstaller.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CChunk.h"
 #include "presets/PresetTree.h"
@@ -24,6 +25,7 @@ class OpenLibrary {
   OpenLibrary() : m_tree(m_lock.held() ? std::make_unique<PresetTree>(nullptr) : nullptr) {}
   explicit operator bool() const { return m_tree != nullptr; }
   PresetTree* operator->() const { return m_tree.get(); }
+  PresetTree& operator*() const { return *m_tree; }
 
  private:
   LibraryLock m_lock;
@@ -41,6 +43,7 @@ int PresetLibTool::usage() {
            "  rename ADDRESS NAME\n"
            "  delete ADDRESS\n"
            "  cache dump\n"
+           "  add-bank FOLDER                 install a bank kept as FOLDER/SUB-BANK/PRESET.txt\n"
            "ADDRESS: B, B/S or B/S/P, indices from 0\n";
   return kUsage;
 }
@@ -73,6 +76,7 @@ int PresetLibTool::run(const std::vector<std::string>& arguments) {
   if (command == "rename" && rest.size() == 2) return rename(rest[0], rest[1]);
   if (command == "delete" && rest.size() == 1) return remove(rest[0]);
   if (command == "cache" && rest.size() == 1 && rest[0] == "dump") return dumpCache();
+  if (command == "add-bank" && rest.size() == 1) return addBank(rest[0]);
   return usage();
 }
 
@@ -167,6 +171,31 @@ int PresetLibTool::remove(const std::string& text) {
     m_err << "delete " << resultText(result) << "\n";
     return kFailure;
   }
+  return kOk;
+}
+
+int PresetLibTool::addBank(const std::string& folder) {
+  BankInstaller::Bank bank;
+  std::string error;
+  if (!BankInstaller::read(folder, bank, error)) {
+    m_err << error << "\n";
+    return kFailure;
+  }
+  if (!DataFolder::ensureExists()) {
+    m_err << "cannot make the data folder " << DataFolder::path() << "\n";
+    return kFailure;
+  }
+  OpenLibrary tree;
+  if (!tree) return busy();
+  std::string name;
+  const int result = BankInstaller::install(*tree, bank, name);
+  if (result != 0) {
+    m_err << "add-bank " << resultText(result) << ": check that " << DataFolder::path() << " is writable\n";
+    return kFailure;
+  }
+  std::size_t presets = 0;
+  for (const BankInstaller::SubBank& subBank : bank.subBanks) presets += subBank.presets.size();
+  m_out << name << ": " << bank.subBanks.size() << " sub-banks, " << presets << " presets\n";
   return kOk;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -153,15 +154,41 @@ double secondsAbove(const std::vector<float>& left, const std::vector<float>& ri
   return static_cast<double>(last - from) / kSampleRate;
 }
 
-// A data folder holding the factory bank, installed the way presetlib installs it.
+// A data folder holding the factory bank as the installer leaves it. The tests of the bank
+// install it as presetlib does; those of single presets write the same folders directly, which
+// spares them the disk syncs of a real installation.
 class FactoryFixture : public CKorvanavFixture {
  protected:
   void SetUp() override {
     CKorvanavFixture::SetUp();
-    PresetTree tree(nullptr);
-    std::string name;
-    ASSERT_EQ(BankInstaller::install(tree, factoryBank(), name), 0);
-    ASSERT_EQ(name, "Factory");
+    if (installs()) {
+      PresetTree tree(nullptr);
+      std::string name;
+      ASSERT_EQ(BankInstaller::install(tree, factoryBank(), name), 0);
+      ASSERT_EQ(name, "Factory");
+    } else {
+      layOut();
+    }
+  }
+  virtual bool installs() const { return false; }
+
+  void layOut() const {
+    const std::filesystem::path bank = dataFolder.path() / "save" / "P0";
+    write(bank / "NomPreset", "Factory FACTORY");
+    const auto& subBanks = factoryBank().subBanks;
+    for (size_t j = 0; j < subBanks.size(); ++j) {
+      const std::filesystem::path subBank = bank / ("B" + std::to_string(j));
+      write(subBank / "NomBanque", subBanks[j].name);
+      for (size_t k = 0; k < subBanks[j].presets.size(); ++k) {
+        const std::filesystem::path preset = subBank / ("I" + std::to_string(k));
+        write(preset / "NomInstrument", subBanks[j].presets[k].name);
+        write(preset / "Parametres", subBanks[j].presets[k].text);
+      }
+    }
+  }
+  static void write(const std::filesystem::path& file, const std::string& content) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
   }
 
   // Indices of a preset in the installed bank, which keeps the readable form's order.
@@ -219,7 +246,10 @@ class FactoryFixture : public CKorvanavFixture {
 
 // ---- the bank as a whole ----
 
-using FactoryBankTest = FactoryFixture;
+class FactoryBankTest : public FactoryFixture {
+ protected:
+  bool installs() const override { return true; }
+};
 
 TEST_F(FactoryBankTest, IsOneFactoryBankWithASubBankPerInstrumentTypeAndEveryPresetDescribed) {
   create();
@@ -361,7 +391,7 @@ TEST_P(FactoryPresetTest, AFullChordAtTopVelocityStaysBelowFullScale) {
 TEST_P(FactoryPresetTest, PitchedPresetsPlayInTune) {
   const FactoryPreset& preset = GetParam();
   if (preset.kind != Kind::Pitched) GTEST_SKIP() << "not a pitched preset";
-  constexpr double kNoteSeconds = 1.6;
+  constexpr double kNoteSeconds = 0.9;
   constexpr auto kAttack = static_cast<size_t>(0.1 * kSampleRate);
   constexpr auto kShortest = static_cast<size_t>(0.15 * kSampleRate);
   const double kStillSounding = std::pow(10.0, -30.0 / 20.0);

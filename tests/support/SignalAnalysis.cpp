@@ -15,6 +15,7 @@ constexpr double kDemiTonMoitie = 1.03;          // half a semitone either way, 
 constexpr double kDureeAutocorrelation = 0.05;   // seconds of whole periods compared,
 constexpr double kPeriodesMax = 16.0;            // but no more periods than this
 constexpr double kRessemblanceDemiPeriode = 0.9;
+constexpr double kMargeMultiple = 0.02;
 
 double Hann(size_t i, size_t n) {
   return 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
@@ -49,8 +50,9 @@ void Fft(std::vector<std::complex<double>>& x) {
 double FrequencePeriodique(std::span<const float> signal, double fs, double approchee) {
   if (approchee <= 0.0) return 0.0;
   const double periodes = std::clamp(std::round(kDureeAutocorrelation * approchee), 1.0, kPeriodesMax);
-  // The longest lag looked at: half a period beyond the periods, each up to half a semitone long.
-  const auto plusLong = static_cast<size_t>(std::ceil((periodes + 0.5) * fs / approchee * kDemiTonMoitie)) + 2;
+  // The longest lag looked at: the periods, each up to half a semitone long, and the margin.
+  const auto plusLong =
+      static_cast<size_t>(std::ceil(periodes * fs / approchee * kDemiTonMoitie * (1.0 + kMargeMultiple))) + 2;
   if (plusLong >= signal.size()) return 0.0;
   const size_t produits = signal.size() - plusLong;
   auto correlation = [&](size_t decalage) {
@@ -74,8 +76,8 @@ double FrequencePeriodique(std::span<const float> signal, double fs, double appr
     const double denominateur = a - 2.0 * r + c;
     return static_cast<double>(decalage) + (denominateur != 0.0 ? 0.5 * (a - c) / denominateur : 0.0);
   };
-  // One period first, within half a semitone; then the lag of many periods, within half a period
-  // of that, for the precision.
+  // One period first, within half a semitone; then the lag of many periods around as many times
+  // that, for the precision.
   const double periode = fs / approchee;
   const auto [une, rUne] = meilleur(periode / kDemiTonMoitie, periode * kDemiTonMoitie);
   if (rUne <= 0.0 || meilleur(periode / 2.0 / kDemiTonMoitie, periode / 2.0 * kDemiTonMoitie).second >=
@@ -83,7 +85,8 @@ double FrequencePeriodique(std::span<const float> signal, double fs, double appr
     return 0.0;
   const double unePeriode = affine(une, rUne);
   const double centre = periodes * unePeriode;
-  const auto [decalage, r] = meilleur(centre - unePeriode / 2.0, centre + unePeriode / 2.0);
+  const double marge = kMargeMultiple * centre;  // well within half a period of the neighbours
+  const auto [decalage, r] = meilleur(centre - marge, centre + marge);
   const double fin = affine(decalage, r);
   return fs * periodes / fin;
 }

@@ -5,26 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <numbers>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "plugin/CableTables.h"
 #include "plugin/ConversionUnites.h"
-#include "plugin/ParamProgrammeV1.h"
-#include "plugin/Parametres.h"
-#include "plugin/PatchText.h"
 #include "presets/BankInstaller.h"
-#include "presets/CJuceFileIO.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/plugin/PatchTextChecks.h"
 #include "tests/support/SignalAnalysis.h"
 
 namespace {
@@ -111,16 +104,6 @@ const BankInstaller::Bank& factoryBank() {
 std::string fileText(const std::string& subBank, const std::string& preset) {
   std::ifstream in(std::string(kFactoryFolder) + "/" + subBank + "/" + preset + BankInstaller::kPresetExtension);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-ParamProgramme readOverDefault(const std::string& text) {
-  ParamProgramme programme{};
-  ParamProgrammeV1::setToDefaultV1(programme);
-  CJuceFileIO file(nullptr);
-  file.OpenText(text);
-  PatchText::read(file, programme, nullptr);
-  file.Close();
-  return programme;
 }
 
 std::vector<float> sine(double frequency, double amplitude, int64_t frames) {
@@ -277,55 +260,12 @@ TEST_F(FactoryBankTest, IsOneFactoryBankWithASubBankPerInstrumentTypeAndEveryPre
   for (const auto& [type, count] : presetsOfType) EXPECT_GE(count, 3) << "type " << type;
 }
 
-// Each file reads as written: every line after the comments names a parameter once and gives
-// its value (a scrambled parameter written without a decimal point would swallow the lines after
-// it), and the programme read comes back unchanged through the patch-text writer and reader.
 TEST_F(FactoryBankTest, EveryPresetFileReadsAsWrittenAndRoundTripsThroughThePatchText) {
   for (const FactoryPreset& preset : kFactoryPresets) {
     SCOPED_TRACE(std::string(preset.subBank) + "/" + preset.name);
     const std::string text = fileText(preset.subBank, preset.name);
-    const ParamProgramme programme = readOverDefault(text);
-
-    std::istringstream tokens(text);
-    std::string line;
-    while (tokens.peek() == '#') std::getline(tokens, line);  // the description at the top
-    std::set<std::string> named;
-    std::string name;
-    while (tokens >> name) {
-      long id = -1;
-      const long type = PatchText::GetTypeParametre(name.c_str(), &id);
-      ASSERT_GE(id, 0) << "unknown parameter " << name;
-      EXPECT_TRUE(named.insert(name).second) << name << " given twice";
-      const ParameterInfo& info = Parametres::info(static_cast<int>(id));
-      std::string value;
-      ASSERT_TRUE(tokens >> value) << name;
-      if (type <= PatchText::kFirstCurveType) {
-        const int curve = static_cast<int>(PatchText::kFirstCurveType - type);
-        ASSERT_EQ(std::stof(value), static_cast<float>(ParamProgramme::kCurvePoints)) << name;
-        for (float point : programme.courbes[curve]) {
-          ASSERT_TRUE(tokens >> value) << name;
-          EXPECT_EQ(point, std::stof(value)) << name;
-        }
-      } else if (info.kind == ParameterKind::Cable) {
-        EXPECT_EQ(programme.word(info.word), static_cast<float>(CableTables::outputByName(value))) << name;
-        EXPECT_GE(CableTables::outputByName(value), 0) << name << " " << value;
-      } else {
-        EXPECT_NE(value.find('.'), std::string::npos) << name << " " << value;
-        EXPECT_EQ(programme.word(info.word), std::stof(value)) << name;
-      }
-    }
-
-    CJuceFileIO written(nullptr);
-    ASSERT_EQ(written.Open("roundtrip", "wb"), 0);
-    ASSERT_TRUE(PatchText::write(written, programme, {"Factory", preset.subBank, preset.name}, nullptr));
-    written.Close();
-    CJuceFileIO reread(nullptr);
-    ASSERT_EQ(reread.Open("roundtrip", "rt"), 0);
-    ParamProgramme again{};
-    ParamProgrammeV1::setToDefaultV1(again);
-    PatchText::read(reread, again, nullptr);
-    reread.Close();
-    EXPECT_EQ(std::memcmp(&again, &programme, sizeof programme), 0);
+    expectReadsAsWritten(text);
+    expectRoundTrip(text);
   }
 }
 

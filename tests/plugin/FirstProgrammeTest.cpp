@@ -6,7 +6,9 @@
 #include <numbers>
 #include <vector>
 
+#include "plugin/FirstProgramme.h"
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/plugin/PatchTextChecks.h"
 #include "tests/support/SignalAnalysis.h"
 
 namespace {
@@ -32,6 +34,13 @@ std::vector<float> sine(double frequency, double amplitude, int64_t frames) {
 }
 
 using FirstProgrammeTest = CKorvanavFixture;
+
+TEST_F(FirstProgrammeTest, BothTextsReadAsWrittenAndRoundTripThroughThePatchText) {
+  for (const char* text : {FirstProgramme::kInstrumentText, FirstProgramme::kEffectText}) {
+    expectReadsAsWritten(text);
+    expectRoundTrip(text);
+  }
+}
 
 TEST_F(FirstProgrammeTest, TheInstrumentIsSilentUntilPlayed) {
   create();

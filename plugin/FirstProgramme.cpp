@@ -3,8 +3,9 @@
 #include "plugin/PatchText.h"
 #include "presets/CJuceFileIO.h"
 
-const char* const FirstProgramme::kInstrumentText = R"(# First programme of the instrument: a saw and a square through the ladder filter, eight voices played from the keyboard, velocity on the level, the bend
-# wheel two semitones each way and the mod wheel bringing in vibrato.
+const char* const FirstProgramme::kInstrumentText = R"(# First programme of the instrument: a saw and a square through the ladder filter, eight
+# voices played from the keyboard, velocity on the level, the bend wheel two semitones each way
+# and the mod wheel bringing in vibrato.
 MONO_UNI_POLY 0.0
 NBR_VOICES 7.0
 KEYBOARD_HOLD 1.0

@@ -130,7 +130,9 @@ std::unique_ptr<CBank> bankRecord(const BankInstaller::Bank& bank, const std::st
 
 bool BankInstaller::read(const fs::path& folder, Bank& bank, std::string& error) {
   std::error_code failure;
-  const fs::path bankFolder = folder.has_filename() ? folder : folder.parent_path();
+  // "Factory/" and "Factory/." name the folder Factory too.
+  fs::path bankFolder = fs::absolute(folder, failure).lexically_normal();
+  if (!bankFolder.has_filename()) bankFolder = bankFolder.parent_path();
   if (!fs::is_directory(bankFolder, failure)) {
     error = folder.string() + ": no such folder";
     return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Installs a bank kept in its readable form into the preset library as a factory bank. The
 // readable form is a folder named after the bank, holding one folder per sub-bank named after it,
-// each holding one patch-text file per preset, named after the preset with the extension ".txt".
+// each holding one patch-text file per preset, named after the preset with the extension ".txt";
+// entries whose names begin with a dot are left out.
 // The library's own bank folders are built whole under a scratch name and renamed into place, so
 // a crash or a failed step leaves either no new bank or the whole bank.
 

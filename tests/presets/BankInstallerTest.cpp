@@ -68,7 +68,7 @@ TEST_F(BankInstallerTest, InstallsAFactoryBankSortedWithItsFilesAsTheyAre) {
 TEST_F(BankInstallerTest, ASecondCopyTakesTheNextFreeName) {
   PresetTree tree(nullptr);
   EXPECT_EQ(installed(tree, sourcePath()), "Classic");
-  EXPECT_EQ(installed(tree, sourcePath() / ""), "Classic0");  // a trailing separator names the same folder
+  EXPECT_EQ(installed(tree, sourcePath() / "."), "Classic0");  // the same folder, named otherwise
   ASSERT_EQ(tree.GetNbBank(), 2);
   EXPECT_STREQ(tree.lectureNomFichier(1), "Classic0");
   EXPECT_FALSE(tree.IsBankWritable(1));

@@ -61,9 +61,9 @@ printf '\x00\xff\x2f\x00' >>"$track"
 notes=()
 for pitch in E3 G3 A3 B3 D4 B3 A3 G3 E3 G3 A3 B3 D4 E4 D4 B3; do
   notes+=("$work/$((${#notes[@]})).wav")
-  sox -n -r 44100 -b 16 -c 1 "${notes[-1]}" synth 0.25 pluck "$pitch" fade 0 0.25 0.05
+  sox -R -n -r 44100 -b 16 -c 1 "${notes[-1]}" synth 0.25 pluck "$pitch" fade 0 0.25 0.05
 done
-sox "${notes[@]}" "$work/riff.wav" gain -n -6 pad 0 4
+sox -R "${notes[@]}" "$work/riff.wav" gain -n -6 pad 0 4
 "$bin/vsthost" render "$root/build/lib/Korvanav2Efx.so" --tempo 120 --input "$work/riff.wav" -o "$out/demo-efx.wav"
 
 echo

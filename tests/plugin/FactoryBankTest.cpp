@@ -186,8 +186,8 @@ class FactoryFixture : public CKorvanavFixture {
     return {0, 0};
   }
 
-  // Loads the preset and renders a few blocks, which the load's all-notes-off takes effect in:
-  // a note in the very first block after a load would be caught by it.
+  // Loads the preset and renders a few blocks, in which the gains it sets (the master volume
+  // glides to its value) settle before anything is measured.
   void load(const FactoryPreset& preset) {
     const auto [subBank, index] = place(preset.subBank, preset.name);
     ASSERT_EQ(plugin->SetIndicePreset(kFactoryBank, subBank, index), 0) << preset.name;

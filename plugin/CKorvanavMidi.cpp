@@ -111,7 +111,8 @@ bool CKorvanav::selectIndex(int selectorId, int64_t index, int64_t count) {
   // Without entries to choose from there is nothing to select (and no count to divide by).
   if (count <= 0) return false;
   const float target = static_cast<float>(index) / static_cast<float>(count);
-  if (getParameter(selectorId) == target) return false;
+  // While loads are under way the selector may show one that a later request has overtaken.
+  if (getParameter(selectorId) == target && !presetLoader_.outstanding()) return false;
   const int64_t chosen = std::min(index, count - 1);
   setParameter(selectorId, static_cast<float>(chosen) / static_cast<float>(count));
   return true;

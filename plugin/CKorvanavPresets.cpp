@@ -96,9 +96,10 @@ void CKorvanav::loadRequestedPreset() {
   // The tree's lock before the batch, as in every load: the two are always taken in this order.
   std::lock_guard<std::recursive_mutex> treeLock(PresetTree::Lock());
   const EngineBatch batch(engineQueue_);
-  // The selection is read when the load starts, so the latest of several requests wins.
-  const Conversion::Selection selection = conversion_.selection();
-  navigation_.loadRequestedPreset(selection.file, selection.subBank, selection.preset);
+  // The selection asked for is read when the load starts, so the latest of several requests wins;
+  // the live one may still show an earlier load that finished after the request was made.
+  const RequestedSelection::Indices wanted = conversion_.requestedSelection();
+  navigation_.loadRequestedPreset(wanted.file, wanted.subBank, wanted.preset);
 }
 
 void CKorvanav::finishRequestedLoadsOffline() {

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "plugin/CKorvanav.h"
+#include "tests/support/SignalAnalysis.h"
 
 struct CKorvanavTestHost {
   VstIntPtr version = kVstVersion;
@@ -91,6 +95,21 @@ class CKorvanavFixture : public ::testing::Test {
     std::vector<float> left;
     std::vector<float> right;
   };
+  static constexpr double kHostRate = 44100.0;
+
+  // The larger peak of the two channels from frame `from` on, in dBFS.
+  static double peakDb(const std::vector<float>& left, const std::vector<float>& right, size_t from = 0) {
+    return SignalAnalysis::EnDb(std::max(SignalAnalysis::Crete(std::span<const float>(left).subspan(from)),
+                                         SignalAnalysis::Crete(std::span<const float>(right).subspan(from))));
+  }
+
+  // `frames` frames of a sine at the host's rate.
+  static std::vector<float> sine(double frequency, double amplitude, int64_t frames) {
+    std::vector<float> signal(static_cast<size_t>(frames));
+    for (size_t i = 0; i < signal.size(); ++i)
+      signal[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / kHostRate));
+    return signal;
+  }
 
   // Renders `frames` frames in host blocks of `block`, handing `events` (sorted by frame) to the
   // block they fall in and `input` (silence past its end) to both input channels.

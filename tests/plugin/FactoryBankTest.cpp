@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -106,18 +105,7 @@ std::string fileText(const std::string& subBank, const std::string& preset) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<float> sine(double frequency, double amplitude, int64_t frames) {
-  std::vector<float> signal(static_cast<size_t>(frames));
-  for (size_t i = 0; i < signal.size(); ++i)
-    signal[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / kSampleRate));
-  return signal;
-}
-
 double cents(double frequency, double reference) { return 1200.0 * std::log2(frequency / reference); }
-
-double peakDb(const std::vector<float>& left, const std::vector<float>& right, size_t from = 0) {
-  return EnDb(std::max(Crete(std::span<const float>(left).subspan(from)), Crete(std::span<const float>(right).subspan(from))));
-}
 
 // The RMS level of the loudest quarter second among the first `frames` samples, in dBFS.
 double loudestQuarterSecondDb(const std::vector<float>& signal, size_t frames) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "plugin/FirstProgramme.h"
@@ -21,17 +20,6 @@ constexpr unsigned char kNoteOn = 0x90;
 constexpr unsigned char kNoteOff = 0x80;
 constexpr unsigned char kPitchBend = 0xE0;
 constexpr int64_t kSecond = 44100;
-
-double peakDb(const std::vector<float>& left, const std::vector<float>& right, size_t from = 0) {
-  return EnDb(std::max(Crete(std::span<const float>(left).subspan(from)), Crete(std::span<const float>(right).subspan(from))));
-}
-
-std::vector<float> sine(double frequency, double amplitude, int64_t frames) {
-  std::vector<float> signal(static_cast<size_t>(frames));
-  for (size_t i = 0; i < signal.size(); ++i)
-    signal[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / kSampleRate));
-  return signal;
-}
 
 using FirstProgrammeTest = CKorvanavFixture;
 

@@ -24,6 +24,7 @@
 #include "plugin/ParametreTextes.h"
 #include "plugin/PluginSpecific.h"
 #include "plugin/PresetLoader.h"
+#include "plugin/RequestedSelection.h"
 #include "plugin/VstInstInterface.h"
 #include "soundmap/SoundMapSupportImpl.h"
 #include "plugin/PresetNavigation.h"
@@ -313,5 +314,6 @@ class CKorvanav : public AudioEffectX,
 
   PresetNavigation navigation_{*this, conversion_};
   std::optional<BankTransfer> bankTransfer_;  // made once the shared product record exists
+  RequestedSelection requestedSelection_;  // what the latest program change asked the loader for
   PresetLoader presetLoader_{[this] { loadRequestedPreset(); }};
 };

@@ -86,8 +86,14 @@ VstInt32 CKorvanav::processEvents(VstEvents* events) {
       }
       case kProgramChange: {
         midiActivity_ = true;
+        const Conversion::Selection selection = conversion_.selection();
+        // The load reads what this change asked for, not the selectors: a load still under way
+        // rewrites them with its own preset when it ends.
+        if (selection.presetCount > 0) {
+          requestedSelection_.store({selection.file, selection.subBank, std::min<int64_t>(data1, selection.presetCount - 1)});
+        }
         conversion_.setLoadOnSelect(true);
-        if (selectIndex(ParamId::INSTRUMENT_MENU, data1, conversion_.selection().presetCount)) {
+        if (selectIndex(ParamId::INSTRUMENT_MENU, data1, selection.presetCount)) {
           // The notes after the change are for the new preset: they wait for its load, which
           // restarts the engine when it arrives.
           notes_.hold(presetLoader_.lastRequest());

@@ -96,9 +96,8 @@ void CKorvanav::loadRequestedPreset() {
   // The tree's lock before the batch, as in every load: the two are always taken in this order.
   std::lock_guard<std::recursive_mutex> treeLock(PresetTree::Lock());
   const EngineBatch batch(engineQueue_);
-  // The selection asked for is read when the load starts, so the latest of several requests wins;
-  // the live one may still show an earlier load that finished after the request was made.
-  const RequestedSelection::Indices wanted = conversion_.requestedSelection();
+  // Read when the load starts, so the latest of several requests wins.
+  const RequestedSelection::Indices wanted = requestedSelection_.load();
   navigation_.loadRequestedPreset(wanted.file, wanted.subBank, wanted.preset);
 }
 

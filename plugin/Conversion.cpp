@@ -869,12 +869,8 @@ void Conversion::convertSelectors(int id) {
     subBank_.store(selectIndex(subBankCount_.load(), raw(BANQUE_MENU)));
     if (client_ != nullptr) presetCount_.store(client_->presetCount(file_.load(), subBank_.load()));
   }
-  const int64_t preset = selectIndex(presetCount_.load(), raw(INSTRUMENT_MENU));
-  preset_.store(preset);
-  if (!loadOnSelect_.exchange(false)) return;
-  // Taken from this write, not from the live selection a load under way may still rewrite.
-  requestedSelection_.store({file_.load(), subBank_.load(), preset});
-  loadRequested_.store(true);
+  preset_.store(selectIndex(presetCount_.load(), raw(INSTRUMENT_MENU)));
+  if (loadOnSelect_.exchange(false)) loadRequested_.store(true);
 }
 
 void Conversion::convertCurve(int k) {

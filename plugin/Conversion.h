@@ -22,7 +22,6 @@
 #include "plugin/ParamProgramme.h"
 #include "plugin/Parametres.h"
 #include "plugin/ProgrammeVivant.h"
-#include "plugin/RequestedSelection.h"
 
 class Conversion {
  public:
@@ -97,8 +96,6 @@ class Conversion {
   // Set by a MIDI program change: the next selector write loads the preset it selects.
   void setLoadOnSelect(bool load) { loadOnSelect_.store(load); }
   bool loadOnSelect() const { return loadOnSelect_.load(); }
-  // The selection the latest load-on-select write asked for.
-  RequestedSelection::Indices requestedSelection() const { return requestedSelection_.load(); }
 
   Selection selection() const;
   // Preset navigation's own choice and counts.
@@ -174,7 +171,6 @@ class Conversion {
   std::atomic<bool> presetLoading_{false};
   std::atomic<bool> loadOnSelect_{false};
   std::atomic<bool> loadRequested_{false};
-  RequestedSelection requestedSelection_;
   std::atomic<int> midiChannel_{kMidiChannelAll};
   std::atomic<int64_t> fileCount_{0}, subBankCount_{0}, presetCount_{0};
   std::atomic<int64_t> file_{0}, subBank_{0}, preset_{0};

@@ -14,7 +14,9 @@ void GuiInterface::forEachReceptor(int id, Visit visit) {
   }
 }
 
-void GuiInterface::setParameter(int id, float value) {
+void GuiInterface::setParameter(int id, float value) { fanOut(id, value); }
+
+void GuiInterface::fanOut(int id, float value) {
   forEachReceptor(id, [&](AParameterReceptor& receptor) { receptor.setParameter(id, value); });
 }
 

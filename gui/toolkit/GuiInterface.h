@@ -47,8 +47,13 @@ class GuiInterface {
   virtual void setInstrumentInterface(InstrumentInterface* instrument) { instrument_ = instrument; }
   virtual InstrumentInterface* getInstrumentInterface() { return instrument_; }
 
-  // Fan-out to every receptor of the id, in registration order. GUI thread only.
+  // An echo of the plug-in: the fan-out below, and whatever a subclass adds to an echo (the
+  // editor marks the preset modified). GUI thread only.
   virtual void setParameter(int id, float value);
+  // Fan-out to every receptor of the id, in registration order; nothing else. The delivery of
+  // echoes that waited for the GUI thread (PendingEchoes) takes this road: what a subclass adds to
+  // an echo was done on the thread that made it. GUI thread only.
+  void fanOut(int id, float value);
   virtual void setIntParameter(int id, int value);
   virtual void setHighlight(int id, float value);
 

@@ -49,7 +49,7 @@ void PendingEchoes::deliver(GuiInterface& gui) {
       const int bit = std::countr_zero(marked);
       marked &= marked - 1;
       const int id = word * kBitsPerWord + bit;
-      gui.setParameter(id, values_[static_cast<size_t>(id)].load(std::memory_order_relaxed));
+      gui.fanOut(id, values_[static_cast<size_t>(id)].load(std::memory_order_relaxed));
     }
   }
 }

@@ -40,8 +40,9 @@ class PendingEchoes {
   // Any thread: keeps the value as the id's latest and marks the id. False for an id outside
   // 0 .. idCount − 1, which is dropped.
   bool post(int id, float value);
-  // GUI thread: fans out every marked id with the value in its slot, clearing its mark first (a
-  // write made meanwhile marks the id again for the next delivery).
+  // GUI thread: fans out every marked id with the value in its slot to the receptors only
+  // (GuiInterface::fanOut), clearing its mark first (a write made meanwhile marks the id again for
+  // the next delivery).
   void deliver(GuiInterface& gui);
 
  private:

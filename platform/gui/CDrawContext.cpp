@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/gui/KitFonts.h"
+#include "platform/gui/LineRasteriser.h"
 #include "platform/gui/Painter.h"
 #include "platform/gui/Surface.h"
 
@@ -34,6 +35,7 @@ int bandStart(int position, int width) { return position - (width - 1) / 2; }
 CDrawContext::CDrawContext(korvana::kit::Surface& surface)
     : surface_(surface),
       painter_(std::make_unique<korvana::kit::Painter>(surface)),
+      lines_(std::make_unique<korvana::kit::LineRasteriser>()),
       deviceClip_(surface.bounds()),
       font_(kNormalFont),
       fontSize_(kNormalFont->getSize()) {}
@@ -48,7 +50,7 @@ void CDrawContext::fillDeviceRect(const CRect& rect, const CColor& color) {
 }
 
 // A segment between two pixel positions (picture coordinates), both ends drawn. Horizontal and
-// vertical segments fill whole pixels; others are stroked through the pixel centres.
+// vertical segments fill whole pixels; others are drawn through the pixel centres, smoothed.
 void CDrawContext::strokeSegment(const CPoint& from, const CPoint& to) {
   if (frameColor_ == kTransparentCColor) return;
   const int w = lineWidth_;
@@ -62,13 +64,8 @@ void CDrawContext::strokeSegment(const CPoint& from, const CPoint& to) {
                    frameColor_);
     return;
   }
-  juce::Path path;
-  path.startNewSubPath(from.x + 0.5f, from.y + 0.5f);
-  path.lineTo(to.x + 0.5f, to.y + 0.5f);
-  juce::Graphics& g = painter_->graphics;
-  g.setColour(opaqueColour(frameColor_));
-  g.strokePath(path, juce::PathStrokeType(static_cast<float>(w), juce::PathStrokeType::curved,
-                                          juce::PathStrokeType::rounded));
+  const CPoint ends[] = {from, to};
+  lines_->strokePolyline(surface_, deviceClip_, ends, 2, CPoint(0, 0), w, frameColor_);
 }
 
 void CDrawContext::moveTo(const CPoint& point) { pen_ = point; }
@@ -84,13 +81,7 @@ void CDrawContext::drawPolyline(const CPoint* points, int count) {
     strokeSegment(CPoint(points[0]).offset(offset_.x, offset_.y), CPoint(points[0]).offset(offset_.x, offset_.y));
     return;
   }
-  juce::Path path;
-  path.startNewSubPath(points[0].x + offset_.x + 0.5f, points[0].y + offset_.y + 0.5f);
-  for (int i = 1; i < count; ++i) path.lineTo(points[i].x + offset_.x + 0.5f, points[i].y + offset_.y + 0.5f);
-  juce::Graphics& g = painter_->graphics;
-  g.setColour(opaqueColour(frameColor_));
-  g.strokePath(path, juce::PathStrokeType(static_cast<float>(lineWidth_), juce::PathStrokeType::curved,
-                                          juce::PathStrokeType::rounded));
+  lines_->strokePolyline(surface_, deviceClip_, points, count, offset_, lineWidth_, frameColor_);
   pen_ = points[count - 1];
 }
 

@@ -19,6 +19,7 @@
 #include "platform/gui/CRect.h"
 
 namespace korvana::kit {
+class LineRasteriser;
 class Painter;
 class Surface;
 }  // namespace korvana::kit
@@ -94,6 +95,7 @@ class CDrawContext {
 
   korvana::kit::Surface& surface_;
   std::unique_ptr<korvana::kit::Painter> painter_;
+  std::unique_ptr<korvana::kit::LineRasteriser> lines_;
   CRect deviceClip_;
   CColor frameColor_ = kBlackCColor;
   CColor fillColor_ = kWhiteCColor;

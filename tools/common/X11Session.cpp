@@ -69,6 +69,25 @@ unsigned long X11Session::createWindow(int x, int y, int width, int height, cons
   return window;
 }
 
+void X11Session::resizeWindow(unsigned long window, int width, int height) {
+  XResizeWindow(asDisplay(display_), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(asDisplay(display_), False);
+}
+
+X11Session::Point X11Session::screenPosition(unsigned long window) {
+  Display* display = asDisplay(display_);
+  Point position;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &position.x, &position.y, &child);
+  return position;
+}
+
+X11Session::Size X11Session::screenSize() {
+  Display* display = asDisplay(display_);
+  const int screen = DefaultScreen(display);
+  return {DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
 void X11Session::destroyWindow(unsigned long window) {
   XDestroyWindow(asDisplay(display_), window);
   XSync(asDisplay(display_), False);
@@ -92,6 +111,10 @@ bool X11Session::key(const std::string& keysymName, bool down) {
   XTestFakeKeyEvent(asDisplay(display_), code, down ? True : False, CurrentTime);
   XFlush(asDisplay(display_));
   return true;
+}
+
+bool X11Session::isKeysymName(const std::string& keysymName) {
+  return XStringToKeysym(keysymName.c_str()) != NoSymbol;
 }
 
 bool X11Session::needsShift(const std::string& keysymName) {

@@ -19,9 +19,22 @@ class X11Session {
   X11Session(const X11Session&) = delete;
   X11Session& operator=(const X11Session&) = delete;
 
+  struct Point {
+    int x = 0;
+    int y = 0;
+  };
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
+
   // A plain mapped window at (x, y) of the screen, as a host makes for an editor; its X id.
   unsigned long createWindow(int x, int y, int width, int height, const std::string& title);
+  void resizeWindow(unsigned long window, int width, int height);
   void destroyWindow(unsigned long window);
+  // Where the window's top-left corner lies on the screen (a window manager may have moved it).
+  Point screenPosition(unsigned long window);
+  Size screenSize();
 
   // Injected input, at screen coordinates. Buttons: 1 left, 2 middle, 3 right, 4 and 5 the wheel.
   void moveMouse(int x, int y);
@@ -29,6 +42,8 @@ class X11Session {
   // A key by its X keysym name ("a", "BackSpace", "Return", "Shift_L", "Control_L"); false when the
   // display has no key for it.
   bool key(const std::string& keysymName, bool down);
+  // Whether X knows the keysym name at all (no display needed).
+  static bool isKeysymName(const std::string& keysymName);
   // Whether typing the keysym takes Shift on this display's keyboard ("A", "parenleft").
   bool needsShift(const std::string& keysymName);
   // Waits until the server has handled everything sent so far.

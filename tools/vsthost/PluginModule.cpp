@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/vst/HostText.h"
 
@@ -18,6 +19,8 @@ constexpr VstIntPtr kHostVendorVersion = 1;
 constexpr VstIntPtr kLanguageEnglish = 1;
 constexpr double kSecondsPerMinute = 60.0;
 constexpr double kNanosecondsPerSecond = 1e9;
+// X11 windows measure at most 32767 pixels a side.
+constexpr VstIntPtr kLargestWindowSide = 32767;
 
 // The module whose instance is being created: its constructor calls the host before the host
 // can tell the instance apart by its record.
@@ -107,6 +110,25 @@ void PluginModule::advanceTransport(VstInt32 frames) {
   timeInfo_.ppqPos = seconds * timeInfo_.tempo / kSecondsPerMinute;
 }
 
+void PluginModule::setWindowResizable(bool resizable) {
+  std::lock_guard lock(sizeMutex_);
+  windowResizable_ = resizable;
+  sizeRequest_.reset();
+}
+
+std::optional<PluginModule::WindowSize> PluginModule::takeSizeRequest() {
+  std::lock_guard lock(sizeMutex_);
+  return std::exchange(sizeRequest_, std::nullopt);
+}
+
+bool PluginModule::requestSize(VstInt32 width, VstIntPtr height) {
+  if (width < 1 || width > kLargestWindowSide || height < 1 || height > kLargestWindowSide) return false;
+  std::lock_guard lock(sizeMutex_);
+  if (!windowResizable_) return false;
+  sizeRequest_ = WindowSize{width, static_cast<int>(height)};
+  return true;
+}
+
 VstIntPtr PluginModule::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                      float opt) {
   PluginModule* module = effect != nullptr && effect->user != nullptr ? static_cast<PluginModule*>(effect->user)
@@ -138,6 +160,8 @@ VstIntPtr PluginModule::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       return static_cast<VstIntPtr>(timeInfo_.sampleRate);
     case HostOpcode::GetBlockSize:
       return blockSize_;
+    case HostOpcode::SizeWindow:
+      return requestSize(index, value) ? 1 : 0;
     case HostOpcode::GetVendorString:
       copyHostText(static_cast<char*>(ptr), kHostVendor, kVstMaxVendorStrLen);
       return 1;

@@ -3,6 +3,8 @@
 // requests that this host does not answer are reported once each on the error stream.
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +32,16 @@ class PluginModule {
   // What the host answers when asked what it is doing (a VstProcessLevels value).
   void setProcessLevel(VstInt32 level) { processLevel_ = level; }
 
+  // The editor window's size as the plug-in last asked for it (audioMasterSizeWindow), once. The
+  // request may come on any thread; the host applies it on its GUI thread. Requests are granted
+  // only while the host has a window to resize.
+  struct WindowSize {
+    int width = 0;
+    int height = 0;
+  };
+  void setWindowResizable(bool resizable);
+  std::optional<WindowSize> takeSizeRequest();
+
   // Ends the instance (close opcode) and unloads the module.
   void unload();
 
@@ -40,6 +52,7 @@ class PluginModule {
   static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                 float opt);
   VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+  bool requestSize(VstInt32 width, VstIntPtr height);
 
   void* library_ = nullptr;
   AEffect* effect_ = nullptr;
@@ -47,4 +60,7 @@ class PluginModule {
   VstInt32 blockSize_ = 512;
   VstInt32 processLevel_ = kVstProcessLevelUnknown;
   std::set<VstInt32> unanswered_;
+  std::mutex sizeMutex_;
+  bool windowResizable_ = false;
+  std::optional<WindowSize> sizeRequest_;
 };

@@ -1,5 +1,6 @@
 // vsthost: loads a VST 2.4 plug-in module and shows what it reports, reads and writes its
-// parameters and chunk, or renders it into a WAV file (offline, or paced in real time).
+// parameters and chunk, renders it into a WAV file (offline, or paced in real time), or hosts its
+// editor in an X11 window.
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vsthost/EditorCommand.h"
 #include "tools/vsthost/MidiFile.h"
 #include "tools/vsthost/NoteFile.h"
 #include "tools/vsthost/PluginModule.h"
@@ -27,7 +29,9 @@ const char* const kUsage =
     "               [--midi FILE.mid] [--set ID=V ...] [--tempo BPM] [--input IN.wav] [--chunk FILE]\n"
     "               [--realtime]\n"
     "       vsthost chunk-get PLUGIN.so OUT\n"
-    "       vsthost chunk-set PLUGIN.so IN\n";
+    "       vsthost chunk-set PLUGIN.so IN\n"
+    "       vsthost editor PLUGIN.so [--seconds S] [--idle-hz N] [--do \"at T STEP; ...\"] [--screenshot FILE.png]\n"
+    "               [--print-params ID ...]   (STEP: press X Y, drag X Y, release X Y, click X Y, key NAME)\n";
 
 const char* const kCapabilities[] = {"sendVstEvents",   "sendVstMidiEvent", "receiveVstEvents",
                                      "receiveVstMidiEvent", "receiveVstTimeInfo", "midiProgramNames",
@@ -215,6 +219,8 @@ int main(int argc, char** argv) {
     status = getChunk(*plugin, rest[0]);
   } else if (command == "chunk-set" && rest.size() == 1) {
     status = setChunk(*plugin, rest[0]);
+  } else if (command == "editor") {
+    status = EditorCommand::run(*plugin, rest);
   } else {
     std::fputs(kUsage, stderr);
   }

@@ -107,6 +107,44 @@ TEST_F(CDrawContextTest, DiagonalsAndEllipsesAreSmoothedAndReachTheirEnds) {
   EXPECT_EQ(context.getSurface().pixel(0, 15).red, 0);
 }
 
+// Polylines and diagonal lines land where the offset moves them, inside the clip only, opaque
+// whatever the colour's alpha, with the pixels on their points in the colour itself; the
+// transparent colour draws nothing; a line goes on from where the polyline ended.
+TEST_F(CDrawContextTest, PolylinesAndDiagonalsFollowTheOffsetAndTheClip) {
+  const CPoint points[] = {{2, 3}, {12, 9}, {20, 4}, {27, 14}};
+  const CRect clip(4, 2, 26, 18);  // in the offset's coordinates
+  const CPoint offset(3, 2);
+  for (const CColor& ink : {CColor{kInk.red, kInk.green, kInk.blue, 0}, kTransparentCColor}) {
+    SCOPED_TRACE(ink == kTransparentCColor ? "transparent" : "alpha 0");
+    COffscreenContext context(36, 24, kBlackCColor);
+    context.setOffset(offset);
+    context.setClipRect(clip);
+    context.setFrameColor(ink);
+    context.setLineWidth(3);
+    context.drawPolyline(points, 4);
+    context.lineTo({8, 16});
+    const CRect drawn = CRect(clip).offset(offset.x, offset.y);
+    int inked = 0;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 36; ++x) {
+        const CColor pixel = context.getSurface().pixel(x, y);
+        if (!drawn.pointInside({x, y}) || ink == kTransparentCColor) {
+          ASSERT_TRUE(pixel.sameRgb(kBlackCColor)) << x << "," << y;
+        }
+        inked += pixel.red > 0;
+      }
+    }
+    if (ink == kTransparentCColor) continue;
+    EXPECT_GT(inked, 60);
+    for (CPoint p : {points[1], points[2], CPoint(8, 16)}) {
+      p.offset(offset.x, offset.y);
+      EXPECT_TRUE(context.getSurface().pixel(p.x, p.y).sameRgb(kInk)) << p.x << "," << p.y;
+    }
+    // Half-way from the last point of the polyline to the end of the line.
+    EXPECT_TRUE(context.getSurface().pixel(21, 17).sameRgb(kInk));
+  }
+}
+
 // Ink of the text: how many pixels and where their middle lies.
 struct Ink {
   int pixels = 0;

@@ -1,0 +1,109 @@
+#include "gui/editor/KorvanaPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/editor/KorvanaKeyboardPanel.h"
+#include "gui/editor/KorvanaSequencerPanel.h"
+#include "gui/toolkit/AFrame.h"
+#include "gui/toolkit/BitmapManager.h"
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/COffscreenContext.h"
+#include "presets/KorvanavPrefs.h"
+#include "presets/juce_korPreferencesManagerImplementation.h"
+#include "support/KitFixture.h"
+#include "support/gui/FakeInstrumentInterface.h"
+#include "support/gui/FakeVstInstrument.h"
+#include "tests/presets/PresetTestFolder.h"
+
+namespace {
+
+using Prefs = juce_korPreferencesManagerImplementation;
+
+// The root panel in a frame without editor window, on the embedded artwork, with a preferences
+// store bound to a temporary folder.
+class RootPanelTest : public KitFixture {
+ protected:
+  RootPanelTest() {
+    BitmapManager::regist();
+    Prefs::acquire().setPreferenceFile(juce::File(folder.at(KorvanavPrefs::kPreferencesFileName).string()));
+    frame = new AFrame(CRect(0, 27, 920, 527), nullptr, 0, nullptr, CPoint(0, 0), nullptr, &instrument, &gui);
+    panel = new KorvanaPanel(frame, &instrument, &gui, nullptr, "");
+  }
+  ~RootPanelTest() override {
+    frame->forget();  // deletes the panel
+    Prefs::release();
+    BitmapManager::unregist();
+  }
+
+  static int storedSkin() { return Prefs::getInstance()->getPrefIntValue(KorvanavPrefs::kKorPrefSking, -1); }
+
+  PresetTestFolder folder;
+  FakeVstInstrument plugin;
+  FakeInstrumentInterface instrument{&plugin};
+  KorvanaGuiInterface gui;
+  AFrame* frame = nullptr;
+  KorvanaPanel* panel = nullptr;
+};
+
+TEST_F(RootPanelTest, HoldsTheInstrumentPanelsOneAboveTheOther) {
+  EXPECT_EQ(frame->getContentPanel(), panel);
+  EXPECT_EQ(gui.getRootPanel(), panel);
+  EXPECT_EQ(panel->getRect(), CRect(0, 0, 920, 1093));
+  ASSERT_EQ(panel->getComponents().size(), 2u);
+  EXPECT_EQ(panel->getComponents()[0], panel->getSequencerPanel());
+  EXPECT_EQ(panel->getSequencerPanel()->getRect(), CRect(0, 543, 920, 823));
+  // The keyboard panel ends on the root panel's last row.
+  EXPECT_EQ(panel->getKeyboardPanel()->getRect(), CRect(0, 823, 920, 1093));
+}
+
+TEST_F(RootPanelTest, TheSkinParameterChoosesTheBackgroundAndIsStored) {
+  const struct {
+    float value;
+    int skin;
+  } cases[] = {{1.7f, 1}, {2.0f, 2}, {2.5f, 0}, {-1.0f, 0}, {0.3f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    gui.setParameter(KorvanaPanel::kSkinId, c.value);
+    EXPECT_EQ(panel->getSkin(), c.skin);
+    EXPECT_EQ(storedSkin(), c.skin);
+  }
+}
+
+// Rows above the synthesizer panel hold no child: they show the skin's picture 27 rows lower.
+TEST_F(RootPanelTest, TheTopRowsShowTheSkinPicture27RowsLower) {
+  for (int skin = 0; skin < 3; ++skin) {
+    SCOPED_TRACE(skin);
+    panel->setSkin(skin);
+    COffscreenContext painted(920, 1093);
+    panel->paint(&painted, 0, 0);
+    COffscreenContext expected(920, 1093);
+    BitmapManager::getBitmap(1000 + 100 * skin)->draw(&expected, CRect(0, 0, 920, 1093), CPoint(0, 27));
+    int differing = 0;
+    for (int y = 0; y < 53; ++y) {
+      for (int x = 0; x < 920; ++x) differing += !(painted.getSurface().pixel(x, y) == expected.getSurface().pixel(x, y));
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST_F(RootPanelTest, InitTakesTheStoredSkinAndAnOutOfRangeOneIsSkinZero) {
+  for (const auto& [stored, skin] : {std::pair{"2", 2}, std::pair{"5", 0}, std::pair{"-1", 0}}) {
+    SCOPED_TRACE(stored);
+    Prefs::getInstance()->setPrefValue(KorvanavPrefs::kKorPrefSking, stored);
+    panel->init();
+    EXPECT_EQ(panel->getSkin(), skin);
+  }
+}
+
+TEST_F(RootPanelTest, ADeletedPanelNoLongerFollowsTheSkin) {
+  gui.setParameter(KorvanaPanel::kSkinId, 2.0f);
+  frame->setContentPanel(nullptr);  // deletes the panel
+  gui.setRootPanel(nullptr);
+  gui.setParameter(KorvanaPanel::kSkinId, 1.0f);
+  EXPECT_EQ(storedSkin(), 2);
+}
+
+}  // namespace

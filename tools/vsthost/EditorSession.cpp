@@ -1,0 +1,151 @@
+#include "tools/vsthost/EditorSession.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The window's size when the plug-in gives none before its editor opens; it usually does after.
+constexpr PluginModule::WindowSize kUnknownSize{640, 480};
+
+using Clock = std::chrono::steady_clock;
+
+// The editor's size as the plug-in reports it, when it does.
+bool editorRect(PluginModule& plugin, PluginModule::WindowSize& size) {
+  ERect* rect = nullptr;
+  plugin.dispatch(EffectOpcode::EditGetRect, 0, 0, &rect);
+  if (rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top) return false;
+  size = {rect->right - rect->left, rect->bottom - rect->top};
+  return true;
+}
+
+Clock::duration secondsOf(double seconds) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+EditorSession::EditorSession(PluginModule& plugin, X11Session& x11, std::FILE* out)
+    : plugin_(plugin), x11_(x11), out_(out) {
+  PluginModule::WindowSize size = kUnknownSize;
+  editorRect(plugin_, size);
+  window_ = x11_.createWindow(0, 0, size.width, size.height, "vsthost: " + plugin_.text(EffectOpcode::GetEffectName));
+  size_ = size;
+  announceSize();
+  plugin_.setWindowResizable(true);
+  open_ = plugin_.dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(window_)) != 0;
+  if (!open_) {
+    plugin_.setWindowResizable(false);
+    x11_.destroyWindow(window_);
+    throw EditorFailure("the plug-in's editor did not open (effEditOpen answered 0)");
+  }
+  // Hosts ask again once the editor is open: some plug-ins know their size only then.
+  if (editorRect(plugin_, size) && (size.width != size_.width || size.height != size_.height)) resize(size);
+  applySizeRequest();
+}
+
+EditorSession::~EditorSession() { close(); }
+
+void EditorSession::run(const EditorTimeline& timeline) {
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point end = start + secondsOf(timeline.seconds);
+  const Clock::duration period = secondsOf(1.0 / timeline.idleHz);
+  Clock::time_point nextIdle = start;
+  size_t nextStep = 0;
+  while (true) {
+    const Clock::time_point now = Clock::now();
+    for (; nextStep < timeline.steps.size() && start + secondsOf(timeline.steps[nextStep].seconds) <= now; ++nextStep) {
+      inject(timeline.steps[nextStep]);
+    }
+    // The last idle comes at the end, after every step.
+    if (now >= nextIdle || now >= end) {
+      plugin_.dispatch(EffectOpcode::EditIdle);
+      applySizeRequest();
+      // A late host skips the idles it missed, as a timer does.
+      while (nextIdle <= now) nextIdle += period;
+    }
+    if (now >= end) break;
+    Clock::time_point wake = std::min(nextIdle, end);
+    if (nextStep < timeline.steps.size()) wake = std::min(wake, start + secondsOf(timeline.steps[nextStep].seconds));
+    std::this_thread::sleep_until(wake);
+  }
+}
+
+EditorSession::Picture EditorSession::picture() {
+  x11_.sync();
+  const X11Session::Point at = x11_.screenPosition(window_);
+  const X11Session::Size screen = x11_.screenSize();
+  if (at.x < 0 || at.y < 0 || at.x + size_.width > screen.width || at.y + size_.height > screen.height) {
+    throw EditorFailure("the window (" + std::to_string(size_.width) + "x" + std::to_string(size_.height) +
+                        ") does not fit on the screen (" + std::to_string(screen.width) + "x" +
+                        std::to_string(screen.height) +
+                        "): give the X server a larger one, e.g. xvfb-run -a -s \"-screen 0 1920x1200x24\"");
+  }
+  Picture picture{size_, x11_.grab(at.x, at.y, size_.width, size_.height)};
+  if (picture.rgb.empty()) throw EditorFailure("cannot read the window's pixels from the X server");
+  return picture;
+}
+
+void EditorSession::close() {
+  if (window_ == 0) return;
+  if (open_) plugin_.dispatch(EffectOpcode::EditClose);
+  open_ = false;
+  plugin_.setWindowResizable(false);
+  x11_.destroyWindow(window_);
+  window_ = 0;
+}
+
+void EditorSession::resize(PluginModule::WindowSize size) {
+  x11_.resizeWindow(window_, size.width, size.height);
+  size_ = size;
+  announceSize();
+}
+
+void EditorSession::announceSize() {
+  std::fprintf(out_, "window %dx%d\n", size_.width, size_.height);
+  std::fflush(out_);
+}
+
+void EditorSession::applySizeRequest() {
+  if (const std::optional<PluginModule::WindowSize> request = plugin_.takeSizeRequest()) resize(*request);
+}
+
+void EditorSession::pointerTo(int x, int y) {
+  const X11Session::Point origin = x11_.screenPosition(window_);
+  x11_.moveMouse(origin.x + x, origin.y + y);
+}
+
+void EditorSession::inject(const EditorStep& step) {
+  constexpr int kLeftButton = 1;
+  switch (step.action) {
+    case EditorStep::Action::Press:
+      pointerTo(step.x, step.y);
+      x11_.button(kLeftButton, true);
+      break;
+    case EditorStep::Action::Drag:
+      pointerTo(step.x, step.y);
+      break;
+    case EditorStep::Action::Release:
+      pointerTo(step.x, step.y);
+      x11_.button(kLeftButton, false);
+      break;
+    case EditorStep::Action::Click:
+      pointerTo(step.x, step.y);
+      x11_.button(kLeftButton, true);
+      x11_.button(kLeftButton, false);
+      break;
+    case EditorStep::Action::Key: {
+      const bool shift = x11_.needsShift(step.key);
+      if (shift) x11_.key("Shift_L", true);
+      const bool typed = x11_.key(step.key, true);
+      x11_.key(step.key, false);
+      if (shift) x11_.key("Shift_L", false);
+      if (!typed) {
+        throw EditorFailure("step " + std::to_string(step.number) + " (" + step.text + "): the display has no key " +
+                            step.key);
+      }
+      break;
+    }
+  }
+  x11_.sync();
+}

@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-KORVANA_TARGETS="Korvanav2 Korvanav2Efx vsthost presetlib" "$root/scripts/build.sh" build
+KORVANA_BUILD_TARGETS="Korvanav2 Korvanav2Efx vsthost presetlib" "$root/scripts/build.sh" build
 bin="$root/build/bin"
 out="$root/out"
 mkdir -p "$out"
@@ -16,7 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export KORVANAV2_DATA_DIR="$work/data"
 
-"$bin/presetlib" --data "$KORVANAV2_DATA_DIR" add-bank "$root/presets/factory/Factory"
+"$bin/presetlib" --data "$KORVANAV2_DATA_DIR" --create add-bank "$root/presets/factory/Factory"
 
 # The preset changes of the phrase: at SECONDS, sub-bank select (controller 32, the sub-bank's
 # index in the "All" bank plus one), then the program change with the preset's index in it.

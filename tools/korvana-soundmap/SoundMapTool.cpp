@@ -270,7 +270,7 @@ int SoundMapTool::fixture(CKorvanav& plugin, int presets) {
       const int64_t bank = plugin.GetIndiceFichier();
       created = plugin.NewInstrument(bank, subBankIndex(plugin, bank, kFixtureSubBanks[static_cast<size_t>(type)]));
     }
-    char name[16];
+    char name[24];  // "Preset" and any int
     std::snprintf(name, sizeof name, "Preset%04d", k);
     plugin.SetNouveauxNoms(kFixtureBank, kFixtureSubBanks[static_cast<size_t>(type)], name);
     if (created != 0 || plugin.WriteModularParameter() != 0) {

@@ -274,6 +274,12 @@ class CKorvanav : public AudioEffectX,
   void detachPresetTree(bool lastInstance);
   // End of construction: autoload folder and start preset.
   void startPresets();
+  // The start preset of the build; 0 when it was loaded.
+  long selectStartPreset();
+  // The first sub-bank of the "All" bank whose name makes it an effects sub-bank, if any.
+  std::optional<int64_t> firstEffectSubBank();
+  // The build's first programme over the default programme, sent whole.
+  void loadFirstProgramme();
   // The loader's work: the selection a program change asked for, loaded off the audio thread and
   // sent to the engine as one batch.
   void loadRequestedPreset();

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "plugin/CKorvanav.h"
+#include "plugin/FirstProgramme.h"
 #include "presets/PresetTree.h"
 
 PresetTree* CKorvanav::ptree = nullptr;
@@ -63,7 +64,32 @@ void CKorvanav::startPresets() {
     std::lock_guard<std::recursive_mutex> lock(autoloadLock());
     bankTransfer_->loadNewBanksIfNeeded();
   }
-  navigation_.selectStartPreset();
+  // Without a start preset the default programme would stay, and it is no playable patch.
+  if (selectStartPreset() != 0) loadFirstProgramme();
+}
+
+long CKorvanav::selectStartPreset() {
+  // The instrument's start preset would leave a fresh effect deaf to its input.
+  if (!identity_.isSynth) {
+    if (const std::optional<int64_t> effects = firstEffectSubBank()) return navigation_.selectStartPreset(*effects, 0);
+  }
+  return navigation_.selectStartPreset();
+}
+
+std::optional<int64_t> CKorvanav::firstEffectSubBank() {
+  std::lock_guard<std::recursive_mutex> lock(PresetTree::Lock());
+  const int64_t all = navigation_.GetNbrFichiers() - 1;
+  for (int64_t subBank = 0; subBank < navigation_.GetNbrBanque(all); ++subBank) {
+    if (instrumentOfCategory(navigation_.LectureNomBanque(all, subBank)) == kInstrumentEfx) return subBank;
+  }
+  return std::nullopt;
+}
+
+void CKorvanav::loadFirstProgramme() {
+  ParamProgramme programme = conversion_.programme();
+  FirstProgramme::readOver(programme, identity_.isSynth);
+  conversion_.replaceProgramme(programme);
+  applyProgramme();
 }
 
 void CKorvanav::loadRequestedPreset() {

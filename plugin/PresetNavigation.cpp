@@ -359,17 +359,17 @@ long PresetNavigation::loadRequestedPreset(int64_t bank, int64_t subBank, int64_
   return result;
 }
 
-void PresetNavigation::selectStartPreset() {
+long PresetNavigation::selectStartPreset(int64_t subBank, int64_t preset) {
   Lock lock(PresetTree::Lock());
   const int64_t files = GetNbrFichiers();
   setCounts(files, GetNbrBanque(0), GetNbrInstrument(0, 0));
   ReadModularParameter();
   const int64_t all = files - 1;
   const int64_t subBanks = GetNbrBanque(all);
-  setIndices(all, kStartSubBank, kStartPreset);
-  setCounts(files, subBanks, GetNbrInstrument(all, kStartSubBank));
+  setIndices(all, subBank, preset);
+  setCounts(files, subBanks, GetNbrInstrument(all, subBank));
   storeSelectorWords();
-  ReadModularParameter();
+  return ReadModularParameter();
 }
 
 // ---- loading ----

@@ -89,8 +89,9 @@ class PresetNavigation {
   // SetIndicePreset without the process lock, for the loads a program change asks for: the caller
   // hands what the load sends to the engine over as one batch, so the audio need not fall silent.
   long loadRequestedPreset(int64_t bank, int64_t subBank, int64_t preset);
-  // Construction: bank 0, sub-bank 0, preset 0 loaded, then the start preset of the "All" bank.
-  void selectStartPreset();
+  // Construction: bank 0, sub-bank 0, preset 0 loaded, then sub-bank `subBank`, preset `preset`
+  // of the "All" bank. The result of that last load.
+  long selectStartPreset(int64_t subBank = kStartSubBank, int64_t preset = kStartPreset);
 
   long NewFichier();
   long NewBanque(int64_t bank);

@@ -81,6 +81,11 @@ int CJuceFileIO::OpenAbsolute(const char* path, const char* mode) {
   return isWriteMode(mode) ? openForWriting(file) : openForReading(file);
 }
 
+int CJuceFileIO::OpenText(std::string_view text) {
+  dropStreams();
+  return readFrom(std::string(text));
+}
+
 int CJuceFileIO::openForWriting(const juce::File& target) {
   if (target.isDirectory() || !target.getParentDirectory().isDirectory()) return kOpenFailed;
   auto pending = std::make_unique<juce::TemporaryFile>(target, juce::TemporaryFile::useHiddenFile);
@@ -97,6 +102,10 @@ int CJuceFileIO::openForReading(const juce::File& source) {
   if (RegularFile::read(source.getFullPathName().toStdString(), kMaxReadBytes, content) !=
       RegularFile::Status::Ok)
     return kOpenFailed;
+  return readFrom(std::move(content));
+}
+
+int CJuceFileIO::readFrom(std::string content) {
   m_content = std::move(content);
   m_input = std::make_unique<juce::MemoryInputStream>(m_content.data(), m_content.size(), false);
   m_status = kStatusOpen;

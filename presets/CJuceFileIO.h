@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/os/FolderListing.h"
 #include "presets/CCPFileIO.h"
@@ -30,6 +31,8 @@ class CJuceFileIO : public CCPFileIO {
   int NewWithFileDialog(const char* proposedName, const char* extension, void* unused) override;
   int Open(const char* relativePath, const char* mode) override;
   int OpenAbsolute(const char* path, const char* mode) override;
+  // Reads a copy of `text` as a file opened for reading: texts built into the program.
+  int OpenText(std::string_view text);
   int Close() override;
   int Write(const void* source, std::size_t itemSize, std::size_t itemCount) override;
   int Read(void* destination, std::size_t itemSize, std::size_t itemCount) override;
@@ -73,6 +76,8 @@ class CJuceFileIO : public CCPFileIO {
   static juce::File inside(const juce::File& folder, const char* relative);
   int openForWriting(const juce::File& target);
   int openForReading(const juce::File& source);
+  // Reading from now on comes from `content`.
+  int readFrom(std::string content);
   void dropStreams();
   // Reads the next token into buffer; the bytes beyond capacity - 1 are skipped, not stored.
   Scan parseForString(char* buffer, std::size_t capacity);

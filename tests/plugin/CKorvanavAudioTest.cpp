@@ -67,7 +67,7 @@ TEST_F(CKorvanavAudioTest, ProcessLockGivesSilenceAndKeepsTheEngineAndEventsForL
   EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float s) { return s == 0.0f; }));
   EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](float s) { return s == 0.0f; }));
   EXPECT_EQ(plugin->engine().NbEnAttente(), pending);
-  EXPECT_EQ(plugin->engine().EtatGate(0), 0);
+  EXPECT_EQ(voicePlaying(plugin->engine(), 60), -1);
 
   std::fill(left.begin(), left.end(), 1.0f);
   plugin->process(nullptr, outputs, 256);
@@ -75,8 +75,9 @@ TEST_F(CKorvanavAudioTest, ProcessLockGivesSilenceAndKeepsTheEngineAndEventsForL
 
   plugin->getProcessLock()->store(0);
   render(256, 256);
-  EXPECT_EQ(plugin->engine().ToucheVoix(0), 60);
-  EXPECT_NE(plugin->engine().EtatGate(0), 0);
+  const int64_t voice = voicePlaying(plugin->engine(), 60);
+  ASSERT_NE(voice, -1);
+  EXPECT_NE(plugin->engine().EtatGate(voice), 0);
 }
 
 TEST_F(CKorvanavAudioTest, AnEngineThatFailedToStartIsNeverAskedToRender) {

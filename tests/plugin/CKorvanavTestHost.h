@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "plugin/CKorvanav.h"
+#include "tests/support/SignalAnalysis.h"
 
 struct CKorvanavTestHost {
   VstIntPtr version = kVstVersion;
@@ -44,7 +49,15 @@ struct CKorvanavTestHost {
   }
 };
 
+// The voice of the engine that plays `key`, -1 when none does.
+inline int64_t voicePlaying(const CKorvana& engine, int64_t key) {
+  for (int64_t voice = 0; voice < engine.NbVoix(); ++voice)
+    if (engine.ToucheVoix(voice) == key) return voice;
+  return -1;
+}
+
 inline constexpr BuildIdentity kInstrumentIdentity{('K' << 24) | ('O' << 16) | ('R' << 8) | 'V', true, "Korvanav2"};
+inline constexpr BuildIdentity kEffectIdentity{('K' << 24) | ('O' << 16) | ('E' << 8) | 'F', false, "Korvanav2 Efx"};
 
 // A fresh data folder per test, removed afterwards.
 class TemporaryDataFolder {
@@ -72,8 +85,8 @@ class CKorvanavFixture : public ::testing::Test {
     CKorvanavTestHost::current = nullptr;
   }
 
-  CKorvanav& create() {
-    plugin = std::make_unique<CKorvanav>(&CKorvanavTestHost::callback, kInstrumentIdentity);
+  CKorvanav& create(const BuildIdentity& identity = kInstrumentIdentity) {
+    plugin = std::make_unique<CKorvanav>(&CKorvanavTestHost::callback, identity);
     plugin->resume();
     return *plugin;
   }
@@ -82,19 +95,39 @@ class CKorvanavFixture : public ::testing::Test {
     std::vector<float> left;
     std::vector<float> right;
   };
+  static constexpr double kHostRate = 44100.0;
+
+  // The larger peak of the two channels from frame `from` on, in dBFS.
+  static double peakDb(const std::vector<float>& left, const std::vector<float>& right, size_t from = 0) {
+    return SignalAnalysis::EnDb(std::max(SignalAnalysis::Crete(std::span<const float>(left).subspan(from)),
+                                         SignalAnalysis::Crete(std::span<const float>(right).subspan(from))));
+  }
+
+  // `frames` frames of a sine at the host's rate.
+  static std::vector<float> sine(double frequency, double amplitude, int64_t frames) {
+    std::vector<float> signal(static_cast<size_t>(frames));
+    for (size_t i = 0; i < signal.size(); ++i)
+      signal[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / kHostRate));
+    return signal;
+  }
 
   // Renders `frames` frames in host blocks of `block`, handing `events` (sorted by frame) to the
-  // block they fall in.
+  // block they fall in and `input` (silence past its end) to both input channels.
   struct TimedEvent {
     int64_t frame;
     unsigned char status, data1, data2;
   };
-  Stereo render(int64_t frames, int64_t block, const std::vector<TimedEvent>& events = {}) {
+  Stereo render(int64_t frames, int64_t block, const std::vector<TimedEvent>& events = {},
+                std::span<const float> hostInput = {}) {
     Stereo out{std::vector<float>(static_cast<size_t>(frames)), std::vector<float>(static_cast<size_t>(frames))};
     std::vector<float> input(static_cast<size_t>(block), 0.0f);
     size_t next = 0;
     for (int64_t start = 0; start < frames; start += block) {
       const int64_t length = std::min(block, frames - start);
+      for (int64_t i = 0; i < length; ++i) {
+        const auto frame = static_cast<size_t>(start + i);
+        input[static_cast<size_t>(i)] = frame < hostInput.size() ? hostInput[frame] : 0.0f;
+      }
       std::vector<VstMidiEvent> midi;
       while (next < events.size() && events[next].frame < start + length) {
         VstMidiEvent event{};

@@ -44,7 +44,7 @@ TEST_F(CKorvanavThreadTest, ChangesFromAnotherThreadReachTheEngineBetweenBlocks)
   for (int block = 0; block < 8; ++block) plugin->processReplacing(nullptr, outputs, 128);
   EXPECT_TRUE(finite);
   EXPECT_FLOAT_EQ(plugin->getParameter(ParamId::WIDTH_OSC1), 0.42f);
-  EXPECT_EQ(plugin->engine().ToucheVoix(0), 72);
+  EXPECT_NE(voicePlaying(plugin->engine(), 72), -1);
 }
 
 // Before audio runs, and again after the host suspends it, changes reach the engine at once.
@@ -52,7 +52,7 @@ TEST_F(CKorvanavThreadTest, WithoutAudioChangesReachTheEngineAtOnce) {
   create();
   plugin->TraitEvenement(65, 100, 0);
   render(256, 256);
-  EXPECT_EQ(plugin->engine().ToucheVoix(0), 65);
+  EXPECT_NE(voicePlaying(plugin->engine(), 65), -1);
   plugin->suspend();
   std::thread([&] { plugin->setSampleRate(48000.0f); }).join();
   EXPECT_EQ(plugin->engine().FreqEch(), 48000.0f);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "presets/BankInstaller.h"
 #include "presets/CBank.h"
 #include "presets/CJuceFileIO.h"
 #include "presets/DiskSteps.h"
@@ -264,6 +265,19 @@ TEST_F(CrashRecoveryTest, ImportingABank) {
                   with(kTwoBanks, [&](Library& l) { l.push_back(imported); }),  // before the sort
                   with(kTwoBanks, [&](Library& l) { l.insert(l.begin(), imported); })}});
   std::filesystem::remove(exchange);
+}
+
+TEST_F(CrashRecoveryTest, InstallingAFactoryBank) {
+  const BankInstaller::Bank readable{"Aaa", {{"Bass", {{"X", "x"}}}, {"Pads", {{"A", "a"}, {"B", "b"}}}}};
+  const BankShape installed{"Aaa", true, {{"Bass", {"X"}}, {"Pads", {"A", "B"}}}};
+  runEveryCrash({"install", kTwoBanks,
+                 [&](PresetTree& tree) {
+                   std::string name;
+                   BankInstaller::install(tree, readable, name);
+                 },
+                 {kTwoBanks,
+                  with(kTwoBanks, [&](Library& l) { l.push_back(installed); }),  // before the sort
+                  with(kTwoBanks, [&](Library& l) { l.insert(l.begin(), installed); })}});
 }
 
 }  // namespace

@@ -57,6 +57,28 @@ TEST_F(PresetLibToolTest, BuildsListsAndChangesALibrary) {
   EXPECT_EQ(dump.out, "KORV 0000\nNBBK 01\nBANK Yours\nTYPE USER\nNBSB 01\nSBNK Pads\nNBPR 03\nPRST Soft\nPRST Soft0\nPRST Warm\n");
 }
 
+TEST_F(PresetLibToolTest, AddsABankKeptAsFoldersOfPatchTexts) {
+  folder.write("source/Tones/Pads/Soft.txt", "LEVEL_NOISE 0.5\n");
+  folder.write("source/Tones/Bass/Deep.txt", "");
+  EXPECT_EQ(on("add-bank " + folder.at("source/Tones").string()).out, "Tones: 2 sub-banks, 2 presets\n");
+  EXPECT_EQ(on("add-bank " + folder.at("source/Tones").string()).out, "Tones0: 2 sub-banks, 2 presets\n");
+  EXPECT_EQ(on("list").out,
+            "0 Tones (factory)\n"
+            "0/0 Bass\n"
+            "0/0/0 Deep\n"
+            "0/1 Pads\n"
+            "0/1/0 Soft\n"
+            "1 Tones0 (factory)\n"
+            "1/0 Bass\n"
+            "1/0/0 Deep\n"
+            "1/1 Pads\n"
+            "1/1/0 Soft\n");
+  folder.write("source/Broken/Pads/Soft.patch", "");
+  EXPECT_EQ(on("add-bank " + folder.at("source/Broken").string()).exitCode, 1);
+  EXPECT_EQ(on("add-bank").exitCode, 2);
+  EXPECT_EQ(on("list").out.find("Broken"), std::string::npos);
+}
+
 TEST_F(PresetLibToolTest, ExitCodesTellFailureFromMisuse) {
   struct Case {
     const char* arguments;

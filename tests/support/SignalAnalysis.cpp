@@ -11,6 +11,11 @@ namespace SignalAnalysis {
 namespace {
 
 constexpr double kPlancherDb = -300.0;
+constexpr double kDemiTonMoitie = 1.03;          // half a semitone either way, roughly
+constexpr double kDureeAutocorrelation = 0.05;   // seconds of whole periods compared,
+constexpr double kPeriodesMax = 16.0;            // but no more periods than this
+constexpr double kRessemblanceDemiPeriode = 0.9;
+constexpr double kMargeMultiple = 0.02;
 
 double Hann(size_t i, size_t n) {
   return 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
@@ -41,6 +46,50 @@ void Fft(std::vector<std::complex<double>>& x) {
 }
 
 }  // namespace
+
+double FrequencePeriodique(std::span<const float> signal, double fs, double approchee) {
+  if (approchee <= 0.0) return 0.0;
+  const double periodes = std::clamp(std::round(kDureeAutocorrelation * approchee), 1.0, kPeriodesMax);
+  // The longest lag looked at: the periods, each up to half a semitone long, and the margin.
+  const auto plusLong =
+      static_cast<size_t>(std::ceil(periodes * fs / approchee * kDemiTonMoitie * (1.0 + kMargeMultiple))) + 2;
+  if (plusLong >= signal.size()) return 0.0;
+  const size_t produits = signal.size() - plusLong;
+  auto correlation = [&](size_t decalage) {
+    double somme = 0.0;
+    for (size_t i = 0; i < produits; ++i) somme += static_cast<double>(signal[i]) * signal[i + decalage];
+    return somme;
+  };
+  // The lag of the best match from `bas` to `haut` samples, with its correlation.
+  auto meilleur = [&](double bas, double haut) {
+    std::pair<size_t, double> best{0, 0.0};
+    for (auto decalage = std::max<size_t>(1, static_cast<size_t>(bas)); decalage <= static_cast<size_t>(std::ceil(haut));
+         ++decalage) {
+      const double r = correlation(decalage);
+      if (best.first == 0 || r > best.second) best = {decalage, r};
+    }
+    return best;
+  };
+  // Between samples: the top of the parabola through the correlations around `decalage`.
+  auto affine = [&](size_t decalage, double r) {
+    const double a = correlation(decalage - 1), c = correlation(decalage + 1);
+    const double denominateur = a - 2.0 * r + c;
+    return static_cast<double>(decalage) + (denominateur != 0.0 ? 0.5 * (a - c) / denominateur : 0.0);
+  };
+  // One period first, within half a semitone; then the lag of many periods around as many times
+  // that, for the precision.
+  const double periode = fs / approchee;
+  const auto [une, rUne] = meilleur(periode / kDemiTonMoitie, periode * kDemiTonMoitie);
+  if (rUne <= 0.0 || meilleur(periode / 2.0 / kDemiTonMoitie, periode / 2.0 * kDemiTonMoitie).second >=
+                         kRessemblanceDemiPeriode * rUne)
+    return 0.0;
+  const double unePeriode = affine(une, rUne);
+  const double centre = periodes * unePeriode;
+  const double marge = kMargeMultiple * centre;  // well within half a period of the neighbours
+  const auto [decalage, r] = meilleur(centre - marge, centre + marge);
+  const double fin = affine(decalage, r);
+  return fs * periodes / fin;
+}
 
 double FrequenceParPassagesZero(std::span<const float> signal, double fs) {
   double premier = -1.0, dernier = -1.0;

@@ -13,6 +13,13 @@ double FrequenceParPassagesZero(std::span<const float> signal, double fs);
 // magnitude around the peak bin); DC is ignored.
 double FrequenceDominante(std::span<const float> signal, double fs);
 
+// Frequency in Hz of a periodic signal whose period lies within half a semitone of 1/`approchee`:
+// the lag near a whole number of periods (some 50 ms, at most 16 periods) at which the signal best matches itself,
+// refined between samples. Slow changes of timbre or level do not move it, beating partials give
+// their mean. 0 when the signal matches itself as well after half a period (it repeats at twice
+// this pitch at least) or does not match itself at all.
+double FrequencePeriodique(std::span<const float> signal, double fs, double approchee);
+
 double Rms(std::span<const float> signal);
 double Crete(std::span<const float> signal);  // largest absolute sample
 double Moyenne(std::span<const float> signal);

@@ -12,6 +12,7 @@
 
 #include "platform/os/DataFolder.h"
 #include "platform/os/LibraryLock.h"
+#include "presets/BankInstaller.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CChunk.h"
 #include "presets/NameRules.h"
@@ -32,6 +33,7 @@ const char* const kUsage =
     "  rename ADDRESS NAME      gives a bank, sub-bank or preset a new name\n"
     "  delete ADDRESS           deletes a bank, sub-bank or preset with all it holds\n"
     "  cache dump               the records of the tree cache file\n"
+    "  add-bank FOLDER          installs a bank kept as FOLDER/SUB-BANK/PRESET.txt as a factory bank\n"
     "--data DIR     the data folder, the one that holds save/; it must exist unless --create is given\n"
     "--create       makes DIR when it does not exist\n"
     "ADDRESS        B, B/S or B/S/P: indices from 0 in the library's sorted order (names in byte\n"
@@ -168,6 +170,8 @@ int PresetLibTool::execute(const std::vector<std::string>& arguments) {
     expect(rest.size() == 1, "ADDRESS");
   } else if (command == "cache") {
     expect(rest.size() == 1 && rest[0] == "dump", "dump");
+  } else if (command == "add-bank") {
+    expect(rest.size() == 1, "FOLDER");
   } else {
     throw usage("unknown command " + ToolError::quoted(command));
   }
@@ -176,6 +180,7 @@ int PresetLibTool::execute(const std::vector<std::string>& arguments) {
   if (command == "new") return this->create(rest[0], {rest.begin() + 1, rest.end()});
   if (command == "rename") return rename(rest[0], rest[1]);
   if (command == "delete") return remove(rest[0]);
+  if (command == "add-bank") return addBank(rest[0]);
   return dumpCache();
 }
 
@@ -251,6 +256,20 @@ int PresetLibTool::remove(const std::string& text) {
   else if (at.size() == 2) result = tree->SuprimeRepertoireBanque(at[0], at[1]);
   else result = tree->SuprimeRepertoireInstrument(at[0], at[1], at[2]);
   if (result != 0) throw libraryFailure("delete", result);
+  return kToolDone;
+}
+
+int PresetLibTool::addBank(const std::string& folder) {
+  BankInstaller::Bank bank;
+  std::string error;
+  if (!BankInstaller::read(folder, bank, error)) throw ToolError::Failure(error);
+  OpenLibrary tree;
+  std::string name;
+  const int result = BankInstaller::install(*tree, bank, name);
+  if (result != 0) throw libraryFailure("add-bank", result);
+  std::size_t presets = 0;
+  for (const BankInstaller::SubBank& subBank : bank.subBanks) presets += subBank.presets.size();
+  m_out << name << ": " << bank.subBanks.size() << " sub-banks, " << presets << " presets\n";
   return kToolDone;
 }
 

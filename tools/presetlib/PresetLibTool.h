@@ -5,6 +5,7 @@
 //   rename ADDRESS NAME                    ADDRESS = B, B/S or B/S/P (indices from 0)
 //   delete ADDRESS
 //   cache dump                             the records of the tree cache file
+//   add-bank FOLDER                        installs a bank kept as FOLDER/SUB-BANK/PRESET.txt
 // Indices count in the library's sorted order, so they move when records come, go or are
 // renamed. Exit status: 0 done, 1 failed, 2 wrong usage.
 
@@ -32,6 +33,7 @@ class PresetLibTool {
   int rename(const std::string& address, const std::string& name);
   int remove(const std::string& address);
   int dumpCache();
+  int addBank(const std::string& folder);
 
   std::ostream& m_out;
   std::ostream& m_err;

@@ -1,0 +1,42 @@
+#pragma once
+// Installs a bank kept in its readable form into the preset library as a factory bank. The
+// readable form is a folder named after the bank, holding one folder per sub-bank named after it,
+// each holding one patch-text file per preset, named after the preset with the extension ".txt";
+// entries whose names begin with a dot are left out.
+// The library's own bank folders are built whole under a scratch name and renamed into place, so
+// a crash or a failed step leaves either no new bank or the whole bank.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class PresetTree;
+
+class BankInstaller {
+ public:
+  static constexpr const char* kPresetExtension = ".txt";
+  // A preset file is read whole; the patch-text reader stops at this size anyway.
+  static constexpr std::uintmax_t kMaxPresetBytes = 1 << 20;
+
+  struct Preset {
+    std::string name;
+    std::string text;
+  };
+  struct SubBank {
+    std::string name;
+    std::vector<Preset> presets;  // in the library's order
+  };
+  struct Bank {
+    std::string name;
+    std::vector<SubBank> subBanks;  // in the library's order
+  };
+
+  // Reads the readable form at `folder`; false with `error` naming the entry at fault.
+  static bool read(const std::filesystem::path& folder, Bank& bank, std::string& error);
+
+  // Adds `bank` to the tree as a factory bank, named by the import rule when the name is taken
+  // (Name0, Name1 ...); `installedName` receives the name used. The tree is sorted, its
+  // listeners told and its cache rewritten. 0, or the code of the disk step that failed.
+  static int install(PresetTree& tree, const Bank& bank, std::string& installedName);
+};

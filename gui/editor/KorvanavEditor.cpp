@@ -81,6 +81,7 @@ bool KorvanavEditor::open(void* parentWindow) {
   if (opening_) return true;
   opening_ = true;
   echoes_.setGuiThread();
+  guiThreadKnown_ = true;
   {
     const std::lock_guard<std::recursive_mutex> lock(teardownLock_);
     if (instrument_ == nullptr) instrument_ = std::make_unique<RestingInstrumentInterface>(plugin_);
@@ -153,11 +154,13 @@ void KorvanavEditor::deleteWindowObjects() {
   frame = nullptr;
 }
 
+bool KorvanavEditor::onGuiThread() const { return guiThreadKnown_ && echoes_.onGuiThread(); }
+
 int KorvanavEditor::getScrollOffset() const { return frameControl_ != nullptr ? frameControl_->getScrollOffset() : 0; }
 
 void KorvanavEditor::setParameter(VstInt32 id, float value) {
   if (closing_) return;
-  if (echoes_.onGuiThread()) {
+  if (onGuiThread()) {
     applyOnGuiThread(id, value);
     return;
   }
@@ -193,21 +196,21 @@ void KorvanavEditor::applyOnGuiThread(int id, float value) {
 void KorvanavEditor::programChanged() {
   if (closing_) return;
   std::unique_lock<std::recursive_mutex> lock(teardownLock_, std::defer_lock);
-  if (!echoes_.onGuiThread() && !lock.try_lock()) return;
+  if (!onGuiThread() && !lock.try_lock()) return;
   if (!closing_ && gui_ != nullptr) gui_->presetClean();
 }
 
 void KorvanavEditor::sendNoteOn(int note) {
   if (closing_) return;
   std::unique_lock<std::recursive_mutex> lock(teardownLock_, std::defer_lock);
-  if (!echoes_.onGuiThread() && !lock.try_lock()) return;
+  if (!onGuiThread() && !lock.try_lock()) return;
   if (!closing_ && gui_ != nullptr) gui_->sendNoteOn(note);
 }
 
 void KorvanavEditor::sendNoteOff(int note) {
   if (closing_) return;
   std::unique_lock<std::recursive_mutex> lock(teardownLock_, std::defer_lock);
-  if (!echoes_.onGuiThread() && !lock.try_lock()) return;
+  if (!onGuiThread() && !lock.try_lock()) return;
   if (!closing_ && gui_ != nullptr) gui_->sendNoteOff(note);
 }
 

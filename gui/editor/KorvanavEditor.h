@@ -99,6 +99,8 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   KorvanaGuiInterface* getGuiInterface() const { return gui_.get(); }
 
  private:
+  // The thread that opened the window last; before any open, no thread is.
+  bool onGuiThread() const;
   void createComponents(int x, int y);
   void readPreferences();
   // The window objects go, in the order their links require. Under the teardown lock.
@@ -122,6 +124,7 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   int64_t lastWorkTime_ = 0;
   int64_t lastFrameIdleTime_ = 0;
   std::atomic<bool> closing_{false};
+  std::atomic<bool> guiThreadKnown_{false};
   bool opening_ = false;
   int pendingPage_ = 2;
   bool pagePending_ = false;

@@ -66,6 +66,8 @@ class KorvanavEditorThreadTest : public CKorvanavFixture {
 };
 
 TEST_F(KorvanavEditorThreadTest, OpeningAndClosingAHundredTimesMeetsAutomationNotesAndProgramChanges) {
+  // A sanitizer may start a helper thread of its own at the process's first thread: start one first.
+  std::thread([] {}).join();
   const int baseline = threadCount();
   layOutLibrary();
   create();

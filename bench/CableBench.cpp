@@ -3,27 +3,49 @@
 // iteration is one editor idle pass, 50 ms of real time apart: 5 simulation steps per cable.
 // BM_CableFrame times the simulation alone; BM_CableFrameDraw adds the redraw of the cables'
 // change range through the kit, the way the cable panel does it: the range copied from the
-// panel's buffer, then every cable that crosses it drawn over the copy. The goal for a whole
-// frame is 5 ms.
+// panel's buffer, then every cable that crosses it drawn over the copy. BM_CablePanelFrame is the
+// same frame on a cable panel itself, in high quality (the highlight line on). The goal for a
+// whole frame is 5 ms, so that the quality switch (ten changed frames within a second) keeps the
+// highlight line. BM_CableRebuild is the rebuild of the cables from the connection parameters,
+// every one of the 72 input jacks of the synthesizer, sequencer and keyboard panels connected, the
+// cables found again as the editor finds them every 500 ms.
 
 #include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "gui/editor/ACableInput.h"
+#include "gui/editor/ACableOutput.h"
+#include "gui/editor/ACablePanel.h"
 #include "gui/editor/Cable.h"
+#include "gui/editor/CableSetView.h"
+#include "gui/editor/KorvanaConnectionManager.h"
 #include "gui/editor/Physics.h"
+#include "gui/editor/layout/EditorLayout.h"
+#include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/COffscreenContext.h"
+#include "platform/gui/KitClock.h"
 #include "platform/gui/Surface.h"
+#include "tests/support/editor/LayoutConnectorStyles.h"
+#include "tests/support/gui/FakeInstrumentInterface.h"
+#include "tests/support/gui/FakeVstInstrument.h"
 
 namespace {
+
+namespace L = EditorLayout;
 
 constexpr int kCables = 50;
 constexpr int kPanelWidth = 920;
 constexpr int kPanelHeight = 1093;
 constexpr int64_t kIdleMillis = 50;
+constexpr int64_t kClockStart = 1000000;
+// The panel's view scrolls this many pixels a frame, down for 10 frames and back up for 10: a swing
+// of 4.
+constexpr int kScrollPerFrame = 16;
 
 // Jack centres spread over the panel the same way on every run.
 class JackPlaces {
@@ -114,7 +136,107 @@ void BM_CableFrameDraw(benchmark::State& state) {
   }
 }
 
+// 50 cables on a cable panel of its own, the frame's picture to draw on, and the clock.
+class PanelFrame {
+ public:
+  PanelFrame() {
+    panel_.setBounds(0, 0, kPanelWidth, kPanelHeight);
+    JackPlaces places;
+    for (int i = 0; i < kCables; ++i) {
+      Cable* cable = panel_.getCableSet().addCable(places.x(), places.y(), places.x(), places.y(), nullptr);
+      cable->setFlavor(1 + i % 5);
+    }
+    panel_.currentPositionChanged(0, 0);
+    // The first 100 steps, as a new cable takes them, and a first whole drawing.
+    panel_.idle();
+    draw();
+  }
+
+  // The next frame: the view scrolls, the pointer moves, the cables step.
+  void step() {
+    clock_.advance(kIdleMillis);
+    ++frame_;
+    scroll_ += (frame_ / 10) % 2 == 0 ? kScrollPerFrame : -kScrollPerFrame;
+    panel_.currentPositionChanged(0, -scroll_);
+    panel_.mouseMoved(static_cast<int>((frame_ * 37) % kPanelWidth), static_cast<int>((frame_ * 53) % kPanelHeight));
+    panel_.idle();
+  }
+  void draw() {
+    CRect painted(-1, -1, -1, -1);
+    panel_.update(&picture_, 0, 0, painted);
+    picture_.resetClipRect();
+  }
+
+ private:
+  KitClock::Manual clock_{kClockStart};
+  ACablePanel panel_{nullptr, nullptr, nullptr};
+  COffscreenContext picture_{kPanelWidth, kPanelHeight};
+  int64_t frame_ = 0;
+  int scroll_ = 0;
+};
+
+void BM_CablePanelFrame(benchmark::State& state) {
+  const juce::ScopedJuceInitialiser_GUI juce;
+  PanelFrame frame;
+  for (auto _ : state) {
+    frame.step();
+    frame.draw();
+  }
+}
+
+// The editor's three panels holding every jack of the layout, each input fed by an output.
+class Patchbay {
+ public:
+  Patchbay() {
+    BitmapManager::regist();
+    instrument_.setGuiInterface(&gui_);
+    gui_.setInstrumentInterface(&instrument_);
+    instrument_.setConnectionManager(&manager_);
+    root_.setBounds(0, 0, kPanelWidth, kPanelHeight);
+    gui_.setRootPanel(&root_);
+    for (L::PanelId id : {L::PanelId::Synthesizer, L::PanelId::Sequencer, L::PanelId::Keyboard}) {
+      const L::Rect bounds = L::panelBounds(id);
+      auto* panel = new APanel(&instrument_, &gui_);
+      panel->setBounds(bounds.x, bounds.y, bounds.width, bounds.height);
+      root_.addComponent(panel);
+      for (const L::WidgetRow& row : L::panelRows(id)) addLayoutJack(*panel, row);
+    }
+    std::vector<int> outputs;
+    for (const auto& [id, output] : manager_.getAudioOutputs()) outputs.push_back(id);
+    size_t next = 0;
+    for (const auto& [id, input] : manager_.getAudioInputs()) {
+      plugin_.setParameter(id, static_cast<float>(outputs[next++ % outputs.size()]));
+    }
+  }
+  ~Patchbay() {
+    root_.removeDeleteAllComponents();
+    BitmapManager::unregist();
+  }
+
+  void rebuild() { manager_.buildCables(&root_.getCableSet()); }
+  int inputs() const { return static_cast<int>(manager_.getAudioInputs().size()); }
+  int cables() { return root_.getCableSet().getCount(); }
+
+ private:
+  FakeVstInstrument plugin_;
+  FakeInstrumentInterface instrument_{&plugin_};
+  LayoutConnectorStyles gui_;
+  KorvanaConnectionManager manager_{&instrument_, &gui_};
+  ACablePanel root_{&instrument_, &gui_, &manager_};
+};
+
+void BM_CableRebuild(benchmark::State& state) {
+  const juce::ScopedJuceInitialiser_GUI juce;
+  Patchbay patchbay;
+  patchbay.rebuild();
+  for (auto _ : state) patchbay.rebuild();
+  if (patchbay.inputs() != 72 || patchbay.cables() != 72) state.SkipWithError("not every input jack has a cable");
+  state.counters["cables"] = patchbay.cables();
+}
+
 BENCHMARK(BM_CableFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CableFrameDraw)->ArgName("quality")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CablePanelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CableRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

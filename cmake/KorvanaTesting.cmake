@@ -1,6 +1,7 @@
 # One test program per tests/ folder, from every *Test.cpp in it. Files whose name contains
 # "Thread" go into a second program labelled "threading", which the TSan pass runs; files whose
-# name contains "X11" open windows and go into a third, labelled "x11", run under Xvfb.
+# name contains "X11" open windows and go into a third, labelled "x11", run under Xvfb. Every label
+# has a target, korvana_tests_<label>, that builds just the programs carrying it.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -41,11 +42,17 @@ function(korvana_add_test name)
   set(props)
   if(arg_LABEL)
     set(props LABELS ${arg_LABEL})
+    if(NOT TARGET korvana_tests_${arg_LABEL})
+      add_custom_target(korvana_tests_${arg_LABEL})
+    endif()
+    add_dependencies(korvana_tests_${arg_LABEL} ${name})
   endif()
   # Window tests share one display and its pointer: they take turns.
   if(arg_LABEL STREQUAL "x11")
     list(APPEND props RESOURCE_LOCK x11-display)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # Parameterised cases are named by their generators (or their index), never by the bytes of
+  # their parameter, so that test names stay the same from build to build.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ${props} TIMEOUT 600)
 endfunction()

@@ -205,6 +205,12 @@ bool ControlMapRepository::saveAll() {
   return ConfigurationsFile::writeDefault(saveFolder_.getChildFile(kMapRepositoryFile), default_.value_or("")) && ok;
 }
 
+void ControlMapRepository::forgetFolder() {
+  Lock lock(lock_);
+  saveFolder_ = juce::File();
+  filesToDelete_.clear();
+}
+
 // Listed names are checked plain file names (ControlMapName). The path is joined by hand:
 // File::getChildFile would read a leading "~" as a home folder.
 juce::File ControlMapRepository::fileOf(const juce::String& name) const {

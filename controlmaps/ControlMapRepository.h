@@ -62,6 +62,10 @@ class ControlMapRepository {
   // file, under the data folder's lock; false when the repository is unbound, the lock did not
   // come or a file could not be written.
   bool saveAll();
+  // Unbinds the repository from its folder without writing: what changed since is dropped and
+  // the destruction writes nothing, so a caller that only read, or whose change was refused,
+  // leaves the folder as it found it.
+  void forgetFolder();
 
   static std::shared_ptr<ControlMap> getEmptyMap();
   static void clearStaticData();

@@ -42,7 +42,9 @@ int64_t CKorvana::Init(ParamKorvana* message) {
   m_fs = kFreqEchDefaut;
   m_fsMs = m_fs / 1000.0f;
   m_inverseFs = 1.0f / m_fs;
-  m_nbCanaux = message ? message->NbCanaux : 2;
+  // Mono or stereo; any other count (a record left at 0 among them) renders stereo, so the
+  // right buffer a caller hands over is never left unwritten.
+  m_nbCanaux = message && message->NbCanaux == 1 ? 1 : 2;
   m_coefContinu = static_cast<float>(std::pow(10.0, kDecibelsDCBloqueur / m_fs));
   m_unMoinsCoefContinu = 1.0f - m_coefContinu;
   m_etatContinu = 0.0f;

@@ -36,6 +36,7 @@ class CKorvana {
   static constexpr int64_t kNbSorties = 63;   // patchable output ids 0..62
   static constexpr int64_t kNbEntrees = 77;   // patchable input ids 0..76
   static constexpr int64_t kTailleAnneauNotes = 64;
+  static constexpr int64_t kNbTrackers = 4;
   static constexpr int64_t kToucheMin = 21;  // keys and velocities of note messages are clamped
   static constexpr int64_t kToucheMax = 127;
   static constexpr int64_t kVelociteMax = 126;
@@ -301,7 +302,7 @@ class CKorvana {
   ParamSample m_paramEchantillonneur;
   CSwitch m_commutateur;
   ParamSwitch m_paramCommutateur;
-  std::array<CTracking, 4> m_tracking;
+  std::array<CTracking, kNbTrackers> m_tracking;
   ParamTracking m_paramTracking;
   ParamDelaiSte m_paramDelai;
   CDelai m_delai;

@@ -13,7 +13,6 @@ constexpr float kLissageEchantillonneur = 0.002f;
 constexpr float kModulationChorus = 20.0f;
 constexpr float kVitesseEcartChorus = 0.02f;
 constexpr float kEcartChorus = 0.25f;
-constexpr int64_t kNbTrackers = 4;
 constexpr int64_t kModeInitFiltre = 3;
 constexpr float kDemiPi = std::numbers::pi_v<float> / 2.0f;
 constexpr float kDeuxPi = 2.0f * std::numbers::pi_v<float>;

@@ -127,3 +127,17 @@ enum CodeMessage : int64_t {
   kCodeReverberation = 70,
   kCodeInterrupteurPortamento = 71,
 };
+
+// Every code above, for callers that check a code before they send it.
+inline constexpr CodeMessage kCodesMessage[] = {
+    kCodeNote, kCodeAdsr, kCodeAr, kCodeOscillateur, kCodeModulationOscillateur, kCodeFiltre,
+    kCodeNiveauxFiltre, kCodeNiveauxFiltre2, kCodeProcesseurs, kCodeValeurProcesseur,
+    kCodeOptionProcesseur, kCodeVca, kCodeModeVoix, kCodeFreqEch, kCodePortamento, kCodePlageBend,
+    kCodeBend, kCodeMolette, kCodePression, kCodeBruit, kCodeDelai, kCodeChorus, kCodeLfo,
+    kCodePasSequenceur, kCodeSequenceur, kCodeMarcheSequenceur, kCodeSequenceur39,
+    kCodeSequenceur40, kCodeEtatPasSequenceur, kCodeNbVoix, kCodeTonReference, kCodePedale,
+    kCodeSuiveur, kCodeEchantillonneur, kCodeModulateurAnneau, kCodeVariationAnalogique,
+    kCodeDerive, kCodeAccordGeneral, kCodeMixeur, kCodePorteOuverte, kCodePorteFermee,
+    kCodeSuiveurCourbe, kCodeLissageProcesseur, kCodeVibrato, kCodeGainEntree, kCodeReverberation,
+    kCodeInterrupteurPortamento,
+};

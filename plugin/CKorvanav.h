@@ -4,6 +4,7 @@
 // thread, and shares the process-wide objects (GUI layer, product record) with the other live
 // instances of its module.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -164,6 +165,9 @@ class CKorvanav : public AudioEffectX,
   }
   void ChangementNomProgramme() { navigation_.ChangementNomProgramme(); }
   void LectureNomProgramme() { navigation_.LectureNomProgramme(); }
+  // The names given by SetNouveauxNoms become the loaded names too: the next write goes to the
+  // entries of those names instead of renaming the loaded ones.
+  void adoptProgrammeNames() { navigation_.adoptProgrammeNames(); }
   void BankListChanged() override { navigation_.followTree(); }
   void SubBankListChanged() override { navigation_.followTree(); }
   void PresetListChanged() override { navigation_.followTree(); }
@@ -172,6 +176,20 @@ class CKorvanav : public AudioEffectX,
   int ExportPreset(CCPFileIO* file) { return bankTransfer_->ExportPreset(file); }
   int ImportBank(CCPFileIO* file) { return bankTransfer_->importBank(file); }
   bool SearchBankName(const char* name) { return bankTransfer_->SearchBankName(name); }
+
+  // The tracking curves of the current programme and the trackers' read-outs, for the editor's
+  // curve views. The live programme is a set of atomic words: GetCurve returns a copy. SetCurve
+  // stores curve k (0..2, any other k is curve 3) and writes 1.0 to its parameter (259 + k), which
+  // hands the curve to its tracker and is echoed. The read-outs are safe from any thread.
+  int GetNbPointPerCurve() const { return ParamProgramme::kCurvePoints; }
+  std::array<float, ParamProgramme::kCurvePoints> GetCurve(int k) const { return conversion_.GetCurve(k); }
+  void SetCurve(int64_t k, const float* points) { conversion_.SetCurve(k, points); }
+  bool GetTrackingActif(int k) { return engine_.GetActifTracking(k) != 0; }
+  // The read position with the direction of travel in it (+100 forward, -100 backward); the second
+  // argument is not written.
+  float GetTrackingPos(int k, int64_t& unused) { return engine_.GetPositionTracking(k, unused); }
+  // The control-map client behind MIDI learn and the learn range.
+  ControlMapClient& getControlMapClient() { return controlManager_.getClient(); }
 
   // Host queries, parameter texts and the editor's handle on the plug-in (CKorvanavServices.cpp).
   void getParameterName(VstInt32 index, char* text) override;

@@ -1,6 +1,8 @@
 #include "soundmap/CMorphEngine.h"
 
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace {
 constexpr int kStartOfWalk = -1;
@@ -39,4 +41,15 @@ float CMorphEngine::mixedValue(int method, int id, ParamProgramme** programmes, 
     default:
       return 0.0f;
   }
+}
+
+std::string stringify(double value, int width, int precision, std::ios::fmtflags flags, char fill) {
+  std::ostringstream stream;
+  stream.imbue(std::locale::classic());
+  if (width > 0) stream.width(width);
+  if (precision > 0) stream.precision(precision);
+  if (flags != std::ios::fmtflags{}) stream.flags(flags);
+  if (fill != 0) stream.fill(fill);
+  stream << value;
+  return stream.str();
 }

@@ -3,6 +3,9 @@
 // near to the pointer. Only the parameters of the walk are mixed; everything else of the result
 // stays as the caller set it.
 
+#include <ios>
+#include <string>
+
 #include "plugin/ParamProgramme.h"
 #include "soundmap/ISoundMapSupport.h"
 
@@ -22,3 +25,8 @@ class CMorphEngine {
 
   ISoundMapSupport* support_;
 };
+
+// The value written into a string stream: width and precision applied only when above 0, the
+// flags only when not 0 (replacing the stream's own), the fill only when not 0. Numbers are
+// written the C way, with a decimal point, whatever the locale.
+std::string stringify(double value, int width, int precision, std::ios::fmtflags flags, char fill);

@@ -96,11 +96,12 @@ void MapBuilderSettings::buttonClicked(juce::Button* button) {
   if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>()) dialog->exitModalState(kAccepted);
 }
 
-bool MapBuilderSettings::editWeights(MapBuilderSettings& panel) {
+bool MapBuilderSettings::editWeights(MapBuilderSettings& panel, juce::Component* centreAround) {
   for (const RowText& row : kRows) panel.setWeight(row.key, CPresetCache::sWeights[row.weight]);
   UiService::Dialog dialog;
   dialog.title = kDialogTitle;
   dialog.content = &panel;
+  dialog.centreAround = centreAround;
   dialog.backgroundArgb = CMapLookAndFeel::kBackColor.getARGB();
   if (UiService::current().runDialog(dialog) != kAccepted) return false;
   for (const RowText& row : kRows) CPresetCache::sWeights[row.weight] = panel.getWeight(row.key);

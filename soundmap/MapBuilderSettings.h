@@ -34,9 +34,10 @@ class MapBuilderSettings : public juce::Component, public juce::Slider::Listener
   juce::Slider& slider(int row) { return *rows_[static_cast<size_t>(row)].slider; }
   juce::TextButton& okButton() { return *okButton_; }
 
-  // Fills the sliders from CPresetCache's weights, runs the modal dialog, and on OK copies the
-  // slider values back into the weights. True when they were taken.
-  static bool editWeights(MapBuilderSettings& panel);
+  // Fills the sliders from CPresetCache's weights, runs the modal dialog (centred on
+  // `centreAround`, or on the screen when null), and on OK copies the slider values back into the
+  // weights. True when they were taken.
+  static bool editWeights(MapBuilderSettings& panel, juce::Component* centreAround = nullptr);
 
  private:
   struct Row {

@@ -44,13 +44,6 @@ Desktop& desktop() {
   return state;
 }
 
-// Lets the windowing system finish with a deleted window's peer before the next one goes.
-void postDeletePeerHandling() {
-  for (int pass = 0; pass < kPeerDeletionPasses; ++pass) {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(kPeerDeletionPassMs);
-  }
-}
-
 void deleteTopLevelWindows() {
   const int windowCount = juce::TopLevelWindow::getNumTopLevelWindows();
   for (int i = 0; i < windowCount; ++i) {
@@ -58,7 +51,7 @@ void deleteTopLevelWindows() {
     if (window == nullptr) break;
     window->removeFromDesktop();
     delete window;
-    postDeletePeerHandling();
+    GuiLayer::jucePostDeletePeerHandling();
   }
 }
 }  // namespace
@@ -187,6 +180,12 @@ void GuiLayer::startDesktop() {
   state.tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
   if (state.setup) state.setup();
   juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface(korvana::kit::regularTypeface());
+}
+
+void GuiLayer::jucePostDeletePeerHandling() {
+  for (int pass = 0; pass < kPeerDeletionPasses; ++pass) {
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(kPeerDeletionPassMs);
+  }
 }
 
 void GuiLayer::onDesktopStart(std::function<void()> setup) { desktop().setup = std::move(setup); }

@@ -49,6 +49,10 @@ class GuiLayer {
   // Deletes the tooltip window; tools and tests call it before they shut JUCE down themselves.
   static void stopDesktop();
 
+  // Lets the windowing system finish with a top-level window deleted just before (three short
+  // runs of the message loop), before anything else is deleted. On the message thread.
+  static void jucePostDeletePeerHandling();
+
  private:
   void run();
   void parkWhileHandedOver(std::unique_lock<std::mutex>& lock);

@@ -176,6 +176,11 @@ void JuceUiService::removeWindow(juce::Component& window) {
   window.removeFromDesktop();
 }
 
+void JuceUiService::copyToClipboard(const std::string& copied) {
+  korvana::kit::requireMessageThread("JuceUiService::copyToClipboard");
+  juce::SystemClipboard::copyTextToClipboard(text(copied));
+}
+
 bool JuceUiService::mouseButtonsDown() const {
   return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
 }

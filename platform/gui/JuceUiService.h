@@ -16,6 +16,7 @@ class JuceUiService : public UiService {
   bool runWithProgress(const ProgressTask& task) override;
   void placeWindow(juce::Component& window, int x, int y) override;
   void removeWindow(juce::Component& window) override;
+  void copyToClipboard(const std::string& text) override;
   bool mouseButtonsDown() const override;
 
   std::optional<std::string> chooseFileToSave(const std::string& title, const std::string& patterns) override;

@@ -9,6 +9,8 @@
 // (the button, and the path as text) when one is queued, and otherwise the answers of the
 // ScriptedFileDialogs inside.
 //
+// A text put on the clipboard is kept here (a run without a display has no clipboard).
+//
 // Top-level windows are kept off the desktop: placed, they are only positioned and made visible,
 // so they can be driven and drawn without a display.
 
@@ -54,6 +56,8 @@ class ScriptedUiService : public UiService {
 
   // The windows placed and not yet removed, in order.
   const std::vector<juce::Component*>& windows() const { return windows_; }
+  // The texts put on the clipboard, in order.
+  const std::vector<std::string>& clipboard() const { return clipboard_; }
   // The file dialogs answered from their own queues.
   ScriptedFileDialogs& files() { return files_; }
 
@@ -64,6 +68,7 @@ class ScriptedUiService : public UiService {
   bool runWithProgress(const ProgressTask& task) override;
   void placeWindow(juce::Component& window, int x, int y) override;
   void removeWindow(juce::Component& window) override;
+  void copyToClipboard(const std::string& text) override { clipboard_.push_back(text); }
   bool mouseButtonsDown() const override { return buttonsDown_; }
 
   std::optional<std::string> chooseFileToSave(const std::string& title, const std::string& patterns) override;
@@ -91,5 +96,6 @@ class ScriptedUiService : public UiService {
   std::function<void()> whileShown_;
   bool buttonsDown_ = false;
   std::vector<juce::Component*> windows_;
+  std::vector<std::string> clipboard_;
   ScriptedFileDialogs files_;
 };

@@ -113,6 +113,9 @@ class UiService : public IFileDialogs {
   virtual void placeWindow(juce::Component& window, int x, int y) = 0;
   virtual void removeWindow(juce::Component& window) = 0;
 
+  // Puts a text on the system clipboard.
+  virtual void copyToClipboard(const std::string& text) = 0;
+
   // Whether a mouse button is held at this moment.
   virtual bool mouseButtonsDown() const = 0;
   // How many modal loops (menus, boxes, dialogs, progress windows) have run so far; a frame that

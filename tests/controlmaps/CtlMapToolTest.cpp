@@ -62,7 +62,7 @@ TEST(CtlMapTool, CommandsChangeTheFolder) {
 
   const Result listed = ctlmap(dir + "list");
   EXPECT_EQ(listed.status, 0);
-  EXPECT_EQ(listed.out, "Lead\t0\nLead2\t2\tdefault\n");
+  EXPECT_EQ(listed.out, "NAME\tID\tDEFAULT\nLead\t0\nLead2\t2\tdefault\n");
 
   ControlMapRepository repository;
   ASSERT_TRUE(repository.init(folder.file("control")));

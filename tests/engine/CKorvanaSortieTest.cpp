@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string>
 #include <vector>
 #include <xmmintrin.h>
 
@@ -53,7 +54,8 @@ TEST_P(TonReferenceTest, Is440HzAtAnEighthOfFullScaleOnBothChannels) {
   EXPECT_TRUE(SignalAnalysis::ToutFini(s.gauche));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequences, TonReferenceTest, ::testing::Values(44100.0f, 48000.0f, 96000.0f));
+INSTANTIATE_TEST_SUITE_P(Frequences, TonReferenceTest, ::testing::Values(44100.0f, 48000.0f, 96000.0f),
+                         [](const auto& cas) { return "Fs" + std::to_string(static_cast<int>(cas.param)); });
 
 class EntreeExterneTest : public ::testing::TestWithParam<int64_t> {};
 
@@ -71,7 +73,8 @@ TEST_P(EntreeExterneTest, PassesUnchangedAfterTwoBlocksWhateverTheHostBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BlocsHote, EntreeExterneTest,
-                         ::testing::Values(1, 7, 43, 44, 45, 64, 512, 4095, 4096, 4097, 8192, 10000, 16384));
+                         ::testing::Values(1, 7, 43, 44, 45, 64, 512, 4095, 4096, 4097, 8192, 10000, 16384),
+                         [](const auto& cas) { return "Bloc" + std::to_string(cas.param); });
 
 TEST(CKorvanaSortie, InputGainScalesTheExternalSignal) {
   EngineHarness h;

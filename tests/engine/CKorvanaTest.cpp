@@ -27,6 +27,24 @@ TEST(CKorvana, InitStartsWithThreePolyphonicVoicesAt44100) {
   EXPECT_FALSE(moteur.Pret());
 }
 
+// The right buffer is written for stereo only; a count other than 1 or 2 (a record left at 0
+// among them) renders stereo rather than leaving the right channel silent.
+TEST(CKorvana, InitTakesOneChannelAsMonoAndAnyOtherCountAsStereo) {
+  struct Cas {
+    int64_t demande;
+    int64_t attendu;
+  };
+  for (const Cas c : {Cas{0, 2}, Cas{1, 1}, Cas{2, 2}, Cas{7, 2}, Cas{-1, 2}}) {
+    EngineHarness h(44100.0f, c.demande);
+    h.Message().Etat = 1;
+    h.Envoie(kCodeTonReference);
+    const auto s = h.RendSecondes(0.2);
+    EXPECT_EQ(h.Moteur().NbCanaux(), c.attendu) << c.demande;
+    EXPECT_NEAR(SignalAnalysis::Crete(s.gauche), 0.125, 0.001) << c.demande;
+    EXPECT_NEAR(SignalAnalysis::Crete(s.droite), c.attendu == 2 ? 0.125 : 0.0, 0.001) << c.demande;
+  }
+}
+
 TEST(CKorvana, EngineThatIsNotReadyIgnoresEverything) {
   CKorvana moteur;
   ParamKorvana message;

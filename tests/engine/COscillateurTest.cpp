@@ -7,6 +7,7 @@
 #include <complex>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "support/EchecAllocation.h"
@@ -175,7 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasFrequence{44100.0f, 30.0f}, CasFrequence{44100.0f, 50.0f}, CasFrequence{44100.0f, 110.0f},
                       CasFrequence{44100.0f, 440.0f}, CasFrequence{44100.0f, 1234.5f}, CasFrequence{48000.0f, 30.0f},
                       CasFrequence{48000.0f, 261.63f}, CasFrequence{48000.0f, 1000.0f}, CasFrequence{96000.0f, 30.0f},
-                      CasFrequence{96000.0f, 440.0f}, CasFrequence{96000.0f, 1975.5f}));
+                      CasFrequence{96000.0f, 440.0f}, CasFrequence{96000.0f, 1975.5f}),
+    [](const auto& cas) {
+      // 1234.5 Hz at 44100 Hz: "Fs44100_1234_5Hz"
+      std::string hz = std::to_string(cas.param.frequence);
+      hz.erase(hz.find_last_not_of('0') + 1);
+      if (hz.back() == '.') hz.pop_back();
+      std::replace(hz.begin(), hz.end(), '.', '_');
+      return "Fs" + std::to_string(static_cast<int>(cas.param.fs)) + "_" + hz + "Hz";
+    });
 
 // ---------------------------------------------------------------------------------------------
 
@@ -211,7 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasRepliement{COscillateur::kSortieCarre, 3100.0f, true},
                       CasRepliement{COscillateur::kSortieCarre, 7900.0f, true},
                       CasRepliement{COscillateur::kSortieScie, 3100.0f, false},
-                      CasRepliement{COscillateur::kSortieCarre, 7900.0f, false}));
+                      CasRepliement{COscillateur::kSortieCarre, 7900.0f, false}),
+    [](const auto& cas) {
+      return std::string(cas.param.sortie == COscillateur::kSortieScie ? "Scie" : "Carre") +
+             std::to_string(static_cast<int>(cas.param.frequence)) + "Hz" +
+             (cas.param.basseFrequence ? "SansGigue" : "AvecGigue");
+    });
 
 // ---------------------------------------------------------------------------------------------
 
@@ -300,7 +314,11 @@ INSTANTIATE_TEST_SUITE_P(DeuxModes, COscillateurSynchro,
                          ::testing::Values(CasSynchro{0, 150.0f, false}, CasSynchro{1, 150.0f, true},
                                            CasSynchro{1, 237.0f, true}, CasSynchro{2, 90.0f, true},
                                            // mode 2 ignores master starts before 3/4 of its own cycle
-                                           CasSynchro{2, 160.0f, false}));
+                                           CasSynchro{2, 160.0f, false}),
+                         [](const auto& cas) {
+                           return "Mode" + std::to_string(cas.param.mode) + "_Esclave" +
+                                  std::to_string(static_cast<int>(cas.param.frequenceEsclave)) + "Hz";
+                         });
 
 TEST(COscillateur, SynchroSansEntreeOuEntreeNonSynchroTourneLibre) {
   for (bool entreeOrdinaire : {false, true}) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -73,7 +74,8 @@ TEST_P(CTablesEchelonTest, BandeLimitee) {
 INSTANTIATE_TEST_SUITE_P(TroisTables, CTablesEchelonTest,
                          ::testing::Values(CasTable{44100.0f, 512, 16384, 0.38, 0.54},
                                            CasTable{48000.0f, 1024, 34950, 0.38, 0.54},
-                                           CasTable{96000.0f, 2048, 40400, 0.2, 0.42}));
+                                           CasTable{96000.0f, 2048, 40400, 0.2, 0.42}),
+                         [](const auto& cas) { return "Fs" + std::to_string(static_cast<int>(cas.param.fs)); });
 
 TEST(CTablesEchelonChoix, LimitesDesPlages) {
   EXPECT_EQ(CTablesEchelon::PourFrequence(22050.0f).Phases, 512);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -203,7 +204,21 @@ INSTANTIATE_TEST_SUITE_P(
                    while (text.size() <= PatchText::kMaxBytesRead) text += "UNKNOWN_NAME 1\n";
                    return text + "FINE_TUNE_OSC1 0.25\n";
                  }(),
-                 FINE_TUNE_OSC1, 0.5f}));
+                 FINE_TUNE_OSC1, 0.5f}),
+    [](const auto& read) {
+      // "plain number in place of a scrambled group": "PlainNumberInPlaceOfAScrambledGroup"
+      std::string name;
+      bool startsWord = true;
+      for (const char c : std::string(read.param.what)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+          startsWord = true;
+        } else {
+          name += startsWord ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+          startsWord = false;
+        }
+      }
+      return name;
+    });
 
 TEST_F(PatchTextTest, CurvesReadAtMost255PointsAndKeepDefaultsBeyondTheCount) {
   std::string text = "COURBE3_TRACKING 0\nCOURBE4_TRACKING 2 0.5 0.25\nCOURBE2_TRACKING 300\n";

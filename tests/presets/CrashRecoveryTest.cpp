@@ -248,7 +248,8 @@ TEST_F(CrashRecoveryTest, RepairingAtOpening) {
 }
 
 TEST_F(CrashRecoveryTest, ImportingABank) {
-  const std::string exchange = "/tmp/korvana-crash-import-" + std::to_string(getpid()) + ".korbank2";
+  const std::string exchange =
+      (std::filesystem::temp_directory_path() / ("korvana-crash-import-" + std::to_string(getpid()) + ".korbank2")).string();
   {
     const auto rec = exchangeRecord;
     std::ofstream(exchange, std::ios::binary)

@@ -16,8 +16,8 @@ class PresetTestFolder {
  public:
   PresetTestFolder() {
     if (const char* previous = getenv("KORVANAV2_DATA_DIR")) m_previous = previous;
-    char pattern[] = "/tmp/korvana-presets-XXXXXX";
-    m_root = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvana-presets-XXXXXX").string();
+    m_root = mkdtemp(pattern.data());
     setenv("KORVANAV2_DATA_DIR", m_root.c_str(), 1);
   }
   ~PresetTestFolder() {

@@ -3,6 +3,7 @@
 // straight in the programme's words, weights and morphing methods chosen by the test, and a
 // library of presets given by the test.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,11 +28,16 @@ class FakeInstrument : public SoundMapSupportImpl {
   }
   ParamProgramme getDefaultChunk() const override { return ParamProgramme{}; }
   ParamProgramme getCurrentChunk() const override { return current; }
-  void setChunk(const ParamProgramme* programme) override { current = *programme; }
+  void setChunk(const ParamProgramme* programme) override {
+    current = *programme;
+    locksSeenBySetChunk.push_back(processLock_.load());
+  }
   void normalizeChunk(ParamProgramme*) override {}
   void getMatrixCellVector(std::vector<float>&, const ParamProgramme*) const override {}
-  void programChanged() override {}
-  void closeSoundMap() override {}
+  void programChanged() override { ++programChanges; }
+  void closeSoundMap() override {
+    if (onCloseSoundMap) onCloseSoundMap();
+  }
   float getParameterValue(int id, const ParamProgramme* programme) const override {
     const ParamProgramme& read = programme != nullptr ? *programme : current;
     programmesRead.insert(&read);
@@ -51,6 +57,8 @@ class FakeInstrument : public SoundMapSupportImpl {
   void loadPreset(int id) override {
     if (const Preset* preset = find(id)) current = preset->programme;
     locksSeenByLoads.push_back(processLock_.load());
+    loaded.push_back(id);
+    if (onLoad) onLoad(id);
   }
   std::string getPresetName(int id) override { return find(id) != nullptr ? find(id)->name : std::string(); }
   std::string getPresetAuthor(int id) override { return find(id) != nullptr ? find(id)->author : std::string(); }
@@ -95,6 +103,13 @@ class FakeInstrument : public SoundMapSupportImpl {
 
   std::vector<Preset> presets;
   std::vector<int> locksSeenByLoads;
+  std::vector<int> locksSeenBySetChunk;
+  // The presets loaded, in order.
+  std::vector<int> loaded;
+  int programChanges = 0;
+  // What the editor does when the instrument loads a preset or is asked to close the sound map.
+  std::function<void(int)> onLoad;
+  std::function<void()> onCloseSoundMap;
   std::map<int, float> weights;
   std::map<int, int> methods;
   ParamProgramme current{};

@@ -1,14 +1,21 @@
 #include "tools/common/WavFile.h"
 
+#include "tools/common/InputFile.h"
+
+#include <array>
+#include <bit>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <span>
 
 namespace {
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFlottant = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
+constexpr size_t kTailleEntete = 44;
+constexpr uint32_t kOctetsFlottant = 4;
+constexpr uint64_t kTailleMax = UINT32_MAX;  // the RIFF size word counts all but its first 8 bytes
 
 uint32_t Lit32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -16,14 +23,26 @@ uint32_t Lit32(const unsigned char* p) {
 }
 uint16_t Lit16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-void Ajoute32(std::vector<unsigned char>& d, uint32_t v) {
-  for (int i = 0; i < 4; ++i) d.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-void Ajoute16(std::vector<unsigned char>& d, uint16_t v) {
-  d.push_back(static_cast<unsigned char>(v));
-  d.push_back(static_cast<unsigned char>(v >> 8));
-}
-void AjouteTexte(std::vector<unsigned char>& d, const char* t) { d.insert(d.end(), t, t + 4); }
+// The 44-byte header of a float file, filled in order.
+class Entete {
+ public:
+  void Texte(const char* t) {
+    std::memcpy(&m_octets[m_position], t, 4);
+    m_position += 4;
+  }
+  void Mot32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) m_octets[m_position++] = static_cast<unsigned char>(v >> (8 * i));
+  }
+  void Mot16(uint16_t v) {
+    m_octets[m_position++] = static_cast<unsigned char>(v);
+    m_octets[m_position++] = static_cast<unsigned char>(v >> 8);
+  }
+  const std::array<unsigned char, kTailleEntete>& Octets() const { return m_octets; }
+
+ private:
+  std::array<unsigned char, kTailleEntete> m_octets{};
+  size_t m_position = 0;
+};
 
 float Echantillon(const unsigned char* p, uint16_t format, uint16_t bits) {
   if (format == kFormatFlottant) {
@@ -53,15 +72,18 @@ std::vector<float> WavFile::Canal(int64_t canal) const {
   return sortie;
 }
 
+bool WavFile::Tient(int64_t trames, int64_t canaux) {
+  if (trames < 0 || canaux <= 0) return false;
+  const auto donnees = static_cast<uint64_t>(trames) * static_cast<uint64_t>(canaux) * kOctetsFlottant;
+  return donnees <= kTailleMax - (kTailleEntete - 8);
+}
+
 bool WavFile::Lit(const std::string& chemin, std::string& erreur) {
-  std::ifstream f(chemin, std::ios::binary);
-  if (!f) {
-    erreur = "cannot open " + chemin;
-    return false;
-  }
-  const std::vector<unsigned char> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string contenu;
+  if (!InputFile::Read(chemin, contenu, erreur)) return false;
+  const std::span<const unsigned char> d(reinterpret_cast<const unsigned char*>(contenu.data()), contenu.size());
   if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
-    erreur = chemin + " is not a WAV file";
+    erreur = "not a WAV file";
     return false;
   }
   uint16_t format = 0, canaux = 0, bits = 0;
@@ -82,7 +104,7 @@ bool WavFile::Lit(const std::string& chemin, std::string& erreur) {
       const bool connu = (format == kFormatPcm && (bits == 16 || bits == 24 || bits == 32)) ||
                          (format == kFormatFlottant && bits == 32);
       if (!connu || canaux == 0) {
-        erreur = chemin + ": unsupported sample format";
+        erreur = "unsupported sample format (16, 24 or 32-bit PCM or 32-bit float are read)";
         return false;
       }
       const size_t octets = bits / 8u;
@@ -95,35 +117,37 @@ bool WavFile::Lit(const std::string& chemin, std::string& erreur) {
     }
     position = debut + taille + (taille & 1u);
   }
-  erreur = chemin + ": no audio data";
+  erreur = "no audio data";
   return false;
 }
 
 bool WavFile::Ecrit(const std::string& chemin, std::string& erreur) const {
-  const uint32_t octetsDonnees = static_cast<uint32_t>(Echantillons.size() * sizeof(float));
-  std::vector<unsigned char> d;
-  d.reserve(44 + octetsDonnees);
-  AjouteTexte(d, "RIFF");
-  Ajoute32(d, 36 + octetsDonnees);
-  AjouteTexte(d, "WAVE");
-  AjouteTexte(d, "fmt ");
-  Ajoute32(d, 16);
-  Ajoute16(d, kFormatFlottant);
-  Ajoute16(d, static_cast<uint16_t>(Canaux));
-  Ajoute32(d, static_cast<uint32_t>(Frequence));
-  Ajoute32(d, static_cast<uint32_t>(Frequence * Canaux * 4));
-  Ajoute16(d, static_cast<uint16_t>(Canaux * 4));
-  Ajoute16(d, 32);
-  AjouteTexte(d, "data");
-  Ajoute32(d, octetsDonnees);
-  for (float x : Echantillons) {
-    uint32_t mot;
-    std::memcpy(&mot, &x, sizeof mot);
-    Ajoute32(d, mot);
+  if (!Tient(NbTrames(), Canaux)) {
+    erreur = "more samples than a WAV file holds; render fewer seconds or at a lower rate";
+    return false;
   }
+  const auto octetsDonnees = static_cast<uint32_t>(Echantillons.size() * kOctetsFlottant);
+  Entete e;
+  e.Texte("RIFF");
+  e.Mot32(static_cast<uint32_t>(kTailleEntete - 8) + octetsDonnees);
+  e.Texte("WAVE");
+  e.Texte("fmt ");
+  e.Mot32(16);
+  e.Mot16(kFormatFlottant);
+  e.Mot16(static_cast<uint16_t>(Canaux));
+  e.Mot32(static_cast<uint32_t>(Frequence));
+  e.Mot32(static_cast<uint32_t>(Frequence * Canaux * kOctetsFlottant));
+  e.Mot16(static_cast<uint16_t>(Canaux * kOctetsFlottant));
+  e.Mot16(32);
+  e.Texte("data");
+  e.Mot32(octetsDonnees);
+  // The samples go out as little-endian 32-bit floats, the machine's own layout.
+  static_assert(std::endian::native == std::endian::little);
   std::ofstream f(chemin, std::ios::binary);
-  if (!f.write(reinterpret_cast<const char*>(d.data()), static_cast<std::streamsize>(d.size()))) {
-    erreur = "cannot write " + chemin;
+  f.write(reinterpret_cast<const char*>(e.Octets().data()), static_cast<std::streamsize>(e.Octets().size()));
+  f.write(reinterpret_cast<const char*>(Echantillons.data()), static_cast<std::streamsize>(octetsDonnees));
+  if (!f) {
+    erreur = "cannot write it (check that its folder exists and is writable)";
     return false;
   }
   return true;

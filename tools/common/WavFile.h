@@ -15,7 +15,12 @@ struct WavFile {
   // The samples of one channel.
   std::vector<float> Canal(int64_t canal) const;
 
-  // False with a message in `erreur` when the file cannot be read or is not a WAV this reads.
+  // Whether a float file of that many frames and channels fits the format, whose sizes are
+  // 32-bit: about 4 GiB of samples.
+  static bool Tient(int64_t trames, int64_t canaux);
+
+  // False with the problem in `erreur`, for the caller to put after the path, when the file
+  // cannot be read or written or is not a WAV this reads.
   bool Lit(const std::string& chemin, std::string& erreur);
   bool Ecrit(const std::string& chemin, std::string& erreur) const;
 };

@@ -1,127 +1,235 @@
 #include "tools/ctlmap/CtlMapTool.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
-#include <stdexcept>
 
-#include "controlmaps/ControlMapInvalidName.h"
 #include "controlmaps/ControlMapName.h"
 #include "controlmaps/ControlMapRepository.h"
 #include "platform/os/LibraryLock.h"
 #include "platform/os/Utf8Bytes.h"
+#include "platform/vst/VstAbi.h"
+#include "plugin/ParametreTextes.h"
+#include "plugin/Parametres.h"
+#include "tools/common/NumberText.h"
+#include "tools/common/ToolError.h"
 
 namespace {
-constexpr const char* kUsageText =
-    "usage: ctlmap --folder DIR COMMAND ...\n"
-    "  list\n"
-    "  create NAME\n"
-    "  duplicate NAME NEW\n"
-    "  select NAME\n"
-    "  assign NAME cc|nrpn NUMBER PARAM\n"
-    "  range NAME PARAM MIN MAX\n"
-    "  remove NAME\n";
 
-// Arguments each command takes after its name.
-const std::map<std::string, size_t> kArgumentCounts{{"list", 0},   {"create", 1}, {"duplicate", 2}, {"select", 1},
-                                                    {"assign", 4}, {"range", 4},  {"remove", 1}};
+constexpr const char* kControlFolder = "control";
 
-bool parseInt(const std::string& text, int low, int high, int& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
-}
+const char* const kUsage =
+    "usage: ctlmap (--data DIR [--create] | --folder DIR) COMMAND\n"
+    "  list                              every map: NAME, ID, and DEFAULT on the map new plug-in\n"
+    "                                    instances select; unreadable maps with the reason\n"
+    "  list MAP                          the assignments of MAP: CONTROL, PARAMETER, NAME, MIN, MAX\n"
+    "  create NAME                       a new empty map (a name that exists is refused)\n"
+    "  duplicate NAME NEW                a copy of NAME named NEW\n"
+    "  select NAME                       makes NAME the default map\n"
+    "  assign MAP cc|nrpn NUMBER PARAM   binds controller NUMBER (0..127) or NRPN NUMBER (0..16383)\n"
+    "                                    to PARAM, with the range 0 to 1\n"
+    "  range MAP PARAM MIN MAX           the range PARAM's control covers, MIN and MAX from 0 to 1\n"
+    "                                    (MIN above MAX turns the control round)\n"
+    "  remove NAME                       deletes the map\n"
+    "--data DIR     the data folder: the maps are in DIR/control, where the plug-in reads them; DIR\n"
+    "               must exist unless --create is given\n"
+    "--folder DIR   a control-map folder itself (made when missing)\n"
+    "PARAM          a parameter id from 0 to 264, or its name as the patch text writes it\n"
+    "               (WIDTH_OSC1) or as vsthost params lists it (WidthO1)\n"
+    "exit status: 0 done, 1 failed (the message says what to do), 2 wrong usage\n";
 
-bool parseFloat(const std::string& text, float& value) {
-  try {
-    size_t used = 0;
-    value = std::stof(text, &used);
-    return used == text.size() && std::isfinite(value);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+// Arguments each command takes after its name: the fewest and the most.
+const std::map<std::string, std::pair<std::size_t, std::size_t>> kArgumentCounts{
+    {"list", {0, 1}},   {"create", {1, 1}}, {"duplicate", {2, 2}}, {"select", {1, 1}},
+    {"assign", {4, 4}}, {"range", {4, 4}},  {"remove", {1, 1}}};
+const char* const kForms[] = {"list [MAP]", "create NAME", "duplicate NAME NEW", "select NAME",
+                              "assign MAP cc|nrpn NUMBER PARAM", "range MAP PARAM MIN MAX", "remove NAME"};
 
-juce::String toName(const std::string& text) {
+ToolError usage(const std::string& message) { return ToolError::Usage(message + " (see ctlmap --help)"); }
+
+std::string quotedName(const juce::String& name) { return ToolError::quoted(name.toStdString()); }
+
+juce::String mapName(const std::string& text) {
   juce::String name;
-  if (!ControlMapName::fromBytes(text, name)) throw ControlMapInvalidName(ControlMapName::kInvalidNameMessage);
+  if (!ControlMapName::fromBytes(text, name)) {
+    throw ToolError::Failure(ToolError::quoted(text) + " cannot be a map name: " + ControlMapName::kInvalidNameMessage);
+  }
   return name;
 }
 
-// The listed map, or a failure that names it.
-std::shared_ptr<ControlMap> listedMap(ControlMapRepository& repository, const std::string& name) {
-  if (!repository.exists(toName(name))) throw std::runtime_error("no configuration named \"" + name + "\"");
-  return repository.get(toName(name));
+std::shared_ptr<ControlMap> listedMap(ControlMapRepository& repository, const std::string& text) {
+  const juce::String name = mapName(text);
+  if (!repository.exists(name)) {
+    throw ToolError::Failure("no map named " + quotedName(name) + " (ctlmap list shows the maps)");
+  }
+  return repository.get(name);
 }
 
-// The listed map when its file could be read: an unreadable one keeps its file as it is.
-std::shared_ptr<ControlMap> writableMap(ControlMapRepository& repository, const std::string& name) {
-  auto map = listedMap(repository, name);
-  const juce::String reason = repository.unreadableReason(toName(name));
-  if (reason.isNotEmpty())
-    throw std::runtime_error("configuration \"" + name + "\" cannot be read (" + reason.toStdString() +
+// A listed map whose file could be read: an unreadable one keeps its file as it is.
+std::shared_ptr<ControlMap> readableMap(ControlMapRepository& repository, const std::string& text) {
+  auto map = listedMap(repository, text);
+  const juce::String reason = repository.unreadableReason(map->getName());
+  if (reason.isNotEmpty()) {
+    throw ToolError::Failure("the map " + quotedName(map->getName()) + " cannot be read (" + reason.toStdString() +
                              "): remove or repair its file first");
+  }
   return map;
 }
+
+// A parameter as people name it: its id, its name in the patch text or its short name for hosts.
+int parameterNamed(const std::string& text) {
+  if (const std::optional<int64_t> id = NumberText::Integer(text)) {
+    if (*id >= 0 && *id <= ControlMap::kLastParameter) return static_cast<int>(*id);
+    throw usage("parameter " + ToolError::quoted(text) + " is outside the ids 0 to 264");
+  }
+  if (const std::optional<int> id = Parametres::findByName(text)) return *id;
+  for (int id = 0; id <= Parametres::kLastHostVisible; ++id) {
+    char hostName[kVstMaxParamStrLen + 1] = {};
+    ParametreTextes::hostName(id, hostName);
+    if (text == hostName) return id;
+  }
+  throw usage("no parameter named " + ToolError::quoted(text) +
+              " (give an id 0 to 264, a name of the patch text such as WIDTH_OSC1 or of vsthost params such as WidthO1)");
+}
+
+std::string parameterName(int id) {
+  const char* name = Parametres::isValidId(id) ? Parametres::info(id).name : nullptr;
+  return name != nullptr ? name : "-";
+}
+
+ControlKey controlNamed(const std::string& kind, const std::string& number) {
+  if (kind != "cc" && kind != "nrpn") throw usage("assign: " + ToolError::quoted(kind) + " is not cc or nrpn");
+  const bool controller = kind == "cc";
+  const int highest = controller ? ControlKey::kMaxControllerId : ControlKey::kMaxNrpnNumber;
+  const std::optional<int64_t> value = NumberText::Integer(number);
+  if (!value || *value < 0 || *value > highest) {
+    throw usage(std::string(controller ? "a controller" : "an NRPN") + " number is 0 to " + std::to_string(highest) +
+                ", not " + ToolError::quoted(number));
+  }
+  return controller ? ControlKey{Type::cc, static_cast<int32_t>(*value)}
+                    : ControlKey{Type::nrpn, static_cast<int32_t>(ControlKey::kNrpnIdOffset + *value)};
+}
+
+std::string controlText(const ControlKey& key) {
+  return key.type == Type::cc     ? "cc " + std::to_string(key.id)
+         : key.type == Type::nrpn ? "nrpn " + std::to_string(key.id - ControlKey::kNrpnIdOffset)
+                                  : "none " + std::to_string(key.id);
+}
+
+float bound(const char* which, const std::string& text) {
+  const std::optional<double> value = NumberText::Real(text);
+  if (!value || *value < 0.0 || *value > 1.0) {
+    throw usage(std::string("range: ") + which + " " + ToolError::quoted(text) + " is not a number from 0 to 1");
+  }
+  return static_cast<float>(*value);
+}
+
+// The command's own arguments, checked before any folder is touched.
+void checkArguments(const std::vector<std::string>& command) {
+  const std::string& verb = command[0];
+  if (verb == "assign") {
+    controlNamed(command[2], command[3]);
+    parameterNamed(command[4]);
+  } else if (verb == "range") {
+    parameterNamed(command[2]);
+    bound("MIN", command[3]);
+    bound("MAX", command[4]);
+  }
+}
+
 }  // namespace
 
 int CtlMapTool::run(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 3 || arguments[0] != "--folder" || arguments[1].empty()) return usage();
-  const std::vector<std::string> command(arguments.begin() + 2, arguments.end());
+  return RunTool("ctlmap", err_, [&] { return execute(arguments); });
+}
+
+int CtlMapTool::execute(const std::vector<std::string>& arguments) {
+  if (WantsHelp(arguments)) {
+    out_ << kUsage;
+    return kToolDone;
+  }
+  std::string data, folder;
+  bool create = false;
+  std::size_t at = 0;
+  for (; at < arguments.size() && arguments[at].starts_with("-"); ++at) {
+    const std::string& option = arguments[at];
+    if (option == "--create") {
+      create = true;
+      continue;
+    }
+    if (option != "--data" && option != "--folder") throw usage("unknown option " + ToolError::quoted(option));
+    if (at + 1 >= arguments.size() || arguments[at + 1].empty()) throw usage(option + " needs a folder");
+    if (!data.empty() || !folder.empty()) throw usage("give one of --data DIR and --folder DIR");
+    (option == "--data" ? data : folder) = arguments[++at];
+  }
+  if (data.empty() && folder.empty()) throw usage("missing --data DIR or --folder DIR");
+  if (!Utf8Bytes::isValid(data + folder)) throw usage("the folder name is not valid UTF-8");
+  if (at >= arguments.size()) throw usage("missing COMMAND");
+  const std::vector<std::string> command(arguments.begin() + static_cast<std::ptrdiff_t>(at), arguments.end());
   const auto known = kArgumentCounts.find(command[0]);
-  if (known == kArgumentCounts.end() || command.size() != known->second + 1) return usage();
-  if (!Utf8Bytes::isValid(arguments[1])) {
-    err_ << "ctlmap: the folder name is not valid UTF-8\n";
-    return kUsage;
+  if (known == kArgumentCounts.end()) throw usage("unknown command " + ToolError::quoted(command[0]));
+  const std::size_t given = command.size() - 1;
+  if (given < known->second.first || given > known->second.second) {
+    const auto form = std::find_if(std::begin(kForms), std::end(kForms),
+                                   [&](const char* f) { return std::string(f).starts_with(command[0] + " "); });
+    throw usage("expected " + std::string(*form));
   }
-  const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile(
-      juce::String::fromUTF8(arguments[1].data(), static_cast<int>(arguments[1].size())));
+  checkArguments(command);
+
+  std::error_code error;
+  if (!data.empty()) {
+    if (!std::filesystem::exists(data, error)) {
+      if (!create) throw ToolError::Usage("--data " + data + ": no such folder (give --create to start one there)");
+      std::filesystem::create_directories(data, error);
+    } else if (!std::filesystem::is_directory(data, error)) {
+      throw ToolError::Usage("--data " + data + ": not a folder");
+    }
+    folder = (std::filesystem::path(data) / kControlFolder).string();
+  }
+  // The tool writes the folder once, after a change that went through: the repository's own
+  // save when it goes is cancelled, so listing and refused commands leave the folder as it was.
+  struct Session {
+    ControlMapRepository repository;
+    ~Session() { repository.forgetFolder(); }
+  } session;
+  const bool changes = command[0] != "list";
+  // Listing a folder that is not there lists no maps, and makes no folder.
+  if (!changes && !std::filesystem::exists(folder, error)) {
+    apply(session.repository, command);
+    return kToolDone;
+  }
+  const juce::File controlFolder =
+      juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(folder.c_str()));
+  controlFolder.createDirectory();
   // The whole command, from reading the folder to writing it, is one change of the data folder.
-  folder.createDirectory();
-  const LibraryLock library(folder.getParentDirectory().getFullPathName().toStdString());
-  if (!library.held()) {
-    err_ << "ctlmap: " << LibraryLock::kBusyMessage << "\n";
-    return kFailure;
+  const LibraryLock library(controlFolder.getParentDirectory().getFullPathName().toStdString());
+  if (!library.held()) throw ToolError::Failure(LibraryLock::kBusyMessage);
+  if (!session.repository.init(controlFolder)) {
+    throw ToolError::Failure("cannot use the folder " + folder + " (check that it is a folder you may write)");
   }
-  ControlMapRepository repository;
-  if (!repository.init(folder)) {
-    err_ << "ctlmap: cannot use the folder " << arguments[1] << "\n";
-    return kFailure;
+  apply(session.repository, command);
+  if (changes && !session.repository.saveAll()) {
+    throw ToolError::Failure("cannot write the maps in " + folder + " (check that it is a folder you may write)");
   }
-  int status = kFailure;
-  try {
-    status = execute(repository, command);
-  } catch (const std::exception& error) {
-    err_ << "ctlmap: " << error.what() << "\n";
-    return kFailure;
-  }
-  if (status == kOk && command[0] != "list" && !repository.saveAll()) {
-    err_ << "ctlmap: cannot write the folder " << arguments[1] << "\n";
-    return kFailure;
-  }
-  return status;
+  return kToolDone;
 }
 
-int CtlMapTool::usage() {
-  err_ << kUsageText;
-  return kUsage;
-}
-
-int CtlMapTool::execute(ControlMapRepository& repository, const std::vector<std::string>& command) {
+void CtlMapTool::apply(ControlMapRepository& repository, const std::vector<std::string>& command) {
   const std::string& verb = command[0];
-  if (verb == "list") return list(repository);
-  if (verb == "create") return create(repository, command[1]);
-  if (verb == "duplicate") return duplicate(repository, command[1], command[2]);
-  if (verb == "assign") return assign(repository, command);
-  if (verb == "range") return range(repository, command);
-  if (verb == "select")
-    repository.setDefault(toName(command[1]));
-  else
-    repository.remove(toName(command[1]));
-  return kOk;
+  if (verb == "list" && command.size() == 1) list(repository);
+  else if (verb == "list") listAssignments(repository, command[1]);
+  else if (verb == "create") create(repository, command[1]);
+  else if (verb == "duplicate") duplicate(repository, command[1], command[2]);
+  else if (verb == "assign") assign(repository, command);
+  else if (verb == "range") range(repository, command);
+  else if (verb == "select") repository.setDefault(listedMap(repository, command[1])->getName());
+  else repository.remove(listedMap(repository, command[1])->getName());
 }
 
-int CtlMapTool::list(ControlMapRepository& repository) {
+void CtlMapTool::list(ControlMapRepository& repository) {
+  out_ << "NAME\tID\tDEFAULT\n";
   const auto defaultMap = repository.getDefault();
   for (const auto& name : repository.getConfigNames()) {
     const juce::String reason = repository.unreadableReason(name);
@@ -132,59 +240,57 @@ int CtlMapTool::list(ControlMapRepository& repository) {
     const auto map = repository.get(name);
     out_ << name << "\t" << map->getId() << (map == defaultMap ? "\tdefault" : "") << "\n";
   }
-  return kOk;
 }
 
-int CtlMapTool::create(ControlMapRepository& repository, const std::string& name) {
-  const juce::String mapName = toName(name);
-  if (repository.exists(mapName)) {
-    writableMap(repository, name)->clear();
-  } else {
-    const int id = repository.takeAvailableId();
-    repository.add(mapName, ControlMap(id, mapName));
+void CtlMapTool::listAssignments(ControlMapRepository& repository, const std::string& name) {
+  const auto map = readableMap(repository, name);
+  struct Row {
+    ControlKey key;
+    int parameter;
+  };
+  std::vector<Row> rows;
+  for (const int parameter : map->getMappedParameters()) rows.push_back({map->getKey(parameter), parameter});
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+  out_ << "CONTROL\tPARAMETER\tNAME\tMIN\tMAX\n";
+  for (const Row& row : rows) {
+    out_ << controlText(row.key) << "\t" << row.parameter << "\t" << parameterName(row.parameter) << "\t"
+         << NumberText::Show(map->getMin(row.key.type, row.key.id, row.parameter)) << "\t"
+         << NumberText::Show(map->getMax(row.key.type, row.key.id, row.parameter)) << "\n";
   }
-  return kOk;
 }
 
-int CtlMapTool::duplicate(ControlMapRepository& repository, const std::string& name, const std::string& newName) {
-  ControlMap copy(*listedMap(repository, name));
+void CtlMapTool::create(ControlMapRepository& repository, const std::string& text) {
+  const juce::String name = mapName(text);
+  if (repository.exists(name)) {
+    readableMap(repository, text);
+    throw ToolError::Failure("a map named " + quotedName(name) + " already exists (ctlmap remove deletes it)");
+  }
+  repository.add(name, ControlMap(repository.takeAvailableId(), name));
+}
+
+void CtlMapTool::duplicate(ControlMapRepository& repository, const std::string& text, const std::string& newText) {
+  ControlMap copy(*readableMap(repository, text));
+  const juce::String newName = mapName(newText);
+  if (repository.exists(newName)) throw ToolError::Failure("a map named " + quotedName(newName) + " already exists");
   copy.setId(repository.takeAvailableId());
-  copy.setName(toName(newName));
-  repository.add(copy.getName(), copy);
-  return kOk;
+  copy.setName(newName);
+  repository.add(newName, copy);
 }
 
-int CtlMapTool::assign(ControlMapRepository& repository, const std::vector<std::string>& command) {
-  const std::string& kind = command[2];
-  int number = 0;
-  int parameter = 0;
-  const bool controller = kind == "cc";
-  const int highest = controller ? ControlKey::kMaxControllerId : ControlKey::kMaxNrpnNumber;
-  if ((!controller && kind != "nrpn") || !parseInt(command[3], 0, highest, number) ||
-      !parseInt(command[4], 0, ControlMap::kLastParameter, parameter))
-    return usage();
-  const auto map = writableMap(repository, command[1]);
-  if (controller)
-    map->addEntry(Type::cc, number, parameter);
-  else
-    map->addEntry(Type::nrpn, ControlKey::kNrpnIdOffset + number, parameter);
-  return kOk;
+void CtlMapTool::assign(ControlMapRepository& repository, const std::vector<std::string>& command) {
+  const ControlKey key = controlNamed(command[2], command[3]);
+  const int parameter = parameterNamed(command[4]);
+  readableMap(repository, command[1])->addEntry(key.type, key.id, parameter);
 }
 
-int CtlMapTool::range(ControlMapRepository& repository, const std::vector<std::string>& command) {
-  int parameter = 0;
-  float min = 0.0f;
-  float max = 0.0f;
-  if (!parseInt(command[2], 0, ControlMap::kLastParameter, parameter) || !parseFloat(command[3], min) ||
-      !parseFloat(command[4], max))
-    return usage();
-  const auto map = writableMap(repository, command[1]);
+void CtlMapTool::range(ControlMapRepository& repository, const std::vector<std::string>& command) {
+  const int parameter = parameterNamed(command[2]);
+  const auto map = readableMap(repository, command[1]);
   const ControlKey key = map->getKey(parameter);
   if (key == ControlMap::kNullKey) {
-    err_ << "ctlmap: parameter " << parameter << " has no control in \"" << command[1] << "\"\n";
-    return kFailure;
+    throw ToolError::Failure("parameter " + std::to_string(parameter) + " (" + parameterName(parameter) +
+                             ") has no control in " + quotedName(map->getName()) + "; assign one first");
   }
-  map->setMin(key.type, key.id, parameter, min);
-  map->setMax(key.type, key.id, parameter, max);
-  return kOk;
+  map->setMin(key.type, key.id, parameter, bound("MIN", command[3]));
+  map->setMax(key.type, key.id, parameter, bound("MAX", command[4]));
 }

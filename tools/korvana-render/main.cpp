@@ -5,74 +5,104 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/CKorvana.h"
+#include "tools/common/InputFile.h"
+#include "tools/common/NumberText.h"
+#include "tools/common/RenderLimits.h"
+#include "tools/common/ToolError.h"
 #include "tools/common/WavFile.h"
 #include "tools/korvana-render/ScriptRendu.h"
 
 namespace {
 
-constexpr int kSortieErreurFichier = 1;
-constexpr int kSortieErreurUsage = 2;
 constexpr double kQueueSecondes = 2.0;  // rendered after the last command when --seconds is absent
 constexpr int64_t kBlocHoteParDefaut = 512;
-constexpr double kSecondesMax = 3600.0;
 constexpr int64_t kBlocHoteMax = 1 << 20;
+constexpr int64_t kFrequenceParDefaut = 44100;
+constexpr int64_t kCanaux = 2;
+
+const char* const kUsage =
+    "usage: korvana-render SCRIPT -o OUT.wav [--rate R] [--seconds S] [--input IN.wav] [--host-block N]\n"
+    "Plays a timed script of notes, engine messages, cables and tracker curves through the engine\n"
+    "and writes the stereo result as a 32-bit float WAV file.\n"
+    "  SCRIPT          one command per line, TIME first (tools/korvana-render/README.md):\n"
+    "                    TIME note on KEY VELOCITY | TIME note off KEY\n"
+    "                    TIME msg CODE FIELD=VALUE ... | TIME connect OUTPUT INPUT\n"
+    "                    TIME disconnect INPUT | TIME curve TRACKER FILE\n"
+    "  -o OUT.wav      the file written\n"
+    "  --rate R        sample rate in Hz, a whole number from 8000 to 384000 (default 44100)\n"
+    "  --seconds S     length, above 0 and at most 3600; without it the render ends 2 s after the\n"
+    "                  last command (and at 3600 s at the latest)\n"
+    "  --input IN.wav  the host's input (its first channel)\n"
+    "  --host-block N  frames per host block, 1 to 1048576 (default 512)\n"
+    "exit status: 0 done, 1 failed (the message says what to do), 2 wrong usage or a bad script line\n";
 
 struct Options {
   std::string script, sortie, entree;
-  double frequence = 44100.0;
-  double secondes = -1.0;
+  int64_t frequence = kFrequenceParDefaut;
+  std::optional<double> secondes;
   int64_t blocHote = kBlocHoteParDefaut;
 };
 
-int Usage(const std::string& raison) {
-  std::fprintf(stderr, "korvana-render: %s\nusage: korvana-render SCRIPT -o OUT.wav [--rate R] [--seconds S] "
-                       "[--input IN.wav] [--host-block N]\n", raison.c_str());
-  return kSortieErreurUsage;
+ToolError Usage(const std::string& raison) { return ToolError::Usage(raison + " (see korvana-render --help)"); }
+
+int64_t Entier(const std::string& option, const std::string& texte, int64_t bas, int64_t haut) {
+  const std::optional<int64_t> valeur = NumberText::Integer(texte);
+  if (!valeur || *valeur < bas || *valeur > haut) {
+    throw Usage(option + ": " + ToolError::quoted(texte) + " is not a whole number from " + std::to_string(bas) +
+                " to " + std::to_string(haut));
+  }
+  return *valeur;
 }
 
-bool LitOptions(int argc, char** argv, Options& o, std::string& raison) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool avecValeur = a == "-o" || a == "--rate" || a == "--seconds" || a == "--input" || a == "--host-block";
-    if (avecValeur && i + 1 >= argc) {
-      raison = "missing value after " + a;
-      return false;
+Options LitOptions(const std::vector<std::string>& arguments) {
+  Options o;
+  std::set<std::string> vues;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (!a.starts_with("-")) {
+      if (!o.script.empty()) throw Usage("more than one script: " + ToolError::quoted(a));
+      o.script = a;
+      continue;
     }
-    try {
-      if (a == "-o") o.sortie = argv[++i];
-      else if (a == "--input") o.entree = argv[++i];
-      else if (a == "--rate") o.frequence = std::stod(argv[++i]);
-      else if (a == "--seconds") o.secondes = std::stod(argv[++i]);
-      else if (a == "--host-block") o.blocHote = std::stoll(argv[++i]);
-      else if (!a.empty() && a[0] == '-') {
-        raison = "unknown option " + a;
-        return false;
-      } else if (o.script.empty()) o.script = a;
-      else {
-        raison = "more than one script";
-        return false;
+    if (a != "-o" && a != "--rate" && a != "--seconds" && a != "--input" && a != "--host-block") {
+      throw Usage("unknown option " + ToolError::quoted(a));
+    }
+    if (i + 1 >= arguments.size()) throw Usage(a + " needs a value");
+    if (!vues.insert(a).second) throw Usage(a + " is given twice");
+    const std::string& valeur = arguments[++i];
+    if (a == "-o") {
+      o.sortie = valeur;
+    } else if (a == "--input") {
+      o.entree = valeur;
+    } else if (a == "--rate") {
+      o.frequence = Entier(a, valeur, RenderLimits::kMinRate, RenderLimits::kMaxRate);
+    } else if (a == "--host-block") {
+      o.blocHote = Entier(a, valeur, 1, kBlocHoteMax);
+    } else {
+      const std::optional<double> secondes = NumberText::Real(valeur);
+      if (!secondes || *secondes <= 0.0 || *secondes > RenderLimits::kMaxSeconds) {
+        throw Usage(a + ": " + ToolError::quoted(valeur) + " is not a number of seconds above 0 and at most 3600");
       }
-    } catch (const std::exception&) {
-      raison = "bad value for " + a;
-      return false;
+      o.secondes = secondes;
     }
   }
-  if (o.script.empty() || o.sortie.empty()) raison = "a script and -o OUT.wav are needed";
-  else if (!(o.frequence >= 1000.0 && o.frequence <= 384000.0)) raison = "--rate must be 1000..384000";
-  else if (o.secondes > kSecondesMax) raison = "--seconds is at most 3600";
-  else if (o.blocHote < 1 || o.blocHote > kBlocHoteMax) raison = "--host-block must be 1..1048576";
-  return raison.empty();
+  if (o.script.empty()) throw Usage("missing SCRIPT");
+  if (o.sortie.empty()) throw Usage("missing -o OUT.wav");
+  return o;
 }
 
 class Lecteur {
  public:
   Lecteur(const ScriptRendu& script, double fs) : m_script(script), m_fs(fs) {
+    m_message.NbCanaux = kCanaux;
     m_moteur->Init(&m_message);
     m_message.FreqEch = static_cast<float>(fs);
     m_moteur->Parametrage(&m_message, kCodeFreqEch);
@@ -129,6 +159,9 @@ class Lecteur {
         break;
       case ScriptRendu::Type::kConnexion: m_moteur->ValideConnection(c.Sortie, c.Entree); break;
       case ScriptRendu::Type::kDeconnexion: m_moteur->LibereConnectionEntree(c.Entree); break;
+      case ScriptRendu::Type::kCourbe:
+        m_moteur->SetCourbeTracking(c.Tracker, c.Points.data(), static_cast<int64_t>(c.Points.size()));
+        break;
     }
   }
 
@@ -139,51 +172,53 @@ class Lecteur {
   size_t m_suivante = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options o;
-  std::string raison;
-  if (!LitOptions(argc, argv, o, raison)) return Usage(raison);
-
-  std::ifstream texte(o.script);
-  if (!texte) {
-    std::fprintf(stderr, "korvana-render: cannot open %s\n", o.script.c_str());
-    return kSortieErreurFichier;
+int Execute(const std::vector<std::string>& arguments) {
+  if (WantsHelp(arguments)) {
+    std::fputs(kUsage, stdout);
+    return kToolDone;
   }
-  ScriptRendu script;
+  const Options o = LitOptions(arguments);
+
+  std::string texte;
   std::string erreur;
-  if (!script.Analyse(texte, erreur)) {
-    std::fprintf(stderr, "korvana-render: %s: %s\n", o.script.c_str(), erreur.c_str());
-    return kSortieErreurUsage;
+  if (!InputFile::Read(o.script, texte, erreur)) throw ToolError::Usage(o.script + ": " + erreur);
+  std::istringstream lignes(texte);
+  ScriptRendu script;
+  if (!script.Analyse(lignes, std::filesystem::path(o.script).parent_path(), erreur)) {
+    throw ToolError::Usage(o.script + " " + erreur);
   }
 
   std::vector<float> entree;
   if (!o.entree.empty()) {
     WavFile wav;
-    if (!wav.Lit(o.entree, erreur)) {
-      std::fprintf(stderr, "korvana-render: %s\n", erreur.c_str());
-      return kSortieErreurFichier;
-    }
+    if (!wav.Lit(o.entree, erreur)) throw ToolError::Usage("--input " + o.entree + ": " + erreur);
     entree = wav.Canal(0);
   }
 
-  const double secondes = o.secondes >= 0.0 ? o.secondes : script.DernierTemps() + kQueueSecondes;
-  const auto trames = static_cast<size_t>(std::llround(secondes * o.frequence));
-  std::vector<float> gauche(trames), droite(trames);
-  Lecteur(script, o.frequence).Rend(entree, o.blocHote, gauche, droite);
+  const double secondes =
+      o.secondes.value_or(std::min(script.DernierTemps() + kQueueSecondes, RenderLimits::kMaxSeconds));
+  const auto trames = static_cast<int64_t>(std::llround(secondes * static_cast<double>(o.frequence)));
+  if (!WavFile::Tient(trames, kCanaux)) {
+    throw Usage(NumberText::Show(secondes) + " s at " + std::to_string(o.frequence) +
+                " Hz is more than a WAV file holds; give fewer --seconds or a lower --rate");
+  }
+  std::vector<float> gauche(static_cast<size_t>(trames)), droite(static_cast<size_t>(trames));
+  Lecteur(script, static_cast<double>(o.frequence)).Rend(entree, o.blocHote, gauche, droite);
 
   WavFile sortie;
-  sortie.Frequence = static_cast<int64_t>(std::llround(o.frequence));
-  sortie.Canaux = 2;
-  sortie.Echantillons.resize(2 * trames);
-  for (size_t i = 0; i < trames; ++i) {
+  sortie.Frequence = o.frequence;
+  sortie.Canaux = kCanaux;
+  sortie.Echantillons.resize(static_cast<size_t>(kCanaux * trames));
+  for (size_t i = 0; i < gauche.size(); ++i) {
     sortie.Echantillons[2 * i] = gauche[i];
     sortie.Echantillons[2 * i + 1] = droite[i];
   }
-  if (!sortie.Ecrit(o.sortie, erreur)) {
-    std::fprintf(stderr, "korvana-render: %s\n", erreur.c_str());
-    return kSortieErreurFichier;
-  }
-  return 0;
+  if (!sortie.Ecrit(o.sortie, erreur)) throw ToolError::Failure(o.sortie + ": " + erreur);
+  return kToolDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunTool("korvana-render", [&] { return Execute(std::vector<std::string>(argv + 1, argv + argc)); });
 }

@@ -210,6 +210,12 @@ void printMenuItems(std::ostream& out, const std::vector<UiService::MenuItem>& i
   }
 }
 
+// A parameter id, or the name of a scene element that stands for one.
+int parameterId(StepContext& context, const std::string& word) {
+  if (const std::optional<int> named = context.scene().parameterOf(word)) return *named;
+  return StepContext::integer(word);
+}
+
 std::string formatted(float value) {
   char text[32];
   std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
@@ -225,7 +231,7 @@ void SnapshotRunner::addCommonWords(StepWords& words) {
 
   words.addStep("set", [needs](StepContext& c, const ScriptStep& step) {
     needs(step, 3, "set ID VALUE");
-    const int id = StepContext::integer(step.words[1]);
+    const int id = parameterId(c, step.words[1]);
     const float value = StepContext::number(step.words[2]);
     std::thread([&] { c.scene().writeParameter(id, value); }).join();
   });
@@ -313,7 +319,7 @@ void SnapshotRunner::addCommonWords(StepWords& words) {
 
   words.addPrint("param", [needs](StepContext& c, const ScriptStep& step) {
     needs(step, 3, "print param ID");
-    const int id = StepContext::integer(step.words[2]);
+    const int id = parameterId(c, step.words[2]);
     const std::optional<float> value = c.scene().parameter(id);
     if (!value) throw StepFailure("the scene has no parameter " + step.words[2]);
     c.out() << id << "=" << formatted(*value) << "\n";

@@ -64,6 +64,9 @@ class SnapshotScene {
   // reaches the scene's views at the next host idle.
   virtual void writeParameter(int id, float value) = 0;
   virtual std::optional<float> parameter(int id) const = 0;
+  // The parameter that a scene's element stands for (an input jack's), for steps that take a name
+  // where an id goes.
+  virtual std::optional<int> parameterOf(const std::string& name) const { return std::nullopt; }
   // What the scene's listeners heard, one line each.
   virtual std::vector<std::string> events() const = 0;
 

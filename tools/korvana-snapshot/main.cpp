@@ -41,7 +41,14 @@ constexpr const char* kHelp =
     "Scenes gallery and learn-window add:\n"
     "  led N STATE         print lamp N | edits (the begins and ends of automated edits since the last)\n"
     "and learn-window:\n"
-    "  learn on|off        assign PARAM cc N | nrpn ID | none      print learn | learn-calls\n\n"
+    "  learn on|off        assign PARAM cc N | nrpn ID | none      print learn | learn-calls\n"
+    "Scene cables adds (NAME a jack; set NAME VALUE writes an input jack's parameter):\n"
+    "  disable NAME        enable NAME         print cables | cable-nodes NAME | highlighted\n"
+    "Scenes small-curve and curve-window add:\n"
+    "  curve K zero|ramp|sine    tracker K on|off    tracker-point K J forward|backward|still\n"
+    "  print curve K\n"
+    "and small-curve:  print lit K (the points drawn lit)\n"
+    "and curve-window: open-curve K    print undo\n\n"
     "Exit status: 0 done, 1 failure (a file that cannot be written, no display), 2 bad usage or a step\n"
     "that cannot run (reported with its number).\n";
 

@@ -5,10 +5,14 @@
 //   positions --data DIR
 //   features --data DIR
 //   fixture --data DIR --presets N
+//   render --data DIR --view map|list|morph [--zoom Z] [--do "STEP; ..."] --out FILE.png
+//   window --data DIR [--seconds S] [--screenshot FILE.png]
 
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "tools/common/StepScript.h"
 
 class CKorvanav;
 
@@ -34,6 +38,12 @@ class SoundMapTool {
     std::vector<Setting> settings;
     int stopAfterStep = -1;  // -1: run every step
     int presets = -1;
+    std::string view;
+    double zoom = 0.0;  // 0: as the browser opens
+    std::vector<ScriptStep> steps;
+    std::string out;
+    double seconds = 0.0;
+    std::string screenshot;
   };
 
   int usageError(const std::string& argument, const std::string& why);
@@ -42,6 +52,8 @@ class SoundMapTool {
   int positions(CKorvanav& plugin);
   int features(CKorvanav& plugin);
   int fixture(CKorvanav& plugin, int presets);
+  int render(CKorvanav& plugin, const Options& options);
+  int window(CKorvanav& plugin, const Options& options);
 
   std::ostream& out_;
   std::ostream& err_;

@@ -2,27 +2,58 @@
 
 #include <stdlib.h>
 
-#include <charconv>
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <ostream>
 
 #include "platform/os/DataFolder.h"
 #include "platform/os/LibraryLock.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CChunk.h"
+#include "presets/NameRules.h"
 #include "presets/PresetTree.h"
+#include "tools/common/NumberText.h"
+#include "tools/common/ToolError.h"
 
 namespace {
 
 constexpr std::size_t kMaxAddressParts = 3;
+
+const char* const kUsage =
+    "usage: presetlib --data DIR [--create] COMMAND\n"
+    "  list                     every bank, sub-bank and preset with its address\n"
+    "  new bank NAME            a bank, with a first sub-bank and preset (Default0)\n"
+    "  new sub-bank B NAME      a sub-bank of bank B, with a first preset (Default0)\n"
+    "  new preset B/S NAME      a preset in sub-bank S of bank B\n"
+    "  rename ADDRESS NAME      gives a bank, sub-bank or preset a new name\n"
+    "  delete ADDRESS           deletes a bank, sub-bank or preset with all it holds\n"
+    "  cache dump               the records of the tree cache file\n"
+    "--data DIR     the data folder, the one that holds save/; it must exist unless --create is given\n"
+    "--create       makes DIR when it does not exist\n"
+    "ADDRESS        B, B/S or B/S/P: indices from 0 in the library's sorted order (names in byte\n"
+    "               order, factory banks first), as list prints them; they change when records\n"
+    "               are added, renamed or deleted, so list again after a change\n"
+    "NAME           1 to 127 bytes from '!' to 'z': no spaces, no accents, none of { | } ~\n"
+    "exit status: 0 done, 1 failed (the message says what to do), 2 wrong usage\n";
+
+const char* const kNameRule = "a name is 1 to 127 bytes from '!' to 'z' (no spaces, no accents, none of { | } ~)";
+
+ToolError usage(const std::string& message) { return ToolError::Usage(message + " (see presetlib --help)"); }
 
 // The library lives as long as one command; opening it repairs and loads, closing it writes
 // the tree cache. The data folder's lock is held from the opening to the closing, so that the
 // command is one change that no other program interleaves with.
 class OpenLibrary {
  public:
-  OpenLibrary() : m_tree(m_lock.held() ? std::make_unique<PresetTree>(nullptr) : nullptr) {}
-  explicit operator bool() const { return m_tree != nullptr; }
+  OpenLibrary() {
+    if (!m_lock.held()) throw ToolError::Failure(LibraryLock::kBusyMessage);
+    m_tree = std::make_unique<PresetTree>(nullptr);
+  }
+  PresetTree& operator*() const { return *m_tree; }
   PresetTree* operator->() const { return m_tree.get(); }
 
  private:
@@ -30,153 +61,205 @@ class OpenLibrary {
   std::unique_ptr<PresetTree> m_tree;
 };
 
-std::string resultText(int code) { return "failed (code " + std::to_string(code) + ")"; }
+// What a library code means, for a change that returned it.
+ToolError libraryFailure(const std::string& change, int code) {
+  std::string meaning;
+  switch (code) {
+    case PresetTree::kFailure:
+      meaning = "the library refused it (the record is gone or a sibling has that name); list it and try again";
+      break;
+    case CCPFileIO::kWriteRefused:
+      meaning = "the library would not write outside its data folder";
+      break;
+    default:
+      meaning = "a file or folder of the library could not be read or written (code " + std::to_string(code) +
+                "); check that " + DataFolder::path().string() + "/save is a writable folder and not damaged";
+  }
+  return ToolError::Failure(change + " failed: " + meaning);
+}
+
+void checkName(const std::string& what, const std::string& name) {
+  if (!NameRules::isValidName(name)) {
+    throw ToolError::Failure("cannot name " + what + " " + ToolError::quoted(name) + ": " + kNameRule);
+  }
+}
+
+// Checks that the address names records of the library: a failure says which part is missing.
+void checkExists(PresetTree& tree, const std::vector<int>& at) {
+  const auto missing = [](const std::string& what, int index, const std::string& in, int count) {
+    const std::string range = count == 0 ? "none" : what + "s 0 to " + std::to_string(count - 1);
+    return ToolError::Failure("no " + what + " " + std::to_string(index) + ": " + in + " has " + range +
+                              " (presetlib list shows them)");
+  };
+  std::lock_guard guard(PresetTree::Lock());
+  const std::string bank = "bank " + std::to_string(at[0]);
+  if (at[0] >= tree.GetNbBank()) throw missing("bank", at[0], "the library", tree.GetNbBank());
+  if (at.size() > 1 && at[1] >= tree.GetNbrBanque(at[0])) {
+    throw missing("sub-bank", at[1], bank, tree.GetNbrBanque(at[0]));
+  }
+  if (at.size() > 2 && at[2] >= tree.GetNbrInstrument(at[0], at[1])) {
+    throw missing("preset", at[2], "sub-bank " + std::to_string(at[0]) + "/" + std::to_string(at[1]),
+                  tree.GetNbrInstrument(at[0], at[1]));
+  }
+}
+
+const char* recordKind(std::size_t parts) { return parts == 1 ? "a bank" : parts == 2 ? "a sub-bank" : "a preset"; }
 
 }  // namespace
 
-int PresetLibTool::usage() {
-  m_err << "usage: presetlib --data DIR COMMAND\n"
-           "  list\n"
-           "  new bank NAME | new sub-bank B NAME | new preset B/S NAME\n"
-           "  rename ADDRESS NAME\n"
-           "  delete ADDRESS\n"
-           "  cache dump\n"
-           "ADDRESS: B, B/S or B/S/P, indices from 0\n";
-  return kUsage;
+int PresetLibTool::run(const std::vector<std::string>& arguments) {
+  return RunTool("presetlib", m_err, [&] { return execute(arguments); });
 }
 
-int PresetLibTool::busy() {
-  m_err << "presetlib: " << LibraryLock::kBusyMessage << "\n";
-  return kFailure;
-}
-
-bool PresetLibTool::parseAddress(const std::string& text, Address& address) {
+PresetLibTool::Address PresetLibTool::parseAddress(const std::string& text, std::size_t parts) {
+  Address address;
   std::size_t start = 0;
-  while (start <= text.size()) {
+  while (start <= text.size() && address.indices.size() <= kMaxAddressParts) {
     const std::size_t end = std::min(text.find('/', start), text.size());
-    int index = -1;
-    const auto parsed = std::from_chars(text.data() + start, text.data() + end, index);
-    if (parsed.ec != std::errc() || parsed.ptr != text.data() + end || index < 0) return false;
-    address.indices.push_back(index);
+    const std::optional<int64_t> index = NumberText::Integer(std::string_view(text).substr(start, end - start));
+    if (!index || *index < 0 || *index > INT32_MAX) break;
+    address.indices.push_back(static_cast<int>(*index));
     start = end + 1;
   }
-  return !address.indices.empty() && address.indices.size() <= kMaxAddressParts;
+  const bool whole = start > text.size() && !address.indices.empty();
+  const bool fits = parts == 0 ? address.indices.size() <= kMaxAddressParts : address.indices.size() == parts;
+  if (!whole || !fits) {
+    const char* form = parts == 1 ? "B" : parts == 2 ? "B/S" : "B, B/S or B/S/P";
+    throw usage("address " + ToolError::quoted(text) + " is not " + form + " (indices from 0)");
+  }
+  return address;
 }
 
-int PresetLibTool::run(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 3 || arguments[0] != "--data" || arguments[1].empty()) return usage();
-  setenv(DataFolder::kOverrideVariable, arguments[1].c_str(), 1);
-  const std::string& command = arguments[2];
-  const std::vector<std::string> rest(arguments.begin() + 3, arguments.end());
-  if (command == "list" && rest.empty()) return list();
-  if (command == "new" && !rest.empty()) return create(rest[0], {rest.begin() + 1, rest.end()});
-  if (command == "rename" && rest.size() == 2) return rename(rest[0], rest[1]);
-  if (command == "delete" && rest.size() == 1) return remove(rest[0]);
-  if (command == "cache" && rest.size() == 1 && rest[0] == "dump") return dumpCache();
-  return usage();
+int PresetLibTool::execute(const std::vector<std::string>& arguments) {
+  if (WantsHelp(arguments)) {
+    m_out << kUsage;
+    return kToolDone;
+  }
+  std::string folder;
+  bool create = false;
+  std::size_t at = 0;
+  for (; at < arguments.size() && arguments[at].starts_with("-"); ++at) {
+    if (arguments[at] == "--create") {
+      create = true;
+    } else if (arguments[at] == "--data") {
+      if (at + 1 >= arguments.size() || arguments[at + 1].empty()) throw usage("--data needs a folder");
+      if (!folder.empty()) throw usage("--data is given twice");
+      folder = arguments[++at];
+    } else {
+      throw usage("unknown option " + ToolError::quoted(arguments[at]));
+    }
+  }
+  if (folder.empty()) throw usage("missing --data DIR");
+  if (at >= arguments.size()) throw usage("missing COMMAND");
+  const std::string& command = arguments[at];
+  const std::vector<std::string> rest(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
+  const auto expect = [&](bool right, const char* form) {
+    if (!right) throw usage(command + " takes " + form);
+  };
+  if (command == "list") {
+    expect(rest.empty(), "no arguments");
+  } else if (command == "new") {
+    const bool bank = rest.size() == 2 && rest[0] == "bank";
+    const bool inBank = rest.size() == 3 && (rest[0] == "sub-bank" || rest[0] == "preset");
+    expect(bank || inBank, "bank NAME, sub-bank B NAME or preset B/S NAME");
+  } else if (command == "rename") {
+    expect(rest.size() == 2, "ADDRESS NAME");
+  } else if (command == "delete") {
+    expect(rest.size() == 1, "ADDRESS");
+  } else if (command == "cache") {
+    expect(rest.size() == 1 && rest[0] == "dump", "dump");
+  } else {
+    throw usage("unknown command " + ToolError::quoted(command));
+  }
+  openDataFolder(folder, create);
+  if (command == "list") return list();
+  if (command == "new") return this->create(rest[0], {rest.begin() + 1, rest.end()});
+  if (command == "rename") return rename(rest[0], rest[1]);
+  if (command == "delete") return remove(rest[0]);
+  return dumpCache();
+}
+
+void PresetLibTool::openDataFolder(const std::string& folder, bool create) {
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error)) {
+    if (!create) {
+      throw ToolError::Usage("--data " + folder + ": no such folder (give --create to start a library there)");
+    }
+    if (!std::filesystem::create_directories(folder, error)) {
+      throw ToolError::Failure("cannot make " + folder + ": " + error.message());
+    }
+  } else if (!std::filesystem::is_directory(folder, error)) {
+    throw ToolError::Usage("--data " + folder + ": not a folder");
+  }
+  setenv(DataFolder::kOverrideVariable, folder.c_str(), 1);
 }
 
 int PresetLibTool::list() {
-  if (!DataFolder::ensureExists()) {
-    m_err << "cannot make the data folder " << DataFolder::path() << "\n";
-    return kFailure;
-  }
   OpenLibrary tree;
-  if (!tree) return busy();
   std::lock_guard guard(PresetTree::Lock());
   for (int i = 0; i < tree->GetNbBank(); ++i) {
-    m_out << i << " " << tree->lectureNomFichier(i)
-          << (tree->IsBankWritable(i) ? "" : " (factory)") << "\n";
+    m_out << i << " " << tree->lectureNomFichier(i) << (tree->IsBankWritable(i) ? "" : " (factory)") << "\n";
     for (int j = 0; j < tree->GetNbrBanque(i); ++j) {
       m_out << i << "/" << j << " " << tree->lectureNomBanque(i, j) << "\n";
       for (int k = 0; k < tree->GetNbrInstrument(i, j); ++k)
         m_out << i << "/" << j << "/" << k << " " << tree->lectureNomInstrument(i, j, k) << "\n";
     }
   }
-  return kOk;
+  return kToolDone;
 }
 
 int PresetLibTool::create(const std::string& kind, const std::vector<std::string>& rest) {
-  Address address;
-  const bool bank = kind == "bank" && rest.size() == 1;
-  const bool subBank = kind == "sub-bank" && rest.size() == 2 && parseAddress(rest[0], address) &&
-                       address.indices.size() == 1;
-  const bool preset = kind == "preset" && rest.size() == 2 && parseAddress(rest[0], address) &&
-                      address.indices.size() == 2;
-  if (!bank && !subBank && !preset) return usage();
-  if (rest.back().size() >= PresetTree::kNameBufferSize) {
-    m_err << "name too long\n";
-    return kFailure;
-  }
-  if (!DataFolder::ensureExists()) return kFailure;
+  const std::size_t parts = kind == "bank" ? 0 : kind == "sub-bank" ? 1 : 2;
+  const Address address = parts == 0 ? Address{} : parseAddress(rest[0], parts);
+  checkName(recordKind(parts + 1), rest.back());
   char name[PresetTree::kNameBufferSize] = {};
   char firstSubBank[PresetTree::kNameBufferSize] = {};
   char firstPreset[PresetTree::kNameBufferSize] = {};
   rest.back().copy(name, rest.back().size());
   OpenLibrary tree;
-  if (!tree) return busy();
+  if (parts > 0) checkExists(*tree, address.indices);
   int result = 0;
-  if (bank) result = tree->CreerRepertoireFichier(name, firstSubBank, firstPreset);
-  else if (subBank) result = tree->CreerRepertoireBanque(name, firstPreset, address.indices[0]);
+  if (parts == 0) result = tree->CreerRepertoireFichier(name, firstSubBank, firstPreset);
+  else if (parts == 1) result = tree->CreerRepertoireBanque(name, firstPreset, address.indices[0]);
   else result = tree->CreerRepertoireInstrument(name, address.indices[0], address.indices[1]);
-  if (result != 0) {
-    m_err << "new " << kind << " " << resultText(result) << "\n";
-    return kFailure;
-  }
+  if (result != 0) throw libraryFailure("new " + kind, result);
   m_out << name << "\n";
-  return kOk;
+  return kToolDone;
 }
 
 int PresetLibTool::rename(const std::string& text, const std::string& name) {
-  Address address;
-  if (!parseAddress(text, address)) return usage();
-  OpenLibrary tree;
-  if (!tree) return busy();
+  const Address address = parseAddress(text, 0);
   const std::vector<int>& at = address.indices;
+  checkName(recordKind(at.size()), name);
+  OpenLibrary tree;
+  checkExists(*tree, at);
   int result = 0;
   if (at.size() == 1) result = tree->EcritureNomFichier(name.c_str(), at[0]);
   else if (at.size() == 2) result = tree->EcritureNomBanque(name.c_str(), at[0], at[1]);
   else result = tree->EcritureNomInstrument(name.c_str(), at[0], at[1], at[2]);
-  if (result != 0) {
-    m_err << "rename " << resultText(result) << "\n";
-    return kFailure;
-  }
-  return kOk;
+  if (result != 0) throw libraryFailure("rename", result);
+  return kToolDone;
 }
 
 int PresetLibTool::remove(const std::string& text) {
-  Address address;
-  if (!parseAddress(text, address)) return usage();
-  OpenLibrary tree;
-  if (!tree) return busy();
-  std::lock_guard guard(PresetTree::Lock());
+  const Address address = parseAddress(text, 0);
   const std::vector<int>& at = address.indices;
-  // The tree ignores deletions of records that do not exist; the tool says so.
-  const bool exists = at.size() == 1   ? at[0] < tree->GetNbBank()
-                      : at.size() == 2 ? at[0] < tree->GetNbBank() && at[1] < tree->GetNbrBanque(at[0])
-                                       : at[0] < tree->GetNbBank() && at[2] < tree->GetNbrInstrument(at[0], at[1]);
-  if (!exists) {
-    m_err << "no such record: " << text << "\n";
-    return kFailure;
-  }
+  OpenLibrary tree;
+  checkExists(*tree, at);
   int result = 0;
   if (at.size() == 1) result = tree->SuprimeRepertoireFichier(at[0]);
   else if (at.size() == 2) result = tree->SuprimeRepertoireBanque(at[0], at[1]);
   else result = tree->SuprimeRepertoireInstrument(at[0], at[1], at[2]);
-  if (result != 0) {
-    m_err << "delete " << resultText(result) << "\n";
-    return kFailure;
-  }
-  return kOk;
+  if (result != 0) throw libraryFailure("delete", result);
+  return kToolDone;
 }
 
 int PresetLibTool::dumpCache() {
   const LibraryLock library(LibraryLock::Mode::Shared);
-  if (!library.held()) return busy();
+  if (!library.held()) throw ToolError::Failure(LibraryLock::kBusyMessage);
   std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(nullptr));
   if (io->Open(CCPFileIO::TREE_CACHE_FILE, "rb") != CCPFileIO::kOk) {
-    m_err << "no tree cache in " << DataFolder::path() << "\n";
-    return kFailure;
+    throw ToolError::Failure("no tree cache in " + DataFolder::path().string() + " (any other command writes one)");
   }
   CChunk chunk;
   chunk.SetFile(io.get());
@@ -184,13 +267,11 @@ int PresetLibTool::dumpCache() {
   while (!io->IsEof()) {
     result = chunk.Read("");
     if (result != CChunk::kOk) break;
-    m_out << chunk.GetReadId() << " " << std::string_view(chunk.GetData(), chunk.GetLength())
-          << "\n";
+    m_out << chunk.GetReadId() << " " << std::string_view(chunk.GetData(), chunk.GetLength()) << "\n";
   }
   io->Close();
   if (result != CChunk::kOk) {
-    m_err << "damaged tree cache\n";
-    return kFailure;
+    throw ToolError::Failure("the tree cache is damaged; any command but cache dump writes it anew");
   }
-  return kOk;
+  return kToolDone;
 }

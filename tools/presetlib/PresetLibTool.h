@@ -1,21 +1,21 @@
 #pragma once
-// The commands of presetlib on one data folder:
-//   list                                   the banks, sub-banks and presets with their folders
+// The commands of presetlib on one data folder (the folder that holds save/):
+//   list                                   the banks, sub-banks and presets with their addresses
 //   new bank NAME | new sub-bank B NAME | new preset B/S NAME
 //   rename ADDRESS NAME                    ADDRESS = B, B/S or B/S/P (indices from 0)
 //   delete ADDRESS
 //   cache dump                             the records of the tree cache file
+// Indices count in the library's sorted order, so they move when records come, go or are
+// renamed. Exit status: 0 done, 1 failed, 2 wrong usage.
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+class PresetTree;
+
 class PresetLibTool {
  public:
-  static constexpr int kOk = 0;
-  static constexpr int kFailure = 1;
-  static constexpr int kUsage = 2;
-
   PresetLibTool(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
   // arguments: everything after the program name.
   int run(const std::vector<std::string>& arguments);
@@ -24,9 +24,9 @@ class PresetLibTool {
   struct Address {
     std::vector<int> indices;  // 1 to 3 of them: bank, sub-bank, preset
   };
-  static bool parseAddress(const std::string& text, Address& address);
-  int usage();
-  int busy();
+  static Address parseAddress(const std::string& text, std::size_t parts);
+  int execute(const std::vector<std::string>& arguments);
+  void openDataFolder(const std::string& folder, bool create);
   int list();
   int create(const std::string& kind, const std::vector<std::string>& rest);
   int rename(const std::string& address, const std::string& name);

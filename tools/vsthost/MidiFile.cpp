@@ -1,8 +1,8 @@
 #include "tools/vsthost/MidiFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "tools/common/InputFile.h"
 
 namespace {
 
@@ -123,13 +123,8 @@ bool readTrack(Reader& reader, std::vector<TickEvent>& events, std::string& erro
 }  // namespace
 
 bool MidiFile::read(const std::string& path, std::vector<TimedMidi>& messages, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot open " + path;
-    return false;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return parse(bytes, messages, error);
+  std::string content;
+  return InputFile::Read(path, content, error) && parse({content.begin(), content.end()}, messages, error);
 }
 
 bool MidiFile::parse(const std::vector<uint8_t>& bytes, std::vector<TimedMidi>& messages, std::string& error) {

@@ -1,5 +1,6 @@
 #pragma once
-// 32-bit float WAV files for the renders, and 16/24/32-bit integer or float WAV as input.
+// The host's audio as one buffer per channel, read from and written to WAV files through the
+// tools' common WAV code: 32-bit float out, 16/24/32-bit integer or float in.
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -62,8 +63,8 @@ TEST(DataFolderTest, FollowsTheOverrideThenXdgThenHome) {
 
 TEST(DataFolderTest, EnsureExistsMakesMissingParents) {
   EnvironmentGuard guard;
-  char pattern[] = "/tmp/korvana-datafolder-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string pattern = (std::filesystem::temp_directory_path() / "korvana-datafolder-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path target = std::filesystem::path(pattern) / "a" / "b";
   EnvironmentGuard::set("KORVANAV2_DATA_DIR", target.c_str());
   EXPECT_TRUE(DataFolder::ensureExists());

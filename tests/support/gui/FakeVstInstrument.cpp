@@ -10,6 +10,11 @@ constexpr int kLastNamedId = 255;
 // The ids the plug-in stores in its programme (and so answers with getParameter and a value text).
 bool isStored(int id) { return (id >= 0 && id <= 258) || id == 263 || id == 264; }
 
+// The cable inputs: 207 and 208, in their range, are the VCA's two mode switches.
+constexpr int kFirstCableInput = 178;
+constexpr int kLastCableInput = 252;
+bool isCableInput(int id) { return id >= kFirstCableInput && id <= kLastCableInput && id != 207 && id != 208; }
+
 }  // namespace
 
 std::string FakeVstInstrument::describe(const Call& call) {
@@ -48,7 +53,12 @@ std::string FakeVstInstrument::describe(const Call& call) {
 
 FakeVstInstrument::FakeVstInstrument()
     : banks_{{"Factory", false, {{"Bass", {"Deep", "Round", "Growl"}}, {"Lead", {"Bright", "Soft"}}}},
-             {"User", true, {{"Pad", {"Warm"}}}}} {}
+             {"User", true, {{"Pad", {"Warm"}}}}} {
+  // As in the plug-in's default programme, no input has a cable.
+  for (int id = kFirstCableInput; id <= kLastCableInput; ++id) {
+    if (isCableInput(id)) values_[static_cast<size_t>(id)].store(-1.0f, std::memory_order_relaxed);
+  }
+}
 
 void FakeVstInstrument::record(Call call) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -1,9 +1,10 @@
 #pragma once
 // An in-memory plug-in for the toolkit and editor tests and korvana-snapshot's scenes: it keeps
-// parameters 0 to 280, echoes every write synchronously on the calling thread (as the plug-in
-// echoes to its editor), records the calls the editor makes, and answers name and value texts in
-// one shared buffer as the plug-in does. LED states, the four tracking curves, tracker states and
-// a small preset tree are set by the test.
+// parameters 0 to 280 (starting at 0, but −1 in the cable inputs as in the default programme),
+// echoes every write synchronously on the calling thread (as the plug-in echoes to its editor),
+// records the calls the editor makes, and answers name and value texts in one shared buffer as
+// the plug-in does. LED states, the four tracking curves, tracker states and a small preset tree
+// are set by the test.
 //
 // Writes may come from any thread; the recorder and the stored values are safe for that.
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
@@ -182,6 +183,128 @@ TEST_F(KorvanaSnapshotTest, AMenuOfAScrolledFrameOpensAtTheComponent) {
   EXPECT_EQ(x, (left + right) / 2 - 60);
   EXPECT_EQ(y, (top + bottom) / 2 + 5);
   EXPECT_TRUE(x >= left && x < right && y >= top && y < bottom) << result.out;
+}
+
+TEST_F(KorvanaSnapshotTest, ACableDraggedFromAnOutputToAnInputConnectsThem) {
+  const ToolRun result =
+      run("--scene cables --do \"press @out1; drag @in193; release @in193; idle 600; print param 193; print cables\"");
+  EXPECT_EQ(result.status, 0) << result.err;
+  // The ends are the two jacks' centres in the picture.
+  EXPECT_EQ(result.out, "193=1\ncable in=193 out=1 flavour=1 selected=0 ends=459,341:210,189 middle=330,279\n");
+}
+
+TEST_F(KorvanaSnapshotTest, APluggedInputPressedGivesItsCableToThePointer) {
+  const ToolRun moved = run(
+      "--scene cables --do \"set 193 1; idle 600; press @in193; print param 193; print highlighted; "
+      "release @in194; print param 194; print highlighted\"");
+  EXPECT_EQ(moved.status, 0) << moved.err;
+  EXPECT_EQ(moved.out, "193=-1\nhighlighted in193 in194 in223 in231 in235 testin\n194=1\nhighlighted none\n");
+  const ToolRun dropped =
+      run("--scene cables --do \"set 193 1; idle 600; press @in193; release 600 400; print param 193; idle 600; "
+          "print cables\"");
+  EXPECT_EQ(dropped.status, 0) << dropped.err;
+  EXPECT_EQ(dropped.out, "193=-1\ncables none\n");
+}
+
+// A cable between two points 200 pixels apart settles into the parabola of springs of rest length
+// 0 under gravity: node i hangs 0.05 i (39 − i) pixels below the line of its ends; its first
+// idle (100 steps) brings the middle about 15.7 pixels down.
+TEST_F(KorvanaSnapshotTest, ACableSettlesIntoItsParabola) {
+  for (const auto& [idle, settled] : {std::pair{"5000", true}, std::pair{"510", false}}) {
+    SCOPED_TRACE(idle);
+    const ToolRun result = run(std::string("--scene cables --do \"set testin 62; idle ") + idle +
+                               "; print cable-nodes testin; print layout\"");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::pair<double, double>> nodes;
+    std::istringstream lines(result.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      int index = 0;
+      double x = 0;
+      double y = 0;
+      if (std::sscanf(line.c_str(), "node %d %lf,%lf", &index, &x, &y) == 3) nodes.emplace_back(x, y);
+    }
+    ASSERT_EQ(nodes.size(), 40u) << result.out;
+    int in[4] = {};
+    int out[4] = {};
+    ASSERT_EQ(std::sscanf(result.out.c_str() + result.out.find("\ntestin "), "\ntestin %d,%d,%d,%d", &in[0], &in[1],
+                          &in[2], &in[3]),
+              4);
+    ASSERT_EQ(std::sscanf(result.out.c_str() + result.out.find("\ntestout "), "\ntestout %d,%d,%d,%d", &out[0],
+                          &out[1], &out[2], &out[3]),
+              4);
+    // The ends at the jacks' centres, which lie 200 pixels apart on one row.
+    EXPECT_EQ(nodes.front(), (std::pair<double, double>(in[0] + 9, in[1] + 9)));
+    EXPECT_EQ(nodes.back(), (std::pair<double, double>(out[0] + 9, out[1] + 9)));
+    EXPECT_EQ(nodes.front().first - nodes.back().first, 200.0);
+    const auto sag = [&](int i) { return nodes[static_cast<size_t>(i)].second - nodes.front().second; };
+    if (!settled) {
+      EXPECT_NEAR(sag(19), 15.7, 0.1);
+      continue;
+    }
+    for (int i = 0; i < 40; ++i) EXPECT_NEAR(sag(i), 0.05 * i * (39 - i), 0.5) << i;
+  }
+}
+
+TEST_F(KorvanaSnapshotTest, AnInputsMenuConnectsRemovesBypassesAndListsTheOutputsEnabledNow) {
+  const ToolRun result = run(
+      "--scene cables --do \"set 193 1; menu cancel; click @in193 right; print menu; "
+      "menu \\\"Bypass default connection\\\"; click @in193 right; print param 193; print probe @in193; "
+      "menu \\\"Remove connection\\\"; click @in193 right; print param 193; print probe @in193; "
+      "disable out35; menu cancel; click @in193 right; print menu; "
+      "enable out35; menu Connect/Tracking/\\\"Out 1\\\"; click @in193 right; print param 193\"");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string connect =
+      "  Connect\n    ADSR\n      Out\n    OSC1\n      Saw\n      Square\n    Test\n      Out\n";
+  const std::string tracking = "    Tracking\n      Out 1\n";
+  const std::string entries = "  -\n  Remove connection\n  Bypass default connection\n  -\n";
+  const std::string plug = "459,341=";
+  EXPECT_EQ(result.out.substr(0, result.out.find("193=-2")),
+            "menu at 450,351\n" + connect + tracking + entries + "  Connected to [ OSC1 - Saw ]\n");
+  // The plug picture over the bypassed jack, gone with the bypass.
+  const size_t bypassed = result.out.find(plug);
+  const size_t removed = result.out.find(plug, bypassed + 1);
+  ASSERT_NE(removed, std::string::npos) << result.out;
+  EXPECT_NE(result.out.substr(bypassed, 20), result.out.substr(removed, 20));
+  EXPECT_NE(result.out.find("193=-1\n"), std::string::npos);
+  EXPECT_NE(result.out.find("menu at 450,351\n" + connect + entries + "  [ Not Connected ]\n"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.substr(result.out.size() - 7), "193=35\n");
+}
+
+TEST_F(KorvanaSnapshotTest, AnInputFedByAnOutputWithoutAJackKeepsItsValueAndWarnsAtEveryRebuild) {
+  const ToolRun result = run(
+      "--scene cables --do \"set 193 2; idle 600; press @in193; drag 600 400; release 600 400; idle 1100; "
+      "print param 193\"");
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string warning = "WARNING : connection 193 -> 2 output not found\n";
+  EXPECT_EQ(result.out, warning + warning + warning + "193=2\n");  // rebuilds at 510, 1020 and 1530 ms
+}
+
+TEST_F(KorvanaSnapshotTest, AModulationInputDragsItsAmountFromTheRimAndItsCableFromTheCentre) {
+  const ToolRun result = run(
+      "--scene cables --do \"set 231 1; set 66 0.25; idle 600; press @in231.tl +2,10; drag @in231.tl +2,-54; "
+      "release @in231.tl +2,-54; print param 66; press @in231; print param 231; print highlighted\"");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "66=0.75\n231=-1\nhighlighted in193 in194 in223 in231 in235 testin\n");
+}
+
+TEST_F(KorvanaSnapshotTest, AClickedCableIsSelectedAndBackspacePullsItOut) {
+  const ToolRun shown = run("--scene cables --do \"set 193 1; idle 5000; print cables\"");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  int x = 0;
+  int y = 0;
+  const size_t middle = shown.out.find("middle=");
+  ASSERT_NE(middle, std::string::npos) << shown.out;
+  ASSERT_EQ(std::sscanf(shown.out.c_str() + middle, "middle=%d,%d", &x, &y), 2);
+  const std::string at = std::to_string(x) + " " + std::to_string(y);
+  const ToolRun result = run("--scene cables --do \"set 193 1; idle 5000; click " + at +
+                             "; print cables; print highlighted; key backspace; print param 193; idle 600; "
+                             "print cables\"");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, shown.out.substr(0, shown.out.find(" selected=")) + " selected=1" +
+                            shown.out.substr(shown.out.find(" ends=")) +
+                            "highlighted none\n193=-1\ncables none\n");
 }
 
 // Scenes "gallery" and "learn-window": the widgets on the editor's pictures.

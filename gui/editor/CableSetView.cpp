@@ -1,0 +1,116 @@
+#include "gui/editor/CableSetView.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gui/editor/ACableInput.h"
+#include "gui/editor/Cable.h"
+#include "gui/toolkit/DrawingHelpers.h"
+
+CableSetView::CableSetView() { cables_.reserve(kCapacity); }
+
+CableSetView::~CableSetView() = default;
+
+Cable* CableSetView::addCable(int x1, int y1, int x2, int y2, void* data) {
+  for (const auto& cable : cables_) {
+    if (cable->isUsed(x1, y1, x2, y2, data)) return cable.get();
+  }
+  if (getCount() >= kCapacity) return nullptr;
+  cables_.push_back(std::make_unique<Cable>(x1, y1, x2, y2, &physics_, data));
+  // A new cable has never been drawn: no change range covers it yet.
+  changed_ = true;
+  return cables_.back().get();
+}
+
+Cable* CableSetView::getCableAt(int x, int y) const {
+  for (auto cable = cables_.rbegin(); cable != cables_.rend(); ++cable) {
+    if (!filter_.isFiltered(cable->get()) && (*cable)->mouseOver(x, y)) return cable->get();
+  }
+  return nullptr;
+}
+
+void CableSetView::setSelectedCable(Cable* cable) {
+  filter_.setSelectedCable(cable);
+  for (const auto& each : cables_) each->setSelected(each.get() == cable);
+  changed_ = true;
+}
+
+void CableSetView::deleteSelectedCable() {
+  for (const auto& cable : cables_) {
+    if (cable->isSelected() && cable->getData() != nullptr) static_cast<ACableInput*>(cable->getData())->disconnect();
+  }
+}
+
+void CableSetView::setFingerPosition(double x, double y) {
+  physics_.setFingerX(x);
+  physics_.setFingerY(y);
+}
+
+void CableSetView::moveCables(int dx, int dy) {
+  for (const auto& cable : cables_) cable->move(dx, dy);
+}
+
+bool CableSetView::hasChanged() const {
+  if (changed_ || filter_.hasChanged()) return true;
+  return std::any_of(cables_.begin(), cables_.end(), [](const auto& cable) { return cable->hasChanged(); });
+}
+
+void CableSetView::getChangeRange(CRect& range) const {
+  if (changed_ || filter_.hasChanged()) {
+    range = kWholeArea;
+    return;
+  }
+  range = kEmptyRect;
+  for (const auto& cable : cables_) {
+    if (!cable->hasChanged()) continue;
+    CRect own;
+    cable->getRange(own);
+    if (own.left < 0) continue;
+    unionRect(range, own);
+  }
+}
+
+void CableSetView::draw(CDrawContext* context, int persX, int persY, double pers, const CRect& area) {
+  changed_ = false;
+  filter_.resetChanged();
+  physics_.setPersX(persX);
+  physics_.setPersY(persY);
+  physics_.setPers(pers);
+  for (const auto& cable : cables_) {
+    if (!filter_.isFiltered(cable.get())) cable->draw(context, area);
+  }
+}
+
+void CableSetView::startCableCheck() {
+  for (const auto& cable : cables_) cable->unused();
+}
+
+void CableSetView::endCableCheck() {
+  // The filter must not keep a cable that goes.
+  if (const Cable* selected = filter_.getSelectedCable(); selected != nullptr && selected->isUnused()) {
+    filter_.setSelectedCable(nullptr);
+  }
+  if (std::erase_if(cables_, [](const auto& cable) { return cable->isUnused(); }) > 0) changed_ = true;
+}
+
+void CableSetView::idle(int64_t now) {
+  if (lastSort_ + kSortPeriodMillis < now) {
+    cableSort();
+    lastSort_ = now;
+  }
+  for (const auto& cable : cables_) cable->idle(now);
+}
+
+void CableSetView::cableSort() {
+  const int count = getCount();
+  auto inFront = [this](int a, int b) { return cables_[a]->isInFrontOf(cables_[b].get()); };
+  if (++sortCursor_ >= count) {
+    sortCursor_ = 0;
+    if (count <= 0) return;
+  } else if (inFront(sortCursor_ - 1, sortCursor_)) {
+    std::swap(cables_[sortCursor_ - 1], cables_[sortCursor_]);
+  }
+  if (sortCursor_ + 1 < count && inFront(sortCursor_, sortCursor_ + 1)) {
+    std::swap(cables_[sortCursor_], cables_[sortCursor_ + 1]);
+  }
+}

@@ -1,0 +1,43 @@
+#include "soundmap/BrowserPictures.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/os/EmbeddedResources.h"
+
+// Keeps the embedded pictures in every binary that links the sound map.
+extern "C" bool korvana_embedded_artwork_anchor();
+
+namespace BrowserPictures {
+
+namespace {
+void reportMissing(const char* fileName) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (reported.insert(fileName).second) {
+    std::fprintf(stderr, "korvanav2: browser picture %s not embedded; rebuild the project\n", fileName);
+  }
+}
+}  // namespace
+
+juce::Image get(const char* fileName) {
+  korvana_embedded_artwork_anchor();
+  const korvana::EmbeddedResource* file = korvana::EmbeddedResources::find(fileName);
+  if (file == nullptr) {
+    reportMissing(fileName);
+    return {};
+  }
+  return juce::ImageCache::getFromMemory(file->begin, static_cast<int>(file->bytes().size()));
+}
+
+void dress(juce::ImageButton& button, const char* normal, const char* pressed, const ButtonLook& look) {
+  const juce::Image normalPicture = get(normal);
+  const juce::Image pressedPicture = pressed != nullptr ? get(pressed) : normalPicture;
+  button.setImages(false, true, look.keepProportions, normalPicture, 1.0f, juce::Colour(0x00000000), juce::Image(),
+                   look.overOpacity, look.overOverlay, pressedPicture, 1.0f, look.downOverlay);
+}
+
+}  // namespace BrowserPictures

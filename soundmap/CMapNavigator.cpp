@@ -1,0 +1,27 @@
+#include "soundmap/CMapNavigator.h"
+
+namespace {
+// Map units along each axis.
+constexpr float kMapUnits = 1024.0f;
+}  // namespace
+
+CMapNavigator::CMapNavigator(ListenedViewport* viewport)
+    : ViewportNavigator(viewport), marker_(std::make_unique<PresetMapButton>(juce::String())) {
+  marker_->setSize(kMarkerSize, kMarkerSize);
+  marker_->setToggleState(true, juce::dontSendNotification);
+  marker_->setVisible(false);
+  addChildComponent(*marker_);
+}
+
+CMapNavigator::~CMapNavigator() {
+  removeChildComponent(marker_.get());
+  marker_.reset();
+}
+
+void CMapNavigator::highlightPreset(const CPresetCacheEntry* entry) {
+  marker_->setVisible(entry != nullptr);
+  if (entry == nullptr) return;
+  marker_->setType(entry->instrument);
+  marker_->setTopLeftPosition(static_cast<int>(static_cast<float>(getWidth()) * entry->x / kMapUnits),
+                              static_cast<int>(static_cast<float>(getHeight()) * entry->y / kMapUnits));
+}

@@ -1,0 +1,190 @@
+#include "gui/editor/CableSetView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "gui/editor/Cable.h"
+#include "gui/editor/CableDisplayFilter.h"
+#include "platform/gui/COffscreenContext.h"
+#include "tests/support/KitFixture.h"
+
+namespace {
+
+class CableSetViewTest : public KitFixture {
+ protected:
+  // Cable i runs from (10 i, 100) to (10 i + 200, 100) and carries &data[i].
+  Cable* add(int i) { return set.addCable(10 * i, 100, 10 * i + 200, 100, &data[static_cast<size_t>(i)]); }
+  std::vector<Cable*> order() const {
+    std::vector<Cable*> cables;
+    for (int i = 0; i < set.getCount(); ++i) cables.push_back(set.getCable(i));
+    return cables;
+  }
+  // Every cable drawn where it is now.
+  void draw() { set.draw(&context, 500, 300, 0.001, CRect(0, 0, 1000, 1000)); }
+
+  CableSetView set;
+  std::vector<int> data = std::vector<int>(CableSetView::kCapacity + 1);
+  COffscreenContext context{1000, 1000};
+};
+
+TEST_F(CableSetViewTest, ARebuildKeepsTheCablesWhoseEndsStayAndDeletesTheOthers) {
+  Cable* a = add(0);
+  Cable* b = add(1);
+  Cable* c = add(2);
+  Cable* d = add(3);
+  ASSERT_EQ(order(), (std::vector<Cable*>{a, b, c, d}));  // each new cable on top
+  EXPECT_TRUE(set.hasChanged());                          // new cables were never drawn
+  for (Cable* cable : order()) cable->setFlavor(1);
+  a->idle(1000000);
+  draw();
+
+  const double swinging = a->getNode(20).getY();
+  set.startCableCheck();
+  int other = 0;
+  // The same ends in the other order find the same cable, which takes the new data.
+  EXPECT_EQ(set.addCable(200, 100, 0, 100, &other), a);
+  EXPECT_EQ(a->getData(), &other);
+  EXPECT_EQ(add(2), c);
+  set.endCableCheck();
+  // b and d went in the same rebuild; a kept its motion; the others keep their order.
+  EXPECT_EQ(order(), (std::vector<Cable*>{a, c}));
+  EXPECT_EQ(a->getNode(20).getY(), swinging);
+  EXPECT_TRUE(set.hasChanged());
+
+  // A rebuild that claims every cable leaves the set as it was.
+  draw();
+  set.startCableCheck();
+  set.addCable(0, 100, 200, 100, &other);
+  add(2);
+  set.endCableCheck();
+  EXPECT_EQ(order(), (std::vector<Cable*>{a, c}));
+  EXPECT_FALSE(set.hasChanged());
+}
+
+TEST_F(CableSetViewTest, HoldsFiveHundredCablesAtMost) {
+  for (int i = 0; i < CableSetView::kCapacity; ++i) ASSERT_NE(add(i), nullptr) << i;
+  EXPECT_EQ(add(CableSetView::kCapacity), nullptr);
+  EXPECT_EQ(set.getCount(), CableSetView::kCapacity);
+  EXPECT_EQ(add(7), set.getCable(7));  // a cable already there is still found
+}
+
+TEST_F(CableSetViewTest, TheTopmostShownCableUnderThePointerIsFound) {
+  Cable* under = set.addCable(100, 100, 300, 100, nullptr);
+  Cable* over = set.addCable(120, 100, 280, 100, nullptr);
+  under->setFlavor(1);
+  over->setFlavor(2);
+  draw();
+  EXPECT_EQ(set.getCableAt(200, 101), over);
+  EXPECT_EQ(set.getCableAt(200, 110), nullptr);
+  EXPECT_EQ(set.getCableAt(100, 100), nullptr);  // the segment at the jack does not count
+  // A cable whose flavour the filter hides is passed over.
+  over->setFlavor(7);
+  EXPECT_EQ(set.getCableAt(200, 101), under);
+  under->setFlavor(0);
+  EXPECT_EQ(set.getCableAt(200, 101), nullptr);
+}
+
+TEST_F(CableSetViewTest, TheFilterShowsTheFiveFlavoursOnly) {
+  CableDisplayFilter filter;
+  Physics physics;
+  Cable cable(0, 0, 100, 0, &physics, nullptr);
+  for (int flavour = -1; flavour <= 7; ++flavour) {
+    cable.setFlavor(flavour);
+    EXPECT_EQ(filter.isFiltered(&cable), flavour < 1 || flavour > 5) << flavour;
+  }
+}
+
+TEST_F(CableSetViewTest, SelectingMarksOneCableAndRedrawsEverything) {
+  Cable* a = add(0);
+  Cable* b = add(1);
+  draw();
+  set.setSelectedCable(b);
+  EXPECT_FALSE(a->isSelected());
+  EXPECT_TRUE(b->isSelected());
+  EXPECT_EQ(set.getFilter().getSelectedCable(), b);
+  CRect range;
+  set.getChangeRange(range);
+  EXPECT_EQ(range, CableSetView::kWholeArea);
+  draw();
+  set.getChangeRange(range);
+  EXPECT_TRUE(range.isEmpty());
+  set.setSelectedCable(nullptr);
+  EXPECT_FALSE(b->isSelected());
+  // A selected cable that goes leaves no selection behind.
+  set.setSelectedCable(a);
+  set.startCableCheck();
+  set.endCableCheck();
+  EXPECT_EQ(set.getFilter().getSelectedCable(), nullptr);
+  EXPECT_EQ(set.getCount(), 0);
+}
+
+// After a draw only the cables that moved count: the range is the box of where each was drawn,
+// grown by 5, all of them united; a cable drawn reaching left of the panel is left out.
+TEST_F(CableSetViewTest, TheChangeRangeCoversTheCablesThatMoved) {
+  Cable* still = set.addCable(100, 100, 300, 100, nullptr);
+  Cable* low = set.addCable(400, 500, 600, 520, nullptr);
+  Cable* left = set.addCable(2, 50, 80, 50, nullptr);
+  for (Cable* cable : order()) cable->setFlavor(1);
+  draw();
+  EXPECT_FALSE(set.hasChanged());
+  CRect range;
+  set.getChangeRange(range);
+  EXPECT_TRUE(range.isEmpty());
+
+  low->move(0, 3);
+  EXPECT_TRUE(set.hasChanged());
+  set.getChangeRange(range);
+  EXPECT_EQ(range, CRect(395, 495, 605, 525));
+  left->move(0, 3);
+  set.getChangeRange(range);
+  EXPECT_EQ(range, CRect(395, 495, 605, 525));
+  still->move(0, 3);
+  set.getChangeRange(range);
+  EXPECT_EQ(range, CRect(95, 95, 605, 525));
+}
+
+TEST_F(CableSetViewTest, OneSortStepEvery500Milliseconds) {
+  // Two cables crossing at their middles: each lies in front of the other, so every sort step
+  // swaps them.
+  Cable* a = set.addCable(100, 100, 300, 100, nullptr);
+  Cable* b = set.addCable(200, 0, 200, 200, nullptr);
+  for (Cable* cable : order()) cable->setFlavor(1);
+  draw();
+  ASSERT_TRUE(a->isInFrontOf(b));
+  ASSERT_TRUE(b->isInFrontOf(a));
+
+  const int64_t now = 1000000;
+  set.idle(now);  // the first step
+  EXPECT_EQ(order(), (std::vector<Cable*>{b, a}));
+  set.idle(now + 500);  // not yet
+  EXPECT_EQ(order(), (std::vector<Cable*>{b, a}));
+  set.idle(now + 501);
+  EXPECT_EQ(order(), (std::vector<Cable*>{a, b}));
+}
+
+TEST_F(CableSetViewTest, SortStepsBringTheCableInFrontAboveAndThenSettle) {
+  // `high` crosses `low` at its hump, where `low` lies near its foot; `apart` crosses nothing
+  // and is the shortest, so it sinks below both.
+  Cable* high = set.addCable(250, 100, 250, 300, nullptr);
+  Cable* low = set.addCable(100, 200, 300, 200, nullptr);
+  Cable* apart = set.addCable(600, 600, 700, 600, nullptr);
+  for (Cable* cable : order()) cable->setFlavor(1);
+  draw();
+  ASSERT_TRUE(high->isInFrontOf(low));
+  ASSERT_FALSE(low->isInFrontOf(high));
+  for (int step = 0; step < 6; ++step) set.cableSort();
+  EXPECT_EQ(order(), (std::vector<Cable*>{apart, low, high}));
+  for (int step = 0; step < 6; ++step) set.cableSort();
+  EXPECT_EQ(order(), (std::vector<Cable*>{apart, low, high}));
+}
+
+TEST_F(CableSetViewTest, SortingFewerThanTwoCablesDoesNothing) {
+  set.cableSort();
+  Cable* only = add(0);
+  for (int step = 0; step < 3; ++step) set.cableSort();
+  EXPECT_EQ(order(), (std::vector<Cable*>{only}));
+}
+
+}  // namespace

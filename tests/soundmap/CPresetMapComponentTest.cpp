@@ -1,0 +1,227 @@
+#include "soundmap/CPresetMapComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/soundmap/BrowserFixture.h"
+#include "tools/korvana-soundmap/ComponentPointer.h"
+
+namespace {
+
+struct CountingSelector : IPresetSelector {
+  void selectPreset(const CPresetCacheEntry* entry) override { selected.push_back(entry); }
+  void forceReloading() override { ++reloads; }
+  std::vector<const CPresetCacheEntry*> selected;
+  int reloads = 0;
+};
+
+class CPresetMapComponentTest : public BrowserFixture {
+ protected:
+  CPresetMapComponent& makeMap(const std::vector<Place>& places) {
+    makeLibrary(places);
+    map = std::make_unique<CPresetMapComponent>(&instrument);
+    map->setPresetSelector(&selector);
+    // Shown, as in its viewport: the pointer finds only what is visible.
+    map->setVisible(true);
+    return *map;
+  }
+  const PresetMapButton& marker(size_t i) const { return *map->markers()[i]; }
+
+  std::unique_ptr<CPresetMapComponent> map;
+  CountingSelector selector;
+};
+
+// Markers around a click at map units (108, 108): marker i's top-left corner lies at
+// (100 + dx, 100 + dy), so its centre (8 units further) lies (dx, dy) from the click.
+struct Offset {
+  int dx;
+  int dy;
+  int type = 0;
+};
+
+struct NearestCase {
+  const char* what;
+  std::vector<Offset> markers;
+  int mask;
+  float zoom;
+  std::vector<int> slots;  // the marker in each slot, -1 for an empty one
+};
+
+TEST_F(CPresetMapComponentTest, FindsTheFourNearestVisibleMarkers) {
+  const std::vector<NearestCase> cases = {
+      {"five at squared distances 9, 1, 16, 4, 2: the fifth replaces the farthest",
+       {{3, 0}, {1, 0}, {4, 0}, {2, 0}, {1, 1}}, 0xfff, 1.0f, {0, 1, 4, 3}},
+      {"the first four fill the slots whatever their distance", {{10, 0}, {20, 0}, {30, 0}, {40, 0}, {5, 0}},
+       0xfff, 1.0f, {0, 1, 2, 4}},
+      {"of equal farthest slots the lowest is replaced", {{3, 0}, {0, 3}, {1, 0}, {0, 1}, {2, 0}}, 0xfff, 1.0f,
+       {4, 1, 2, 3}},
+      {"a marker no nearer than every slot stays out", {{1, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 0}}, 0xfff, 1.0f,
+       {0, 1, 2, 3}},
+      {"hidden markers are skipped and slots stay empty",
+       {{0, 0, 1}, {5, 0, 2}, {6, 0, 2}, {1, 0, 1}}, 1 << 2, 1.0f, {1, 2, -1, -1}},
+      {"at zoom 2 the click is measured in map units", {{3, 0}, {1, 0}, {4, 0}, {2, 0}, {1, 1}}, 0xfff, 2.0f,
+       {0, 1, 4, 3}},
+  };
+  for (const NearestCase& c : cases) {
+    std::vector<Place> places;
+    for (size_t i = 0; i < c.markers.size(); ++i) {
+      places.push_back({1001001 + static_cast<int>(i), c.markers[i].type, 100.0f + static_cast<float>(c.markers[i].dx),
+                        100.0f + static_cast<float>(c.markers[i].dy), "P" + std::to_string(i)});
+    }
+    makeMap(places);
+    map->setZoomFactor(c.zoom);
+    map->updateInstVisibility(c.mask);
+    std::array<const CPresetCacheEntry*, 4> entries{};
+    std::array<juce::Point<float>, 4> points{};
+    const int click = static_cast<int>(108 * c.zoom);
+    map->findNearestPresets(click, click, entries, points);
+    for (size_t slot = 0; slot < 4; ++slot) {
+      const int expected = c.slots[slot];
+      if (expected < 0) {
+        EXPECT_EQ(entries[slot], nullptr) << c.what << ", slot " << slot;
+        continue;
+      }
+      const PresetMapButton& m = marker(static_cast<size_t>(expected));
+      EXPECT_EQ(entries[slot], m.entry()) << c.what << ", slot " << slot;
+      const float half = static_cast<float>(m.getWidth() / 2);
+      EXPECT_EQ(points[slot], juce::Point<float>(static_cast<float>(m.getX()) + half, static_cast<float>(m.getY()) + half))
+          << c.what << ", slot " << slot;
+    }
+  }
+}
+
+TEST_F(CPresetMapComponentTest, ZoomPlacesEachMarkersCornerOnItsPresetsPlace) {
+  struct Case {
+    float zoom;
+    int size;
+    int mapSize;
+    std::array<juce::Point<int>, 3> corners;
+  };
+  makeMap({{1001001, 0, 1023.0f, 1023.0f, "Far"}, {1001002, 1, 0.0f, 0.0f, "Near"}, {1001003, 2, 511.5f, 3.0f, "Top"}});
+  for (const Case& c : {Case{1.0f, 16, 1024, {{{1023, 1023}, {0, 0}, {511, 3}}}},
+                        Case{2.0f, 32, 2048, {{{2046, 2046}, {0, 0}, {1023, 6}}}},
+                        Case{0.5f, 8, 512, {{{511, 511}, {0, 0}, {255, 1}}}},
+                        Case{5.0f, 32, 5120, {{{5115, 5115}, {0, 0}, {2557, 15}}}}}) {
+    map->setZoomFactor(c.zoom);
+    EXPECT_EQ(map->getWidth(), c.mapSize) << c.zoom;
+    EXPECT_EQ(map->getHeight(), c.mapSize) << c.zoom;
+    for (size_t i = 0; i < c.corners.size(); ++i) {
+      EXPECT_EQ(marker(i).getBounds(), juce::Rectangle<int>(c.corners[i].x, c.corners[i].y, c.size, c.size))
+          << "zoom " << c.zoom << ", marker " << i;
+      EXPECT_EQ(marker(i).zoomFactor(), c.zoom);
+    }
+  }
+}
+
+TEST_F(CPresetMapComponentTest, TheFilterHidesMarkersAndAHighlightedPresetShowsThroughIt) {
+  makeMap({{1001001, 1, 10.0f, 10.0f, "PadA"}, {1001002, 2, 50.0f, 10.0f, "BassA"}, {1001003, 1, 90.0f, 10.0f, "PadB"},
+           {1001004, 2, 130.0f, 10.0f, "BassB"}});
+  map->updateInstVisibility(1 << 1);
+  EXPECT_TRUE(marker(0).isVisible() && marker(2).isVisible());
+  EXPECT_FALSE(marker(1).isVisible() || marker(3).isVisible());
+
+  map->highlightPreset(marker(3).entry());
+  EXPECT_TRUE(marker(3).isVisible());
+  EXPECT_TRUE(marker(3).getToggleState());
+  EXPECT_FALSE(marker(1).isVisible());
+  for (size_t i : {0u, 1u, 2u}) EXPECT_FALSE(marker(i).getToggleState()) << i;
+
+  // A click near the hidden marker ignores it: only the pads are corners.
+  std::array<const CPresetCacheEntry*, 4> entries{};
+  std::array<juce::Point<float>, 4> points{};
+  map->setZoomFactor(1.0f);
+  map->updateInstVisibility(1 << 1);
+  map->findNearestPresets(58, 18, entries, points);
+  EXPECT_EQ(entries[0], marker(0).entry());
+  EXPECT_EQ(entries[1], marker(2).entry());
+  EXPECT_EQ(entries[2], nullptr);
+}
+
+TEST_F(CPresetMapComponentTest, AHighlightedMarkerIsOutlinedInRed) {
+  struct Case {
+    bool toggled;
+    juce::Colour outline;
+  };
+  for (const Case c : {Case{false, juce::Colour(76, 76, 76)}, Case{true, juce::Colours::red}}) {
+    PresetMapButton square(nullptr, 1);
+    square.setSize(16, 16);
+    square.setToggleState(c.toggled, juce::dontSendNotification);
+    juce::Image image(juce::Image::ARGB, 16, 16, true);
+    juce::Graphics g(image);
+    square.paintButton(g, false, false);
+    // The outline, 2 pixels wide, runs along x = 1 over the fill.
+    EXPECT_EQ(image.getPixelAt(1, 8).getARGB(), c.outline.getARGB()) << c.toggled;
+    // Inside, the type's colour shows through the gradient: a green pad.
+    const juce::Colour inside = image.getPixelAt(8, 8);
+    EXPECT_GT(inside.getGreen(), inside.getRed()) << c.toggled;
+  }
+}
+
+TEST_F(CPresetMapComponentTest, APressOnTheEmptyMapLoadsTheFourNearestAndMorphsBetweenThem) {
+  makeMap(row(6));
+  map->setZoomFactor(1.0f);
+  ComponentPointer pointer(*map);
+  // Between P1 (40, 100) and P2 (80, 100): nearest P1, P2, P0, P3.
+  pointer.press({68, 108}, juce::ModifierKeys::leftButtonModifier);
+  EXPECT_EQ(instrument.loaded, (std::vector<int>{1001001, 1001002, 1001003, 1001004}));
+  for (int corner = 0; corner < 4; ++corner) {
+    ASSERT_NE(map->corner(corner), nullptr);
+    const size_t index = static_cast<size_t>(map->corner(corner)->id - 1001001);
+    EXPECT_EQ(FakeInstrument::get(map->cornerProgramme(corner), kMarkParameter), markOf(index)) << corner;
+  }
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(marker(i).getToggleState(), i < 4) << i;
+  // The whole mix became the instrument's programme once, under the process lock.
+  EXPECT_EQ(instrument.locksSeenBySetChunk, std::vector<int>{1});
+  EXPECT_EQ(instrument.getProcessLock()->load(), 0);
+  const float mixed = FakeInstrument::get(instrument.current, kMarkParameter);
+  EXPECT_GT(mixed, markOf(0));
+  EXPECT_LT(mixed, markOf(3));
+  EXPECT_TRUE(map->isMorphing());
+  pointer.release({68, 108});
+  EXPECT_TRUE(map->isTrailShown());
+  // The browser's next highlight takes the trail away.
+  map->highlightPreset(map->corner(0));
+  EXPECT_FALSE(map->isTrailShown());
+}
+
+TEST_F(CPresetMapComponentTest, WithFewerThanTwoVisibleMarkersAPressDoesNothing) {
+  makeMap({{1001001, 1, 10.0f, 10.0f, "Pad"}, {1001002, 2, 50.0f, 10.0f, "Bass"}});
+  map->updateInstVisibility(1 << 1);
+  ComponentPointer pointer(*map);
+  pointer.press({300, 300}, juce::ModifierKeys::leftButtonModifier);
+  pointer.release({300, 300});
+  EXPECT_TRUE(instrument.loaded.empty());
+  EXPECT_TRUE(instrument.locksSeenBySetChunk.empty());
+  EXPECT_FALSE(map->isTrailShown());
+}
+
+TEST_F(CPresetMapComponentTest, AClickOnAMarkerSelectsItsPreset) {
+  makeMap(row(3));
+  map->setZoomFactor(1.0f);
+  ComponentPointer pointer(*map);
+  pointer.press({88, 108}, juce::ModifierKeys::leftButtonModifier);
+  pointer.release({88, 108});
+  ASSERT_EQ(selector.selected.size(), 1u);
+  EXPECT_EQ(selector.selected[0], marker(2).entry());
+  EXPECT_TRUE(instrument.loaded.empty());
+}
+
+TEST_F(CPresetMapComponentTest, ThePopupMenuOffersTheRebuild) {
+  makeMap(row(3));
+  ComponentPointer pointer(*map);
+  ui.answerMenu({"Rebuild map..."});
+  ui.answerDialog("Cancel");
+  pointer.press({300, 300}, juce::ModifierKeys::rightButtonModifier);
+  pointer.release({300, 300});
+  ASSERT_NE(ui.lastMenu(), nullptr);
+  ASSERT_EQ(ui.lastMenu()->menu.items.size(), 1u);
+  EXPECT_EQ(ui.lastMenu()->menu.items[0].title, "Rebuild map...");
+  ASSERT_EQ(ui.records().size(), 2u);
+  EXPECT_EQ(ui.records()[1].title, "Rebuild Preset Map");
+  EXPECT_EQ(selector.reloads, 0);
+  EXPECT_TRUE(instrument.loaded.empty());
+  EXPECT_TRUE(ui.takeFailures().empty());
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// Runs the built command-line tools as a user would, each test in a fresh working folder under
+// TMPDIR that is also the data folder, and keeps what they print on each stream apart.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ToolRun {
+  int exit = -1;
+  std::string out;
+  std::string err;
+
+  // The first line of the error stream, without its line end.
+  std::string firstErrorLine() const { return err.substr(0, err.find('\n')); }
+};
+
+class ToolHarness {
+ public:
+  ToolHarness();
+  ~ToolHarness();
+  ToolHarness(const ToolHarness&) = delete;
+  ToolHarness& operator=(const ToolHarness&) = delete;
+
+  // Runs build/bin/TOOL with the arguments in the working folder.
+  ToolRun run(const std::string& tool, const std::vector<std::string>& arguments) const;
+
+  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path file(const std::string& relative) const { return folder_ / relative; }
+  void write(const std::string& relative, const std::string& content) const;
+  std::string read(const std::string& relative) const;
+  // Every entry below the working folder, with the content of the files: a picture of the disk
+  // for checking that a refused command changed nothing.
+  std::string snapshot() const;
+
+  static std::string module(const char* name);
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// A command line split at its spaces, as a shell splits one without quotes.
+std::vector<std::string> words(const std::string& line);

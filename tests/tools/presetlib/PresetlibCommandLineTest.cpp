@@ -1,0 +1,103 @@
+// presetlib run as a program with good and bad command lines: exit status, the first line of the
+// message, and a library left as it was by every refused command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/tools/ToolHarness.h"
+
+namespace {
+
+class PresetlibCommandLineTest : public ::testing::Test {
+ protected:
+  ToolRun presetlib(const std::string& line) { return tool.run("presetlib", words(line)); }
+  ToolHarness tool;
+};
+
+TEST_F(PresetlibCommandLineTest, RefusalsSayWhyAndLeaveTheLibraryAsItWas) {
+  ASSERT_EQ(presetlib("--data lib --create new bank Mine").exit, 0);
+  ASSERT_EQ(presetlib("--data lib new preset 0/0 Lead").out, "Lead\n");
+  tool.write("file", "");
+  const std::string rule = "a name is 1 to 127 bytes from '!' to 'z' (no spaces, no accents, none of { | } ~)";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit;
+    std::string firstLine;
+  };
+  const std::vector<std::string> twoWords = {"--data", "lib", "new", "bank", "two words"};
+  const Case cases[] = {
+      {{}, 2, "presetlib: missing --data DIR (see presetlib --help)"},
+      {words("list"), 2, "presetlib: missing --data DIR (see presetlib --help)"},
+      {words("--data"), 2, "presetlib: --data needs a folder (see presetlib --help)"},
+      {words("--data lib"), 2, "presetlib: missing COMMAND (see presetlib --help)"},
+      {words("--data lib --data lib list"), 2, "presetlib: --data is given twice (see presetlib --help)"},
+      {words("--data lib --force list"), 2, "presetlib: unknown option '--force' (see presetlib --help)"},
+      {words("--data lib frobnicate"), 2, "presetlib: unknown command 'frobnicate' (see presetlib --help)"},
+      {words("--data lib list extra"), 2, "presetlib: list takes no arguments (see presetlib --help)"},
+      {words("--data lib new"), 2,
+       "presetlib: new takes bank NAME, sub-bank B NAME or preset B/S NAME (see presetlib --help)"},
+      {words("--data lib new preset 0 X"), 2, "presetlib: address '0' is not B/S (indices from 0) (see presetlib --help)"},
+      {words("--data lib new sub-bank 0/0 X"), 2,
+       "presetlib: address '0/0' is not B (indices from 0) (see presetlib --help)"},
+      {words("--data lib rename 0/x X"), 2,
+       "presetlib: address '0/x' is not B, B/S or B/S/P (indices from 0) (see presetlib --help)"},
+      {words("--data lib delete 0/-1"), 2,
+       "presetlib: address '0/-1' is not B, B/S or B/S/P (indices from 0) (see presetlib --help)"},
+      {words("--data lib delete 1/2/3/4"), 2,
+       "presetlib: address '1/2/3/4' is not B, B/S or B/S/P (indices from 0) (see presetlib --help)"},
+      {words("--data lib cache"), 2, "presetlib: cache takes dump (see presetlib --help)"},
+      {words("--data missing list"), 2,
+       "presetlib: --data missing: no such folder (give --create to start a library there)"},
+      {words("--data file list"), 2, "presetlib: --data file: not a folder"},
+      {twoWords, 1, "presetlib: cannot name a bank 'two words': " + rule},
+      {words("--data lib rename 0/0/1 Bad{"), 1, "presetlib: cannot name a preset 'Bad{': " + rule},
+      {words("--data lib new sub-bank 0 " + std::string(128, 'x')), 1,
+       "presetlib: cannot name a sub-bank '" + std::string(40, 'x') + "...': " + rule},
+      {words("--data lib delete 3"), 1, "presetlib: no bank 3: the library has banks 0 to 0 (presetlib list shows them)"},
+      {words("--data lib new preset 0/4 X"), 1,
+       "presetlib: no sub-bank 4: bank 0 has sub-banks 0 to 0 (presetlib list shows them)"},
+      {words("--data lib rename 0/0/7 X"), 1,
+       "presetlib: no preset 7: sub-bank 0/0 has presets 0 to 1 (presetlib list shows them)"},
+  };
+  const std::string before = tool.snapshot();
+  for (const Case& c : cases) {
+    const ToolRun run = tool.run("presetlib", c.arguments);
+    std::string line;
+    for (const std::string& word : c.arguments) line += word + " ";
+    EXPECT_EQ(run.exit, c.exit) << line;
+    EXPECT_EQ(run.firstErrorLine(), c.firstLine) << line;
+    EXPECT_EQ(run.out, "") << line;
+    EXPECT_EQ(tool.snapshot(), before) << line;
+  }
+  EXPECT_FALSE(std::filesystem::exists(tool.file("missing")));
+}
+
+TEST_F(PresetlibCommandLineTest, CreateStartsALibraryAndAddressesFollowTheSortedOrder) {
+  ASSERT_EQ(presetlib("--data new/lib --create list").exit, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(tool.file("new/lib")));
+  ASSERT_EQ(presetlib("--data new/lib new bank Zed").exit, 0);
+  ASSERT_EQ(presetlib("--data new/lib new bank Alpha").exit, 0);
+  // Alpha sorts first, so Zed, made first, is bank 1 now.
+  const ToolRun list = presetlib("--data new/lib list");
+  EXPECT_EQ(list.exit, 0);
+  EXPECT_EQ(list.out, "0 Alpha\n0/0 Default0\n0/0/0 Default0\n1 Zed\n1/0 Default0\n1/0/0 Default0\n");
+  // Renamed Zulu, Alpha moves behind Zed: the same address names another bank.
+  EXPECT_EQ(presetlib("--data new/lib rename 0 Zulu").exit, 0);
+  EXPECT_EQ(presetlib("--data new/lib list").out,
+            "0 Zed\n0/0 Default0\n0/0/0 Default0\n1 Zulu\n1/0 Default0\n1/0/0 Default0\n");
+}
+
+TEST_F(PresetlibCommandLineTest, HelpGoesToStandardOutput) {
+  for (const char* line : {"--help", "-h", "--data lib list --help"}) {
+    const ToolRun run = presetlib(line);
+    EXPECT_EQ(run.exit, 0) << line;
+    EXPECT_EQ(run.err, "") << line;
+    EXPECT_EQ(run.out.rfind("usage: presetlib --data DIR [--create] COMMAND", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("sorted order"), std::string::npos);
+    EXPECT_NE(run.out.find("exit status:"), std::string::npos);
+  }
+}
+
+}  // namespace

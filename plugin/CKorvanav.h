@@ -15,6 +15,7 @@
 #include "controlmaps/MidiNRPNListener.h"
 #include "engine/CKorvana.h"
 #include "engine/ParamKorvana.h"
+#include "gui/editor/KorvanavEditor.h"
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/Conversion.h"
 #include "plugin/EngineQueue.h"
@@ -45,7 +46,8 @@ class CKorvanav : public AudioEffectX,
                   public ControlMapHandler,
                   public PresetTreeListener,
                   private Conversion::Client,
-                  private PresetNavigation::Host {
+                  private PresetNavigation::Host,
+                  private KorvanavEditorHost {
  public:
   static constexpr VstInt32 kProgramCount = 1;
   static constexpr VstInt32 kHostParameterCount = 118;
@@ -211,15 +213,17 @@ class CKorvanav : public AudioEffectX,
   void getProgramName(char* name) override;
   void setProgramName(char* name) override;
   VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
-  bool isRunningDXI();
-  bool isRunningRTAS();
+  bool isRunningDXI() override;
+  bool isRunningRTAS() override;
   bool isRunningMAS();
   bool isRunningFL4();
   bool isRunningLogic();
   bool isRunningAudioUnit();
-  void getViewPosition(int64_t& x, int64_t& y) const;
+  void getViewPosition(int64_t& x, int64_t& y) const override;
   bool setViewPosition(int64_t x, int64_t y);
-  void IdleFunction();
+  void IdleFunction() override;
+  std::string editionSuffix() const override;
+  KorvanavEditor* getKorEditor() const { return korEditor_; }
 
   // The instrument as the sound map sees it (CKorvanavSoundMap.cpp).
   float getParameterWeight(int id) const override;
@@ -320,6 +324,8 @@ class CKorvanav : public AudioEffectX,
   ParamProgramme chunk_{};
   CablePanneau panneau_{engineQueue_, conversion_.live()};
   ParametreTextes textes_;
+  // The editor, owned by the base (setEditor); null once the destructor has deleted it.
+  KorvanavEditor* korEditor_ = nullptr;
   int64_t viewX_ = 0;
   int64_t viewY_ = 0;
 

@@ -95,8 +95,9 @@ bool CKorvanav::getOutputProperties(VstInt32 index, VstPinProperties* properties
   return true;
 }
 
-// The editor hears of every write once it exists; until then nobody listens.
-void CKorvanav::parameterEchoed(int, float) {}
+void CKorvanav::parameterEchoed(int id, float value) {
+  if (korEditor_ != nullptr) korEditor_->setParameter(id, value);
+}
 
 // The selector conversion may ask on the audio thread: these never wait for the tree's lock.
 int64_t CKorvanav::subBankCount(int64_t file) { return navigation_.subBankCountNoWait(file); }

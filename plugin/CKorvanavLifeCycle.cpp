@@ -71,6 +71,8 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
   SynthetiseurDefaut();
   conversion_.applyProgramme();
   startPresets();
+  korEditor_ = new KorvanavEditor(this, this, this);
+  setEditor(korEditor_);
 }
 
 CKorvanav::~CKorvanav() {
@@ -78,6 +80,10 @@ CKorvanav::~CKorvanav() {
   // in progress must reach the engine directly rather than wait for blocks that never come.
   engineQueue_.audioStopped();
   presetLoader_.stop();
+  // The editor's window objects must go while the GUI layer still runs: before the last
+  // instance stops it below.
+  korEditor_ = nullptr;
+  setEditor(nullptr);
   engine_.Fin();
   detachSharedObjects();
   // The last instance's release writes what is still pending.

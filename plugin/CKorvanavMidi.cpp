@@ -160,6 +160,12 @@ void CKorvanav::TraitEvenement(int key, int velocity, int) {
   message.Velocite = velocity;
   message.Etat = velocity != 0 ? kEtatNoteOn : kEtatNoteOff;
   sendEngineMessage(message, kCodeNote);
+  if (korEditor_ == nullptr) return;
+  if (message.Etat == kEtatNoteOn) {
+    korEditor_->sendNoteOn(key);
+  } else {
+    korEditor_->sendNoteOff(key);
+  }
 }
 
 int64_t CKorvanav::GetEtatMidi() { return midiActivity_.exchange(false) ? 1 : 0; }

@@ -93,12 +93,15 @@ void CKorvanav::loadFirstProgramme() {
 }
 
 void CKorvanav::loadRequestedPreset() {
-  // The tree's lock before the batch, as in every load: the two are always taken in this order.
-  std::lock_guard<std::recursive_mutex> treeLock(PresetTree::Lock());
-  const EngineBatch batch(engineQueue_);
-  // Read when the load starts, so the latest of several requests wins.
-  const RequestedSelection::Indices wanted = requestedSelection_.load();
-  navigation_.loadRequestedPreset(wanted.file, wanted.subBank, wanted.preset);
+  {
+    // The tree's lock before the batch, as in every load: the two are always taken in this order.
+    std::lock_guard<std::recursive_mutex> treeLock(PresetTree::Lock());
+    const EngineBatch batch(engineQueue_);
+    // Read when the load starts, so the latest of several requests wins.
+    const RequestedSelection::Indices wanted = requestedSelection_.load();
+    navigation_.loadRequestedPreset(wanted.file, wanted.subBank, wanted.preset);
+  }
+  programChanged();
 }
 
 void CKorvanav::finishRequestedLoadsOffline() {

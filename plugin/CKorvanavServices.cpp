@@ -17,6 +17,9 @@ constexpr VstInt32 fourCharacters(const char (&code)[5]) {
 
 // The maker's private selector and its questions.
 constexpr VstInt32 kPrivateSelector = fourCharacters("OstX");
+// A host's mouse-wheel step for the editor: index 'stCA', value 'Whee', the distance in opt.
+constexpr VstInt32 kEditorSelector = fourCharacters("stCA");
+constexpr VstIntPtr kWheelSelector = fourCharacters("Whee");
 constexpr int kAskVersion = 0;
 constexpr int kAskLongName = 25;
 constexpr int kAskIdentity = -1;
@@ -93,6 +96,7 @@ void CKorvanav::setProgramName(char* name) {
 }
 
 VstIntPtr CKorvanav::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  if (index == kEditorSelector) return korEditor_ != nullptr && value == kWheelSelector && korEditor_->onWheel(opt) ? 1 : 0;
   if (index != kPrivateSelector) return 0;
   // The question travels as a float; compared whole so that no host value is ever converted badly.
   const float question = std::trunc(opt);
@@ -139,3 +143,5 @@ bool CKorvanav::setViewPosition(int64_t x, int64_t y) {
 }
 
 void CKorvanav::IdleFunction() { engine_.IdleFonction(); }
+
+std::string CKorvanav::editionSuffix() const { return identity_.isSynth ? "" : " EFX"; }

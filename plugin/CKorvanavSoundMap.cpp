@@ -107,10 +107,13 @@ void CKorvanav::setParameterValue(int id, ParamProgramme* programme, float value
   }
 }
 
-// The editor hears of programme changes once it exists; until then nobody listens.
-void CKorvanav::programChanged() {}
+void CKorvanav::programChanged() {
+  if (korEditor_ != nullptr) korEditor_->programChanged();
+}
 
-void CKorvanav::closeSoundMap() {}
+void CKorvanav::closeSoundMap() {
+  if (korEditor_ != nullptr) korEditor_->removeSoundMapWindow();
+}
 
 // Every id the walk gives names an existing preset: empty sub-banks and banks are skipped. The
 // last bank file is the "All" bank, whose presets the walk meets in their own banks.

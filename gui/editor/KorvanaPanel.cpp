@@ -3,6 +3,7 @@
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaSequencerPanel.h"
+#include "gui/editor/KorvanaSynthPanel.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/BitmapManager.h"
@@ -33,6 +34,9 @@ KorvanaPanel::KorvanaPanel(AFrame* frame, InstrumentInterface* instrument, Korva
     : APanel(instrument, gui), frame_(frame) {
   frame_->setContentPanel(this);
   gui->setRootPanel(this);
+  synthPanel_ = new KorvanaSynthPanel(instrument, gui, jacks);
+  placePanel(synthPanel_, L::PanelId::Synthesizer);
+  addComponent(synthPanel_);
   sequencerPanel_ = new KorvanaSequencerPanel(instrument, gui, jacks);
   placePanel(sequencerPanel_, L::PanelId::Sequencer);
   addComponent(sequencerPanel_);

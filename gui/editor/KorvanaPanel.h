@@ -19,6 +19,7 @@ class KorvanaGuiInterface;
 class KorvanaJackFactory;
 class KorvanaKeyboardPanel;
 class KorvanaSequencerPanel;
+class KorvanaSynthPanel;
 
 class KorvanaPanel : public APanel, public AParameterReceptor {
  public:
@@ -41,12 +42,14 @@ class KorvanaPanel : public APanel, public AParameterReceptor {
   void setParameter(int id, float value) override;
   void setHighlight(float) override {}
 
+  KorvanaSynthPanel* getSynthPanel() const { return synthPanel_; }
   KorvanaSequencerPanel* getSequencerPanel() const { return sequencerPanel_; }
   KorvanaKeyboardPanel* getKeyboardPanel() const { return keyboardPanel_; }
 
  private:
   CBitmap* background_ = nullptr;
   int skin_ = 0;
+  KorvanaSynthPanel* synthPanel_ = nullptr;
   KorvanaSequencerPanel* sequencerPanel_ = nullptr;
   KorvanaKeyboardPanel* keyboardPanel_ = nullptr;
   AFrame* frame_;

@@ -152,11 +152,12 @@ std::string readText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A start binds the preferences file of the data folder and imports the old MIDI template once,
+// A start binds the preferences file of the data folder (the editor reads its window settings there,
+// which stores their defaults) and imports the old MIDI template once,
 // into a control map of its own; a later start leaves that map alone.
 TEST_F(VsthostTest, AStartKeepsPreferencesAndImportsTheOldMidiTemplateOnce) {
   ASSERT_EQ(vsthost("info " + module("Korvanav2.so")).status, 0);
-  EXPECT_EQ(readText(file("KORVANA2.prefs")), "configimported:1\r\n");
+  EXPECT_EQ(readText(file("KORVANA2.prefs")), "configimported:1\r\nwindowheight:527\r\npage:2\r\n");
 
   const fs::path withTemplate = file("with-template");
   setenv("KORVANAV2_DATA_DIR", withTemplate.c_str(), 1);
@@ -168,7 +169,7 @@ TEST_F(VsthostTest, AStartKeepsPreferencesAndImportsTheOldMidiTemplateOnce) {
   for (const char* part : {"type=\"cc\" id=\"7\"", "param=\"0\"", "type=\"nrpn\" id=\"200\"", "param=\"1\""}) {
     EXPECT_NE(imported.find(part), std::string::npos) << part << " in " << imported;
   }
-  EXPECT_EQ(readText(withTemplate / "KORVANA2.prefs"), "configimported:1\r\n");
+  EXPECT_EQ(readText(withTemplate / "KORVANA2.prefs"), "configimported:1\r\nwindowheight:527\r\npage:2\r\n");
 
   std::ofstream(withTemplate / "save" / "controlMidi") << "WIDTH_OSC1 9\n";
   ASSERT_EQ(vsthost("info " + module("Korvanav2.so")).status, 0);

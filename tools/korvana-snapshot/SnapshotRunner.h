@@ -13,6 +13,7 @@
 struct RunOptions {
   std::string scene;
   std::string dataFolder;  // empty: a fresh temporary folder
+  bool effectBuild = false;
   int knobMode = 0;
   bool window = false;
   double seconds = 0.0;

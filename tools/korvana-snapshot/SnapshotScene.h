@@ -25,6 +25,7 @@ struct SceneSession {
   ScriptedUiService* ui = nullptr;
   int knobMode = 0;             // as a host sets it: 0 circular, 2 linear
   std::string scratchFolder;    // a private temporary folder, removed when the tool ends
+  bool effectBuild = false;     // scenes on the plug-in: the effect build's identity
 };
 
 class SnapshotScene {

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvana-snapshot --scene NAME [--data DIR] [--knob-mode circular|linear] [--do \"STEP; ...\"]\n"
+    "usage: korvana-snapshot --scene NAME [--data DIR] [--effect] [--knob-mode circular|linear] [--do \"STEP; ...\"]\n"
     "                        [--script FILE] [--out FILE.png]\n"
     "                        [--window --seconds S [--screenshot FILE.png]]\n"
     "       korvana-snapshot --list-scenes\n"
@@ -25,7 +25,8 @@ constexpr const char* kHelp =
     "bytes; with --window it opens in an X11 window made as a host makes one (real clock, 30 host idles a\n"
     "second, steps injected with XTest) and --screenshot takes the screen's pixels after S seconds.\n"
     "Questions (menus, message boxes, text entries, dialogs) are answered from the steps' queue. Data\n"
-    "goes to a fresh temporary folder unless --data DIR is given.\n\n"
+    "goes to a fresh temporary folder unless --data DIR is given. The scenes on the plug-in object\n"
+    "(editor, root) make the instrument build, or the effect build with --effect.\n\n"
     "Steps (one a line in --script files, or separated by \";\"; P is X Y or @NAME or @NAME.tl, with an\n"
     "optional +DX,DY, apart or attached (@knob0+0,-64); MODS among right, shift, alt, ctrl; texts with\n"
     "blanks, \";\" or \"/\" in double quotes):\n"
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
       steps.insert(steps.end(), more.begin(), more.end());
     } else if (arg == "--out") {
       options.out = value;
+    } else if (arg == "--effect") {
+      options.effectBuild = true;
     } else if (arg == "--window") {
       options.window = true;
     } else if (arg == "--seconds") {

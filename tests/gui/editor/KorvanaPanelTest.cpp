@@ -7,6 +7,7 @@
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaSequencerPanel.h"
+#include "gui/editor/KorvanaSynthPanel.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/CBitmap.h"
@@ -52,8 +53,10 @@ TEST_F(RootPanelTest, HoldsTheInstrumentPanelsOneAboveTheOther) {
   EXPECT_EQ(frame->getContentPanel(), panel);
   EXPECT_EQ(gui.getRootPanel(), panel);
   EXPECT_EQ(panel->getRect(), CRect(0, 0, 920, 1093));
-  ASSERT_EQ(panel->getComponents().size(), 2u);
-  EXPECT_EQ(panel->getComponents()[0], panel->getSequencerPanel());
+  ASSERT_EQ(panel->getComponents().size(), 3u);
+  EXPECT_EQ(panel->getComponents()[0], panel->getSynthPanel());
+  EXPECT_EQ(panel->getComponents()[1], panel->getSequencerPanel());
+  EXPECT_EQ(panel->getSynthPanel()->getRect(), CRect(0, 53, 920, 543));
   EXPECT_EQ(panel->getSequencerPanel()->getRect(), CRect(0, 543, 920, 823));
   // The keyboard panel ends on the root panel's last row.
   EXPECT_EQ(panel->getKeyboardPanel()->getRect(), CRect(0, 823, 920, 1093));

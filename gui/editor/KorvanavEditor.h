@@ -1,0 +1,133 @@
+#pragma once
+// The plug-in's editor window: 920 pixels wide, a 27-row toolbar strip at the top and below it a
+// vertically scrolled view of the 920 × 1093 root panel. Three pages choose what shows: the top
+// of the panel (page 0), its bottom (page 1) or all of it at a height the user chooses (page 2).
+//
+// The plug-in creates one editor in its constructor and deletes it first in its destructor. Each
+// open builds a fresh set of window objects (instrument interface, GUI interface, frame control,
+// root panel) and re-reads the preferences "windowheight" and "page"; each close stores them and
+// deletes the set.
+//
+// Threads: open, close, idle and the destructor run on the host's GUI thread. The plug-in calls
+// setParameter, the note calls and programChanged on whatever thread made the change. Echoes
+// from other threads wait in the editor's pending set (never dropped) and reach the receptors at
+// the next idle; their preset-modified mark, the notes and programChanged only try the teardown
+// lock (held by open and close while they build or delete the window objects) and are dropped
+// while it is held or while the window closes.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "gui/toolkit/PendingEchoes.h"
+#include "platform/gui/AEffGUIEditor.h"
+#include "platform/gui/CControl.h"
+
+class AFrame;
+class InstrumentInterface;
+class KorvanaGuiInterface;
+class KorvanaPanel;
+class VstInstInterface;
+
+// What the editor needs of its plug-in besides the instrument's own interface.
+class KorvanavEditorHost {
+ public:
+  virtual bool isRunningDXI() = 0;
+  virtual bool isRunningRTAS() = 0;
+  // Where the host last placed the view, in its window.
+  virtual void getViewPosition(int64_t& x, int64_t& y) const = 0;
+  // The plug-in's share of the editor's work pass.
+  virtual void IdleFunction() = 0;
+  // "" for the instrument, " EFX" for the effect build (the About box's title).
+  virtual std::string editionSuffix() const = 0;
+
+ protected:
+  ~KorvanavEditorHost() = default;
+};
+
+class KorvanavEditor : public AEffGUIEditor, public CControlListener {
+ public:
+  static constexpr int kWidth = 920;
+  static constexpr int kPageHeight = 527;
+  static constexpr int kDxiStartHeight = 1120;
+  static constexpr int kRtasHeight = 1220;
+  static constexpr int kHeightStep = 40;
+  static constexpr int kTopScroll = 35;
+  static constexpr int kBottomScroll = 551;
+  // Ids the editor acts on: the pages, the preferred height, the skin.
+  static constexpr int kShowTopId = 273;
+  static constexpr int kShowBottomId = 274;
+  static constexpr int kShowAllId = 275;
+  static constexpr int kGrowId = 276;
+  static constexpr int kShrinkId = 277;
+  // Echoes of ids from here up highlight the control of id − kHighlightBase.
+  static constexpr int kHighlightBase = 100000;
+  // Every id that can echo: the programme's, then the editor's own up to 280.
+  static constexpr int kEchoIdCount = 281;
+
+  KorvanavEditor(AudioEffectX* effect, VstInstInterface* plugin, KorvanavEditorHost* host);
+  ~KorvanavEditor() override;
+
+  bool open(void* parentWindow) override;
+  void close() override;
+  void idle() override;
+  bool onKeyDown(VstKeyCode& key) override;
+  bool onWheel(float distance) override;
+  // Every parameter change of the plug-in, on any thread.
+  void setParameter(VstInt32 id, float value) override;
+  void valueChanged(CControl*) override {}
+
+  // The plug-in loaded or selected a preset: it matches its stored form again. Any thread.
+  void programChanged();
+  // The notes the plug-in gives the engine; -1 ends them all. Any thread.
+  void sendNoteOn(int note);
+  void sendNoteOff(int note);
+  // The sound-map window lives on the toolbar, which is not built yet: nothing to remove.
+  void removeSoundMapWindow() {}
+
+  void setPage(int page, bool deferred);
+  void setSizeHeight(int height);
+  void increasePrefSizeHeight(int delta);
+
+  int getPage() const { return page_; }
+  int getPreferredHeight() const { return preferredHeight_; }
+  int getScrollOffset() const;
+  KorvanaPanel* getRootPanel() const { return rootPanel_; }
+  AFrame* getFrameControl() const { return frameControl_; }
+  KorvanaGuiInterface* getGuiInterface() const { return gui_.get(); }
+
+ private:
+  // The thread that opened the window last; before any open, no thread is.
+  bool onGuiThread() const;
+  void createComponents(int x, int y);
+  void readPreferences();
+  // The window objects go, in the order their links require. Under the teardown lock.
+  void deleteWindowObjects();
+  // The GUI thread's form of an echo: fan-out, mark, editor-only ids.
+  void applyOnGuiThread(int id, float value);
+  void workPass(int64_t now);
+
+  VstInstInterface* plugin_;
+  KorvanavEditorHost* host_;
+  std::unique_ptr<InstrumentInterface> instrument_;
+  std::unique_ptr<KorvanaGuiInterface> gui_;
+  KorvanaPanel* rootPanel_ = nullptr;
+  AFrame* frameControl_ = nullptr;
+  int sessionCountdown_ = 40;
+  int height_ = kPageHeight;
+  int savedHeight_ = kPageHeight;
+  int preferredHeight_ = kPageHeight;
+  int page_ = 2;
+  bool resizePending_ = false;
+  int64_t lastWorkTime_ = 0;
+  int64_t lastFrameIdleTime_ = 0;
+  std::atomic<bool> closing_{false};
+  std::atomic<bool> guiThreadKnown_{false};
+  bool opening_ = false;
+  int pendingPage_ = 2;
+  bool pagePending_ = false;
+  std::recursive_mutex teardownLock_;
+  PendingEchoes echoes_{kEchoIdCount};
+};

@@ -1,0 +1,124 @@
+// The editor window opened and closed on a host GUI thread while the host's audio thread plays
+// notes, ends them all, automates and changes programs of a small library.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "gui/editor/KorvanaKeyboardComponent.h"
+#include "gui/editor/KorvanaKeyboardPanel.h"
+#include "gui/editor/KorvanaPanel.h"
+#include "plugin/Parametres.h"
+#include "tests/plugin/CKorvanavTestHost.h"
+
+// JUCE's own message-queue internals race benignly in TSan's eyes.
+extern "C" const char* __tsan_default_suppressions() { return "race:juce::\n"; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned char kNoteOn = 0x90;
+constexpr unsigned char kNoteOff = 0x80;
+constexpr unsigned char kController = 0xB0;
+constexpr unsigned char kAllNotesOff = 123;
+constexpr unsigned char kProgramChange = 0xC0;
+constexpr int64_t kBlock = 128;
+
+int threadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+bool threadCountReturnsTo(int baseline) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (threadCount() != baseline) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class KorvanavEditorThreadTest : public CKorvanavFixture {
+ protected:
+  void write(const std::string& relative, const std::string& text) {
+    const fs::path file = dataFolder.path() / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  void layOutLibrary() {
+    write("save/P0/NomPreset", "Lib");
+    write("save/P0/B0/NomBanque", "Sub");
+    write("save/P0/B0/I0/NomInstrument", "A");
+    write("save/P0/B0/I0/Parametres", "VOLUME_GENERAL 2.000000e-01\n");
+    write("save/P0/B0/I1/NomInstrument", "B");
+    write("save/P0/B0/I1/Parametres", "VOLUME_GENERAL 7.000000e-01\n");
+  }
+  VstIntPtr dispatch(EffectOpcode opcode, void* ptr = nullptr) {
+    AEffect* effect = plugin->getAeffect();
+    return effect->dispatcher(effect, static_cast<VstInt32>(opcode), 0, 0, ptr, 0.0f);
+  }
+};
+
+TEST_F(KorvanavEditorThreadTest, OpeningAndClosingAHundredTimesMeetsAutomationNotesAndProgramChanges) {
+  // A sanitizer may start a helper thread of its own at the process's first thread: start one first.
+  std::thread([] {}).join();
+  const int baseline = threadCount();
+  layOutLibrary();
+  create();
+  std::atomic<bool> guiDone{false};
+  std::thread gui([&] {
+    for (int round = 0; round < 100; ++round) {
+      dispatch(EffectOpcode::EditOpen);
+      for (int i = 0; i < 3; ++i) dispatch(EffectOpcode::EditIdle);
+      dispatch(EffectOpcode::EditClose);
+    }
+    guiDone = true;
+  });
+  for (int block = 0; !guiDone; ++block) {
+    std::vector<TimedEvent> events;
+    const unsigned char key = static_cast<unsigned char>(48 + block % 24);
+    if (block % 2 == 0) events.push_back({0, kNoteOn, key, 100});
+    if (block % 2 == 1) events.push_back({0, kNoteOff, static_cast<unsigned char>(key - 1), 0});
+    if (block % 7 == 0) events.push_back({10, kController, kAllNotesOff, 0});
+    if (block % 11 == 0) events.push_back({20, kProgramChange, static_cast<unsigned char>(block / 11 % 2), 0});
+    render(kBlock, kBlock, events);
+    plugin->setParameter(ParamId::WIDTH_OSC1, static_cast<float>(block % 100) / 100.0f);
+  }
+  gui.join();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (plugin->presetLoadOutstanding()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    render(kBlock, kBlock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  // Still a working editor: a note from the audio thread lights its key, all-notes-off clears it.
+  std::atomic<bool> opened{false};
+  std::atomic<bool> checked{false};
+  std::thread window([&] {
+    dispatch(EffectOpcode::EditOpen);
+    dispatch(EffectOpcode::EditIdle);
+    opened = true;
+    while (!checked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    dispatch(EffectOpcode::EditClose);
+  });
+  while (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  KorvanaKeyboardComponent* keys = plugin->getKorEditor()->getRootPanel()->getKeyboardPanel()->getKeyboard();
+  render(kBlock, kBlock, {{0, kNoteOn, 60, 100}});
+  EXPECT_TRUE(keys->isLit(60));
+  render(kBlock, kBlock, {{0, kController, kAllNotesOff, 0}});
+  EXPECT_FALSE(keys->isLit(60));
+  checked = true;
+  window.join();
+
+  plugin.reset();
+  EXPECT_TRUE(threadCountReturnsTo(baseline));
+}
+
+}  // namespace

@@ -7,7 +7,7 @@
 
 #include "tools/common/RgbPng.h"
 #include "tools/vsthost/EditorSession.h"
-#include "tools/vsthost/NumberWord.h"
+#include "tools/common/NumberText.h"
 
 namespace EditorCommand {
 
@@ -48,7 +48,7 @@ EditorRequest readRequest(const std::vector<std::string>& args, VstInt32 paramet
     if (flag != "--do" && !given.insert(flag).second) throw UsageError{flag + " is given twice"};
     if (flag == "--seconds") {
       const std::string value = valueAfter(args, i);
-      const std::optional<double> seconds = numberWord<double>(value);
+      const std::optional<double> seconds = NumberText::Real(value);
       if (!seconds || !(*seconds > 0.0 && *seconds <= kLongestSeconds)) {
         throw UsageError{"--seconds " + value + ": give a number of seconds above 0 and at most 3600"};
       }
@@ -56,11 +56,11 @@ EditorRequest readRequest(const std::vector<std::string>& args, VstInt32 paramet
       request.seconds = value;
     } else if (flag == "--idle-hz") {
       const std::string value = valueAfter(args, i);
-      const std::optional<int> hz = numberWord<int>(value);
+      const std::optional<int64_t> hz = NumberText::Integer(value);
       if (!hz || *hz < 1 || *hz > kFastestIdleHz) {
         throw UsageError{"--idle-hz " + value + ": give a whole number of idles a second from 1 to 1000"};
       }
-      request.timeline.idleHz = *hz;
+      request.timeline.idleHz = static_cast<int>(*hz);
     } else if (flag == "--do") {
       std::string error;
       const int first = static_cast<int>(request.timeline.steps.size()) + 1;
@@ -73,12 +73,12 @@ EditorRequest readRequest(const std::vector<std::string>& args, VstInt32 paramet
       if (i + 1 >= args.size() || args[i + 1].starts_with("--")) throw UsageError{"--print-params needs parameter IDs"};
       while (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
         const std::string& word = args[++i];
-        const std::optional<VstInt32> id = numberWord<VstInt32>(word);
+        const std::optional<int64_t> id = NumberText::Integer(word);
         if (!id || *id < 0 || *id >= parameterCount) {
           throw UsageError{"--print-params: no parameter " + word + " (ids are 0 to " +
                            std::to_string(parameterCount - 1) + ")"};
         }
-        request.printed.push_back(*id);
+        request.printed.push_back(static_cast<VstInt32>(*id));
       }
     } else {
       throw UsageError{"editor: unknown argument " + flag};

@@ -1,12 +1,11 @@
 #include "tools/vsthost/EditorStep.h"
 
-#include <cmath>
 #include <map>
 #include <optional>
 
 #include "tools/common/StepScript.h"
 #include "tools/common/X11Session.h"
-#include "tools/vsthost/NumberWord.h"
+#include "tools/common/NumberText.h"
 
 namespace {
 
@@ -18,15 +17,15 @@ const std::map<std::string, EditorStep::Action> kPointerVerbs = {{"press", Edito
                                                                  {"click", EditorStep::Action::Click}};
 
 std::optional<double> seconds(const std::string& word) {
-  const std::optional<double> value = numberWord<double>(word);
-  if (!value || !std::isfinite(*value) || *value < 0.0) return std::nullopt;
+  const std::optional<double> value = NumberText::Real(word);
+  if (!value || *value < 0.0) return std::nullopt;
   return value;
 }
 
 std::optional<int> coordinate(const std::string& word) {
-  const std::optional<int> value = numberWord<int>(word);
+  const std::optional<int64_t> value = NumberText::Integer(word);
   if (!value || *value < 0 || *value > kLargestCoordinate) return std::nullopt;
-  return value;
+  return static_cast<int>(*value);
 }
 
 // Reads one step; a message saying what is wrong with it otherwise.

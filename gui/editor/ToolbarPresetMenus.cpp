@@ -217,8 +217,8 @@ bool ToolbarPresetMenus::valueChanged(CControl* control, bool& rebuildRequested)
   // A copy: what the choice does may lead to a rebuild.
   const MenuRecord menu = found->second;
   const long entry = std::lround(control->getValue());
-  const Choice choice =
-      entry >= 0 && entry < static_cast<long>(menu.choices.size()) ? menu.choices[static_cast<size_t>(entry)] : Choice::None;
+  const bool listed = entry >= 0 && entry < static_cast<long>(menu.choices.size());
+  const Choice choice = listed ? menu.choices[static_cast<size_t>(entry)] : Choice::None;
   rebuildRequested = carryOut(menu, choice, static_cast<int>(entry));
   return true;
 }

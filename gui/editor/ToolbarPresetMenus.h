@@ -13,7 +13,8 @@
 // value says which entry was chosen.
 //
 // The menus are rebuilt whole from the tree (buildMenuBanks) whenever the tree or the selection
-// changed. Names are kept whole as strings, as long as the tree gives them. GUI thread only.
+// changed. Names are kept as strings, as long as the instrument interface copies them. GUI thread
+// only.
 
 #include <map>
 #include <string>

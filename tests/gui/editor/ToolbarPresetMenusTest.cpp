@@ -458,6 +458,8 @@ TEST_P(ToolbarPresetChoiceTest, DoesWhatTheEntrySaysAndAsksForARebuild) {
     EXPECT_EQ(selection(), c.selected);
   }
   if (*c.holdsEdit != '\0') {
+    // The programme keeps its edits, and the target holds them on disk.
+    EXPECT_EQ(plugin->getParameter(kVolume), kEdited);
     const std::string target = c.holdsEdit;
     const size_t first = target.find('/');
     const size_t second = target.find('/', first + 1);
@@ -493,6 +495,8 @@ const ChoiceCase kChoices[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Entries, ToolbarPresetChoiceTest, ::testing::ValuesIn(kChoices),
-                         [](const ::testing::TestParamInfo<ChoiceCase>& entry) { return std::string(entry.param.name); });
+                         [](const ::testing::TestParamInfo<ChoiceCase>& entry) {
+                           return std::string(entry.param.name);
+                         });
 
 }  // namespace

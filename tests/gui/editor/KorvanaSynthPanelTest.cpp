@@ -19,6 +19,7 @@
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "gui/editor/KorvanaPanelRows.h"
 #include "gui/toolkit/AButton.h"
+#include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/AHitZone.h"
 #include "gui/toolkit/AKickButton.h"
 #include "gui/toolkit/AKnob.h"
@@ -508,6 +509,18 @@ TEST_F(SynthPanelTest, ADeletedPanelLeavesTheRegistryAndTakesItsCurveWindow) {
   delete synth;
   EXPECT_EQ(root->getWindow(), nullptr);
   for (int id : {263, 266, 267, 270}) gui.setParameter(id, 1.0f);
+}
+
+TEST_F(SynthPanelTest, ClosingTheFrameWithTheCurveWindowOpenLeavesNothingBehind) {
+  build();
+  auto* frame = new AFrame(CRect(0, 27, 920, 527), nullptr, 0, nullptr, CPoint(0, 0), nullptr, &instrument, &gui);
+  APanel* owned = root.release();
+  frame->setContentPanel(owned);
+  synth->editCurve(3);
+  ASSERT_EQ(owned->getWindow(), synth->getCurveWindow());
+  frame->forget();  // deletes the root panel, the synthesizer panel and its window
+  gui.setRootPanel(nullptr);
+  for (int id : {259, 263, 266, 270}) gui.setParameter(id, 1.0f);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "gui/toolkit/ASlider.h"
 #include "gui/toolkit/ASwitch.h"
 #include "gui/toolkit/BitmapManager.h"
+#include "gui/toolkit/DrawingHelpers.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/COffscreenContext.h"
 #include "platform/gui/Surface.h"
@@ -465,10 +466,9 @@ TEST_F(SynthPanelTest, ParametersTheDoorsDoNotFollowChangeNothing) {
 // rectangle of the root panel.
 TEST_F(SynthPanelTest, TheDoorsPictureOfItsFrameAndSkinCoversTheDoorsRectangle) {
   build();
+  COffscreenContext painted(L::kRootPanelSize.width, L::kRootPanelSize.height);
   // The share of the picture's opaque pixels found at (left, top) of the root panel's painting.
-  auto shareShown = [this](int bitmap, int left, int top) {
-    COffscreenContext painted(L::kRootPanelSize.width, L::kRootPanelSize.height);
-    root->paint(&painted, 0, 0);
+  auto shareShown = [&painted](int bitmap, int left, int top) {
     CBitmap* picture = BitmapManager::getTransparentBitmap(bitmap);
     const CColor key = MakeCColor(0, 255, 0);
     COffscreenContext alone(picture->getWidth(), picture->getHeight(), key);
@@ -486,18 +486,36 @@ TEST_F(SynthPanelTest, TheDoorsPictureOfItsFrameAndSkinCoversTheDoorsRectangle) 
     EXPECT_GT(opaque, 1000) << bitmap;
     return static_cast<double>(shown) / opaque;
   };
+  // Updates as the frame does, until nothing is left to draw; the rectangle drawn last.
+  auto update = [&] {
+    CRect drawn;
+    for (int pass = 0; pass < 4 && !root->isUpToDate(); ++pass) {
+      drawn = kEmptyRect;
+      root->update(&painted, 0, 0, drawn);
+    }
+    EXPECT_TRUE(root->isUpToDate());
+    return drawn;
+  };
+  update();
   EXPECT_EQ(shareShown(1001, 42, 371), 1.0);
+  EXPECT_EQ(shareShown(1011, 632, 370), 1.0);
+  // A child under a closed door that draws itself again stays under it.
+  child(L::Kind::CurveView, -1)->repaint();
+  const CRect drawn = update();
+  EXPECT_EQ(drawn, CRect(698, 334 + synth->getY(), 798, 425 + synth->getY()));
   EXPECT_EQ(shareShown(1011, 632, 370), 1.0);
 
   gui.setParameter(KorvanaSynthPanel::kSkinId, 1.0f);
   gui.setParameter(KorvanaSynthPanel::kLeftDoorId, 1.0f);
   animate(300);
   ASSERT_EQ(synth->getLeftDoorFrame(), 3);
+  root->paint(&painted, 0, 0);
   EXPECT_EQ(shareShown(1104, 42, 371), 1.0);
   EXPECT_EQ(shareShown(1111, 632, 370), 1.0);
 
   after(500);
   ASSERT_EQ(synth->getLeftDoorFrame(), 8);
+  root->paint(&painted, 0, 0);
   EXPECT_LT(shareShown(1101, 42, 371), 0.5);  // the door is gone
 }
 

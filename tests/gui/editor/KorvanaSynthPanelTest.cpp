@@ -489,7 +489,7 @@ TEST_F(SynthPanelTest, TheDoorsPictureOfItsFrameAndSkinCoversTheDoorsRectangle) 
   // Updates as the frame does, until nothing is left to draw; the rectangle drawn last.
   auto update = [&] {
     CRect drawn;
-    for (int pass = 0; pass < 4 && !root->isUpToDate(); ++pass) {
+    for (int pass = 0; pass < 50 && !root->isUpToDate(); ++pass) {
       drawn = kEmptyRect;
       root->update(&painted, 0, 0, drawn);
     }

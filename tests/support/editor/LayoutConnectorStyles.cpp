@@ -11,17 +11,16 @@
 
 namespace L = EditorLayout;
 
-void LayoutConnectorStyles::CreateConnectorStyles() {
+void addLayoutConnectorStyles(StyleTable<ACableConnectorStyle>& table) {
   for (const L::ConnectorStyle& s : L::connectorStyles()) {
     CBitmap* picture = s.bitmap == L::kNoBitmap ? nullptr : BitmapManager::getBitmap(s.bitmap);
-    ACableConnectorStyle& style = s.frames > 0
-                                      ? connectorStyles().emplace(picture, s.width, s.height, true, s.frames)
-                                      : connectorStyles().emplace(picture, s.width, s.height, true);
+    ACableConnectorStyle& style = s.frames > 0 ? table.emplace(picture, s.width, s.height, true, s.frames)
+                                               : table.emplace(picture, s.width, s.height, true);
     if (s.plugBitmap != L::kNoBitmap) style.plugBitmap = BitmapManager::getTransparentBitmap(s.plugBitmap);
   }
 }
 
-ACable* addLayoutJack(APanel& panel, const L::WidgetRow& row) {
+ACable* makeLayoutJack(APanel& panel, const L::WidgetRow& row) {
   InstrumentInterface* instrument = panel.getInstrumentInterface();
   ACableConnectorStyle* style = panel.getGuiInterface()->GetConnectorStyle(row.style);
   CableConnectionManager& manager = *instrument->getConnectionManager();
@@ -50,6 +49,11 @@ ACable* addLayoutJack(APanel& panel, const L::WidgetRow& row) {
       return nullptr;
   }
   jack->setLocation(row.bounds.x, row.bounds.y);
-  panel.addComponent(jack);
+  return jack;
+}
+
+ACable* addLayoutJack(APanel& panel, const L::WidgetRow& row) {
+  ACable* jack = makeLayoutJack(panel, row);
+  if (jack != nullptr) panel.addComponent(jack);
   return jack;
 }

@@ -86,8 +86,10 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
 
     const std::string offscreen = (folder_ / (std::string(build.module) + "-snapshot.png")).string();
     int status = -1;
-    const std::string drawn = snapshot(
-        "--scene editor --data '" + data.string() + "'" + build.snapshotOption + " --out '" + offscreen + "'", status);
+    // The host ran three seconds, time enough for a trap door open in the default programme to open.
+    const std::string drawn = snapshot("--scene editor --data '" + data.string() + "'" + build.snapshotOption +
+                                           " --do 'idle 3000' --out '" + offscreen + "'",
+                                       status);
     ASSERT_EQ(status, 0) << drawn;
     const std::string difference = snapshot("diff '" + hosted + "' '" + offscreen + "'", status);
     ASSERT_EQ(status, 0) << difference;

@@ -89,8 +89,10 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
 
     const std::string offscreen = (folder_ / (std::string(build.module) + "-snapshot.png")).string();
     int status = -1;
-    const std::string drawn = snapshot(
-        "--scene editor --data '" + data.string() + "'" + build.snapshotOption + " --out '" + offscreen + "'", status);
+    // Ten seconds of idle bring the patch cables to rest, which they nearly are after the host's three.
+    const std::string drawn = snapshot("--scene editor --data '" + data.string() + "'" + build.snapshotOption +
+                                           " --do \"idle 10000\" --out '" + offscreen + "'",
+                                       status);
     ASSERT_EQ(status, 0) << drawn;
     const std::string difference = snapshot("diff '" + hosted + "' '" + offscreen + "'", status);
     ASSERT_EQ(status, 0) << difference;

@@ -86,9 +86,10 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
 
     const std::string offscreen = (folder_ / (std::string(build.module) + "-snapshot.png")).string();
     int status = -1;
-    // The host ran three seconds, time enough for a trap door open in the default programme to open.
+    // Ten seconds of idle bring the patch cables to rest, which they nearly are after the host's three,
+    // and open a trap door the default programme opens.
     const std::string drawn = snapshot("--scene editor --data '" + data.string() + "'" + build.snapshotOption +
-                                           " --do 'idle 3000' --out '" + offscreen + "'",
+                                           " --do \"idle 10000\" --out '" + offscreen + "'",
                                        status);
     ASSERT_EQ(status, 0) << drawn;
     const std::string difference = snapshot("diff '" + hosted + "' '" + offscreen + "'", status);

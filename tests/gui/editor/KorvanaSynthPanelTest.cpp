@@ -17,6 +17,7 @@
 #include "gui/editor/KorCurveEditWindow.h"
 #include "gui/editor/KorvanaConnectionManager.h"
 #include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/editor/KorvanaJackFactory.h"
 #include "gui/editor/KorvanaPanelRows.h"
 #include "gui/toolkit/AButton.h"
 #include "gui/toolkit/AFrame.h"
@@ -32,25 +33,12 @@
 #include "platform/gui/COffscreenContext.h"
 #include "platform/gui/Surface.h"
 #include "support/KitFixture.h"
-#include "support/editor/LayoutConnectorStyles.h"
 #include "support/gui/FakeKorvanaInterface.h"
 #include "support/gui/FakeVstInstrument.h"
 
 namespace L = EditorLayout;
 
 namespace {
-
-// The editor's GUI interface with the layout's connector styles.
-class SynthGui : public KorvanaGuiInterface {
- public:
-  void CreateConnectorStyles() override { addLayoutConnectorStyles(connectorStyles()); }
-};
-
-// Jacks as the editor makes them: registered with the connection manager under their category.
-class LayoutJacks : public KorvanaJackFactory {
- public:
-  AComponent* makeJack(APanel& panel, const L::WidgetRow& row) override { return makeLayoutJack(panel, row); }
-};
 
 L::Kind kindOf(const AComponent* child) {
   if (dynamic_cast<const KORSmallCurveView*>(child)) return L::Kind::CurveView;
@@ -153,9 +141,9 @@ class SynthPanelTest : public KitFixture {
 
   FakeVstInstrument plugin;
   FakeKorvanaInterface instrument{&plugin};
-  SynthGui gui;
+  KorvanaGuiInterface gui;
   KorvanaConnectionManager manager{&instrument, &gui};
-  LayoutJacks jacks;
+  KorvanaJackFactory jacks;
   std::unique_ptr<APanel> root;
   KorvanaSynthPanel* synth = nullptr;
 };

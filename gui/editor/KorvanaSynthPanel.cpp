@@ -3,7 +3,6 @@
 #include "gui/editor/CableConnectionManager.h"
 #include "gui/editor/KORSmallCurveView.h"
 #include "gui/editor/KorCurveEditWindow.h"
-#include "gui/editor/KorvanaCurveInterface.h"
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "gui/editor/KorvanaPanelRows.h"
 #include "gui/toolkit/AButton.h"
@@ -41,7 +40,6 @@ KorvanaSynthPanel::KorvanaSynthPanel(InstrumentInterface* instrument, KorvanaGui
     AComponent* child = nullptr;
     switch (row.kind) {
       case L::Kind::CurveView: {
-        if (KorvanaCurveInterface::of(instrument) == nullptr) break;
         auto* view = new KORSmallCurveView(instrument, row.bounds.width, row.bounds.height);
         view->setBounds(row.bounds.x, row.bounds.y, row.bounds.width, row.bounds.height);
         addComponent(view);
@@ -210,7 +208,6 @@ bool KorvanaSynthPanel::canCloseTracking() {
 }
 
 void KorvanaSynthPanel::editCurve(int n) {
-  if (KorvanaCurveInterface::of(getInstrumentInterface()) == nullptr) return;
   if (curveWindow_ == nullptr) curveWindow_ = new KorCurveEditWindow(getInstrumentInterface(), getGuiInterface(), 0);
   if (n >= 0) curveWindow_->setCurve(n);
   curveWindow_->setLocation(kCurveWindowX, kCurveWindowY);

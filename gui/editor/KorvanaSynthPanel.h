@@ -52,8 +52,8 @@ class KorvanaSynthPanel : public APanel,
   static constexpr int kCurveWindowY = 150;
 
   // `jacks` may be null (no jacks). The instrument interface's connection manager tells whether a
-  // tracking jack is in use; without one, none is. The curve view and the curve window need the
-  // instrument's curve interface (KorvanaCurveInterface): without one the panel has neither.
+  // tracking jack is in use; without one, none is. The instrument interface must answer the curve
+  // interface (KorvanaCurveInterface) for the curve view and the curve window.
   KorvanaSynthPanel(InstrumentInterface* instrument, KorvanaGuiInterface* gui, KorvanaJackFactory* jacks);
   // Leaves the receptor registry, deletes the children, then the curve window.
   ~KorvanaSynthPanel() override;

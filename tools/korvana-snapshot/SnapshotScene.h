@@ -25,7 +25,12 @@ struct SceneSession {
   ScriptedUiService* ui = nullptr;
   int knobMode = 0;             // as a host sets it: 0 circular, 2 linear
   std::string scratchFolder;    // a private temporary folder, removed when the tool ends
-  bool effectBuild = false;     // scenes on the plug-in: the effect build's identity
+  // Scenes on the plug-in: the effect build's identity; the page shown (0 top, 1 bottom, 2 all),
+  // page all's height and the skin, when chosen (-1 or 0: as the preferences say).
+  bool effectBuild = false;
+  int page = -1;
+  int preferredHeight = 0;
+  int skin = -1;
 };
 
 class SnapshotScene {

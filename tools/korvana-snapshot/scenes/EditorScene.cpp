@@ -223,8 +223,9 @@ int EditorScene::showRow(int row) {
 void EditorScene::mouse(Mouse action, CPoint where, long buttons) {
   CFrame* target = frame();
   if (target == nullptr) return;
-  if (view_ != View::Window) {
-    const CRect view = viewInPanel();
+  // A point of the panel outside the window's band: the window scrolls there first, as the user would.
+  const CRect view = viewInPanel();
+  if (view_ != View::Window || where.y < 0 || where.y >= view.getHeight()) {
     where = CPoint(where.x + view.left, showRow(where.y + view.top));
   }
   switch (action) {

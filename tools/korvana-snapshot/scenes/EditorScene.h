@@ -7,8 +7,9 @@
 // - "synth", "sequencer", "keyboard": one of the instrument's panels on the root background.
 //
 // The window opens as the preferences say; --page, --height and --skin then act as the user does
-// (a page shown, page all's height chosen, a skin chosen). The views other than the window scroll
-// the window to where the mouse goes.
+// (a page shown, page all's height chosen, a skin chosen). The mouse scrolls the window to the
+// panel row it goes to when the window does not show it (the window's names below its band, and
+// every point of the other views).
 //
 // Other parts of the editor add their own steps, print words and names through an Extension
 // (one static Extension::Registrar in their own file).

@@ -71,7 +71,7 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
   SynthetiseurDefaut();
   conversion_.applyProgramme();
   startPresets();
-  korEditor_ = new KorvanavEditor(this, this, this);
+  korEditor_ = new KorvanavEditor(this, this);
   setEditor(korEditor_);
 }
 

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include "controlmaps/ControlMapClient.h"
+#include "gui/editor/KorvanaConnectionManager.h"
 #include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/editor/KorvanaInterface.h"
 #include "gui/editor/KorvanaPanel.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "gui/toolkit/DrawingHelpers.h"
-#include "gui/toolkit/InstrumentInterface.h"
 #include "platform/gui/CFrame.h"
+#include "plugin/CKorvanav.h"
 #include "presets/KorvanavPrefs.h"
+#include "presets/PresetTree.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
 
 namespace L = EditorLayout;
@@ -21,35 +25,14 @@ namespace {
 constexpr int64_t kWorkPeriodMs = 50;
 constexpr int64_t kFrameIdlePeriodMs = 33;
 
-// The toolkit's instrument interface with the learn operations at rest (never learning, nothing
-// assigned, no learn window): the editor's until the instrument facade takes its place.
-class RestingInstrumentInterface : public InstrumentInterface {
- public:
-  using InstrumentInterface::InstrumentInterface;
-  void assignControl(Type, int, int) override {}
-  void clearControl(int) override {}
-  Type getControlType(int) override { return Type::none; }
-  int getControlId(int) override { return -1; }
-  void setControlMin(float) override {}
-  void setControlMax(float) override {}
-  float getControlMin(Type, int, int) override { return 0.0f; }
-  float getControlMax(Type, int, int) override { return 1.0f; }
-  bool isLearningControl() override { return false; }
-  void startLearningControl(int) override {}
-  void stopLearningControl(int) override {}
-  void openLearnWindow(AAssignableComponent*, int) override {}
-  void openLearnWindow(APanel*, CPoint, int) override {}
-  void closeLearnWindow() override {}
-};
-
 juce_korPreferencesManagerImplementation& preferences() {
   return *juce_korPreferencesManagerImplementation::getInstance();
 }
 
 }  // namespace
 
-KorvanavEditor::KorvanavEditor(AudioEffectX* effect, VstInstInterface* plugin, KorvanavEditorHost* host)
-    : AEffGUIEditor(effect), plugin_(plugin), host_(host) {
+KorvanavEditor::KorvanavEditor(CKorvanav* plugin, KorvanavEditorHost* host)
+    : AEffGUIEditor(plugin), plugin_(plugin), host_(host) {
   readPreferences();
   if (host_->isRunningDXI()) {
     savedHeight_ = height_;
@@ -84,9 +67,11 @@ bool KorvanavEditor::open(void* parentWindow) {
   guiThreadKnown_ = true;
   {
     const std::lock_guard<std::recursive_mutex> lock(teardownLock_);
-    if (instrument_ == nullptr) instrument_ = std::make_unique<RestingInstrumentInterface>(plugin_);
+    if (instrument_ == nullptr) instrument_ = std::make_unique<KorvanaInterface>(plugin_);
     if (gui_ == nullptr) gui_ = std::make_unique<KorvanaGuiInterface>();
+    if (connections_ == nullptr) connections_ = std::make_unique<KorvanaConnectionManager>(instrument_.get(), gui_.get());
     instrument_->setGuiInterface(gui_.get());
+    instrument_->setConnectionManager(connections_.get());
     gui_->setInstrumentInterface(instrument_.get());
     AEffGUIEditor::open(parentWindow);
     int64_t x = 0;
@@ -150,6 +135,7 @@ void KorvanavEditor::deleteWindowObjects() {
   if (gui_ != nullptr) gui_->setInstrumentInterface(nullptr);
   gui_.reset();
   instrument_.reset();
+  connections_.reset();
   if (frame != nullptr) frame->forget();
   frame = nullptr;
 }
@@ -261,6 +247,8 @@ void KorvanavEditor::idle() {
   if (gui_ != nullptr) echoes_.deliver(*gui_);
   const int64_t now = getTimeMillis();
   if (now - lastWorkTime_ > kWorkPeriodMs) workPass(now);
+  // MIDI learn: what the audio thread heard while learning is assigned here, on every idle.
+  if (instrument_ != nullptr) instrument_->getControlMapClient()->handleAssignmentRequest();
 }
 
 void KorvanavEditor::workPass(int64_t now) {
@@ -278,8 +266,15 @@ void KorvanavEditor::workPass(int64_t now) {
   }
   AEffGUIEditor::idle();
   host_->IdleFunction();
+  checkSessions();
   lastWorkTime_ = now;
   if (frameIdled) lastFrameIdleTime_ = now;
+}
+
+void KorvanavEditor::checkSessions() {
+  if (sessionCountdown_-- >= 0) return;
+  if (CKorvanav::ptree != nullptr) CKorvanav::ptree->UpdateSessionTree();
+  sessionCountdown_ = kSessionCheckPasses;
 }
 
 bool KorvanavEditor::onKeyDown(VstKeyCode& key) {

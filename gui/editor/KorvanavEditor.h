@@ -4,9 +4,10 @@
 // of the panel (page 0), its bottom (page 1) or all of it at a height the user chooses (page 2).
 //
 // The plug-in creates one editor in its constructor and deletes it first in its destructor. Each
-// open builds a fresh set of window objects (instrument interface, GUI interface, frame control,
-// root panel) and re-reads the preferences "windowheight" and "page"; each close stores them and
-// deletes the set.
+// open builds a fresh set of window objects (instrument interface, GUI interface, connection
+// manager, frame control, root panel) and re-reads the preferences "windowheight" and "page"; each
+// close stores them and deletes the set. Every idle applies the MIDI-learn assignments the audio
+// thread asked for, and every 42nd work pass checks the preset library's sessions.
 //
 // Threads: open, close, idle and the destructor run on the host's GUI thread. The plug-in calls
 // setParameter, the note calls and programChanged on whatever thread made the change. Echoes
@@ -26,10 +27,11 @@
 #include "platform/gui/CControl.h"
 
 class AFrame;
-class InstrumentInterface;
+class CKorvanav;
+class KorvanaConnectionManager;
 class KorvanaGuiInterface;
+class KorvanaInterface;
 class KorvanaPanel;
-class VstInstInterface;
 
 // What the editor needs of its plug-in besides the instrument's own interface.
 class KorvanavEditorHost {
@@ -67,7 +69,10 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   // Every id that can echo: the programme's, then the editor's own up to 280.
   static constexpr int kEchoIdCount = 281;
 
-  KorvanavEditor(AudioEffectX* effect, VstInstInterface* plugin, KorvanavEditorHost* host);
+  // Idle work passes between two checks of the preset library's sessions.
+  static constexpr int kSessionCheckPasses = 40;
+
+  KorvanavEditor(CKorvanav* plugin, KorvanavEditorHost* host);
   ~KorvanavEditor() override;
 
   bool open(void* parentWindow) override;
@@ -97,6 +102,8 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   KorvanaPanel* getRootPanel() const { return rootPanel_; }
   AFrame* getFrameControl() const { return frameControl_; }
   KorvanaGuiInterface* getGuiInterface() const { return gui_.get(); }
+  KorvanaInterface* getInstrumentInterface() const { return instrument_.get(); }
+  KorvanaConnectionManager* getConnectionManager() const { return connections_.get(); }
 
  private:
   // The thread that opened the window last; before any open, no thread is.
@@ -108,14 +115,16 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   // The GUI thread's form of an echo: fan-out, mark, editor-only ids.
   void applyOnGuiThread(int id, float value);
   void workPass(int64_t now);
+  void checkSessions();
 
-  VstInstInterface* plugin_;
+  CKorvanav* plugin_;
   KorvanavEditorHost* host_;
-  std::unique_ptr<InstrumentInterface> instrument_;
+  std::unique_ptr<KorvanaInterface> instrument_;
   std::unique_ptr<KorvanaGuiInterface> gui_;
+  std::unique_ptr<KorvanaConnectionManager> connections_;
   KorvanaPanel* rootPanel_ = nullptr;
   AFrame* frameControl_ = nullptr;
-  int sessionCountdown_ = 40;
+  int sessionCountdown_ = kSessionCheckPasses;
   int height_ = kPageHeight;
   int savedHeight_ = kPageHeight;
   int preferredHeight_ = kPageHeight;

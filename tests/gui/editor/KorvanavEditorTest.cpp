@@ -5,32 +5,23 @@
 #include <string>
 #include <thread>
 
+#include "controlmaps/ControlMapClient.h"
 #include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/editor/KorvanaInterface.h"
 #include "gui/editor/KorvanaKeyboardComponent.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaPanel.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/AParameterReceptor.h"
 #include "presets/KorvanavPrefs.h"
+#include "plugin/Parametres.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
-#include "support/KitFixture.h"
-#include "support/gui/FakeVstInstrument.h"
-#include "tests/presets/PresetTestFolder.h"
+#include "tests/plugin/CKorvanavTestHost.h"
 
 namespace {
 
 using Prefs = juce_korPreferencesManagerImplementation;
 namespace P = KorvanavPrefs;
-
-class FakeEditorHost : public KorvanavEditorHost {
- public:
-  bool isRunningDXI() override { return false; }
-  bool isRunningRTAS() override { return false; }
-  void getViewPosition(int64_t& x, int64_t& y) const override { x = y = 0; }
-  void IdleFunction() override { ++idles; }
-  std::string editionSuffix() const override { return ""; }
-  int idles = 0;
-};
 
 class Recorder : public AParameterReceptor {
  public:
@@ -39,36 +30,40 @@ class Recorder : public AParameterReceptor {
   float last = -1.0f;
 };
 
-// The editor on the in-memory plug-in, its window opened offscreen, with a preferences store in a
-// temporary folder.
-class KorvanavEditorTest : public KitFixture {
+// The editor of the real plug-in object, its window opened offscreen, over a fresh data folder
+// (and so a fresh preferences file).
+class KorvanavEditorTest : public CKorvanavFixture {
  protected:
-  KorvanavEditorTest() {
-    Prefs::acquire().setPreferenceFile(juce::File(folder.at(P::kPreferencesFileName).string()));
+  // A host that also records the window sizes it is asked for.
+  static VstIntPtr sizeRecordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                     float opt) {
+    if (static_cast<HostOpcode>(opcode) == HostOpcode::SizeWindow) askedHeight() = static_cast<int>(value);
+    return CKorvanavTestHost::callback(effect, opcode, index, value, ptr, opt);
   }
-  ~KorvanavEditorTest() override {
-    editor.reset();
-    Prefs::release();
-  }
-  static Prefs& prefs() { return *Prefs::getInstance(); }
-  void make() { editor = std::make_unique<KorvanavEditor>(nullptr, &plugin, &host); }
-  void openEditor() {
-    if (editor == nullptr) make();
-    editor->hostWillOpen();
-    ASSERT_TRUE(editor->open(nullptr));
-  }
-  int lastAskedHeight() {
-    int height = -1;
-    for (const FakeVstInstrument::Call& call : plugin.calls()) {
-      if (call.kind == FakeVstInstrument::CallKind::WindowSize) height = static_cast<int>(call.value);
-    }
+  static int& askedHeight() {
+    static int height = -1;
     return height;
   }
 
-  PresetTestFolder folder;
-  FakeVstInstrument plugin;
-  FakeEditorHost host;
-  std::unique_ptr<KorvanavEditor> editor;
+  void SetUp() override {
+    CKorvanavFixture::SetUp();
+    askedHeight() = -1;
+    plugin = std::make_unique<CKorvanav>(&sizeRecordingHost, kInstrumentIdentity);
+    plugin->resume();
+    editor = plugin->getKorEditor();
+  }
+  static Prefs& prefs() { return *Prefs::getInstance(); }
+  void openEditor() {
+    editor->hostWillOpen();
+    ASSERT_TRUE(editor->open(nullptr));
+  }
+  void closeEditor() {
+    editor->close();
+    editor->hostDidClose();
+  }
+  static int lastAskedHeight() { return askedHeight(); }
+
+  KorvanavEditor* editor = nullptr;
 };
 
 TEST_F(KorvanavEditorTest, AFirstOpenShowsPageAllAtTheDefaultHeightAndStoresIt) {
@@ -98,9 +93,7 @@ TEST_F(KorvanavEditorTest, StoredPreferencesChooseTheOpeningPageAndSkin) {
     EXPECT_EQ(editor->getScrollOffset(), c.scroll);
     EXPECT_EQ(editor->getRootPanel()->getSkin(), c.skinShown);
     EXPECT_EQ(lastAskedHeight(), 527);
-    editor->close();
-    editor->hostDidClose();
-    editor.reset();
+    closeEditor();
   }
 }
 
@@ -148,6 +141,18 @@ TEST_F(KorvanavEditorTest, NotesReachTheKeyboardAndAllNotesOffClearsIt) {
   editor->sendNoteOff(KeybNoteListener::kAllNotes);
   EXPECT_FALSE(keyboard->isLit(60));
   EXPECT_FALSE(keyboard->isLit(64));
+}
+
+TEST_F(KorvanavEditorTest, ALearnRequestHeardOnAnotherThreadIsAssignedAtTheNextIdle) {
+  openEditor();
+  KorvanaInterface* facade = editor->getInstrumentInterface();
+  facade->getControlMapClient()->create("Learnt");
+  facade->startLearningControl(ParamId::VOLUME_GENERAL);
+  std::thread([this] { plugin->getControlMapClient().learn(Type::cc, 7, 0.5f); }).join();
+  EXPECT_EQ(facade->getControlType(ParamId::VOLUME_GENERAL), Type::none);
+  editor->idle();
+  EXPECT_EQ(facade->getControlType(ParamId::VOLUME_GENERAL), Type::cc);
+  EXPECT_EQ(facade->getControlId(ParamId::VOLUME_GENERAL), 7);
 }
 
 }  // namespace

@@ -166,6 +166,30 @@ TEST_F(EditorScenesTest, MidiNotesLightTheirKeysAndAllNotesOffDarkensThem) {
             "note-on 60 100\nnote-on 72 90\nnote-off 72\nnote-on 40 1\nnote-off -1\n");
 }
 
+TEST_F(EditorScenesTest, AProgramChangeLoadsItsPresetAndTheControlsFollow) {
+  harness.write("bank/Fixture/Pads/A.txt", "RESONANCE_FILTER 0.25\n");
+  harness.write("bank/Fixture/Pads/B.txt", "RESONANCE_FILTER 0.75\n");
+  const ToolRun installed =
+      harness.run("presetlib", {"--data", harness.folder().string(), "--create", "add-bank", "bank/Fixture"});
+  ASSERT_EQ(installed.exit, 0) << installed.err;
+
+  const ToolRun run = scene("synth", "print param 26; snap first.png; program 1; print param 26; snap second.png; "
+                                     "program 0; print param 26; snap third.png");
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out, "26=0.25\n26=0.75\n26=0.25\n");
+  // The resonance slider moves with the load and back.
+  const juce::Rectangle<int> slider(463, 60, 82, 21);
+  const auto differing = [&](const juce::Image& a, const juce::Image& b) {
+    int count = 0;
+    for (int y = slider.getY(); y < slider.getBottom(); ++y) {
+      for (int x = slider.getX(); x < slider.getRight(); ++x) count += a.getPixelAt(x, y) != b.getPixelAt(x, y);
+    }
+    return count;
+  };
+  EXPECT_GT(differing(picture("first.png"), picture("second.png")), 0);
+  EXPECT_EQ(differing(picture("first.png"), picture("third.png")), 0);
+}
+
 TEST_F(EditorScenesTest, TheLogoShowsTheAboutBoxOfEachBuild) {
   struct Case {
     std::vector<std::string> options;

@@ -190,6 +190,37 @@ TEST_F(EditorScenesTest, AProgramChangeLoadsItsPresetAndTheControlsFollow) {
   EXPECT_EQ(differing(picture("first.png"), picture("third.png")), 0);
 }
 
+// Waits for the synthesizer panel's doors and tracking buttons.
+TEST_F(EditorScenesTest, DISABLED_TheDoorsOpenWithTheirParameterOrAUsedTrackingJack) {
+  struct Case {
+    const char* steps;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"print door left; set 263 1; idle 1000; print door left; set 263 0; idle 1000; print door left",
+       "left=0\nleft=8\nleft=0\n"},
+      // A used tracking jack opens its door, and a click on the door's zone cannot close it.
+      {"print door tracking; set 235 1; idle 1000; print door tracking; click @trackdoor; idle 1000; "
+       "print door tracking",
+       "tracking=0\ntracking=8\ntracking=8\n"},
+      {"click @trackdoor; idle 1000; print door tracking; click @trackdoor; idle 1000; print door tracking",
+       "tracking=8\ntracking=0\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = scene("editor", c.steps);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out, c.printed) << c.steps;
+  }
+}
+
+// Waits for the synthesizer panel's tracking buttons.
+TEST_F(EditorScenesTest, DISABLED_ATrackingButtonOpensTheCurveWindowOnItsCurve) {
+  const ToolRun run = scene("editor", "print curve-window; click @trackdoor; idle 1000; click @trackbutton2; idle 100; "
+                                      "print curve-window; click @trackbutton0; idle 100; print curve-window");
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out, "curve-window=none\ncurve-window curve=2 at 150,150\ncurve-window curve=0 at 150,150\n");
+}
+
 TEST_F(EditorScenesTest, TheLogoShowsTheAboutBoxOfEachBuild) {
   struct Case {
     std::vector<std::string> options;

@@ -10,7 +10,8 @@
 //
 // Print words: `window` (window=WxH, the size last asked of the host), `scroll`, `page`, `skin`,
 // `notes` (the notes the plug-in received since the last print notes: note-on N V, note-off N),
-// `keys` (the lit keys of the on-screen keyboard).
+// `keys` (the lit keys of the on-screen keyboard), `curve-window` (the curve it edits and where it
+// lies in the synthesizer panel).
 
 #include "tools/korvana-snapshot/scenes/EditorScene.h"
 
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include "gui/editor/ACable.h"
+#include "gui/editor/KorCurveEditWindow.h"
 #include "gui/editor/KorvanaKeyboardComponent.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaPanel.h"
@@ -32,6 +34,7 @@
 #include "gui/editor/KorvanavEditor.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AButton.h"
+#include "gui/toolkit/AButtonGroup.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/AHitZone.h"
 #include "gui/toolkit/AKnob.h"
@@ -104,8 +107,9 @@ int midiByte(const std::string& word, int lowest) {
 
 }  // namespace
 
-// The plug-in as the entry makes it, with the notes it is given written down (from the audio
-// thread for MIDI, from the GUI thread for the on-screen keyboard's).
+// The plug-in as the entry makes it (the host callback below answers its version query), with the
+// notes it is given written down: from the audio thread for MIDI, from the GUI thread for the
+// on-screen keyboard's.
 class EditorScene::ObservedPlugin : public CKorvanav {
  public:
   using CKorvanav::CKorvanav;
@@ -150,8 +154,6 @@ VstIntPtr EditorScene::dispatch(int opcode, VstInt32 index, VstIntPtr value, voi
 }
 
 void EditorScene::open(const SceneSession& session, void* parentWindow) {
-  // As the entry does: nothing is made for a host that gives no version.
-  if (hostCallback(nullptr, static_cast<VstInt32>(HostOpcode::Version), 0, 0, nullptr, 0.0f) == 0) return;
   plugin_ = new ObservedPlugin(&hostCallback, session.effectBuild ? kEffect : kInstrument);
   dispatch(static_cast<int>(EffectOpcode::Open));
   dispatch(static_cast<int>(EffectOpcode::SetSampleRate), 0, 0, nullptr, kSampleRate);
@@ -220,14 +222,17 @@ int EditorScene::showRow(int row) {
   return row - frameControl->getScrollOffset() + L::kToolbarHeight;
 }
 
+CPoint EditorScene::inWindow(CPoint where) {
+  // A point of the panel outside the window's band: the window scrolls there first, as the user would.
+  const CRect view = viewInPanel();
+  if (view_ == View::Window && where.y >= 0 && where.y < view.getHeight()) return where;
+  return CPoint(where.x + view.left, showRow(where.y + view.top));
+}
+
 void EditorScene::mouse(Mouse action, CPoint where, long buttons) {
   CFrame* target = frame();
   if (target == nullptr) return;
-  // A point of the panel outside the window's band: the window scrolls there first, as the user would.
-  const CRect view = viewInPanel();
-  if (view_ != View::Window || where.y < 0 || where.y >= view.getHeight()) {
-    where = CPoint(where.x + view.left, showRow(where.y + view.top));
-  }
+  where = inWindow(where);
   switch (action) {
     case Mouse::Down: target->onMouseDown(where, buttons); break;
     case Mouse::Up: target->onMouseUp(where, buttons); break;
@@ -236,7 +241,10 @@ void EditorScene::mouse(Mouse action, CPoint where, long buttons) {
 }
 
 void EditorScene::wheel(CPoint where, float distance, long buttons) {
-  if (CFrame* target = frame()) target->onWheel(where, distance, buttons);
+  CFrame* target = frame();
+  if (target == nullptr) return;
+  where = inWindow(where);
+  target->onWheel(where, distance, buttons);
 }
 
 void EditorScene::key(VstKeyCode key) {
@@ -387,6 +395,19 @@ void EditorScene::addWords(StepWords& words) {
       if (keyboard->isLit(note)) lit += (lit.empty() ? "" : ",") + std::to_string(note);
     }
     c.out() << "keys=" << (lit.empty() ? "none" : lit) << "\n";
+  });
+  words.addPrint("curve-window", [this](StepContext& c, const ScriptStep&) {
+    KorvanaPanel* root = editor()->getRootPanel();
+    const auto* window = dynamic_cast<const KorCurveEditWindow*>(root->getWindow());
+    if (window == nullptr) {
+      c.out() << "curve-window=none\n";
+      return;
+    }
+    const std::vector<AButton*>& curves = window->getCurveGroup().getButtons();
+    const auto selected = std::find_if(curves.begin(), curves.end(), [](const AButton* b) { return b->getStatus() != 0; });
+    const AComponent* synth = root->getSynthPanel();
+    c.out() << "curve-window curve=" << (selected != curves.end() ? std::to_string(selected - curves.begin()) : "none")
+            << " at " << window->getX() - synth->getX() << "," << window->getY() - synth->getY() << "\n";
   });
   for (const auto& addWords : wordExtensions()) addWords(*this, words);
 }

@@ -70,6 +70,8 @@ class EditorScene : public SnapshotScene {
 
   // MIDI bytes through processEvents and one rendered block, on a thread of its own.
   void playMidi(unsigned char status, unsigned char data1, unsigned char data2);
+  // A point of the picture in the window, which scrolls there when it does not show it.
+  CPoint inWindow(CPoint where);
   // The window scrolled so that root panel row `row` shows; the row in the window.
   int showRow(int row);
   // Where the view lies in the root panel (the window's: the visible band).

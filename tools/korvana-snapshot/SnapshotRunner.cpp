@@ -392,8 +392,8 @@ int SnapshotRunner::run(const RunOptions& options, const std::vector<ScriptStep>
   if (!options.window) testClock = std::make_unique<KitClock::Manual>(kTestClockStart);
 
   std::unique_ptr<SnapshotScene> scene = entry->second.factory();
-  SceneSession session{&ui,          options.knobMode,       scratch.path(), options.effectBuild,
-                       options.page, options.preferredHeight, options.skin};
+  SceneSession session{&ui, options.knobMode, scratch.path(), options.effectBuild, options.page,
+                       options.preferredHeight, options.skin};
   std::unique_ptr<InputDriver> input;
   const auto opened = std::chrono::steady_clock::now();
   if (options.window) {

@@ -24,13 +24,14 @@
 #include "gui/editor/Cable.h"
 #include "gui/editor/CableSetView.h"
 #include "gui/editor/KorvanaConnectionManager.h"
+#include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/editor/KorvanaJackFactory.h"
 #include "gui/editor/Physics.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/COffscreenContext.h"
 #include "platform/gui/KitClock.h"
 #include "platform/gui/Surface.h"
-#include "tests/support/editor/LayoutConnectorStyles.h"
 #include "tests/support/gui/FakeInstrumentInterface.h"
 #include "tests/support/gui/FakeVstInstrument.h"
 
@@ -199,7 +200,9 @@ class Patchbay {
       auto* panel = new APanel(&instrument_, &gui_);
       panel->setBounds(bounds.x, bounds.y, bounds.width, bounds.height);
       root_.addComponent(panel);
-      for (const L::WidgetRow& row : L::panelRows(id)) addLayoutJack(*panel, row);
+      for (const L::WidgetRow& row : L::panelRows(id)) {
+        if (AComponent* jack = jacks_.makeJack(*panel, row)) panel->addComponent(jack);
+      }
     }
     std::vector<int> outputs;
     for (const auto& [id, output] : manager_.getAudioOutputs()) outputs.push_back(id);
@@ -220,9 +223,10 @@ class Patchbay {
  private:
   FakeVstInstrument plugin_;
   FakeInstrumentInterface instrument_{&plugin_};
-  LayoutConnectorStyles gui_;
+  KorvanaGuiInterface gui_;
   KorvanaConnectionManager manager_{&instrument_, &gui_};
   ACablePanel root_{&instrument_, &gui_, &manager_};
+  KorvanaJackFactory jacks_;
 };
 
 void BM_CableRebuild(benchmark::State& state) {

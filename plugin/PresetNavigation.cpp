@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "platform/os/LibraryLock.h"
 #include "plugin/Parametres.h"
 #include "presets/CCPFileIO.h"
 #include "presets/PresetTree.h"
+#include "soundmap/ProcessLockGuard.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ int64_t IndexOfName(int64_t count, const char* name, int64_t unchanged, NameAt n
   return unchanged;
 }
 
-constexpr auto kProcessLockSettle = std::chrono::milliseconds(10);
 constexpr char kPathSeparator = '/';
 // A name the tree creates an entry from leaves room for the number that may make it free.
 constexpr std::size_t kCreatedNameLimit = PresetTree::kNameBufferSize - 8;
@@ -63,20 +61,6 @@ struct CreationName {
   std::array<char, PresetTree::kNameBufferSize> text{};
   char* data() { return text.data(); }
   std::string str() const { return std::string(text.data(), strnlen(text.data(), text.size())); }
-};
-
-// Raised around a wholesale change of the instrument: the audio callback outputs silence.
-class ProcessLockGuard {
- public:
-  explicit ProcessLockGuard(std::atomic<int>& counter) : counter_(counter) {
-    if (counter_.fetch_add(1) == 0) std::this_thread::sleep_for(kProcessLockSettle);
-  }
-  ~ProcessLockGuard() { counter_.fetch_sub(1); }
-  ProcessLockGuard(const ProcessLockGuard&) = delete;
-  ProcessLockGuard& operator=(const ProcessLockGuard&) = delete;
-
- private:
-  std::atomic<int>& counter_;
 };
 
 }  // namespace

@@ -69,9 +69,10 @@ CMapLookAndFeel::CMapLookAndFeel() {
 CMapLookAndFeel::~CMapLookAndFeel() = default;
 
 void CMapLookAndFeel::makeDefault() {
-  // Windows of every instance draw with it until the process ends: it is never deleted.
-  static CMapLookAndFeel* const instance = new CMapLookAndFeel();
-  juce::LookAndFeel::setDefaultLookAndFeel(instance);
+  // Windows of every instance draw with it while the module stays loaded. An object rather than a
+  // pointer never deleted, so that unloading the module frees it and the typeface it holds.
+  static CMapLookAndFeel instance;
+  juce::LookAndFeel::setDefaultLookAndFeel(&instance);
 }
 
 int CMapLookAndFeel::getDefaultScrollbarWidth() { return kScrollbarWidth; }

@@ -1,8 +1,8 @@
 #pragma once
 // The dark look of every JUCE window of the process: the preset browser and its views, their
 // dialogs and progress window, and the message boxes, menus and tooltips of the other parts.
-// One instance serves the process from its first GUI start-up on; it is never deleted, and every
-// later start-up makes it the default again. Its texts use the embedded DejaVu faces.
+// One instance serves the process from its first GUI start-up until the module is unloaded, and
+// every later start-up makes it the default again. Its texts use the embedded DejaVu faces.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,6 @@
 #include "gui/editor/KorvanaGuiInterface.h"
 
+#include "gui/editor/ACableConnectorStyle.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AButtonStyle.h"
 #include "gui/toolkit/AKnobStyle.h"
@@ -44,6 +45,16 @@ void KorvanaGuiInterface::CreateSwitchStyles() {
     ASwitchStyle& style = switchStyles().emplace(pictureOf(row.filmStrip), row.width, row.height, row.positions,
                                                  kTransparent, pictureOf(row.overlay));
     style.reverse = row.reverse;
+  }
+}
+
+void KorvanaGuiInterface::CreateConnectorStyles() {
+  for (const L::ConnectorStyle& row : L::connectorStyles()) {
+    ACableConnectorStyle& style =
+        row.frames > 0 ? connectorStyles().emplace(pictureOf(row.bitmap), row.width, row.height, kTransparent, row.frames)
+                       : connectorStyles().emplace(pictureOf(row.bitmap), row.width, row.height, kTransparent);
+    // The plug drawn on an input whose default connection is bypassed, keyed on pure green.
+    if (row.plugBitmap != L::kNoBitmap) style.plugBitmap = BitmapManager::getTransparentBitmap(row.plugBitmap);
   }
 }
 

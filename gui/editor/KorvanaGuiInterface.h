@@ -2,9 +2,9 @@
 // The editor's GUI interface: the toolkit's receptor registry with the instrument's style tables
 // and two listener hooks.
 //
-// - Style tables: the knob, slider, switch and button tables are built from the layout's style
-//   rows (EditorLayout), each at its first lookup; a row's place in its table is its style index.
-//   Display and choice styles stay empty: nothing in the editor asks for them.
+// - Style tables: the knob, slider, switch, connector and button tables are built from the
+//   layout's style rows (EditorLayout), each at its first lookup; a row's place in its table is its
+//   style index. Display and choice styles stay empty: nothing in the editor asks for them.
 // - The modified mark: an echo of a preset parameter (ids up to 264 but pitch bend, 114) tells
 //   the preset-modified listener (the toolbar) that the programme no longer matches the stored
 //   preset. The mark is made on the thread that made the change, at the moment of its echo, also
@@ -51,6 +51,7 @@ class KorvanaGuiInterface : public GuiInterface {
   void CreateSliderStyles() override;
   void CreateKnobStyles() override;
   void CreateSwitchStyles() override;
+  void CreateConnectorStyles() override;
   void CreateButtonStyles() override;
 
   // The fan-out, then the modified mark for ids that mark it. GUI thread.

@@ -1,6 +1,8 @@
 #include "gui/editor/KorvanaPanel.h"
 
+#include "gui/editor/KorvanaConnectionManager.h"
 #include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/editor/KorvanaInterface.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaSequencerPanel.h"
 #include "gui/editor/KorvanaSynthPanel.h"
@@ -16,7 +18,7 @@ namespace L = EditorLayout;
 namespace {
 
 // The ids the panel follows, in the order it registers for them.
-constexpr int kFollowedIds[] = {KorvanaPanel::kSkinId, 273, 274, 275, 277, 276};
+constexpr int kFollowedIds[] = {KorvanaPanel::kSkinId, KorvanaPanel::kCableAnimationId, 273, 274, 275, 277, 276};
 
 void placePanel(AComponent* panel, L::PanelId id) {
   const L::Rect b = L::panelBounds(id);
@@ -29,18 +31,18 @@ juce_korPreferencesManagerImplementation& preferences() {
 
 }  // namespace
 
-KorvanaPanel::KorvanaPanel(AFrame* frame, InstrumentInterface* instrument, KorvanaGuiInterface* gui,
-                           KorvanaJackFactory* jacks, const std::string& editionSuffix)
-    : APanel(instrument, gui), frame_(frame) {
+KorvanaPanel::KorvanaPanel(AFrame* frame, KorvanaInterface* instrument, KorvanaGuiInterface* gui,
+                           KorvanaConnectionManager* connections, const std::string& editionSuffix)
+    : ACablePanel(instrument, gui, connections), frame_(frame) {
   frame_->setContentPanel(this);
   gui->setRootPanel(this);
-  synthPanel_ = new KorvanaSynthPanel(instrument, gui, jacks);
+  synthPanel_ = new KorvanaSynthPanel(instrument, gui, &jacks_);
   placePanel(synthPanel_, L::PanelId::Synthesizer);
   addComponent(synthPanel_);
-  sequencerPanel_ = new KorvanaSequencerPanel(instrument, gui, jacks);
+  sequencerPanel_ = new KorvanaSequencerPanel(instrument, gui, &jacks_);
   placePanel(sequencerPanel_, L::PanelId::Sequencer);
   addComponent(sequencerPanel_);
-  keyboardPanel_ = new KorvanaKeyboardPanel(instrument, gui, jacks, editionSuffix);
+  keyboardPanel_ = new KorvanaKeyboardPanel(instrument, gui, &jacks_, editionSuffix);
   placePanel(keyboardPanel_, L::PanelId::Keyboard);
   addComponent(keyboardPanel_);
   for (int id : kFollowedIds) gui->addParameterListener(id, this);
@@ -66,8 +68,12 @@ void KorvanaPanel::setSkin(int skin) {
 }
 
 void KorvanaPanel::setParameter(int id, float value) {
-  if (id != kSkinId) return;
-  setSkin(value < 0.0f || value > static_cast<float>(L::kSkinCount - 1) ? 0 : static_cast<int>(value));
+  if (id == kSkinId) {
+    setSkin(value < 0.0f || value > static_cast<float>(L::kSkinCount - 1) ? 0 : static_cast<int>(value));
+  } else if (id == kCableAnimationId) {
+    // The animation button on: the cables move by themselves and the pointer leaves them be.
+    setFingerActive(value <= 0.5f);
+  }
 }
 
 void KorvanaPanel::paintBack(CDrawContext* context, CRect& area, const CPoint& offset, unsigned char alpha) {

@@ -106,7 +106,7 @@ void KorvanavEditor::createComponents(int x, int y) {
   if (frameControl_ != nullptr) return;
   frameControl_ = new AFrame(CRect(x, y + L::kToolbarHeight, x + kWidth, y + height_), this, 0, nullptr,
                              CPoint(x, y), frame, instrument_.get(), gui_.get());
-  rootPanel_ = new KorvanaPanel(frameControl_, instrument_.get(), gui_.get(), nullptr, host_->editionSuffix());
+  rootPanel_ = new KorvanaPanel(frameControl_, instrument_.get(), gui_.get(), connections_.get(), host_->editionSuffix());
   rootPanel_->setBounds(0, 0, L::kRootPanelSize.width, L::kRootPanelSize.height);
   rootPanel_->init();
 }

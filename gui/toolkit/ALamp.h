@@ -24,6 +24,7 @@ class ALamp : public AComponent {
 
   // Takes the new style and repaints.
   void setStyle(ASwitchStyle* style);
+  ASwitchStyle* getStyle() const { return style_; }
   // Shows a polled state: a lit state at once, a dark one once the hold time has passed.
   void setValue(int state);
   int getState() const { return state_; }

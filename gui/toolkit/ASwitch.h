@@ -37,6 +37,7 @@ class ASwitch : public AAssignableComponent, public AParameterReceptor {
   void setValue(float value);
   // Takes the new style and repaints; the size stays.
   void setStyle(ASwitchStyle* style);
+  ASwitchStyle* getStyle() const { return style_; }
   int getParameterId() const { return parameterId_; }
   // The strip frame that the switch shows now.
   int getShownFrame();

@@ -15,6 +15,8 @@
 #include "gui/editor/Cable.h"
 #include "gui/editor/CableSetView.h"
 #include "gui/editor/KorvanaConnectionManager.h"
+#include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/editor/KorvanaJackFactory.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/BitmapManager.h"
@@ -22,7 +24,6 @@
 #include "platform/gui/CFrame.h"
 #include "platform/gui/Surface.h"
 #include "tests/support/KitFixture.h"
-#include "tests/support/editor/LayoutConnectorStyles.h"
 #include "tests/support/gui/FakeInstrumentInterface.h"
 #include "tests/support/gui/FakeVstInstrument.h"
 
@@ -74,7 +75,10 @@ class CableEditorTest : public KitFixture {
   // The jack of a synthesizer-panel row.
   ACable* jack(EditorLayout::Kind kind, int id) {
     const EditorLayout::WidgetRow* row = EditorLayout::findRow(EditorLayout::PanelId::Synthesizer, kind, id);
-    return row != nullptr ? addLayoutJack(*synth, *row) : nullptr;
+    if (row == nullptr) return nullptr;
+    auto* made = static_cast<ACable*>(jacks.makeJack(*synth, *row));
+    synth->addComponent(made);
+    return made;
   }
   ACableOutput* out(int id) { return static_cast<ACableOutput*>(jack(EditorLayout::Kind::Output, id)); }
   ACableInput* in(int id) { return static_cast<ACableInput*>(jack(EditorLayout::Kind::Input, id)); }
@@ -150,12 +154,13 @@ class CableEditorTest : public KitFixture {
 
   FakeVstInstrument plugin;
   FakeInstrumentInterface instrument{&plugin};
-  LayoutConnectorStyles gui;
+  KorvanaGuiInterface gui;
   KorvanaConnectionManager manager{&instrument, &gui};
   CFrame* editor = nullptr;
   AFrame* frame = nullptr;
   Root* root = nullptr;
   APanel* synth = nullptr;
+  KorvanaJackFactory jacks;
 
  private:
   static juce::Image ringStrip() {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/editor/ACableConnectorStyle.h"
 #include "gui/toolkit/AButtonStyle.h"
 #include "gui/toolkit/AKnobStyle.h"
 #include "gui/toolkit/AParameterReceptor.h"
@@ -126,6 +127,27 @@ TEST_F(KorvanaStylesTest, SwitchStylesAreTheInstrumentsThirteen) {
     EXPECT_EQ(s->reverse, rows[i].reverse);
   }
   EXPECT_EQ(gui.GetSwitchStyle(13), nullptr);
+}
+
+// The plain jack, the jack that shows a plug when its default connection is bypassed, and the
+// modulation input's 64-frame ring.
+TEST_F(KorvanaStylesTest, ConnectorStylesAreTheInstrumentsThree) {
+  struct Row {
+    int bitmap, plug, size, frames;
+  };
+  const Row rows[] = {{0, 0, 19, 0}, {0, 9000, 19, 0}, {9002, 0, 20, 64}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const ACableConnectorStyle* s = gui.GetConnectorStyle(i);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(idOf(s->bitmap), rows[i].bitmap);
+    EXPECT_EQ(idOf(s->plugBitmap), rows[i].plug);
+    EXPECT_EQ(s->width, rows[i].size);
+    EXPECT_EQ(s->height, rows[i].size);
+    EXPECT_EQ(s->frameCount, rows[i].frames);
+    EXPECT_TRUE(s->transparent);
+  }
+  EXPECT_EQ(gui.GetConnectorStyle(3), nullptr);
 }
 
 TEST_F(KorvanaStylesTest, ButtonStylesAreTheInstrumentsFourteen) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "gui/editor/KorvanaConnectionManager.h"
 #include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/editor/KorvanaInterface.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaSequencerPanel.h"
 #include "gui/editor/KorvanaSynthPanel.h"
@@ -12,39 +15,45 @@
 #include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/COffscreenContext.h"
+#include "platform/gui/Surface.h"
 #include "presets/KorvanavPrefs.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
-#include "support/KitFixture.h"
-#include "support/gui/FakeInstrumentInterface.h"
-#include "support/gui/FakeVstInstrument.h"
-#include "tests/presets/PresetTestFolder.h"
+#include "tests/plugin/CKorvanavTestHost.h"
 
 namespace {
 
 using Prefs = juce_korPreferencesManagerImplementation;
 
-// The root panel in a frame without editor window, on the embedded artwork, with a preferences
-// store bound to a temporary folder.
-class RootPanelTest : public KitFixture {
+// The root panel in a frame without editor window, on the real plug-in object (which binds the
+// preferences to its fresh data folder) and the embedded artwork.
+class RootPanelTest : public CKorvanavFixture {
  protected:
-  RootPanelTest() {
+  void SetUp() override {
+    CKorvanavFixture::SetUp();
+    create();
     BitmapManager::regist();
-    Prefs::acquire().setPreferenceFile(juce::File(folder.at(KorvanavPrefs::kPreferencesFileName).string()));
-    frame = new AFrame(CRect(0, 27, 920, 527), nullptr, 0, nullptr, CPoint(0, 0), nullptr, &instrument, &gui);
-    panel = new KorvanaPanel(frame, &instrument, &gui, nullptr, "");
+    instrument = std::make_unique<KorvanaInterface>(plugin.get());
+    connections = std::make_unique<KorvanaConnectionManager>(instrument.get(), &gui);
+    instrument->setGuiInterface(&gui);
+    instrument->setConnectionManager(connections.get());
+    gui.setInstrumentInterface(instrument.get());
+    frame = new AFrame(CRect(0, 27, 920, 527), nullptr, 0, nullptr, CPoint(0, 0), nullptr, instrument.get(), &gui);
+    panel = new KorvanaPanel(frame, instrument.get(), &gui, connections.get(), "");
   }
-  ~RootPanelTest() override {
+  void TearDown() override {
     frame->forget();  // deletes the panel
-    Prefs::release();
+    gui.setInstrumentInterface(nullptr);
+    connections.reset();
+    instrument.reset();
     BitmapManager::unregist();
+    CKorvanavFixture::TearDown();
   }
 
   static int storedSkin() { return Prefs::getInstance()->getPrefIntValue(KorvanavPrefs::kKorPrefSking, -1); }
 
-  PresetTestFolder folder;
-  FakeVstInstrument plugin;
-  FakeInstrumentInterface instrument{&plugin};
   KorvanaGuiInterface gui;
+  std::unique_ptr<KorvanaInterface> instrument;
+  std::unique_ptr<KorvanaConnectionManager> connections;
   AFrame* frame = nullptr;
   KorvanaPanel* panel = nullptr;
 };

@@ -2,25 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "controlmaps/ControlMapClient.h"
+#include "gui/editor/ACableInput.h"
+#include "gui/editor/ACableOutput.h"
+#include "gui/editor/AModulationInput.h"
+#include "gui/editor/CableSetView.h"
+#include "gui/editor/KorvanaConnectionManager.h"
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "gui/editor/KorvanaInterface.h"
 #include "gui/editor/KorvanaKeyboardComponent.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaPanel.h"
+#include "gui/editor/KorvanaSequencerPanel.h"
+#include "gui/editor/KorvanaSynthPanel.h"
+#include "gui/editor/Physics.h"
+#include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/AParameterReceptor.h"
-#include "presets/KorvanavPrefs.h"
+#include "platform/gui/CFrame.h"
+#include "platform/gui/KitClock.h"
+#include "platform/gui/Surface.h"
 #include "plugin/Parametres.h"
+#include "presets/KorvanavPrefs.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
 namespace {
 
 using Prefs = juce_korPreferencesManagerImplementation;
+namespace L = EditorLayout;
 namespace P = KorvanavPrefs;
 
 class Recorder : public AParameterReceptor {
@@ -153,6 +168,86 @@ TEST_F(KorvanavEditorTest, ALearnRequestHeardOnAnotherThreadIsAssignedAtTheNextI
   editor->idle();
   EXPECT_EQ(facade->getControlType(ParamId::VOLUME_GENERAL), Type::cc);
   EXPECT_EQ(facade->getControlId(ParamId::VOLUME_GENERAL), 7);
+}
+
+// Every jack row of the three panels is a jack of its kind in its panel, registered with the
+// editor's connection manager.
+TEST_F(KorvanavEditorTest, ThePanelsHoldTheJacksOfTheirLayoutRows) {
+  openEditor();
+  KorvanaPanel* root = editor->getRootPanel();
+  const CableConnectionManager& manager = *editor->getConnectionManager();
+  const std::pair<L::PanelId, APanel*> panels[] = {{L::PanelId::Synthesizer, root->getSynthPanel()},
+                                                   {L::PanelId::Sequencer, root->getSequencerPanel()},
+                                                   {L::PanelId::Keyboard, root->getKeyboardPanel()}};
+  for (const auto& [id, panel] : panels) {
+    SCOPED_TRACE(static_cast<int>(id));
+    std::map<L::Kind, int> rows;
+    for (const L::WidgetRow& row : L::panelRows(id)) ++rows[row.kind];
+    std::map<L::Kind, int> jacks;
+    for (AComponent* child : panel->getComponents()) {
+      if (auto* modulation = dynamic_cast<AModulationInput*>(child)) {
+        ++jacks[L::Kind::ModulationInput];
+        EXPECT_EQ(manager.getAudioInputs().at(modulation->getId()), modulation);
+      } else if (auto* input = dynamic_cast<ACableInput*>(child)) {
+        ++jacks[L::Kind::Input];
+        EXPECT_EQ(manager.getAudioInputs().at(input->getId()), input);
+      } else if (auto* output = dynamic_cast<ACableOutput*>(child)) {
+        ++jacks[L::Kind::Output];
+        EXPECT_EQ(manager.getAudioOutputs().at(output->getId()), output);
+      }
+    }
+    for (L::Kind kind : {L::Kind::Input, L::Kind::ModulationInput, L::Kind::Output}) {
+      EXPECT_EQ(jacks[kind], rows[kind]) << "jack kind " << static_cast<int>(kind);
+    }
+  }
+  EXPECT_GT(manager.getAudioOutputs().size(), 0u);
+}
+
+// External's output (root 111, 135) patched into the ring modulator's second input (root 110, 305)
+// through the instrument interface, as a dragged cable does: once the cables have come to rest,
+// the window shows a cable between the two jacks where it showed none.
+TEST_F(KorvanavEditorTest, AConnectionMadeOnTheGuiIsDrawnAsACableInTheWindow) {
+  KitClock::Manual clock(1000000);
+  openEditor();
+  auto settle = [&] {
+    for (int i = 0; i < 100; ++i) {
+      clock.advance(100);
+      editor->idle();
+    }
+  };
+  auto picture = [&] { return editor->getFrame()->getSurface().image().createCopy(); };
+  settle();
+  ASSERT_EQ(editor->getScrollOffset(), 35);
+  const juce::Image before = picture();
+  editor->getInstrumentInterface()->setParameter(217, 24.0f);
+  settle();
+  const juce::Image after = picture();
+
+  // Window rows of root rows 145 to 295: between the jacks, clear of both.
+  constexpr int kTop = 145 + 27 - 35;
+  constexpr int kBottom = 295 + 27 - 35;
+  int rowsCrossed = 0;
+  for (int y = kTop; y <= kBottom; ++y) {
+    bool changed = false;
+    for (int x = 80; x < 160 && !changed; ++x) changed = before.getPixelAt(x, y) != after.getPixelAt(x, y);
+    rowsCrossed += changed ? 1 : 0;
+  }
+  EXPECT_EQ(rowsCrossed, kBottom - kTop + 1) << "the cable crosses every row between the jacks";
+}
+
+TEST_F(KorvanavEditorTest, TheCableAnimationSwitchTakesThePointerOffTheCables) {
+  openEditor();
+  const Physics& physics = editor->getRootPanel()->getCableSet().getPhysics();
+  EXPECT_TRUE(physics.fingerActive());
+  const struct {
+    float value;
+    bool finger;
+  } cases[] = {{1.0f, false}, {0.5f, true}, {0.51f, false}, {0.0f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    editor->setParameter(KorvanaPanel::kCableAnimationId, c.value);
+    EXPECT_EQ(physics.fingerActive(), c.finger);
+  }
 }
 
 }  // namespace

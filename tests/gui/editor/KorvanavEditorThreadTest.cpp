@@ -110,10 +110,17 @@ TEST_F(KorvanavEditorThreadTest, OpeningAndClosingAHundredTimesMeetsAutomationNo
   });
   while (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   KorvanaKeyboardComponent* keys = plugin->getKorEditor()->getRootPanel()->getKeyboardPanel()->getKeyboard();
+  // Notes that follow a program change wait until the engine has taken its preset: render until
+  // the key answers.
+  auto renderUntil = [&](bool lit) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (keys->isLit(60) != lit && std::chrono::steady_clock::now() < until) render(kBlock, kBlock);
+    return keys->isLit(60) == lit;
+  };
   render(kBlock, kBlock, {{0, kNoteOn, 60, 100}});
-  EXPECT_TRUE(keys->isLit(60));
+  EXPECT_TRUE(renderUntil(true));
   render(kBlock, kBlock, {{0, kController, kAllNotesOff, 0}});
-  EXPECT_FALSE(keys->isLit(60));
+  EXPECT_TRUE(renderUntil(false));
   checked = true;
   window.join();
 

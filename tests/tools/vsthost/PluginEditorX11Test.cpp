@@ -66,16 +66,13 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
     SCOPED_TRACE(build.module);
     const fs::path data = folder_ / build.module;
     fs::create_directories(data);
-    // The typeface the editor makes from the embedded font outlives JUCE's shutdown, so once the
-    // module is unloaded the leak check counts it (about 760 KB each time a host loads the plug-in
-    // again after opening its editor). The editor's in-process tests keep the leak check.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string environment = "KORVANAV2_DATA_DIR='" + data.string() + "' ASAN_OPTIONS='" +
-                                    std::string(asan != nullptr ? asan : "") + ":detect_leaks=0' ";
+    const std::string environment = "KORVANAV2_DATA_DIR='" + data.string() + "' ";
     const std::string editor = "editor '" + module(build.module) + "' ";
     const std::string hosted = (folder_ / (std::string(build.module) + ".png")).string();
-    const VsthostRun shown =
-        runVsthost(editor + "--seconds 3 --screenshot '" + hosted + "' --print-params 116", environment);
+    // The pointer stays where the run before left it, which may be over a control whose tooltip
+    // would then show in the picture: it goes off the window first.
+    const VsthostRun shown = runVsthost(
+        editor + "--seconds 3 --do \"at 0 drag 930 0\" --screenshot '" + hosted + "' --print-params 116", environment);
     ASSERT_EQ(shown.status, 0) << shown.output;
     EXPECT_TRUE(shown.output.starts_with("window 920x527\n")) << shown.output;
 
@@ -89,8 +86,11 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
 
     const std::string offscreen = (folder_ / (std::string(build.module) + "-snapshot.png")).string();
     int status = -1;
-    const std::string drawn = snapshot(
-        "--scene editor --data '" + data.string() + "'" + build.snapshotOption + " --out '" + offscreen + "'", status);
+    // Ten seconds of idle bring the patch cables to rest, which they nearly are after the host's three,
+    // and open a trap door the default programme opens.
+    const std::string drawn = snapshot("--scene editor --data '" + data.string() + "'" + build.snapshotOption +
+                                           " --do \"idle 10000\" --out '" + offscreen + "'",
+                                       status);
     ASSERT_EQ(status, 0) << drawn;
     const std::string difference = snapshot("diff '" + hosted + "' '" + offscreen + "'", status);
     ASSERT_EQ(status, 0) << difference;

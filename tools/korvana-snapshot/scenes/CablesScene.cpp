@@ -29,13 +29,14 @@
 #include "gui/editor/Cable.h"
 #include "gui/editor/CableSetView.h"
 #include "gui/editor/KorvanaConnectionManager.h"
+#include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/editor/KorvanaJackFactory.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "gui/toolkit/PendingEchoes.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CViewContainer.h"
-#include "tests/support/editor/LayoutConnectorStyles.h"
 #include "tests/support/gui/FakeInstrumentInterface.h"
 #include "tests/support/gui/FakeVstInstrument.h"
 #include "tools/korvana-snapshot/scenes/ToolkitScene.h"
@@ -210,7 +211,10 @@ class CablesScene : public ToolkitScene {
     synth->setBounds(bounds.x, bounds.y, bounds.width, bounds.height);
     root_->addComponent(synth);
     for (const SceneJack& jack : kJacks) {
-      add(jack.name, addLayoutJack(*synth, *L::findRow(L::PanelId::Synthesizer, jack.kind, jack.id)));
+      const L::WidgetRow& row = *L::findRow(L::PanelId::Synthesizer, jack.kind, jack.id);
+      auto* made = static_cast<ACable*>(jackFactory_.makeJack(*synth, row));
+      synth->addComponent(made);
+      add(jack.name, made);
     }
 
     ACableConnectorStyle* style = gui_.GetConnectorStyle(0);
@@ -275,8 +279,9 @@ class CablesScene : public ToolkitScene {
 
   FakeVstInstrument plugin_;
   FakeInstrumentInterface instrument_{&plugin_};
-  LayoutConnectorStyles gui_;
+  KorvanaGuiInterface gui_;
   KorvanaConnectionManager manager_{&instrument_, &gui_};
+  KorvanaJackFactory jackFactory_;
   PendingEchoes echoes_{FakeVstInstrument::kIdCount};
   AFrame* frameControl_ = nullptr;
   ScenePanel* root_ = nullptr;

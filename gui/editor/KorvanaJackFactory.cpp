@@ -1,27 +1,16 @@
-#include "tests/support/editor/LayoutConnectorStyles.h"
+#include "gui/editor/KorvanaJackFactory.h"
 
-#include "gui/editor/ACableConnectorStyle.h"
 #include "gui/editor/ACableInput.h"
 #include "gui/editor/ACableOutput.h"
 #include "gui/editor/AModulationInput.h"
 #include "gui/editor/CableConnectionManager.h"
 #include "gui/toolkit/APanel.h"
-#include "gui/toolkit/BitmapManager.h"
+#include "gui/toolkit/GuiInterface.h"
 #include "gui/toolkit/InstrumentInterface.h"
 
 namespace L = EditorLayout;
 
-void LayoutConnectorStyles::CreateConnectorStyles() {
-  for (const L::ConnectorStyle& s : L::connectorStyles()) {
-    CBitmap* picture = s.bitmap == L::kNoBitmap ? nullptr : BitmapManager::getBitmap(s.bitmap);
-    ACableConnectorStyle& style = s.frames > 0
-                                      ? connectorStyles().emplace(picture, s.width, s.height, true, s.frames)
-                                      : connectorStyles().emplace(picture, s.width, s.height, true);
-    if (s.plugBitmap != L::kNoBitmap) style.plugBitmap = BitmapManager::getTransparentBitmap(s.plugBitmap);
-  }
-}
-
-ACable* addLayoutJack(APanel& panel, const L::WidgetRow& row) {
+AComponent* KorvanaJackFactory::makeJack(APanel& panel, const L::WidgetRow& row) {
   InstrumentInterface* instrument = panel.getInstrumentInterface();
   ACableConnectorStyle* style = panel.getGuiInterface()->GetConnectorStyle(row.style);
   CableConnectionManager& manager = *instrument->getConnectionManager();
@@ -46,10 +35,8 @@ ACable* addLayoutJack(APanel& panel, const L::WidgetRow& row) {
       jack = input;
       break;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   jack->setLocation(row.bounds.x, row.bounds.y);
-  panel.addComponent(jack);
   return jack;
 }

@@ -58,7 +58,7 @@ constexpr const char* kHelp =
     "Scenes editor, root, synth, sequencer and keyboard add (set ID VALUE of the editor's own ids, 265 and\n"
     "up, runs on the GUI thread):\n"
     "  note-on N V         note-off N (-1: controller 123)          program N (waits for the load)\n"
-    "  print window | scroll | page | skin | notes (since the last) | keys | curve-window\n\n"
+    "  print window | scroll | page | skin | notes (since the last) | keys | door left|tracking | curve-window\n\n"
     "Exit status: 0 done, 1 failure (a file that cannot be written, no display), 2 bad usage or a step\n"
     "that cannot run (reported with its number).\n";
 

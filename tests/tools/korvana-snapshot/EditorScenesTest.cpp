@@ -140,6 +140,10 @@ TEST_F(EditorScenesTest, NamesPlaceTheControlsInEachView) {
       {"sequencer", "p117", 38, 47},    {"keyboard", "about", 773, 10},
       {"keyboard", "keyboard", 200, 57}, {"root", "keyboard", 200, 57 + 823},
       {"synth", "lamp0", 40, 27},       {"root", "sequencer", 0, 543},
+      {"synth", "out1", 201, 100},      {"synth", "in235", 645, 330},
+      {"sequencer", "in241", 813, 57},  {"keyboard", "out54", 51, 35},
+      {"synth", "leftdoor", 76, 440},   {"synth", "trackdoor", 830, 440},
+      {"synth", "trackbutton3", 855, 411},
   };
   for (const Case& c : cases) {
     const ToolRun run = scene(c.scene, "print layout");
@@ -190,8 +194,7 @@ TEST_F(EditorScenesTest, AProgramChangeLoadsItsPresetAndTheControlsFollow) {
   EXPECT_EQ(differing(picture("first.png"), picture("third.png")), 0);
 }
 
-// Waits for the synthesizer panel's doors and tracking buttons.
-TEST_F(EditorScenesTest, DISABLED_TheDoorsOpenWithTheirParameterOrAUsedTrackingJack) {
+TEST_F(EditorScenesTest, TheDoorsOpenWithTheirParameterOrAUsedTrackingJack) {
   struct Case {
     const char* steps;
     const char* printed;
@@ -213,8 +216,7 @@ TEST_F(EditorScenesTest, DISABLED_TheDoorsOpenWithTheirParameterOrAUsedTrackingJ
   }
 }
 
-// Waits for the synthesizer panel's tracking buttons.
-TEST_F(EditorScenesTest, DISABLED_ATrackingButtonOpensTheCurveWindowOnItsCurve) {
+TEST_F(EditorScenesTest, ATrackingButtonOpensTheCurveWindowOnItsCurve) {
   const ToolRun run = scene("editor", "print curve-window; click @trackdoor; idle 1000; click @trackbutton2; idle 100; "
                                       "print curve-window; click @trackbutton0; idle 100; print curve-window");
   ASSERT_EQ(run.exit, 0) << run.err;

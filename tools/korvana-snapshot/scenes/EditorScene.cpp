@@ -10,7 +10,8 @@
 //
 // Print words: `window` (window=WxH, the size last asked of the host), `scroll`, `page`, `skin`,
 // `notes` (the notes the plug-in received since the last print notes: note-on N V, note-off N),
-// `keys` (the lit keys of the on-screen keyboard), `curve-window` (the curve it edits and where it
+// `keys` (the lit keys of the on-screen keyboard), `door left|tracking` (left=F, tracking=F: the
+// door's animation frame, 0 closed to 8 open), `curve-window` (the curve it edits and where it
 // lies in the synthesizer panel).
 
 #include "tools/korvana-snapshot/scenes/EditorScene.h"
@@ -395,6 +396,16 @@ void EditorScene::addWords(StepWords& words) {
       if (keyboard->isLit(note)) lit += (lit.empty() ? "" : ",") + std::to_string(note);
     }
     c.out() << "keys=" << (lit.empty() ? "none" : lit) << "\n";
+  });
+  words.addPrint("door", [this](StepContext& c, const ScriptStep& step) {
+    const KorvanaSynthPanel* synth = editor()->getRootPanel()->getSynthPanel();
+    if (step.words.size() == 3 && step.words[2] == "left") {
+      c.out() << "left=" << synth->getLeftDoorFrame() << "\n";
+    } else if (step.words.size() == 3 && step.words[2] == "tracking") {
+      c.out() << "tracking=" << synth->getTrackingDoorFrame() << "\n";
+    } else {
+      throw StepFailure("write it print door left|tracking");
+    }
   });
   words.addPrint("curve-window", [this](StepContext& c, const ScriptStep&) {
     KorvanaPanel* root = editor()->getRootPanel();

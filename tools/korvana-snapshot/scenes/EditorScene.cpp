@@ -143,8 +143,6 @@ EditorScene::EditorScene(View view) : view_(view) {}
 
 EditorScene::~EditorScene() { close(); }
 
-CKorvanav* EditorScene::plugin() const { return plugin_; }
-
 KorvanavEditor* EditorScene::editor() const { return plugin_ != nullptr ? plugin_->getKorEditor() : nullptr; }
 
 CFrame* EditorScene::frame() const { return editor() != nullptr ? editor()->getFrame() : nullptr; }

@@ -24,7 +24,6 @@
 
 class AComponent;
 class CFrame;
-class CKorvanav;
 class KorvanavEditor;
 
 class EditorScene : public SnapshotScene {
@@ -59,7 +58,6 @@ class EditorScene : public SnapshotScene {
   std::vector<std::string> events() const override { return {}; }
   void addWords(StepWords& words) override;
 
-  CKorvanav* plugin() const;
   KorvanavEditor* editor() const;
   // A rectangle of the window, or of the root panel, in picture coordinates.
   CRect windowToPicture(CRect rect) const;

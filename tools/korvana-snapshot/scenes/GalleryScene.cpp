@@ -50,9 +50,9 @@
 #include "platform/gui/CViewContainer.h"
 #include "tests/support/gui/FakeVstInstrument.h"
 #include "tests/support/learn/FakeLearnInterface.h"
-#include "tools/korvana-snapshot/scenes/ToolkitScene.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-snapshot/StepWords.h"
+#include "tools/korvana-snapshot/scenes/ToolkitScene.h"
 
 namespace {
 

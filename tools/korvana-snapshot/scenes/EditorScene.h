@@ -15,7 +15,6 @@
 // (one static Extension::Registrar in their own file).
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +30,8 @@ class EditorScene : public SnapshotScene {
   enum class View { Window, Root, Synth, Sequencer, Keyboard };
   using Names = std::vector<std::pair<std::string, CRect>>;
 
-  // Words and names that another part of the editor adds to these scenes.
+  // Words and names that another part of the editor adds to these scenes; names are rectangles of
+  // the picture (windowToPicture, panelToPicture).
   struct Extension {
     std::function<void(EditorScene&, StepWords&)> addWords;
     std::function<void(const EditorScene&, Names&)> addNames;

@@ -392,6 +392,11 @@ int SnapshotRunner::run(const RunOptions& options, const std::vector<ScriptStep>
   if (!options.window) testClock = std::make_unique<KitClock::Manual>(kTestClockStart);
 
   std::unique_ptr<SnapshotScene> scene = entry->second.factory();
+  if (!scene->showsEditorWindow() && (options.page >= 0 || options.preferredHeight > 0 || options.skin >= 0)) {
+    err << "korvana-snapshot: --page, --height and --skin need a scene of the plug-in's editor, not " << options.scene
+        << "\n";
+    return kExitUsage;
+  }
   SceneSession session{&ui, options.knobMode, scratch.path(), options.effectBuild, options.page,
                        options.preferredHeight, options.skin};
   std::unique_ptr<InputDriver> input;

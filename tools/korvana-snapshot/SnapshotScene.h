@@ -75,6 +75,9 @@ class SnapshotScene {
   // What the scene's listeners heard, one line each.
   virtual std::vector<std::string> events() const = 0;
 
+  // Whether the scene shows the plug-in's editor, whose window takes a page, a height and a skin.
+  virtual bool showsEditorWindow() const { return false; }
+
   // Steps and print words of this scene, besides the common ones.
   virtual void addWords(StepWords& words) {}
 };

@@ -250,6 +250,7 @@ TEST_F(EditorScenesTest, WrongOptionsAndStepsStopWithExitTwo) {
       {{"--scene", "editor", "--height", "1200"}, "1200"},
       {{"--scene", "editor", "--height", "tall"}, "tall"},
       {{"--scene", "editor", "--skin", "3"}, "3"},
+      {{"--scene", "gallery", "--skin", "1"}, "gallery"},
       {{"--scene", "keyboard", "--do", "note-on 128 1"}, "128"},
       {{"--scene", "keyboard", "--do", "note-off -2"}, "-2"},
       {{"--scene", "keyboard", "--do", "program"}, "program N"},

@@ -57,6 +57,7 @@ class EditorScene : public SnapshotScene {
   std::optional<float> parameter(int id) const override;
   std::vector<std::string> events() const override { return {}; }
   void addWords(StepWords& words) override;
+  bool showsEditorWindow() const override { return true; }
 
   KorvanavEditor* editor() const;
   // A rectangle of the window, or of the root panel, in picture coordinates.

@@ -392,7 +392,13 @@ int SnapshotRunner::run(const RunOptions& options, const std::vector<ScriptStep>
   if (!options.window) testClock = std::make_unique<KitClock::Manual>(kTestClockStart);
 
   std::unique_ptr<SnapshotScene> scene = entry->second.factory();
-  SceneSession session{&ui, options.knobMode, scratch.path(), options.effectBuild};
+  if (!scene->showsEditorWindow() && (options.page >= 0 || options.preferredHeight > 0 || options.skin >= 0)) {
+    err << "korvana-snapshot: --page, --height and --skin need a scene of the plug-in's editor, not " << options.scene
+        << "\n";
+    return kExitUsage;
+  }
+  SceneSession session{&ui, options.knobMode, scratch.path(), options.effectBuild, options.page,
+                       options.preferredHeight, options.skin};
   std::unique_ptr<InputDriver> input;
   const auto opened = std::chrono::steady_clock::now();
   if (options.window) {

@@ -14,6 +14,9 @@ struct RunOptions {
   std::string scene;
   std::string dataFolder;  // empty: a fresh temporary folder
   bool effectBuild = false;
+  int page = -1;            // -1: as the preferences say
+  int preferredHeight = 0;  // 0: as the preferences say
+  int skin = -1;            // -1: as the preferences say
   int knobMode = 0;
   bool window = false;
   double seconds = 0.0;

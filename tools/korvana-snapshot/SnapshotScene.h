@@ -25,7 +25,12 @@ struct SceneSession {
   ScriptedUiService* ui = nullptr;
   int knobMode = 0;             // as a host sets it: 0 circular, 2 linear
   std::string scratchFolder;    // a private temporary folder, removed when the tool ends
-  bool effectBuild = false;     // scenes on the plug-in: the effect build's identity
+  // Scenes on the plug-in: the effect build's identity; the page shown (0 top, 1 bottom, 2 all),
+  // page all's height and the skin, when chosen (-1 or 0: as the preferences say).
+  bool effectBuild = false;
+  int page = -1;
+  int preferredHeight = 0;
+  int skin = -1;
 };
 
 class SnapshotScene {
@@ -69,6 +74,9 @@ class SnapshotScene {
   virtual std::optional<int> parameterOf(const std::string& name) const { return std::nullopt; }
   // What the scene's listeners heard, one line each.
   virtual std::vector<std::string> events() const = 0;
+
+  // Whether the scene shows the plug-in's editor, whose window takes a page, a height and a skin.
+  virtual bool showsEditorWindow() const { return false; }
 
   // Steps and print words of this scene, besides the common ones.
   virtual void addWords(StepWords& words) {}

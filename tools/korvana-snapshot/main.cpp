@@ -2,12 +2,15 @@
 // host makes one), drives it with steps and writes what it shows as PNG pictures.
 #include <juce_graphics/juce_graphics.h>
 
+#include <charconv>
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "presets/KorvanavPrefs.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 
 namespace {
@@ -15,6 +18,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvana-snapshot --scene NAME [--data DIR] [--effect] [--knob-mode circular|linear] [--do \"STEP; ...\"]\n"
     "                        [--script FILE] [--out FILE.png]\n"
+    "                        [--page top|bottom|all] [--height H] [--skin 0|1|2]\n"
     "                        [--window --seconds S [--screenshot FILE.png]]\n"
     "       korvana-snapshot --list-scenes\n"
     "       korvana-snapshot diff A.png B.png\n";
@@ -26,7 +30,9 @@ constexpr const char* kHelp =
     "second, steps injected with XTest) and --screenshot takes the screen's pixels after S seconds.\n"
     "Questions (menus, message boxes, text entries, dialogs) are answered from the steps' queue. Data\n"
     "goes to a fresh temporary folder unless --data DIR is given. The scenes on the plug-in object\n"
-    "(editor, root) make the instrument build, or the effect build with --effect.\n\n"
+    "(editor, root, synth, sequencer, keyboard) make the instrument build, or the effect build with\n"
+    "--effect; --page shows a page of the window, --height H (400 to 1120) sets page all's height and\n"
+    "--skin a skin, as the user does once the window is open.\n\n"
     "Steps (one a line in --script files, or separated by \";\"; P is X Y or @NAME or @NAME.tl, with an\n"
     "optional +DX,DY, apart or attached (@knob0+0,-64); MODS among right, shift, alt, ctrl; texts with\n"
     "blanks, \";\" or \"/\" in double quotes):\n"
@@ -48,9 +54,24 @@ constexpr const char* kHelp =
     "  curve K zero|ramp|sine    tracker K on|off    tracker-point K J forward|backward|still\n"
     "  print curve K\n"
     "and small-curve:  print lit K (the points drawn lit)\n"
-    "and curve-window: open-curve K    print undo\n\n"
+    "and curve-window: open-curve K    print undo\n"
+    "Scenes editor, root, synth, sequencer and keyboard add (set ID VALUE of the editor's own ids, 265 and\n"
+    "up, runs on the GUI thread):\n"
+    "  note-on N V         note-off N (-1: controller 123)          program N (waits for the load)\n"
+    "  print window | scroll | page | skin | notes (since the last) | keys | door left|tracking | curve-window\n\n"
     "Exit status: 0 done, 1 failure (a file that cannot be written, no display), 2 bad usage or a step\n"
     "that cannot run (reported with its number).\n";
+
+// Page all's heights, as the editor keeps them.
+constexpr int kLowestHeight = KorvanavPrefs::kKorMinWindowHeight;
+constexpr int kHighestHeight = KorvanavPrefs::kKorMaxWindowHeight;
+
+// -1 for anything but a whole number.
+int wholeNumber(const std::string& word) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size() ? value : -1;
+}
 
 int usageError(const std::string& reason) {
   std::fprintf(stderr, "korvana-snapshot: %s (--help shows the usage)\n", reason.c_str());
@@ -115,7 +136,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool takesValue = arg == "--scene" || arg == "--data" || arg == "--knob-mode" || arg == "--do" ||
-                            arg == "--script" || arg == "--out" || arg == "--seconds" || arg == "--screenshot";
+                            arg == "--script" || arg == "--out" || arg == "--seconds" || arg == "--screenshot" ||
+                            arg == "--page" || arg == "--height" || arg == "--skin";
     if (takesValue && i + 1 >= args.size()) return usageError("missing value after " + arg);
     const std::string value = takesValue ? args[++i] : std::string();
     if (arg == "--scene") {
@@ -134,6 +156,20 @@ int main(int argc, char** argv) {
       steps.insert(steps.end(), more.begin(), more.end());
     } else if (arg == "--out") {
       options.out = value;
+    } else if (arg == "--page") {
+      static const std::map<std::string, int> pages = {{"top", 0}, {"bottom", 1}, {"all", 2}};
+      const auto page = pages.find(value);
+      if (page == pages.end()) return usageError("--page is top, bottom or all, not " + value);
+      options.page = page->second;
+    } else if (arg == "--height") {
+      options.preferredHeight = wholeNumber(value);
+      if (options.preferredHeight < kLowestHeight || options.preferredHeight > kHighestHeight) {
+        return usageError("--height is " + std::to_string(kLowestHeight) + " to " + std::to_string(kHighestHeight) +
+                          ", not " + value);
+      }
+    } else if (arg == "--skin") {
+      options.skin = wholeNumber(value);
+      if (options.skin < 0 || options.skin > 2) return usageError("--skin is 0, 1 or 2, not " + value);
     } else if (arg == "--effect") {
       options.effectBuild = true;
     } else if (arg == "--window") {

@@ -39,9 +39,9 @@
 #include "platform/gui/CViewContainer.h"
 #include "tests/support/gui/FakeInstrumentInterface.h"
 #include "tests/support/gui/FakeVstInstrument.h"
-#include "tools/korvana-snapshot/KitScene.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-snapshot/StepWords.h"
+#include "tools/korvana-snapshot/scenes/ToolkitScene.h"
 
 namespace {
 
@@ -49,7 +49,6 @@ namespace L = EditorLayout;
 
 constexpr CRect kWindow{0, 0, 920, 527};
 constexpr int kStrip = L::kToolbarHeight;
-constexpr int kSettleIdles = 20;
 constexpr int kTestOutput = 62;
 constexpr int kTestInput = 182;
 // Over two printed sockets of the synthesizer panel (inputs 196 and 203, not in the scene).
@@ -88,9 +87,9 @@ class ScenePanel : public ACablePanel {
   CBitmap* background_;
 };
 
-class CablesScene : public KitScene {
+class CablesScene : public ToolkitScene {
  public:
-  CablesScene() : KitScene(kWindow) {
+  CablesScene() : ToolkitScene(kWindow) {
     plugin_.setEchoTarget([this](int id, float value) { echoes_.echo(gui_, id, value); });
     instrument_.setGuiInterface(&gui_);
     gui_.setInstrumentInterface(&instrument_);
@@ -108,7 +107,7 @@ class CablesScene : public KitScene {
                         ".png: build the artwork (korvana-artgen) or name a folder holding it in " +
                         CBitmap::kResourceDirVariable);
     }
-    for (int idle = 0; idle < kSettleIdles && root_ != nullptr && !root_->isUpToDate(); ++idle) hostIdle();
+    settle();
   }
 
   void close() override {
@@ -123,25 +122,14 @@ class CablesScene : public KitScene {
   }
 
   void hostIdle() override {
-    if (frameControl_ != nullptr) {
-      echoes_.deliver(gui_);
-      CPoint mouse;
-      frame()->getCurrentMouseLocation(mouse);
-      // The window stays where it is: only scrolling moves the view.
-      frameControl_->setCurrentPosition(0, 0);
-      frameControl_->idle(mouse.x, mouse.y);
-    }
-    KitScene::hostIdle();
+    // The window stays where it is: only scrolling moves the view.
+    if (frameControl_ != nullptr) frameControl_->setCurrentPosition(0, 0);
+    ToolkitScene::hostIdle();
   }
 
   // Keys reach the frame as the editor hands them over.
   void key(VstKeyCode key) override {
     if (frameControl_ != nullptr) frameControl_->keyDown(key);
-  }
-
-  juce::Image picture() override {
-    hostIdle();
-    return KitScene::picture();
   }
 
   std::vector<std::pair<std::string, CRect>> layout() const override {
@@ -201,6 +189,8 @@ class CablesScene : public KitScene {
   }
 
  protected:
+  AFrame* frameControl() const override { return frameControl_; }
+  void deliverEchoes() override { echoes_.deliver(gui_); }
   void build(CFrame& frame, const SceneSession& session) override {
     echoes_.setGuiThread();
     auto* strip = new CViewContainer(CRect(0, 0, kWindow.getWidth(), kStrip), &frame);

@@ -50,7 +50,7 @@ void PicturePanel::paintBack(CDrawContext* context, CRect& area, const CPoint& o
   picture_->drawAlphaBlend(context, area, CPoint(offset).offset(origin_.x, origin_.y), alpha);
 }
 
-CurveScene::CurveScene(CRect size) : KitScene(size) {
+CurveScene::CurveScene(CRect size) : ToolkitScene(size) {
   plugin_.setEchoTarget([this](int id, float value) { echoes_.echo(gui_, id, value); });
 }
 
@@ -79,21 +79,6 @@ void CurveScene::close() {
   frameControl_ = nullptr;
   root_ = nullptr;
   BitmapManager::unregist();
-}
-
-void CurveScene::hostIdle() {
-  if (frameControl_ != nullptr) {
-    echoes_.deliver(gui_);
-    CPoint mouse;
-    frame()->getCurrentMouseLocation(mouse);
-    frameControl_->idle(mouse.x, mouse.y);
-  }
-  KitScene::hostIdle();
-}
-
-juce::Image CurveScene::picture() {
-  hostIdle();
-  return KitScene::picture();
 }
 
 std::optional<float> CurveScene::parameter(int id) const {

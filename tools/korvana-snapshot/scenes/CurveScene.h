@@ -18,7 +18,7 @@
 #include "tests/support/gui/FakeKorvanaInterface.h"
 #include "tests/support/gui/FakeVstInstrument.h"
 #include "tests/support/gui/LayoutButtonsGui.h"
-#include "tools/korvana-snapshot/KitScene.h"
+#include "tools/korvana-snapshot/scenes/ToolkitScene.h"
 
 // A root panel whose background is the editor's picture from `origin` on.
 class PicturePanel : public APanel {
@@ -31,20 +31,20 @@ class PicturePanel : public APanel {
   CPoint origin_;
 };
 
-class CurveScene : public KitScene {
+class CurveScene : public ToolkitScene {
  public:
   explicit CurveScene(CRect size);
   ~CurveScene() override;
 
   void close() override;
-  void hostIdle() override;
-  juce::Image picture() override;
   void writeParameter(int id, float value) override { plugin_.setParameterAutomated(id, value); }
   std::optional<float> parameter(int id) const override;
   void addWords(StepWords& words) override;
 
  protected:
   void build(CFrame& frame, const SceneSession& session) override;
+  AFrame* frameControl() const override { return frameControl_; }
+  void deliverEchoes() override { echoes_.deliver(gui_); }
   // The filled root panel of a newly opened editor.
   virtual APanel* makeRoot() = 0;
   // The root panel's rectangle of a component, in picture coordinates.

@@ -26,8 +26,8 @@
 #include "tests/support/gui/FakeVstInstrument.h"
 #include "tests/support/gui/TestComponent.h"
 #include "tests/support/gui/TestWindow.h"
-#include "tools/korvana-snapshot/KitScene.h"
 #include "tools/korvana-snapshot/StepWords.h"
+#include "tools/korvana-snapshot/scenes/ToolkitScene.h"
 
 namespace {
 
@@ -35,7 +35,6 @@ constexpr CRect kWindow{0, 0, 920, 527};
 constexpr int kStrip = 27;
 constexpr int kPanelWidth = 920;
 constexpr int kPanelHeight = 1093;
-constexpr int kSettleIdles = 20;
 
 std::string rectText(const CRect& rect) {
   return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
@@ -76,9 +75,9 @@ class ScenePanel : public APanel {
   CRect lastPainted_ = kEmptyRect;
 };
 
-class FrameScene : public KitScene {
+class FrameScene : public ToolkitScene {
  public:
-  FrameScene() : KitScene(kWindow) {
+  FrameScene() : ToolkitScene(kWindow) {
     plugin_.setEchoTarget([this](int id, float value) { echoes_.echo(gui_, id, value); });
   }
   ~FrameScene() override { close(); }
@@ -86,7 +85,7 @@ class FrameScene : public KitScene {
   void open(const SceneSession& session, void* parentWindow) override {
     KitScene::open(session, parentWindow);
     // Everything drawn once, so that each step shows only what it changed.
-    for (int idle = 0; idle < kSettleIdles && panel_ != nullptr && !panel_->isUpToDate(); ++idle) hostIdle();
+    settle();
   }
 
   void close() override {
@@ -96,22 +95,6 @@ class FrameScene : public KitScene {
     frameControl_ = nullptr;
     panel_ = nullptr;
     components_.clear();
-  }
-
-  void hostIdle() override {
-    if (frameControl_ != nullptr) {
-      echoes_.deliver(gui_);
-      CPoint mouse;
-      frame()->getCurrentMouseLocation(mouse);
-      frameControl_->idle(mouse.x, mouse.y);
-    }
-    KitScene::hostIdle();
-  }
-
-  // What the host shows after its next idle: echoes delivered and the panel drawn.
-  juce::Image picture() override {
-    hostIdle();
-    return KitScene::picture();
   }
 
   std::vector<std::pair<std::string, CRect>> layout() const override {
@@ -172,6 +155,8 @@ class FrameScene : public KitScene {
   }
 
  protected:
+  AFrame* frameControl() const override { return frameControl_; }
+  void deliverEchoes() override { echoes_.deliver(gui_); }
   void build(CFrame& frame, const SceneSession& session) override {
     echoes_.setGuiThread();
     auto* strip = new CViewContainer(CRect(0, 0, kWindow.getWidth(), kStrip), &frame);

@@ -50,9 +50,9 @@
 #include "platform/gui/CViewContainer.h"
 #include "tests/support/gui/FakeVstInstrument.h"
 #include "tests/support/learn/FakeLearnInterface.h"
-#include "tools/korvana-snapshot/KitScene.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-snapshot/StepWords.h"
+#include "tools/korvana-snapshot/scenes/ToolkitScene.h"
 
 namespace {
 
@@ -60,7 +60,6 @@ namespace L = EditorLayout;
 
 constexpr CRect kWindow{0, 0, 920, 527};
 constexpr int kStrip = L::kToolbarHeight;
-constexpr int kSettleIdles = 20;
 constexpr int kFirstSliderParam = 20;
 constexpr int kFirstSwitchParam = 40;
 constexpr int kFirstKickParam = 60;
@@ -131,9 +130,9 @@ std::string formatted(float value) {
   return text;
 }
 
-class GalleryScene : public KitScene, public AChoiceListener, public CControlListener {
+class GalleryScene : public ToolkitScene, public AChoiceListener, public CControlListener {
  public:
-  explicit GalleryScene(bool learnWindow) : KitScene(kWindow), learnWindow_(learnWindow) {
+  explicit GalleryScene(bool learnWindow) : ToolkitScene(kWindow), learnWindow_(learnWindow) {
     plugin_.setEchoTarget([this](int id, float value) { echoes_.echo(gui_, id, value); });
     instrument_.setGuiInterface(&gui_);
     gui_.setInstrumentInterface(&instrument_);
@@ -156,7 +155,7 @@ class GalleryScene : public KitScene, public AChoiceListener, public CControlLis
                         ".png: build the artwork (korvana-artgen) or name a folder holding it in " +
                         CBitmap::kResourceDirVariable);
     }
-    for (int idle = 0; idle < kSettleIdles && root_ != nullptr && !root_->isUpToDate(); ++idle) hostIdle();
+    settle();
   }
 
   void close() override {
@@ -169,21 +168,6 @@ class GalleryScene : public KitScene, public AChoiceListener, public CControlLis
     lamps_.clear();
     if (registered_) BitmapManager::unregist();
     registered_ = false;
-  }
-
-  void hostIdle() override {
-    if (frameControl_ != nullptr) {
-      echoes_.deliver(gui_);
-      CPoint mouse;
-      frame()->getCurrentMouseLocation(mouse);
-      frameControl_->idle(mouse.x, mouse.y);
-    }
-    KitScene::hostIdle();
-  }
-
-  juce::Image picture() override {
-    hostIdle();
-    return KitScene::picture();
   }
 
   std::vector<std::pair<std::string, CRect>> layout() const override {
@@ -254,6 +238,8 @@ class GalleryScene : public KitScene, public AChoiceListener, public CControlLis
   }
 
  protected:
+  AFrame* frameControl() const override { return frameControl_; }
+  void deliverEchoes() override { echoes_.deliver(gui_); }
   void build(CFrame& frame, const SceneSession& session) override {
     echoes_.setGuiThread();
     buildStrip(frame);

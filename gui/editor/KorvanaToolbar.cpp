@@ -214,7 +214,8 @@ void KorvanaToolbar::setParameter(int id, float value) {
 }
 
 void KorvanaToolbar::showChannel(float value) {
-  if (channelMenu_ != nullptr) channelMenu_->setValue(std::clamp(std::trunc(value), 0.0f, static_cast<float>(kChannelCount)));
+  if (channelMenu_ == nullptr) return;
+  channelMenu_->setValue(std::clamp(std::trunc(value), 0.0f, static_cast<float>(kChannelCount)));
 }
 
 void KorvanaToolbar::showVoiceCount(float value) {
@@ -265,13 +266,22 @@ void KorvanaToolbar::valueChanged(CControl* control) {
       rename(tag, static_cast<ToolbarTextEdit*>(control)->getText());
       break;
     case kPreviousTag:
+      if (pressed) {
+        instrument_->decrementPreset();
+        rebuildRequested_ = true;
+      }
+      break;
     case kNextTag:
+      if (pressed) {
+        instrument_->incrementPreset();
+        rebuildRequested_ = true;
+      }
+      break;
     case kImportTag:
-      if (!pressed) break;
-      if (tag == kPreviousTag) instrument_->decrementPreset();
-      if (tag == kNextTag) instrument_->incrementPreset();
-      if (tag == kImportTag) instrument_->importBank();
-      rebuildRequested_ = true;
+      if (pressed) {
+        instrument_->importBank();
+        rebuildRequested_ = true;
+      }
       break;
     case kExportTag:
       switch (std::lround(value)) {
@@ -327,7 +337,9 @@ std::array<std::string, 3> KorvanaToolbar::currentNames() {
   std::array<std::array<char, PresetNavigation::kNameSize>, 3> buffers{};
   instrument_->GetNouveauxNoms(buffers[0].data(), buffers[1].data(), buffers[2].data());
   std::array<std::string, 3> names;
-  for (size_t k = 0; k < names.size(); ++k) names[k] = std::string(buffers[k].data(), strnlen(buffers[k].data(), buffers[k].size()));
+  for (size_t k = 0; k < names.size(); ++k) {
+    names[k] = std::string(buffers[k].data(), strnlen(buffers[k].data(), buffers[k].size()));
+  }
   return names;
 }
 

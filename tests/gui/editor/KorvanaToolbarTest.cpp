@@ -302,7 +302,8 @@ const RenameCase kRenames[] = {
     {"Blanks", T::kPresetNameTag, "Pad (A+B) & co.1", "This name contains invalid characters", {"Lib", "Sub", "A"}},
     {"Slash", T::kPresetNameTag, "a/b", "This name contains invalid characters", {"Lib", "Sub", "A"}},
     {"Empty", T::kPresetNameTag, "", "This name contains invalid characters", {"Lib", "Sub", "A"}},
-    {"Symbols", T::kPresetNameTag, "Pad(A+B)&co.1", "", {"Lib", "Sub", "Pad(A+B)&co.1"}, "Lib/Sub/A", "Lib/Sub/Pad(A+B)&co.1"},
+    {"Symbols", T::kPresetNameTag, "Pad(A+B)&co.1", "", {"Lib", "Sub", "Pad(A+B)&co.1"}, "Lib/Sub/A",
+     "Lib/Sub/Pad(A+B)&co.1"},
     {"TooLong", T::kPresetNameTag, k32, "", {"Lib", "Sub", "A"}},
     {"Longest", T::kPresetNameTag, k31, "", {"Lib", "Sub", k31}, "Lib/Sub/A", "Lib/Sub/" + k31},
     {"SiblingPreset", T::kPresetNameTag, "B", "This name is already taken. Please choose another one.",
@@ -347,7 +348,9 @@ TEST_P(KorvanaToolbarRenameTest, ANameFieldRenamesOrSaysWhyNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KorvanaToolbarRenameTest, ::testing::ValuesIn(kRenames),
-                         [](const ::testing::TestParamInfo<RenameCase>& entry) { return std::string(entry.param.name); });
+                         [](const ::testing::TestParamInfo<RenameCase>& entry) {
+                           return std::string(entry.param.name);
+                         });
 
 TEST_F(KorvanaToolbarTest, AnEditMarksThePresetUntilASaveOrAnotherPreset) {
   layOutLibrary();
@@ -369,11 +372,11 @@ TEST_F(KorvanaToolbarTest, AnEditMarksThePresetUntilASaveOrAnotherPreset) {
   pass();
   EXPECT_EQ(toolbar->shownName(T::kPresetNameTag), "B");
 
-  // An edit and a load made by another thread (a MIDI program change) end clean too.
-  std::thread([this] {
-    plugin->setParameterAutomated(kVolume, 0.1f);
-    editor->programChanged();
-  }).join();
+  // An edit and a load reported by another thread (automation, a MIDI program change).
+  std::thread([this] { plugin->setParameterAutomated(kVolume, 0.1f); }).join();
+  pass();
+  EXPECT_EQ(toolbar->shownName(T::kPresetNameTag), "* B");
+  std::thread([this] { editor->programChanged(); }).join();
   pass();
   EXPECT_EQ(toolbar->shownName(T::kPresetNameTag), "B");
 

@@ -388,6 +388,21 @@ TEST_F(KorvanaToolbarTest, AnEditMarksThePresetUntilASaveOrAnotherPreset) {
   EXPECT_EQ(toolbar->shownName(T::kPresetNameTag), "* C");
 }
 
+// Closing the window in the middle of a name's edit drops the edit: nothing renamed, no box.
+TEST_F(KorvanaToolbarTest, AnEditCutShortByTheWindowClosingIsDropped) {
+  layOutLibrary();
+  open();
+  select("Lib", "Sub", "A");
+  const std::set<std::string> before = onDisk();
+  click(T::kPresetNameTag);
+  key(0, 'Q');
+  editor->close();
+  editor->hostDidClose();
+  editor = nullptr;
+  EXPECT_TRUE(ui.records().empty());
+  EXPECT_EQ(onDisk(), before);
+}
+
 // Notes every 100 ms with idles every 33 ms keep the light on; it goes dark at the first idle more
 // than 500 ms after the last activity.
 TEST_F(KorvanaToolbarTest, TheMidiLightStaysOnWhileNotesComeAndGoesDarkHalfASecondAfter) {

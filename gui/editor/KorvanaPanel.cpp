@@ -69,7 +69,8 @@ void KorvanaPanel::setSkin(int skin) {
 
 void KorvanaPanel::setParameter(int id, float value) {
   if (id == kSkinId) {
-    setSkin(value < 0.0f || value > static_cast<float>(L::kSkinCount - 1) ? 0 : static_cast<int>(value));
+    // Outside 0 to 2 (or no number) is the first skin.
+    setSkin(value >= 0.0f && value <= static_cast<float>(L::kSkinCount - 1) ? static_cast<int>(value) : 0);
   } else if (id == kCableAnimationId) {
     // The animation button on: the cables move by themselves and the pointer leaves them be.
     setFingerActive(value <= 0.5f);

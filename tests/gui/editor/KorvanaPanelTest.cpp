@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -75,7 +76,7 @@ TEST_F(RootPanelTest, TheSkinParameterChoosesTheBackgroundAndIsStored) {
   const struct {
     float value;
     int skin;
-  } cases[] = {{1.7f, 1}, {2.0f, 2}, {2.5f, 0}, {-1.0f, 0}, {0.3f, 0}};
+  } cases[] = {{1.7f, 1}, {2.0f, 2}, {2.5f, 0}, {-1.0f, 0}, {0.3f, 0}, {std::nanf(""), 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     gui.setParameter(KorvanaPanel::kSkinId, c.value);

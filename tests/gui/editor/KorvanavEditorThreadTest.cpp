@@ -91,11 +91,14 @@ TEST_F(KorvanavEditorThreadTest, OpeningAndClosingAHundredTimesMeetsAutomationNo
     plugin->setParameter(ParamId::WIDTH_OSC1, static_cast<float>(block % 100) / 100.0f);
   }
   gui.join();
+  // The notes held back for the loads can fill the note queue, where a further note-on is lost,
+  // until the first block after the last load is served lets them go: render that block too.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (plugin->presetLoadOutstanding()) {
+  for (bool loading = true; loading;) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    loading = plugin->presetLoadOutstanding();
     render(kBlock, kBlock);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (loading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   // Still a working editor: a note from the audio thread lights its key, all-notes-off clears it.

@@ -120,9 +120,6 @@ TEST_F(KorvanavEditorThreadTest, OpeningAndClosingAHundredTimesMeetsAutomationNo
     while (keys->isLit(60) != lit && std::chrono::steady_clock::now() < until) render(kBlock, kBlock);
     return keys->isLit(60) == lit;
   };
-  // One block first: notes held for the last program change's load are let go only in a rendered
-  // block, and until then they may fill the queue, which has no room left for another note-on.
-  render(kBlock, kBlock);
   render(kBlock, kBlock, {{0, kNoteOn, 60, 100}});
   EXPECT_TRUE(renderUntil(true));
   render(kBlock, kBlock, {{0, kController, kAllNotesOff, 0}});

@@ -54,6 +54,10 @@ float KorvanaInterface::getParameter(int id) {
 
 ControlMapClient* KorvanaInterface::getControlMapClient() { return &plugin_->getControlMapClient(); }
 
+ISoundMapSupport* KorvanaInterface::getSoundMapSupport() { return plugin_; }
+
+bool KorvanaInterface::isStandaloneHost() { return plugin_->hostIsStandalone(); }
+
 void KorvanaInterface::assignControl(Type type, int controlId, int parameter) {
   getControlMapClient()->assign(type, controlId, parameter);
 }

@@ -20,6 +20,7 @@ class AMidiLearnWindow;
 class CCPFileIO;
 class CKorvanav;
 class ControlMapClient;
+class ISoundMapSupport;
 class KorvanaGuiInterface;
 class PresetTreeListener;
 
@@ -61,6 +62,10 @@ class KorvanaInterface : public InstrumentInterface, public KorvanaCurveInterfac
   // The mode the host set on the editor; circular while it set none.
   int getKnobMode() override;
   virtual ControlMapClient* getControlMapClient();
+  // The plug-in's side of the sound-map window.
+  ISoundMapSupport* getSoundMapSupport();
+  // The host is the maker's standalone host.
+  bool isStandaloneHost();
 
   // KorvanaCurveInterface.
   int GetNbPointPerCurve() override;

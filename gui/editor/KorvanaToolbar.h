@@ -12,6 +12,7 @@
 // display refresh, menus rebuild) that the next idle serves. The receptor ids 254, 264 and 278
 // reach it on the GUI thread only (the editor holds echoes of other threads for its idle).
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,8 @@ class KorvanaToolbar : public CViewContainer,
   void PresetListChanged() override;
   void closeLearnWindow() override;
   void processWindowVisibilityChanged(juce::DocumentWindow* window) override;
+  // Taken out of its frame: edits that end now are dropped.
+  void removed(CViewContainer* parent) override;
 
   // The editor's work pass: the light, the menus rebuild, the display refresh, the sound map.
   void idle();
@@ -106,10 +109,13 @@ class KorvanaToolbar : public CViewContainer,
   void createComponents();
   void deleteComponents();
   void updatePresetDisplay();
+  // The names the next write stores the programme under: bank, sub-bank, preset.
+  std::array<std::string, 3> currentNames();
   void rename(long tag, const std::string& text);
   // False when the name may not be used; a message box says why for the characters it refuses.
   bool checkName(const std::string& name);
   void showRenameWarning(const char* message);
+  void showChannel(float value);
   void showVoiceCount(float value);
 
   KorvanaInterface* instrument_;
@@ -140,4 +146,5 @@ class KorvanaToolbar : public CViewContainer,
   CKickButton* pageButtons_[3] = {};
   CKickButton* sizeButtons_[2] = {};
   bool firstIdle_ = true;
+  bool detached_ = false;
 };

@@ -7,6 +7,7 @@
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "gui/editor/KorvanaInterface.h"
 #include "gui/editor/KorvanaPanel.h"
+#include "gui/editor/KorvanaToolbar.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/BitmapManager.h"
@@ -85,10 +86,9 @@ bool KorvanavEditor::open(void* parentWindow) {
     const int left = static_cast<int>(x);
     const int top = static_cast<int>(y);
     frame = new CFrame(CRect(left, top, left + kWidth, top + height_), parentWindow, this);
-    // The toolbar strip shows the top of the first skin's picture until a toolbar covers it.
-    frame->setBackground(BitmapManager::getBitmap(L::backgroundBitmap(0)));
     createComponents(left, top);
     frame->addView(frameControl_);
+    frame->addView(toolbar_);
   }
   int skin = preferences().getPrefIntValue(P::kKorPrefSking, P::kKorDefaultSking);
   if (static_cast<unsigned>(skin) >= static_cast<unsigned>(L::kSkinCount)) skin = 0;
@@ -109,6 +109,8 @@ void KorvanavEditor::createComponents(int x, int y) {
   rootPanel_ = new KorvanaPanel(frameControl_, instrument_.get(), gui_.get(), connections_.get(), host_->editionSuffix());
   rootPanel_->setBounds(0, 0, L::kRootPanelSize.width, L::kRootPanelSize.height);
   rootPanel_->init();
+  toolbar_ = new KorvanaToolbar(CRect(x, y, x + kWidth, y + L::kToolbarHeight), frame,
+                                BitmapManager::getBitmap(L::backgroundBitmap(0)), instrument_.get(), gui_.get());
 }
 
 void KorvanavEditor::close() {
@@ -128,6 +130,8 @@ void KorvanavEditor::close() {
 void KorvanavEditor::deleteWindowObjects() {
   if (frameControl_ != nullptr) {
     frameControl_->close();
+    if (toolbar_ != nullptr) frame->removeView(toolbar_, true);
+    toolbar_ = nullptr;
     frame->removeView(frameControl_, true);
     frameControl_ = nullptr;
     rootPanel_ = nullptr;
@@ -183,7 +187,14 @@ void KorvanavEditor::programChanged() {
   if (closing_) return;
   std::unique_lock<std::recursive_mutex> lock(teardownLock_, std::defer_lock);
   if (!onGuiThread() && !lock.try_lock()) return;
-  if (!closing_ && gui_ != nullptr) gui_->presetClean();
+  if (closing_) return;
+  if (toolbar_ != nullptr) toolbar_->requestCleanDisplay();
+  if (gui_ != nullptr) gui_->presetClean();
+}
+
+void KorvanavEditor::removeSoundMapWindow() {
+  // Asked from the sound map's own window, on the GUI thread; the window goes at the next idle.
+  if (!closing_ && toolbar_ != nullptr && onGuiThread()) toolbar_->removePresetBrowser();
 }
 
 void KorvanavEditor::sendNoteOn(int note) {
@@ -264,6 +275,7 @@ void KorvanavEditor::workPass(int64_t now) {
       frameIdled = true;
     }
   }
+  if (toolbar_ != nullptr) toolbar_->idle();
   AEffGUIEditor::idle();
   host_->IdleFunction();
   checkSessions();
@@ -279,6 +291,8 @@ void KorvanavEditor::checkSessions() {
 
 bool KorvanavEditor::onKeyDown(VstKeyCode& key) {
   if (closing_ || frameControl_ == nullptr) return false;
+  // A name being edited takes every key: Backspace there must not delete the selected cable.
+  if (toolbar_ != nullptr && toolbar_->isEditingName()) return AEffGUIEditor::onKeyDown(key);
   return frameControl_->keyDown(key);
 }
 

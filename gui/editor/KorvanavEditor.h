@@ -5,7 +5,7 @@
 //
 // The plug-in creates one editor in its constructor and deletes it first in its destructor. Each
 // open builds a fresh set of window objects (instrument interface, GUI interface, connection
-// manager, frame control, root panel) and re-reads the preferences "windowheight" and "page"; each
+// manager, frame control, root panel, toolbar) and re-reads the preferences "windowheight" and "page"; each
 // close stores them and deletes the set. Every idle applies the MIDI-learn assignments the audio
 // thread asked for, and every 42nd work pass checks the preset library's sessions.
 //
@@ -32,6 +32,7 @@ class KorvanaConnectionManager;
 class KorvanaGuiInterface;
 class KorvanaInterface;
 class KorvanaPanel;
+class KorvanaToolbar;
 
 // What the editor needs of its plug-in besides the instrument's own interface.
 class KorvanavEditorHost {
@@ -89,8 +90,8 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   // The notes the plug-in gives the engine; -1 ends them all. Any thread.
   void sendNoteOn(int note);
   void sendNoteOff(int note);
-  // The sound-map window lives on the toolbar, which is not built yet: nothing to remove.
-  void removeSoundMapWindow() {}
+  // The plug-in closes the sound-map window, which lives on the toolbar. GUI thread.
+  void removeSoundMapWindow();
 
   void setPage(int page, bool deferred);
   void setSizeHeight(int height);
@@ -100,6 +101,7 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   int getPreferredHeight() const { return preferredHeight_; }
   int getScrollOffset() const;
   KorvanaPanel* getRootPanel() const { return rootPanel_; }
+  KorvanaToolbar* getToolbar() const { return toolbar_; }
   AFrame* getFrameControl() const { return frameControl_; }
   KorvanaGuiInterface* getGuiInterface() const { return gui_.get(); }
   KorvanaInterface* getInstrumentInterface() const { return instrument_.get(); }
@@ -122,6 +124,7 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   std::unique_ptr<KorvanaInterface> instrument_;
   std::unique_ptr<KorvanaGuiInterface> gui_;
   std::unique_ptr<KorvanaConnectionManager> connections_;
+  KorvanaToolbar* toolbar_ = nullptr;
   KorvanaPanel* rootPanel_ = nullptr;
   AFrame* frameControl_ = nullptr;
   int sessionCountdown_ = kSessionCheckPasses;

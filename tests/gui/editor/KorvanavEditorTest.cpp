@@ -11,6 +11,7 @@
 #include "gui/editor/ACableInput.h"
 #include "gui/editor/ACableOutput.h"
 #include "gui/editor/AModulationInput.h"
+#include "gui/editor/Cable.h"
 #include "gui/editor/CableSetView.h"
 #include "gui/editor/KorvanaConnectionManager.h"
 #include "gui/editor/KorvanaGuiInterface.h"
@@ -20,11 +21,13 @@
 #include "gui/editor/KorvanaPanel.h"
 #include "gui/editor/KorvanaSequencerPanel.h"
 #include "gui/editor/KorvanaSynthPanel.h"
+#include "gui/editor/KorvanaToolbar.h"
 #include "gui/editor/Physics.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/AParameterReceptor.h"
 #include "platform/gui/CFrame.h"
+#include "platform/gui/KitInput.h"
 #include "platform/gui/KitClock.h"
 #include "platform/gui/Surface.h"
 #include "plugin/Parametres.h"
@@ -248,6 +251,62 @@ TEST_F(KorvanavEditorTest, TheCableAnimationSwitchTakesThePointerOffTheCables) {
     editor->setParameter(KorvanaPanel::kCableAnimationId, c.value);
     EXPECT_EQ(physics.fingerActive(), c.finger);
   }
+}
+
+// The window holds the frame control and then the toolbar strip above it; each close takes both
+// away and each open builds them afresh.
+TEST_F(KorvanavEditorTest, TheToolbarSitsAboveTheFrameControlAtEveryOpening) {
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    openEditor();
+    CFrame* frame = editor->getFrame();
+    ASSERT_EQ(frame->getNbViews(), 2);
+    EXPECT_EQ(frame->getView(0), editor->getFrameControl());
+    EXPECT_EQ(frame->getView(1), editor->getToolbar());
+    EXPECT_EQ(editor->getToolbar()->getViewSize(), CRect(0, 0, 920, L::kToolbarHeight));
+    EXPECT_EQ(editor->getGuiInterface()->getPresetModifListener(), editor->getToolbar());
+    closeEditor();
+    EXPECT_EQ(editor->getToolbar(), nullptr);
+  }
+}
+
+// Keys typed into a name field stay there: Backspace edits the name and leaves the selected cable
+// plugged in; once the edit is over, Backspace pulls the cable out again.
+TEST_F(KorvanavEditorTest, KeysGoToANameFieldWhileItIsEditedAndToThePanelsOtherwise) {
+  KitClock::Manual clock(1000000);
+  openEditor();
+  constexpr int kRingInput = 217;
+  editor->getInstrumentInterface()->setParameter(kRingInput, 24.0f);
+  for (int i = 0; i < 20; ++i) {
+    clock.advance(100);
+    editor->idle();
+  }
+  CableSetView& cables = editor->getRootPanel()->getCableSet();
+  const ACableInput* ringInput = editor->getConnectionManager()->getAudioInputs().at(kRingInput);
+  Cable* cable = nullptr;
+  for (int i = 0; i < cables.getCount(); ++i) {
+    if (cables.getCable(i)->getData() == ringInput) cable = cables.getCable(i);
+  }
+  ASSERT_NE(cable, nullptr);
+  cables.setSelectedCable(cable);
+
+  auto press = [&](unsigned char virt, VstInt32 character = 0) {
+    VstKeyCode code{character, virt, 0};
+    return editor->onKeyDown(code);
+  };
+  const CRect field = editor->getToolbar()->findControl(KorvanaToolbar::kPresetNameTag)->getViewSize();
+  CPoint inside(field.left + 5, field.top + 5);
+  editor->getFrame()->onMouseDown(inside, kLButton);
+  editor->getFrame()->onMouseUp(inside, kLButton);
+  ASSERT_TRUE(editor->getToolbar()->isEditingName());
+  EXPECT_TRUE(press(kVirtBackspace));
+  EXPECT_TRUE(press(0, 'x'));
+  EXPECT_EQ(plugin->getParameter(kRingInput), 24.0f);
+  EXPECT_TRUE(press(kVirtEscape));
+  EXPECT_FALSE(editor->getToolbar()->isEditingName());
+
+  EXPECT_TRUE(press(kVirtBackspace));
+  EXPECT_EQ(plugin->getParameter(kRingInput), -1.0f);
 }
 
 }  // namespace

@@ -58,6 +58,17 @@ std::vector<std::string> topEntries(const std::string& printed) {
   return entries;
 }
 
+// Each menu of a printout of several, from its "menu at" line on.
+std::vector<std::string> printedMenus(const std::string& printed) {
+  std::vector<std::string> menus;
+  for (size_t at = printed.find("menu at"); at != std::string::npos;) {
+    const size_t next = printed.find("menu at", at + 1);
+    menus.push_back(printed.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at = next;
+  }
+  return menus;
+}
+
 // The pixels that differ between two pictures of one size.
 int differing(const juce::Image& a, const juce::Image& b) {
   int count = 0;
@@ -101,10 +112,8 @@ class ToolbarScenesTest : public ::testing::Test {
     }
     return harness.file(name);
   }
-  ToolRun scene(const fs::path& data, const std::string& steps, std::vector<std::string> options = {}) const {
-    std::vector<std::string> arguments{"--scene", "editor", "--data", data.string(), "--do", steps};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    return harness.run(kTool, arguments);
+  ToolRun scene(const fs::path& data, const std::string& steps) const {
+    return harness.run(kTool, {"--scene", "editor", "--data", data.string(), "--do", steps});
   }
   // Every preset name on disk below `data`.
   static std::set<std::string> presetsOnDisk(const fs::path& data) {
@@ -151,13 +160,15 @@ TEST_F(ToolbarScenesTest, TheBankMenuListsFactoryThenUserBanksThenAllAndOffersNe
   const fs::path data = library("all", kLibrary);
   const ToolRun all = scene(data, pick("All/Sub/A") + "print menu 256; print menu 258; print menu 5009");
   ASSERT_EQ(all.exit, 0) << all.err;
-  const std::vector<std::string> allBank = entriesUnder(all.out.substr(0, all.out.find("menu at", 1)), "[x] All");
+  const std::vector<std::string> menus = printedMenus(all.out);
+  ASSERT_EQ(menus.size(), 3u) << all.out;
+  const std::vector<std::string> allBank = entriesUnder(menus[0], "[x] All");
   ASSERT_FALSE(allBank.empty()) << all.out;
   for (const std::string& entry : allBank) {
     EXPECT_FALSE(entry.find("New ") != std::string::npos || entry.find("Delete") != std::string::npos) << entry;
   }
-  const std::string saveAs = all.out.substr(all.out.rfind("menu at"));
-  EXPECT_EQ(topEntries(saveAs), (std::vector<std::string>{"Lib", "Mine", "Zed", "-", "New bank ..."})) << saveAs;
+  EXPECT_EQ(topEntries(menus[1]), (std::vector<std::string>{"[x] A", "B"})) << menus[1];
+  EXPECT_EQ(topEntries(menus[2]), (std::vector<std::string>{"Lib", "Mine", "Zed", "-", "New bank ..."})) << menus[2];
 
   // A sub-bank of one preset offers no delete entry; one of two does.
   const ToolRun one = scene(data, pick("Lib/Pads/P") + "print menu 258; " + pick("Lib/Sub/B") + "print menu 258");
@@ -362,6 +373,26 @@ TEST_F(ToolbarScenesTest, TheSoundMapButtonShowsAndHidesTheBrowser) {
                                                           "click @t278; idle 100; print browser");
   ASSERT_EQ(run.exit, 0) << run.err;
   EXPECT_EQ(run.out, "browser=hidden\nbrowser=shown\nbrowser=hidden\n");
+}
+
+TEST_F(ToolbarScenesTest, PrintMenuWithoutATagKeepsShowingTheLastPopupAndATagMustNameAMenu) {
+  struct Case {
+    const char* steps;
+    int exit;
+    const char* start;  // of the output, or of the error
+  };
+  const Case cases[] = {
+      {"menu cancel; click @t5009; print menu", 0, "menu at 37,1\n  Lib\n"},
+      {"print menu 5003", 2, "korvana-snapshot: step 1 (print menu 5003): the toolbar has no menu 5003"},
+      {"print menu bank", 2, "korvana-snapshot: step 1 (print menu bank): not a whole number: bank"},
+  };
+  const fs::path data = library("words", kLibrary);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const ToolRun run = scene(data, c.steps);
+    EXPECT_EQ(run.exit, c.exit) << run.err;
+    EXPECT_TRUE((c.exit == 0 ? run.out : run.err).starts_with(c.start)) << run.out << run.err;
+  }
 }
 
 }  // namespace

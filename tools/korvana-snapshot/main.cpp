@@ -63,7 +63,7 @@ constexpr const char* kHelp =
     "and scene editor names the toolbar's controls t<TAG> (t5003 the preset name, t256 the bank menu,\n"
     "t99001 the learn menu, ...) and adds:\n"
     "  print names (bank=, subbank=, preset= as the fields show them) | menu TAG (that menu's entries)\n"
-    "        | led (led=on|off) | browser (browser=shown|hidden: the sound-map window)\n\n"
+    "        | led (led=on|off) | browser (shown or hidden: the sound-map window)\n\n"
     "Exit status: 0 done, 1 failure (a file that cannot be written, no display), 2 bad usage or a step\n"
     "that cannot run (reported with its number).\n";
 

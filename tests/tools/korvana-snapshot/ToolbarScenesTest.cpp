@@ -372,7 +372,7 @@ TEST_F(ToolbarScenesTest, TheSoundMapButtonShowsAndHidesTheBrowser) {
   const ToolRun run = scene(library("browser", kLibrary), "print browser; click @t278; idle 100; print browser; "
                                                           "click @t278; idle 100; print browser");
   ASSERT_EQ(run.exit, 0) << run.err;
-  EXPECT_EQ(run.out, "browser=hidden\nbrowser=shown\nbrowser=hidden\n");
+  EXPECT_EQ(run.out, "hidden\nshown\nhidden\n");
 }
 
 TEST_F(ToolbarScenesTest, PrintMenuWithoutATagKeepsShowingTheLastPopupAndATagMustNameAMenu) {

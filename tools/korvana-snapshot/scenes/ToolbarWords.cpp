@@ -6,7 +6,7 @@
 // Print words: `names` (bank=, subbank=, preset=: the three name fields as they show, the "* " mark
 // included), `menu TAG` (the whole menu of that control, as `print menu` prints the last one
 // popped up; `print menu` alone keeps that meaning), `led` (led=on|off: the MIDI activity light),
-// `browser` (browser=shown|hidden: whether the sound-map window exists and is visible).
+// `browser` (shown or hidden: whether the sound-map window exists and is visible).
 
 #include <functional>
 #include <string>
@@ -64,7 +64,7 @@ void addWords(EditorScene& scene, StepWords& words) {
   words.addPrint("browser", [&scene](StepContext& c, const ScriptStep& step) {
     if (step.words.size() != 2) throw StepFailure("write it print browser");
     const CPresetBrowserWindow* window = toolbarOf(scene).getPresetBrowserWindow();
-    c.out() << "browser=" << (window != nullptr && window->isVisible() ? "shown" : "hidden") << "\n";
+    c.out() << (window != nullptr && window->isVisible() ? "shown" : "hidden") << "\n";
   });
 }
 

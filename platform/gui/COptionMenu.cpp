@@ -137,14 +137,8 @@ void collectMenus(COptionMenu* menu, std::vector<HeldMenu>& held, unsigned gener
 
 }  // namespace
 
-void COptionMenu::popup() {
-  korvana::kit::requireMessageThread("COptionMenu::popup");
-  if (poppedUp_) return;
-
-  // The popup's picture of the menus, and a hold on each of them.
-  std::vector<HeldMenu> held;
-  std::function<std::vector<UiService::MenuItem>(COptionMenu&)> itemsOf = [&](COptionMenu& menu) {
-    collectMenus(&menu, held, menu.generation_);
+UiService::Menu COptionMenu::popupModel() const {
+  std::function<std::vector<UiService::MenuItem>(const COptionMenu&)> itemsOf = [&](const COptionMenu& menu) {
     std::vector<UiService::MenuItem> items;
     const bool ownChecks = (menu.style_ & (kMultipleCheckStyle & ~kCheckStyle)) != 0;
     const bool valueCheck = !ownChecks && (menu.style_ & kCheckStyle) != 0;
@@ -173,6 +167,23 @@ void COptionMenu::popup() {
     topLeft.offset(static_cast<int>(screenX), static_cast<int>(screenY));
   }
   model.target = CRect(topLeft, size_.getWidth(), size_.getHeight());
+  return model;
+}
+
+void COptionMenu::popup() {
+  korvana::kit::requireMessageThread("COptionMenu::popup");
+  if (poppedUp_) return;
+
+  // A hold on every menu the popup shows, with its change count now.
+  std::vector<HeldMenu> held;
+  std::function<void(COptionMenu&)> hold = [&](COptionMenu& menu) {
+    collectMenus(&menu, held, menu.generation_);
+    for (const Entry& entry : menu.entries_) {
+      if (entry.submenu != nullptr) hold(*entry.submenu);
+    }
+  };
+  hold(*this);
+  const UiService::Menu model = popupModel();
 
   poppedUp_ = true;
   setDirty();

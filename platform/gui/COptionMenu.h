@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/gui/CParamDisplay.h"
+#include "platform/gui/UiService.h"
 
 enum COptionMenuStyle : long {
   // The entry of the current value shows a check mark in the popup.
@@ -61,6 +62,8 @@ class COptionMenu : public CParamDisplay {
   // before it.
   long getCurrentIndex(bool countSeparators = true) const;
   void setValue(float value) override;
+  // The menu as its popup shows it: entries with their checks, submenus included, and where it opens.
+  UiService::Menu popupModel() const;
 
   void draw(CDrawContext* context) override;
   CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;

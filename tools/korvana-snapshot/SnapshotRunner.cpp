@@ -224,6 +224,11 @@ std::string formatted(float value) {
 
 }  // namespace
 
+void SnapshotRunner::printMenu(std::ostream& out, const UiService::Menu& menu) {
+  out << "menu at " << menu.target.left << "," << menu.target.top << "\n";
+  printMenuItems(out, menu.items, 1);
+}
+
 void SnapshotRunner::addCommonWords(StepWords& words) {
   auto needs = [](const ScriptStep& step, size_t count, const char* form) {
     if (step.words.size() != count) throw StepFailure(std::string("write it ") + form);
@@ -286,12 +291,15 @@ void SnapshotRunner::addCommonWords(StepWords& words) {
     if (step.words.size() == 3) key.modifier |= kModifierControl;
     c.input().key(key, keysym);
   });
+  // Return ends the text, as a user finishing an edit.
   words.addStep("type", [needs](StepContext& c, const ScriptStep& step) {
     needs(step, 2, "type TEXT");
     for (char character : step.words[1]) {
       const auto [key, keysym] = keyOf(std::string(1, character));
       c.input().key(key, keysym);
     }
+    const auto [key, keysym] = keyOf("return");
+    c.input().key(key, keysym);
   });
   words.addStep("idle", [needs](StepContext& c, const ScriptStep& step) {
     needs(step, 2, "idle MS");
@@ -347,8 +355,7 @@ void SnapshotRunner::addCommonWords(StepWords& words) {
       c.out() << "menu none\n";
       return;
     }
-    c.out() << "menu at " << menu->menu.target.left << "," << menu->menu.target.top << "\n";
-    printMenuItems(c.out(), menu->menu.items, 1);
+    printMenu(c.out(), menu->menu);
   });
   words.addPrint("dialogs", [needs](StepContext& c, const ScriptStep& step) {
     needs(step, 2, "print dialogs");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/UiService.h"
 #include "tools/common/StepScript.h"
 #include "tools/korvana-snapshot/StepWords.h"
 
@@ -39,6 +40,8 @@ class SnapshotRunner {
  public:
   // The common steps and print words.
   static void addCommonWords(StepWords& words);
+  // A menu as `print menu` prints it: where it opens, then its entries, a submenu's indented below it.
+  static void printMenu(std::ostream& out, const UiService::Menu& menu);
 
   // Opens the scene, runs the steps and writes the pictures asked for. Returns the exit code;
   // messages go to `err`, printed words to `out`.

@@ -67,6 +67,12 @@ class StepWords {
   // `verb` words[0] of a step; `word` words[1] of a "print" step.
   void addStep(const std::string& verb, Handler handler) { steps_[verb] = std::move(handler); }
   void addPrint(const std::string& word, Handler handler) { prints_[word] = std::move(handler); }
+  // The handler of a print word, empty when there is none: a scene that widens a word keeps the old
+  // meaning through it.
+  Handler printHandler(const std::string& word) const {
+    const auto found = prints_.find(word);
+    return found != prints_.end() ? found->second : Handler();
+  }
 
   // Runs the step; throws StepFailure for a verb or print word nobody knows.
   void run(StepContext& context, const ScriptStep& step) const;

@@ -38,7 +38,8 @@ constexpr const char* kHelp =
     "blanks, \";\" or \"/\" in double quotes):\n"
     "  set ID VALUE        a host write of a parameter, made on another thread\n"
     "  press P [MODS]      drag P      release P      click P [MODS]      move P\n"
-    "  wheel P DISTANCE    key NAME [ctrl] (a character, backspace, delete, return, escape)    type TEXT\n"
+    "  wheel P DISTANCE    key NAME [ctrl] (a character, backspace, delete, return, escape)\n"
+    "  type TEXT           the characters, then Return, as a user ends an edit\n"
     "  idle MS             the clock moves on, with a host idle every 10 ms\n"
     "  menu PATH           the next menu's answer (\"Connect/OSC1/Saw\"), or menu cancel\n"
     "  dialog BUTTON [TEXT]  the next dialog's answer: a button's text or index, a dialog's result\n"
@@ -58,7 +59,11 @@ constexpr const char* kHelp =
     "Scenes editor, root, synth, sequencer and keyboard add (set ID VALUE of the editor's own ids, 265 and\n"
     "up, runs on the GUI thread):\n"
     "  note-on N V         note-off N (-1: controller 123)          program N (waits for the load)\n"
-    "  print window | scroll | page | skin | notes (since the last) | keys | door left|tracking | curve-window\n\n"
+    "  print window | scroll | page | skin | notes (since the last) | keys | door left|tracking | curve-window\n"
+    "and scene editor names the toolbar's controls t<TAG> (t5003 the preset name, t256 the bank menu,\n"
+    "t99001 the learn menu, ...) and adds:\n"
+    "  print names (bank=, subbank=, preset= as the fields show them) | menu TAG (that menu's entries)\n"
+    "        | led (led=on|off) | browser (shown or hidden: the sound-map window)\n\n"
     "Exit status: 0 done, 1 failure (a file that cannot be written, no display), 2 bad usage or a step\n"
     "that cannot run (reported with its number).\n";
 

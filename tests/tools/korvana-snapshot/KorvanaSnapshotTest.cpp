@@ -370,6 +370,7 @@ TEST_F(KorvanaSnapshotTest, GalleryWidgetsEditTheirParametersAsTheirStylesSay) {
       {"", "led 1 1; idle 10; led 1 0; idle 50; print lamp 1; idle 60; print lamp 1", "lamp 1=1\nlamp 1=0\n"},
       {"", "menu Second; click @choice; menu LFO; click @menu; click @text; type Pad; key return; print events",
        "choice 1\nmenu LFO value 30\ntext \"Pad\"\n"},
+      {"", "click @text; type Pad; print events", "text \"Pad\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);

@@ -59,6 +59,7 @@ class EditorScene : public SnapshotScene {
   void addWords(StepWords& words) override;
   bool showsEditorWindow() const override { return true; }
 
+  View view() const { return view_; }
   KorvanavEditor* editor() const;
   // A rectangle of the window, or of the root panel, in picture coordinates.
   CRect windowToPicture(CRect rect) const;

@@ -82,6 +82,22 @@ X11Session::Point X11Session::screenPosition(unsigned long window) {
   return position;
 }
 
+bool X11Session::hasViewableChild(unsigned long window) {
+  Display* display = asDisplay(display_);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
+  bool viewable = false;
+  for (unsigned int i = 0; i < count && !viewable; ++i) {
+    XWindowAttributes attributes;
+    // A child may go between the two requests; then it simply does not count.
+    viewable = XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable;
+  }
+  if (children != nullptr) XFree(children);
+  return viewable;
+}
+
 X11Session::Size X11Session::screenSize() {
   Display* display = asDisplay(display_);
   const int screen = DefaultScreen(display);

@@ -34,6 +34,9 @@ class X11Session {
   void destroyWindow(unsigned long window);
   // Where the window's top-left corner lies on the screen (a window manager may have moved it).
   Point screenPosition(unsigned long window);
+  // Whether a child of the window is mapped and viewable on the server: a plug-in's editor window
+  // takes input only from then on, which may be well after the plug-in mapped it.
+  bool hasViewableChild(unsigned long window);
   Size screenSize();
 
   // Injected input, at screen coordinates. Buttons: 1 left, 2 middle, 3 right, 4 and 5 the wheel.

@@ -10,6 +10,10 @@ constexpr PluginModule::WindowSize kUnknownSize{640, 480};
 
 using Clock = std::chrono::steady_clock;
 
+// How long a plug-in's window may take to show; a plug-in that draws into the host's window itself
+// never makes one, and its timeline starts after this.
+constexpr std::chrono::seconds kLongestWaitForWindow{10};
+
 // The editor's size as the plug-in reports it, when it does.
 bool editorRect(PluginModule& plugin, PluginModule::WindowSize& size) {
   ERect* rect = nullptr;
@@ -47,6 +51,7 @@ EditorSession::EditorSession(PluginModule& plugin, X11Session& x11, std::FILE* o
 EditorSession::~EditorSession() { close(); }
 
 void EditorSession::run(const EditorTimeline& timeline) {
+  idleUntilShown(timeline.idleHz);
   const Clock::time_point start = Clock::now();
   const Clock::time_point end = start + secondsOf(timeline.seconds);
   const Clock::duration period = secondsOf(1.0 / timeline.idleHz);
@@ -59,8 +64,7 @@ void EditorSession::run(const EditorTimeline& timeline) {
     }
     // The last idle comes at the end, after every step.
     if (now >= nextIdle || now >= end) {
-      plugin_.dispatch(EffectOpcode::EditIdle);
-      applySizeRequest();
+      idle();
       // A late host skips the idles it missed, as a timer does.
       while (nextIdle <= now) nextIdle += period;
     }
@@ -69,6 +73,23 @@ void EditorSession::run(const EditorTimeline& timeline) {
     if (nextStep < timeline.steps.size()) wake = std::min(wake, start + secondsOf(timeline.steps[nextStep].seconds));
     std::this_thread::sleep_until(wake);
   }
+}
+
+void EditorSession::idleUntilShown(int idleHz) {
+  const Clock::time_point start = Clock::now();
+  const Clock::duration period = secondsOf(1.0 / idleHz);
+  Clock::time_point nextIdle = start;
+  while (!x11_.hasViewableChild(window_) && Clock::now() - start < kLongestWaitForWindow) {
+    idle();
+    const Clock::time_point now = Clock::now();
+    while (nextIdle <= now) nextIdle += period;
+    std::this_thread::sleep_until(nextIdle);
+  }
+}
+
+void EditorSession::idle() {
+  plugin_.dispatch(EffectOpcode::EditIdle);
+  applySizeRequest();
 }
 
 EditorSession::Picture EditorSession::picture() {

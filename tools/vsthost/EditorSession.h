@@ -35,7 +35,9 @@ class EditorSession {
   EditorSession(const EditorSession&) = delete;
   EditorSession& operator=(const EditorSession&) = delete;
 
-  // Idles the editor and injects the steps at their times until the timeline ends.
+  // Idles the editor and injects the steps at their times until the timeline ends. The clock starts
+  // once the plug-in's window is viewable (idling until then, for a while at most): input sent
+  // before would land on the host's window and be lost.
   void run(const EditorTimeline& timeline);
   struct Picture {
     PluginModule::WindowSize size;
@@ -47,6 +49,8 @@ class EditorSession {
   void close();
 
  private:
+  void idleUntilShown(int idleHz);
+  void idle();
   void resize(PluginModule::WindowSize size);
   void announceSize();
   void applySizeRequest();

@@ -42,6 +42,7 @@ const char* const kUsage =
     "  editor PLUGIN.so [--seconds S] [--idle-hz N] [--do \"at T STEP; ...\"] [--screenshot FILE.png]\n"
     "         [--print-params ID ...]   hosts the plug-in's editor in an X11 window\n"
     "         (STEP: press X Y, drag X Y, release X Y, click X Y, key NAME)\n"
+    "         (T and S count from when the plug-in's window shows on the X server)\n"
     "render options:\n"
     "  -o, --out OUT.wav  the 32-bit float WAV file written, one channel per plug-in output\n"
     "  --rate R           sample rate in Hz, a whole number from 8000 to 384000 (default 44100)\n"

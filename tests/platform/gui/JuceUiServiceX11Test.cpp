@@ -94,15 +94,19 @@ TEST_F(JuceUiServiceX11, AClickBesideAMenuCancelsIt) {
 // release, and the frame hands it to the pressed view once the menu is gone.
 TEST_F(JuceUiServiceX11, AReleaseSwallowedByAMenusModalLoopReachesThePressedView) {
   const unsigned long parent = x11->createWindow(0, 0, 80, 60, "kit test");
+  EXPECT_FALSE(x11->hasViewableChild(parent)) << "a bare host window has no editor in it";
   {
     ProbeEffect effect;
     ASSERT_EQ(effect.dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
     ProbeView& view = *effect.editor().view;
     view.onDown = [] { JuceUiService::shared().showMenu(twoItemMenu()); };
-    for (int i = 0; i < 20; ++i) {
+    // The press must find the editor's window on the server, which on a busy machine takes a while.
+    const auto shownBy = std::chrono::steady_clock::now() + kDeadline;
+    while (!x11->hasViewableChild(parent) && std::chrono::steady_clock::now() < shownBy) {
       effect.dispatch(EffectOpcode::EditIdle);
       pause(10);
     }
+    ASSERT_TRUE(x11->hasViewableChild(parent)) << "the editor's window never showed";
     // Press, let go while the menu is up, then the menu goes (as any choice would end it).
     Person person([](X11Session& screen) {
       screen.moveMouse(20, 20);

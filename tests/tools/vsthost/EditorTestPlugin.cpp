@@ -48,7 +48,9 @@ class TestEditor : public AEffEditor {
                                   kBackground, kBackground);
     XSelectInput(display_, window_, kEvents);
     XMapWindow(display_, window_);
-    XFlush(display_);
+    // On the server before open returns, so the host starts its clock without idling first (the
+    // idle count would see those idles).
+    XSync(display_, False);
     return true;
   }
 

@@ -24,11 +24,10 @@ TEST(EditorToolbarX11, ThePageButtonsGiveTheirPagesSizeAndTallerAddsFortyRows) {
   // Page all at a height of its own, so that each page's size shows.
   std::ofstream(data / "KORVANA2.prefs") << "windowheight:807\npage:2\n";
 
-  // A second and a half for the window to show on a loaded machine; then show bottom (824,1 to
-  // 861,23), show all (861,1 to 898,23) and window taller (899,11 to 918,22).
+  // Show bottom (824,1 to 861,23), show all (861,1 to 898,23), window taller (899,11 to 918,22).
   const VsthostRun run = runVsthost("editor '" + plugin +
-                                        "' --seconds 4.5 --do \"at 1.5 click 842 12; at 2.5 click 879 12; "
-                                        "at 3.5 click 908 16\"",
+                                        "' --seconds 3 --do \"at 0.5 click 842 12; at 1 click 879 12; "
+                                        "at 1.5 click 908 16\"",
                                     "KORVANAV2_DATA_DIR='" + data.string() + "' ");
   fs::remove_all(data);
   ASSERT_EQ(run.status, 0) << run.output;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/tools/vsthost/VsthostRun.h"
+#include "tools/common/X11Session.h"
 
 namespace {
 
@@ -28,6 +29,14 @@ class PluginEditorX11 : public ::testing::Test {
     if (!folder_.empty()) fs::remove_all(folder_);
   }
   fs::path folder_;
+
+  static void pointerOffTheWindow() {
+    std::string error;
+    const std::unique_ptr<X11Session> x11 = X11Session::open(error);
+    ASSERT_NE(x11, nullptr) << error;
+    x11->moveMouse(930, 0);
+    x11->sync();
+  }
 };
 
 std::string module(const char* name) { return std::string(KORVANA_BINARY_DIR) + "/lib/" + name; }
@@ -69,10 +78,11 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
     const std::string environment = "KORVANAV2_DATA_DIR='" + data.string() + "' ";
     const std::string editor = "editor '" + module(build.module) + "' ";
     const std::string hosted = (folder_ / (std::string(build.module) + ".png")).string();
-    // The pointer stays where the run before left it, which may be over a control whose tooltip
-    // would then show in the picture: it goes off the window first.
-    const VsthostRun shown = runVsthost(
-        editor + "--seconds 3 --do \"at 0 drag 930 0\" --screenshot '" + hosted + "' --print-params 116", environment);
+    // The pointer stays where the run before left it, which may be over a control: the window would
+    // show under it and the control's tooltip in the picture. It goes off the window first.
+    pointerOffTheWindow();
+    const VsthostRun shown =
+        runVsthost(editor + "--seconds 3 --screenshot '" + hosted + "' --print-params 116", environment);
     ASSERT_EQ(shown.status, 0) << shown.output;
     EXPECT_TRUE(shown.output.starts_with("window 920x527\n")) << shown.output;
 

@@ -109,6 +109,11 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
   return CViewContainer::onMouseMoved(point, buttons);
 }
 
+void CFrame::onMouseLeft() {
+  requireMessageThread("CFrame::onMouseLeft");
+  if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->onMouseMoved(nullptr, mouseLocation_));
+}
+
 bool CFrame::onWheel(const CPoint& where, const float& distance, const long& buttons) {
   requireMessageThread("CFrame::onWheel");
   mouseLocation_ = where;

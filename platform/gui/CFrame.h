@@ -37,6 +37,8 @@ class CFrame : public CViewContainer {
   CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
   CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
   bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
+  // The mouse left the window: no view is under it, so no tooltip shows.
+  void onMouseLeft();
   // Keys go to the focus view.
   bool onKeyDown(VstKeyCode& key) override;
   bool onKeyUp(VstKeyCode& key) override;

@@ -67,6 +67,8 @@ void FrameWindow::mouseMove(const juce::MouseEvent& event) {
   frame_.onMouseMoved(where, buttonsOf(event.mods));
 }
 
+void FrameWindow::mouseExit(const juce::MouseEvent&) { frame_.onMouseLeft(); }
+
 void FrameWindow::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) {
   frame_.onWheel(pointOf(event), wheel.deltaY / kWheelNotch, buttonsOf(event.mods));
 }

@@ -180,4 +180,24 @@ TEST_F(CFrameTest, TooltipsShowAfterTheDelayAndGoOnAPress) {
   EXPECT_TRUE(at(shown.right - 2, shown.top + 2).sameRgb(kBlackCColor));
 }
 
+// A mouse that leaves the window takes the tooltip with it, shown or still waiting for its delay.
+TEST_F(CFrameTest, TooltipsGoWhenTheMouseLeavesTheWindow) {
+  ProbeView* a = add({10, 10, 40, 40}, kMouseEventHandled, kRedCColor);
+  a->setTooltipText("Explains A");
+  CTooltipSupport tips(frame, 1000);
+  moved(20, 20, 0);
+  clock_.advance(1000);
+  frame->idle();
+  ASSERT_TRUE(tips.isShowing());
+  frame->onMouseLeft();
+  frame->idle();
+  EXPECT_FALSE(tips.isShowing());
+
+  moved(25, 25, 0);
+  frame->onMouseLeft();
+  clock_.advance(2000);
+  frame->idle();
+  EXPECT_FALSE(tips.isShowing());
+}
+
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +60,26 @@ class PresetTestFolder {
   static std::string subBankPath(int i, int j) { return bankPath(i) + "/B" + std::to_string(j); }
   static std::string presetPath(int i, int j, int k) {
     return subBankPath(i, j) + "/I" + std::to_string(k);
+  }
+
+  // Every preset on disk as "bank/sub-bank/preset", by the names in its folders (the library
+  // renumbers folders as it sorts them, so names are what identify a preset).
+  std::set<std::string> presetNames() const {
+    auto name = [](const std::filesystem::path& file) {
+      std::ifstream in(file, std::ios::binary);
+      std::string text(std::istreambuf_iterator<char>(in), {});
+      while (!text.empty() && text.back() == '\0') text.pop_back();
+      return text;
+    };
+    std::set<std::string> presets;
+    if (!std::filesystem::exists(at("save"))) return presets;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(at("save"))) {
+      if (entry.path().filename() != "NomInstrument") continue;
+      const std::filesystem::path subBankFolder = entry.path().parent_path().parent_path();
+      presets.insert(name(subBankFolder.parent_path() / "NomPreset") + "/" + name(subBankFolder / "NomBanque") + "/" +
+                     name(entry.path()));
+    }
+    return presets;
   }
 
   // Every entry below the folder, sorted, as "relative/path" lines: a snapshot of the tree.

@@ -168,23 +168,7 @@ class KorvanaToolbarFixture : public CKorvanavFixture {
             toolbar->shownName(T::kPresetNameTag)};
   }
 
-  // Every preset on disk as "bank/sub-bank/preset".
-  std::set<std::string> onDisk() const {
-    auto name = [](const fs::path& file) {
-      std::ifstream in(file, std::ios::binary);
-      std::string text(std::istreambuf_iterator<char>(in), {});
-      while (!text.empty() && text.back() == '\0') text.pop_back();
-      return text;
-    };
-    std::set<std::string> presets;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.at("save"))) {
-      if (entry.path().filename() != "NomInstrument") continue;
-      const fs::path subBankFolder = entry.path().parent_path().parent_path();
-      presets.insert(name(subBankFolder.parent_path() / "NomPreset") + "/" + name(subBankFolder / "NomBanque") + "/" +
-                     name(entry.path()));
-    }
-    return presets;
-  }
+  std::set<std::string> onDisk() const { return folder.presetNames(); }
 
   PresetTestFolder folder;
   ScriptedUiService ui;

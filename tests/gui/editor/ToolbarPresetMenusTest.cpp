@@ -151,24 +151,7 @@ class ToolbarPresetMenusFixture {
     return std::string(names[0]) + "/" + names[1] + "/" + names[2];
   }
 
-  // Every preset on disk as "bank/sub-bank/preset".
-  std::set<std::string> library() const {
-    auto name = [](const fs::path& file) {
-      std::ifstream in(file, std::ios::binary);
-      std::string text(std::istreambuf_iterator<char>(in), {});
-      while (!text.empty() && text.back() == '\0') text.pop_back();
-      return text;
-    };
-    std::set<std::string> presets;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.at("save"))) {
-      if (entry.path().filename() != "NomInstrument") continue;
-      const fs::path presetFolder = entry.path().parent_path();
-      const fs::path subBankFolder = presetFolder.parent_path();
-      presets.insert(name(subBankFolder.parent_path() / "NomPreset") + "/" + name(subBankFolder / "NomBanque") + "/" +
-                     name(entry.path()));
-    }
-    return presets;
-  }
+  std::set<std::string> library() const { return folder.presetNames(); }
 
   void click(const COptionMenu* menu) {
     const CRect& size = menu->getViewSize();

@@ -103,7 +103,6 @@ class KorvanaToolbar : public CViewContainer,
   std::string shownName(long tag) const;
   bool isLedLit() const { return ledLit_; }
   bool isModified() const { return modified_; }
-  const ToolbarPresetMenus& presetMenus() const { return *menus_; }
 
  private:
   void createComponents();

@@ -47,9 +47,10 @@ function(korvana_add_test name)
     endif()
     add_dependencies(korvana_tests_${arg_LABEL} ${name})
   endif()
-  # Window tests share one display and its pointer: they take turns.
+  # Window tests share one display and its pointer, and the input they inject is timed by a real
+  # X server that a busy machine delays: each runs alone.
   if(arg_LABEL STREQUAL "x11")
-    list(APPEND props RESOURCE_LOCK x11-display)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   # Parameterised cases are named by their generators (or their index), never by the bytes of
   # their parameter, so that test names stay the same from build to build.

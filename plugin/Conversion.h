@@ -52,8 +52,8 @@ class Conversion {
   static constexpr double kDefaultTempo = 120.0;
   static constexpr double kMinimumTempo = 1.0;
   static constexpr double kMaximumTempo = 350.0;
-  static constexpr int kMidiChannelAll = 0;
-  static constexpr int kMidiChannelLast = 16;
+  static constexpr int kMidiChannelAll = Parametres::kMidiChannelAll;
+  static constexpr int kMidiChannelLast = Parametres::kMidiChannelLast;
 
   // `client` may be null (no editor, no preset library): nothing is echoed and nothing is loaded.
   Conversion(EngineAccess& engine, Client* client);

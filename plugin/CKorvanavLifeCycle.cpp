@@ -181,7 +181,10 @@ void CKorvanav::setSampleRate(float rate) {
 
 void CKorvanav::resume() { wantEvents(1); }
 
-void CKorvanav::suspend() { engineQueue_.audioStopped(); }
+void CKorvanav::suspend() {
+  engineQueue_.audioStopped();
+  conversion_.flushPending();
+}
 
 void CKorvanav::SynthetiseurDefaut() {
   ParamProgramme programme = conversion_.programme();

@@ -464,22 +464,34 @@ bool Conversion::anyPending() const {
 
 void Conversion::convertPending() {
   while (!converting_.exchange(true)) {
-    drainPending();
+    const bool drained = drainPending();
     releaseRole();
-    // A writer that found the role taken after our last look relies on us to see its id.
-    if (!anyPending()) return;
+    // A writer that found the role taken after our last look relies on us to see its id; what
+    // found no room waits for the next block's flushPending or the next write.
+    if (!drained || !anyPending()) return;
   }
 }
 
-void Conversion::drainPending() {
+bool Conversion::drainPending() {
   for (size_t w = 0; w < pending_.size(); ++w) {
     uint64_t bits = pending_[w].exchange(0);
     while (bits != 0) {
+      if (!engine_.hasRoomFor(kMostCommandsPerConversion)) {
+        pending_[w].fetch_or(bits);
+        return false;
+      }
       const int bit = __builtin_ctzll(bits);
       bits &= bits - 1;
       convert(static_cast<int>(w) * 64 + bit);
     }
   }
+  return true;
+}
+
+void Conversion::flushPending() {
+  if (!anyPending()) return;
+  convertPending();
+  runRequestedLoad();
 }
 
 void Conversion::takeRoleWaiting() {

@@ -38,6 +38,15 @@ bool CFileCommandes::Pousse(Remplissage&& remplit) {
   return true;
 }
 
+bool CFileCommandes::APlacePour(int64_t nombre) const {
+  if (nombre <= 0) return true;
+  if (nombre > kCapacite) return false;
+  // The consumer frees the cells in order: when the last cell the commands would take is free for
+  // its ticket, so are those before it.
+  const uint64_t dernier = m_ecriture.load(std::memory_order_acquire) + static_cast<uint64_t>(nombre) - 1;
+  return m_cellules[dernier & kMasque].Sequence.load(std::memory_order_acquire) == dernier;
+}
+
 bool CFileCommandes::PousseMessage(const ParamKorvana& message, int64_t code) {
   return Pousse([&](Commande& c) {
     c.Type = TypeCommande::kMessage;

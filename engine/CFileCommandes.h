@@ -42,6 +42,10 @@ class CFileCommandes {
   bool PousseCourbe(int64_t tracker, const float* points, int64_t nombre);  // at most kPointsCourbeMax
   bool PousseNote(int64_t etat, int64_t note, int64_t velocite);
 
+  // Any thread: whether `nombre` more commands would be queued now. Other producers may take the
+  // room before this thread uses it.
+  bool APlacePour(int64_t nombre) const;
+
   // The place of the next command to be queued: commands queued from now on come after it.
   uint64_t PositionEcriture() const { return m_ecriture.load(std::memory_order_acquire); }
 

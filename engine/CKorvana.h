@@ -46,6 +46,10 @@ class CKorvana {
   // piece's output being pulled before the next piece goes in.
   static constexpr int64_t kMorceauEntreeMax = 4096;
   static constexpr float kFreqEchDefaut = 44100.0f;
+  // The sample rates the engine renders at: below the lowest its modules leave the ranges they
+  // are built for; at the highest the delay lines still hold half their longest delay.
+  static constexpr float kFreqEchMin = 8000.0f;
+  static constexpr float kFreqEchMax = 384000.0f;
 
   // The engine's own output types (GetAdrOutput).
   enum TypeSortieMoteur : int64_t {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/CKorvana.h"
+#include "engine/CPlafond.h"
 #include "engine/Denormales.h"
 
 namespace {
@@ -72,6 +73,8 @@ void CKorvana::EtageSortie(float* gauche, float* droite) {
     std::fill_n(gauche, kTailleBloc, 0.0f);
     std::fill_n(droite, kTailleBloc, 0.0f);
   }
+  CPlafond::Traitement(gauche, kTailleBloc);
+  CPlafond::Traitement(droite, kTailleBloc);
 }
 
 void CKorvana::SortiesMixer() {

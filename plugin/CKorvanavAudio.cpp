@@ -41,6 +41,8 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     // the notes held for it follow it.
     notes_.letGoServed(presetLoader_.lastServed());
     engineQueue_.applyQueued();
+    // After the queue: writes that found it full follow what was queued before them.
+    conversion_.flushPending();
     applyHostTempo();
     renderPieces(inputs, outputs, std::max<int64_t>(frames, 0), accumulate);
     notes_.endBlock();

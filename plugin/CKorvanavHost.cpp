@@ -7,6 +7,7 @@
 
 #include "platform/vst/HostText.h"
 #include "plugin/CKorvanav.h"
+#include "plugin/Parametres.h"
 
 namespace {
 
@@ -23,7 +24,11 @@ constexpr VstInt32 kChunkRefused = 1;
 
 }  // namespace
 
-void CKorvanav::setParameter(VstInt32 index, float value) { conversion_.setParameterEx(index, value); }
+void CKorvanav::setParameter(VstInt32 index, float value) {
+  // A host may send anything: a value past the parameter's range is brought into it, and one that
+  // is no number is refused, so that neither is read back nor written into a preset.
+  if (const std::optional<float> legal = Parametres::legalValue(index, value)) conversion_.setParameterEx(index, *legal);
+}
 
 float CKorvanav::getParameter(VstInt32 index) { return conversion_.getParameter(index); }
 

@@ -1,8 +1,6 @@
 // Construction and tear-down of the plug-in object, the process-wide objects its instances
 // share, and the small audio-state operations.
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -22,7 +20,6 @@ namespace {
 
 constexpr const char* kProductFolder = "korvanav2";
 constexpr const char* kChunkId = "KORVANA";
-constexpr float kMinimumSampleRate = 1.0f;
 
 // Everything the live instances of one module share. The lock guards the instance count and the
 // start and stop of what the first instance creates and the last one deletes.
@@ -170,11 +167,12 @@ void CKorvanav::initProcess() {
 }
 
 void CKorvanav::setSampleRate(float rate) {
-  // A rate that is no positive number would reach the engine's every filter and delay.
-  if (!std::isfinite(rate) || rate <= 0.0f) return;
+  // A rate the engine does not render at would reach its every filter and delay: it is refused
+  // before anything changes, and the last good rate stays.
+  if (!(rate >= CKorvana::kFreqEchMin && rate <= CKorvana::kFreqEchMax)) return;
   reconfiguring_ = true;
   AudioEffectX::setSampleRate(rate);
-  sampleRate_ = std::max(rate, kMinimumSampleRate);
+  sampleRate_ = rate;
   ParamKorvana message;
   message.FreqEch = sampleRate_;
   if (engineReady_) sendEngineMessage(message, kCodeFreqEch);
@@ -183,7 +181,10 @@ void CKorvanav::setSampleRate(float rate) {
 
 void CKorvanav::resume() { wantEvents(1); }
 
-void CKorvanav::suspend() { engineQueue_.audioStopped(); }
+void CKorvanav::suspend() {
+  engineQueue_.audioStopped();
+  conversion_.flushPending();
+}
 
 void CKorvanav::SynthetiseurDefaut() {
   ParamProgramme programme = conversion_.programme();

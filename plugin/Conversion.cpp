@@ -284,6 +284,22 @@ int clampMidiChannel(float value) {
   return static_cast<int>(value);
 }
 
+// A chunk's values as a host write would store them: each inside its parameter's range, and the
+// value held before the load where the chunk's is no number. The MIDI channel keeps its own rule.
+void keepLegalValues(ParamProgramme& chunk, const ParamProgramme& before) {
+  for (int id = 0; id < Parametres::kCount; ++id) {
+    const int word = Parametres::info(id).word;
+    if (word == ParameterInfo::kNoWord || id == MIDI_CHANNEL) continue;
+    chunk.setWord(word, Parametres::legalValue(id, chunk.word(word)).value_or(before.word(word)));
+  }
+  for (int curve = 0; curve < ParamProgramme::kCurveCount; ++curve) {
+    for (int point = 0; point < ParamProgramme::kCurvePoints; ++point) {
+      const int word = ParamProgramme::curveWord(curve, point);
+      if (!std::isfinite(chunk.word(word))) chunk.setWord(word, before.word(word));
+    }
+  }
+}
+
 int curveIndex(int64_t k) {
   return k >= 0 && k < ParamProgramme::kCurveCount - 1 ? static_cast<int>(k) : ParamProgramme::kCurveCount - 1;
 }
@@ -348,6 +364,7 @@ bool Conversion::setChunk(const void* data, size_t size, std::optional<int32_t> 
   defaults.idControlMap = defaultControlMapId.value_or(0);
   std::optional<ParamProgramme> decoded = ProgrammeChunk::decode(data, size, defaults);
   if (!decoded) return false;
+  keepLegalValues(*decoded, live_.snapshot());
   decoded->canalMidi = static_cast<float>(clampMidiChannel(decoded->canalMidi));
   live_.replace(*decoded);
   applyProgramme();
@@ -447,22 +464,34 @@ bool Conversion::anyPending() const {
 
 void Conversion::convertPending() {
   while (!converting_.exchange(true)) {
-    drainPending();
+    const bool drained = drainPending();
     releaseRole();
-    // A writer that found the role taken after our last look relies on us to see its id.
-    if (!anyPending()) return;
+    // A writer that found the role taken after our last look relies on us to see its id; what
+    // found no room waits for the next block's flushPending or the next write.
+    if (!drained || !anyPending()) return;
   }
 }
 
-void Conversion::drainPending() {
+bool Conversion::drainPending() {
   for (size_t w = 0; w < pending_.size(); ++w) {
     uint64_t bits = pending_[w].exchange(0);
     while (bits != 0) {
+      if (!engine_.hasRoomFor(kMostCommandsPerConversion)) {
+        pending_[w].fetch_or(bits);
+        return false;
+      }
       const int bit = __builtin_ctzll(bits);
       bits &= bits - 1;
       convert(static_cast<int>(w) * 64 + bit);
     }
   }
+  return true;
+}
+
+void Conversion::flushPending() {
+  if (!anyPending()) return;
+  convertPending();
+  runRequestedLoad();
 }
 
 void Conversion::takeRoleWaiting() {

@@ -7,8 +7,11 @@
 // turning stored values into engine messages is done by one thread at a time. A writer marks its
 // id pending and tries to take the converting role; whoever holds the role converts every pending
 // id before letting go, so a write made while another thread converts is converted by that thread
-// and no writer ever waits, the audio thread included. Only whole-programme re-sends
-// (applyProgramme, setChunk) wait for the role; they must not be called on the audio thread.
+// and no writer ever waits, the audio thread included. An id the engine has no room for right now
+// (its queue full while no block empties it) stays pending, however often it is written, until a
+// block or a later write finds room: writes are never waited for nor lost, only gathered. Only
+// whole-programme re-sends (applyProgramme, setChunk) wait for the role; they must not be called
+// on the audio thread.
 
 #include <array>
 #include <atomic>
@@ -52,8 +55,8 @@ class Conversion {
   static constexpr double kDefaultTempo = 120.0;
   static constexpr double kMinimumTempo = 1.0;
   static constexpr double kMaximumTempo = 350.0;
-  static constexpr int kMidiChannelAll = 0;
-  static constexpr int kMidiChannelLast = 16;
+  static constexpr int kMidiChannelAll = Parametres::kMidiChannelAll;
+  static constexpr int kMidiChannelLast = Parametres::kMidiChannelLast;
 
   // `client` may be null (no editor, no preset library): nothing is echoed and nothing is loaded.
   Conversion(EngineAccess& engine, Client* client);
@@ -63,6 +66,10 @@ class Conversion {
   bool setParameterEx(int id, float value);
   // Stores a write into another programme (the sound map's): nothing is sent or echoed.
   static void setParameterEx(ParamProgramme& programme, int id, float value);
+
+  // The writes still pending for want of room reach the engine when it has room for them now.
+  // Safe on the audio thread, which calls it before every block.
+  void flushPending();
 
   // The stored value of ids 0..264; 0 for the curve ids and every other id.
   float getParameter(int id) const;
@@ -120,9 +127,14 @@ class Conversion {
  private:
   static constexpr int kPendingWords = (Parametres::kCount + 63) / 64;
 
+  // The most engine commands one id's conversion sends: the filter's three messages and a
+  // disconnection and connection for each of its eight cables.
+  static constexpr int64_t kMostCommandsPerConversion = 19;
+
   void markPending(int id);
   void convertPending();
-  void drainPending();
+  // False when the engine had no room for every pending id: the rest stays pending.
+  bool drainPending();
   void takeRoleWaiting();
   void releaseRole() { converting_.store(false); }
   bool anyPending() const;

@@ -6,7 +6,8 @@
 //
 // Every call may come from any thread except where noted, but never from two threads at once for
 // the changing calls (the conversion serialises them). None of them may block the caller for long:
-// the conversion runs on the audio thread too (MIDI-driven parameters, tempo changes).
+// the conversion runs on the audio thread too (MIDI-driven parameters, tempo changes), and a host
+// that stops calling the audio callback must still get its other calls back at once.
 
 #include <cstdint>
 
@@ -36,6 +37,11 @@ class EngineAccess {
 
   // Stops every sounding note and restarts the engine (CKorvana::PanicReStart).
   virtual void panicRestart() = 0;
+
+  // Whether `commands` more changes from the calling thread would be taken now without anyone
+  // waiting for a block to be rendered. A caller that can hold its change back for later (the
+  // conversion keeps a write pending) asks first. An engine reached directly always has room.
+  virtual bool hasRoomFor(int64_t commands) const { return true; }
 
   // Everything the calling thread sends between beginBatch and the matching endBatch reaches the
   // engine as one unit, so that no block hears a whole programme half changed. Pairs nest. An

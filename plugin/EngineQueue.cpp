@@ -1,10 +1,6 @@
 #include "plugin/EngineQueue.h"
 
-#include <chrono>
-
 namespace {
-constexpr auto kFullQueueRetry = std::chrono::milliseconds(1);
-constexpr auto kBatchTakenPoll = std::chrono::microseconds(200);
 constexpr int64_t kEtatNoteOff = 4;
 constexpr int64_t kAllNotes = -1;
 }  // namespace
@@ -28,7 +24,9 @@ void EngineQueue::releaseFromAudio() {
 void EngineQueue::audioStopped() {
   audioActive_.store(false);
   audioThread_.store(std::thread::id());
-  applyBatchIfNoBlockRuns();
+  // No block will take what waits for one.
+  std::lock_guard<std::mutex> guard(directLock_);
+  applyQueued();
 }
 
 void EngineQueue::applyQueued() {
@@ -54,7 +52,7 @@ void EngineQueue::beginBatch() {
     return;
   }
   batchOwnerLock_.lock();
-  waitForBatchTaken();
+  applyBatchInTheAir();
   batch_.Vide();
   batchDepth_ = 1;
   batchThread_.store(std::this_thread::get_id());
@@ -74,26 +72,24 @@ void EngineQueue::handOverBatch() {
   applyBatchIfNoBlockRuns();
 }
 
-void EngineQueue::waitForBatchTaken() {
-  while (batchReady_.load(std::memory_order_acquire)) {
-    if (!applyBatchIfNoBlockRuns()) std::this_thread::sleep_for(kBatchTakenPoll);
-  }
+void EngineQueue::applyBatchInTheAir() {
+  if (!batchReady_.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> guard(directLock_);
+  if (batchReady_.load(std::memory_order_acquire)) applyBatch();
 }
 
-bool EngineQueue::applyBatchIfNoBlockRuns() {
+void EngineQueue::applyBatchIfNoBlockRuns() {
   const auto noBlockRuns = [this] { return !audioActive_.load() || onAudioThread(); };
-  if (!noBlockRuns()) return false;
+  if (!noBlockRuns()) return;
   std::lock_guard<std::mutex> guard(directLock_);
-  if (!noBlockRuns()) return false;
-  if (batchReady_.load(std::memory_order_acquire)) applyBatch();
-  return true;
+  if (noBlockRuns() && batchReady_.load(std::memory_order_acquire)) applyBatch();
 }
 
 template <class Push>
 void EngineQueue::addToBatch(Push&& push) {
   if (push(batch_)) return;
   handOverBatch();
-  waitForBatchTaken();
+  applyBatchInTheAir();
   batch_.Vide();
   push(batch_);
 }
@@ -112,17 +108,20 @@ void EngineQueue::deliver(Direct&& direct, Push&& push) {
     }
     return;
   }
-  for (;;) {
-    if (!audioActive_.load()) {
-      std::lock_guard<std::mutex> guard(directLock_);
-      if (!audioActive_.load()) {
-        direct();
-        return;
-      }
-    }
-    if (push(commands_)) return;
-    std::this_thread::sleep_for(kFullQueueRetry);
-  }
+  if (!audioActive_.load() || !push(commands_)) applyDirectly(direct);
+}
+
+template <class Direct>
+void EngineQueue::applyDirectly(Direct&& direct) {
+  std::lock_guard<std::mutex> guard(directLock_);
+  applyQueued();
+  direct();
+}
+
+bool EngineQueue::hasRoomFor(int64_t commands) const {
+  if (ownsBatch()) return true;
+  if (onAudioThread()) return audioOwnsEngine_.load() || commands_.APlacePour(commands);
+  return !audioActive_.load() || commands_.APlacePour(commands);
 }
 
 void EngineQueue::sendMessage(const ParamKorvana& message, int64_t code) {

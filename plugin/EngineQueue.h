@@ -8,6 +8,11 @@
 // a change as one batch (CLotCommandes): it is filled without the audio thread's help and handed
 // over whole, and the audio thread applies it at one block boundary, after what was queued before
 // it and before what was queued after it. One batch is in the air at a time.
+//
+// No other thread ever waits for a block to come: a host may stop calling the audio callback
+// without suspending. A change that finds the queue full, or a batch that finds the one before it
+// still in the air, takes the engine itself (after everything queued before it), waiting at most
+// for a block already being rendered.
 
 #include <array>
 #include <atomic>
@@ -31,8 +36,8 @@ class EngineQueue : public EngineAccess {
   void releaseFromAudio();
   // Audio thread, between blocks, with the engine claimed: everything queued reaches the engine.
   void applyQueued();
-  // Processing stops (suspend): other threads may reach the engine directly again, and a batch
-  // still in the air reaches it now.
+  // Processing stops (suspend): other threads may reach the engine directly again, and what is
+  // still queued reaches it now.
   void audioStopped();
 
   // Forgets every cable: the engine's patch table has just been reset.
@@ -44,9 +49,12 @@ class EngineQueue : public EngineAccess {
   int64_t connectedOutput(int64_t input) const override;
   void setTrackerCurve(int64_t tracker, const float* points, int64_t count) override;
   void panicRestart() override;
+  // Room in the queue when the change would be queued; always when it goes straight to the engine
+  // or into the calling thread's batch.
+  bool hasRoomFor(int64_t commands) const override;
   // Any thread. Inside the audio thread's host calls, which change the engine directly between
-  // blocks anyway, both do nothing. A thread's first beginBatch waits until the batch in the air,
-  // if any, has reached the engine; another thread's batch waits until this one is handed over.
+  // blocks anyway, both do nothing. A thread's first beginBatch brings the batch still in the air,
+  // if any, into the engine; another thread's batch waits until this one is handed over.
   void beginBatch() override;
   void endBatch() override;
   bool takeExternalInputFlag() override;
@@ -57,22 +65,25 @@ class EngineQueue : public EngineAccess {
   static constexpr int64_t kNoCable = -1;
 
   // Runs `direct` when this thread may touch the engine now, else hands `push` the batch or the
-  // queue to add the command to. Other threads retry while the queue is full and audio still
-  // runs; the audio thread never waits, so when it could not take the engine and the queue is
-  // full, its change is lost.
+  // queue to add the command to. Another thread that finds the queue full takes the engine; the
+  // audio thread never waits, so when it could not take the engine and the queue is full, its
+  // change is lost.
   template <class Direct, class Push>
   void deliver(Direct&& direct, Push&& push);
+  // Another thread's own turn in the engine: what was queued before, then `direct`.
+  template <class Direct>
+  void applyDirectly(Direct&& direct);
   // The batch owner's command; a batch larger than CLotCommandes goes over in parts, in order.
   template <class Push>
   void addToBatch(Push&& push);
   // The batch owner: the batch goes to the audio thread, or straight into the engine when no
   // block can be running.
   void handOverBatch();
-  // Until the batch in the air has reached the engine.
-  void waitForBatchTaken();
+  // The batch in the air, if any, reaches the engine now unless a block has just taken it.
+  void applyBatchInTheAir();
   // When no block can be running (audio stopped, or this is the audio thread between its host
-  // calls): the batch in the air, if any, reaches the engine now. False when blocks may run.
-  bool applyBatchIfNoBlockRuns();
+  // calls): the batch in the air, if any, reaches the engine now.
+  void applyBatchIfNoBlockRuns();
   // The engine's owner: what was queued before the batch, then the batch.
   void applyBatch();
   bool onAudioThread() const { return audioThread_.load() == std::this_thread::get_id(); }

@@ -1,6 +1,12 @@
 #include "plugin/Parametres.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+
+#include "engine/BufferAudio.h"
+#include "plugin/CableConnexions.h"
+#include "plugin/CableTables.h"
 
 namespace {
 
@@ -277,6 +283,31 @@ constexpr std::array<ParameterInfo, Parametres::kCount> kTable{{
 }  // namespace
 
 const ParameterInfo& Parametres::info(int id) { return kTable[static_cast<size_t>(id)]; }
+
+std::optional<float> Parametres::legalValue(int id, float value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  if (!isValidId(id)) return value;
+  switch (info(id).kind) {
+    case ParameterKind::Knob:
+    case ParameterKind::Switch:
+    case ParameterKind::ThreeWay:
+    case ParameterKind::FiveWay:
+    case ParameterKind::Selector:
+      return std::clamp(value, 0.0f, 1.0f);
+    case ParameterKind::Cable:
+      return std::clamp(value, static_cast<float>(CableConnexions::kBypass),
+                        static_cast<float>(CableTables::kOutputCount - 1));
+    case ParameterKind::Voices:
+      return std::clamp(value, 0.0f, static_cast<float>(Moteur::kNbVoixMax - 1));
+    case ParameterKind::Channel:
+      return value >= static_cast<float>(kMidiChannelAll) && value < static_cast<float>(kMidiChannelLast + 1)
+                 ? value
+                 : static_cast<float>(kMidiChannelAll);
+    case ParameterKind::Curve:
+      return value;
+  }
+  return value;
+}
 
 std::optional<int> Parametres::findByName(std::string_view name) {
   for (int id = 0; id < kCount; ++id) {

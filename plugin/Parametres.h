@@ -310,7 +310,16 @@ class Parametres {
   static constexpr int kFirstCurve = 259;
   static constexpr int kCurveCount = 4;
 
+  // The MIDI receive channel: every channel, or one of 1..16.
+  static constexpr int kMidiChannelAll = 0;
+  static constexpr int kMidiChannelLast = 16;
+
   static bool isValidId(int id) { return id >= 0 && id < kCount; }
+  // What a write of `value` to `id` may store: none for a value that is no finite number (the
+  // parameter keeps the value it has); otherwise the value inside the id's own range: 0..1 for the
+  // fractions, -2..62 for a cable, 0..31 for the voice count minus one, and a MIDI channel outside
+  // 0..16 is every channel. The curves and the ids past 264 take any finite value.
+  static std::optional<float> legalValue(int id, float value);
   // The table row of a valid id.
   static const ParameterInfo& info(int id);
   // The id whose patch-text name is `name`, if any.

@@ -32,25 +32,11 @@ constexpr const char* kBankLine = "Nom du fichier      : ";
 constexpr const char* kSubBankLine = "Nom de la banque    : ";
 constexpr const char* kPresetLine = "Nom de l'instrument : ";
 
-bool isNormalised(ParameterKind kind) {
-  switch (kind) {
-    case ParameterKind::Knob:
-    case ParameterKind::Switch:
-    case ParameterKind::ThreeWay:
-    case ParameterKind::FiveWay:
-    case ParameterKind::Selector:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// A value read from a file as its parameter can take it: never infinite or NaN, and within 0..1
-// where the parameter is a fraction.
+// A value read from a file as its parameter can take it: inside the parameter's range, and its
+// default when it is no finite number.
 float fitValue(int id, float value) {
   const ParameterInfo& info = Parametres::info(id);
-  if (!std::isfinite(value)) return info.hasDefault ? info.defaultValue : 0.0f;
-  return isNormalised(info.kind) ? std::clamp(value, 0.0f, 1.0f) : value;
+  return Parametres::legalValue(id, value).value_or(info.hasDefault ? info.defaultValue : 0.0f);
 }
 
 float fitCurvePoint(float value) { return std::isfinite(value) ? value : 0.0f; }

@@ -8,6 +8,7 @@
 #include <vector>
 #include <xmmintrin.h>
 
+#include "engine/CPlafond.h"
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
 
@@ -295,9 +296,10 @@ TEST(CKorvanaSortie, MonoKeyboardVoltageIntoTheLeftMixerInputGivesOneUnitPerOcta
                       Cas{61, 1.0f / 12.0f}}) {
     h.NoteOn(c.touche);
     const auto s = h.Rend(441, 64);
-    // The note is played from the block after the one in which it was queued.
+    // The note is played from the block after the one in which it was queued. Voltages past the
+    // output ceiling's knee come out bent by it.
     for (size_t i = 2 * CKorvana::kTailleBloc; i < s.gauche.size(); ++i)
-      ASSERT_NEAR(s.gauche[i], c.volts, 1e-6f) << c.touche << " sample " << i;
+      ASSERT_NEAR(s.gauche[i], CPlafond::Applique(c.volts), 1e-6f) << c.touche << " sample " << i;
     EXPECT_EQ(SignalAnalysis::Crete(s.droite), 0.0);
     h.NoteOff(c.touche);
   }

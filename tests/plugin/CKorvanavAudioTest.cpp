@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <span>
 
+#include "engine/CPlafond.h"
+#include "plugin/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/support/EchecAllocation.h"
 #include "tests/support/SignalAnalysis.h"
@@ -96,17 +100,76 @@ TEST_F(CKorvanavAudioTest, AnEngineThatFailedToStartIsNeverAskedToRender) {
   EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](float s) { return s == 0.5f; }));
 }
 
-TEST_F(CKorvanavAudioTest, SampleRatesThatAreNoPositiveNumberAreRefused) {
+TEST_F(CKorvanavAudioTest, SampleRatesTheEngineDoesNotRenderAtAreRefused) {
   create();
   plugin->setSampleRate(48000.0f);
-  for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+  for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                     0.5f, 16.0f, 28.0f, 200.0f, 400.0f, 7999.0f, 384001.0f, 1e9f}) {
     plugin->setSampleRate(rate);
     EXPECT_EQ(plugin->sampleRate(), 48000.0f) << rate;
     EXPECT_EQ(plugin->getSampleRate(), 48000.0f) << rate;
+    EXPECT_EQ(plugin->engine().FreqEch(), 48000.0f) << rate;
   }
-  EXPECT_EQ(plugin->engine().FreqEch(), 48000.0f);
-  plugin->setSampleRate(0.5f);
-  EXPECT_EQ(plugin->sampleRate(), 1.0f);
+  for (float rate : {8000.0f, 384000.0f}) {
+    plugin->setSampleRate(rate);
+    EXPECT_EQ(plugin->sampleRate(), rate);
+    EXPECT_EQ(plugin->engine().FreqEch(), rate);
+  }
+}
+
+// At every rate the plug-in accepts, the default programme and one with every host parameter at
+// its top (the engine pushed hardest) render a chord without a block the output stage had to
+// silence for not being finite, at about the level they have at 44.1 kHz.
+TEST_F(CKorvanavAudioTest, TheEngineStaysFiniteAtEveryAcceptedRate) {
+  const float rates[] = {CKorvana::kFreqEchMin, 11025.0f, 16000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f,
+                         88200.0f, 96000.0f, 176400.0f, 192000.0f, 352800.0f, CKorvana::kFreqEchMax};
+  struct Programme {
+    const char* name;
+    bool everyKnobAtTop;
+    double toleranceDb;
+  };
+  for (const Programme& programme : {Programme{"default", false, 1.0}, Programme{"every knob at top", true, 3.0}}) {
+    std::map<float, double> levelDb;
+    for (float rate : rates) {
+      create();
+      plugin->setSampleRate(rate);
+      if (programme.everyKnobAtTop) {
+        for (int id = 0; id <= Parametres::kLastHostVisible; ++id) plugin->setParameter(id, 1.0f);
+        plugin->setParameter(ParamId::VOLUME_GENERAL, 0.5f);  // 0 dB: a level the ceiling barely bends
+      }
+      const auto frames = static_cast<int64_t>(rate / 2.0f);
+      const Stereo out = render(frames, 256, {{0, kNoteOn, 48, 100}, {0, kNoteOn, 60, 100}, {0, kNoteOn, 67, 100}});
+      const auto settled = static_cast<size_t>(frames / 5);
+      for (size_t block = settled; block + CKorvana::kTailleBloc <= out.left.size(); block += CKorvana::kTailleBloc) {
+        const std::span<const float> left(out.left.data() + block, CKorvana::kTailleBloc);
+        ASSERT_TRUE(ToutFini(left)) << programme.name << " at " << rate;
+        ASSERT_GT(Crete(left), 0.0) << programme.name << " at " << rate << ": a silenced block at " << block;
+      }
+      levelDb[rate] = peakDb(out.left, out.right, settled);
+      plugin.reset();
+    }
+    for (const auto& [rate, level] : levelDb) {
+      EXPECT_NEAR(level, levelDb.at(44100.0f), programme.toleranceDb) << programme.name << " at " << rate;
+    }
+  }
+}
+
+// Programmes that would give the host +13 dBFS (the default one at full volume) and far more
+// (every host parameter at its top) reach it inside the ceiling, pressed against it.
+TEST_F(CKorvanavAudioTest, NoProgrammeGetsPastTheOutputCeiling) {
+  for (bool everyKnobAtTop : {false, true}) {
+    create();
+    if (everyKnobAtTop) {
+      for (int id = 0; id <= Parametres::kLastHostVisible; ++id) plugin->setParameter(id, 1.0f);
+    }
+    plugin->setParameter(ParamId::VOLUME_GENERAL, 1.0f);
+    const Stereo out = render(22050, 256, {{0, kNoteOn, 48, 127}, {0, kNoteOn, 60, 127}, {0, kNoteOn, 67, 127}});
+    ASSERT_TRUE(ToutFini(out.left) && ToutFini(out.right)) << everyKnobAtTop;
+    const double peak = std::max(Crete(out.left), Crete(out.right));
+    EXPECT_LE(peak, CPlafond::kPlafond) << everyKnobAtTop;
+    EXPECT_GT(peak, CPlafond::kCoude) << everyKnobAtTop;
+    plugin.reset();
+  }
 }
 
 TEST_F(CKorvanavAudioTest, OnlyARealTempoWithin1To350ReachesTheEngine) {

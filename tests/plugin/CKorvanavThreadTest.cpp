@@ -3,10 +3,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 
+#include "plugin/CableTables.h"
+#include "plugin/ConversionUnites.h"
 #include "plugin/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/support/ReturnsUnaided.h"
 
 // JUCE is built without the sanitizer's instrumentation: it cannot see how JUCE's own threads
 // (the tooltip window's timer) hand over when JUCE shuts down, and reports their memory as raced.
@@ -56,6 +60,58 @@ TEST_F(CKorvanavThreadTest, WithoutAudioChangesReachTheEngineAtOnce) {
   plugin->suspend();
   std::thread([&] { plugin->setSampleRate(48000.0f); }).join();
   EXPECT_EQ(plugin->engine().FreqEch(), 48000.0f);
+}
+
+// A host that lets the audio thread render, then stops calling it without suspending (a track
+// disabled): its other thread's 200 parameter writes and two chunk loads return without waiting
+// for a block, and when processing starts again the engine has every change, in order.
+TEST_F(CKorvanavThreadTest, AHostThatStopsProcessingIsNeverKeptWaiting) {
+  using namespace ParamId;
+  create();
+  const auto chunk = [this] {
+    void* data = nullptr;
+    const VstInt32 size = plugin->getChunk(&data, false);
+    return std::vector<char>(static_cast<char*>(data), static_cast<char*>(data) + size);
+  };
+  plugin->setParameter(VOLUME_GENERAL, 0.2f);
+  std::vector<char> first = chunk();
+  plugin->setParameter(VOLUME_GENERAL, 0.3f);
+  plugin->setParameter(AMOUNT_AUDIO1_FILTER, 0.5f);
+  plugin->setParameter(IN_AUDIO1_FILTER, 12.0f);
+  std::vector<char> second = chunk();
+  plugin->setChunk(first.data(), static_cast<VstInt32>(first.size()), false);
+
+  // The audio thread renders, then idles: alive, so that no other thread takes its id.
+  std::promise<void> end;
+  std::promise<void> rendered;
+  std::thread idleAudio([&] {
+    render(4410, 256);
+    rendered.set_value();
+    end.get_future().wait();
+  });
+  rendered.get_future().wait();
+  const bool returned = returnsUnaided(
+      [&] {
+        for (int i = 0; i < 200; ++i) {
+          const int id = i % 2 == 0 ? RESONANCE_FILTER : WIDTH_OSC2;
+          plugin->setParameter(id, static_cast<float>(i) / 200.0f);
+        }
+        plugin->setChunk(first.data(), static_cast<VstInt32>(first.size()), false);
+        plugin->setChunk(second.data(), static_cast<VstInt32>(second.size()), false);
+        plugin->setParameter(WIDTH_OSC2, 0.25f);
+        plugin->setParameter(TUNE_GENERAL, 0.6f);
+      },
+      [&] { plugin->suspend(); });
+  end.set_value();
+  idleAudio.join();
+  ASSERT_TRUE(returned);
+
+  std::thread([&] { render(512, 256); }).join();
+  const CKorvana& engine = plugin->engine();
+  EXPECT_FLOAT_EQ(engine.CibleGainGeneral(), std::pow(10.0f, ConversionUnites::ParamTodBGain(0.3f) / 20.0f));
+  EXPECT_EQ(engine.RetourneConnectionEntree(CableTables::engineInput(IN_AUDIO1_FILTER)), 12);
+  EXPECT_EQ(engine.LargeurOscillateur(1), ConversionUnites::ParamToWidth(0.25f));
+  EXPECT_EQ(engine.AccordGeneral(), ConversionUnites::ParamToFineTune(0.6f));
 }
 
 }  // namespace

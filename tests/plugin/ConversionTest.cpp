@@ -556,3 +556,71 @@ TEST_F(ConversionTest, ApplyProgrammeResendsEverythingInOrder) {
   EXPECT_EQ(engine.codes().front(), kCodeOscillateur);
   EXPECT_EQ(engine.refusedConnections(), 0);
 }
+
+// With every cable moving from one source to another, each write sends at most what it asked the
+// engine to have room for: a disconnection and a connection per cable of its module, and its
+// messages.
+TEST_F(ConversionTest, NoWriteSendsMoreThanTheRoomItAskedFor) {
+  auto programmeWithCablesFrom = [](float source) {
+    ParamProgramme p = defaultProgramme();
+    for (int id = 0; id < Parametres::kCount; ++id) {
+      Conversion::setParameterEx(p, id, Parametres::isCable(id) ? source : 0.7f);
+    }
+    return p;
+  };
+  const ParamProgramme first = programmeWithCablesFrom(0.0f);
+  const ParamProgramme second = programmeWithCablesFrom(1.0f);
+  for (int id = 0; id < Parametres::kCount; ++id) {
+    conversion.replaceProgramme(first);
+    conversion.applyProgramme();
+    engine.clear();
+    conversion.replaceProgramme(second);
+    conversion.setParameterEx(id, Conversion::getParameterEx(second, id));
+    EXPECT_LE(engine.mostPastRoom(), 0) << id;
+  }
+  // The filter's write is the largest: every one of its eight cables moves.
+  conversion.replaceProgramme(first);
+  conversion.applyProgramme();
+  engine.clear();
+  conversion.replaceProgramme(second);
+  conversion.setParameterEx(TYPE_FILTER, 0.7f);
+  EXPECT_EQ(engine.patches().size(), 16u);
+  EXPECT_EQ(engine.messages().size(), 3u);
+}
+
+// While the engine has no room, writes are stored and gathered, nothing is sent and nobody waits;
+// once it has room again, each parameter written is converted once, with the latest values.
+TEST_F(ConversionTest, WritesWithoutRoomAreGatheredUntilTheEngineHasRoom) {
+  engine.setRoom(false);
+  for (int i = 0; i <= 100; ++i) {
+    conversion.setParameterEx(VOLUME_GENERAL, static_cast<float>(i) / 100.0f);
+    conversion.setParameterEx(RESONANCE_FILTER, static_cast<float>(100 - i) / 100.0f);
+  }
+  conversion.setParameterEx(IN_AUDIO1_FILTER, 12.0f);
+  conversion.setParameterEx(AMOUNT_AUDIO1_FILTER, 1.0f);
+  EXPECT_TRUE(engine.messages().empty());
+  EXPECT_TRUE(engine.patches().empty());
+  EXPECT_EQ(conversion.getParameter(VOLUME_GENERAL), 1.0f);
+  EXPECT_EQ(client.echoes.size(), 204u);  // the editor hears every write at once
+
+  conversion.flushPending();
+  EXPECT_TRUE(engine.messages().empty());
+  engine.setRoom(true);
+  conversion.flushPending();
+  const std::vector<int64_t> filter = {kCodeFiltre, kCodeNiveauxFiltre, kCodeNiveauxFiltre2};
+  std::vector<int64_t> expected;
+  for (int id : {RESONANCE_FILTER, AMOUNT_AUDIO1_FILTER, VOLUME_GENERAL, IN_AUDIO1_FILTER}) {
+    if (id == VOLUME_GENERAL) {
+      expected.push_back(kCodeAccordGeneral);
+    } else {
+      expected.insert(expected.end(), filter.begin(), filter.end());
+    }
+  }
+  EXPECT_EQ(engine.codes(), expected);
+  EXPECT_FLOAT_EQ(engine.last(kCodeFiltre)->Filtre1, 0.0f);
+  EXPECT_FLOAT_EQ(engine.last(kCodeAccordGeneral)->Valeur, 20.0f);
+  EXPECT_EQ(engine.table()[18], 12);
+  engine.clear();
+  conversion.flushPending();
+  EXPECT_TRUE(engine.messages().empty());
+}

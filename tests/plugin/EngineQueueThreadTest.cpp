@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/CLotCommandes.h"
 #include "plugin/EngineQueue.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/ReturnsUnaided.h"
 
 namespace {
 
@@ -139,6 +141,47 @@ TEST(EngineQueueThread, ABatchArrivesWhenNoBlockCanRun) {
   EXPECT_NE(harness.Moteur().CibleGainGeneral(), gainOf(-5.0f));
   queue.audioStopped();
   EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-5.0f));
+}
+
+// A host that stops calling the audio callback without suspending: another thread's changes and
+// batches, far more than the queue holds, return without waiting for a block, in their order.
+TEST(EngineQueueThread, AnotherThreadNeverWaitsForABlockThatDoesNotCome) {
+  EngineHarness harness;
+  EngineQueue queue(harness.Moteur());
+  // The audio thread renders one block, then idles: alive, so that no other thread takes its id.
+  std::promise<void> end;
+  std::promise<void> rendered;
+  std::thread idleAudio([&] {
+    if (queue.claimForAudio()) queue.releaseFromAudio();
+    rendered.set_value();
+    end.get_future().wait();
+  });
+  rendered.get_future().wait();
+
+  const int64_t many = 3 * CFileCommandes::kCapacite + 5;
+  const bool returned = returnsUnaided(
+      [&] {
+        for (int64_t i = 0; i < many; ++i) sendVolume(queue, -0.01f * static_cast<float>(i));
+        queue.beginBatch();
+        sendVolume(queue, -50.0f);
+        queue.endBatch();
+        // The first batch is still in the air: the second takes it to the engine first.
+        queue.beginBatch();
+        sendVolume(queue, -60.0f);
+        queue.endBatch();
+        sendVolume(queue, -70.0f);
+      },
+      [&] { queue.audioStopped(); });
+  end.set_value();
+  idleAudio.join();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-50.0f));
+
+  AudioThread audio(queue, harness.Moteur());
+  ASSERT_TRUE(audio.runBlocks(2));
+  audio.stop();
+  EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-70.0f));
+  EXPECT_EQ(audio.heard().front(), gainOf(-70.0f));
 }
 
 }  // namespace

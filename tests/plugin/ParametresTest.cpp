@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -110,6 +113,31 @@ TEST(ParametresTable, NamesAreUniqueAndFoundBack) {
   EXPECT_STREQ(Parametres::info(54).name, "CUTOFFF_NOISE");
   EXPECT_EQ(Parametres::findByName("IN_LATCH_KEYBOARD"), 252);
   EXPECT_EQ(Parametres::findByName("NO_SUCH_NAME"), std::nullopt);
+}
+
+// Each kind keeps its own range: fractions 0..1, cables from "bypassed" (-2) to the last output,
+// the voice count minus one up to 31, a channel outside 0..16 meaning every channel; no number is
+// ever legal.
+TEST(ParametresTable, LegalValuesFollowEachKindsRange) {
+  using namespace ParamId;
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    int id;
+    float value;
+    std::optional<float> legal;
+  };
+  const Case cases[] = {
+      {RESONANCE_FILTER, 0.25f, 0.25f},  {RESONANCE_FILTER, 1e30f, 1.0f},    {RESONANCE_FILTER, -0.5f, 0.0f},
+      {RESONANCE_FILTER, inf, std::nullopt}, {RESONANCE_FILTER, std::nanf(""), std::nullopt},
+      {SYNCHRO_LFO, 3.0f, 1.0f},         {TYPE_FILTER, -2.0f, 0.0f},         {MONO_UNI_POLY, 1.5f, 1.0f},
+      {IN_FM1_OSC1, 27.0f, 27.0f},       {IN_FM1_OSC1, -2.0f, -2.0f},        {IN_FM1_OSC1, -9.0f, -2.0f},
+      {IN_FM1_OSC1, 70.0f, 62.0f},       {IN_FM1_OSC1, -inf, std::nullopt},  {NBR_VOICES, 15.0f, 15.0f},
+      {NBR_VOICES, 1000.0f, 31.0f},      {NBR_VOICES, -1.0f, 0.0f},          {INSTRUMENT_MENU, 1.2f, 1.0f},
+      {MIDI_CHANNEL, 16.0f, 16.0f},      {MIDI_CHANNEL, 16.9f, 16.9f},       {MIDI_CHANNEL, 17.0f, 0.0f},
+      {MIDI_CHANNEL, -3.0f, 0.0f},       {COURBE1_TRACKING, 42.0f, 42.0f},   {300, 5.0f, 5.0f},
+      {300, std::nanf(""), std::nullopt}, {-1, 2.0f, 2.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parametres::legalValue(c.id, c.value), c.legal) << c.id << " " << c.value;
 }
 
 TEST(ParamSections, FourSectionsLeaveOutSelectorsAndCurves) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -132,6 +133,39 @@ TEST_F(ProgrammeChunkTest, MidiChannelIsClampedOnLoad) {
     EXPECT_EQ(conversion.GetMidiChannel(), c.channel) << c.word;
     EXPECT_EQ(conversion.programme().canalMidi, static_cast<float>(c.channel)) << c.word;
   }
+}
+
+// A damaged chunk's values reach neither the engine nor a reading as they are: each is brought
+// into its parameter's own range, and where it is no number the value held before the load stays.
+TEST_F(ProgrammeChunkTest, ValuesAreKeptLegal) {
+  conversion.setParameterEx(RESONANCE_FILTER, 0.3f);
+  conversion.setParameterEx(IN_FM2_OSC1, 12.0f);
+  const float pointBefore = conversion.GetCurve(1)[4];
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    int id;
+    float word;
+    float loaded;
+  };
+  const Case cases[] = {
+      {RESONANCE_FILTER, nan, 0.3f}, {CUTOFFF_NOISE, 1e30f, 1.0f},   {AMOUNT_PAN_MIXER, -inf, 0.5f},
+      {SPEED_LFO, -0.5f, 0.0f},      {TYPE_FILTER, 7.0f, 1.0f},      {SYNCHRO_LFO, -1e-3f, 0.0f},
+      {IN_FM2_OSC1, inf, 12.0f},     {IN_FM3_OSC1, 1e30f, 62.0f},    {IN_FM4_OSC1, -7.0f, -2.0f},
+      {IN_PWM_OSC1, -1.0f, -1.0f},   {NBR_VOICES, 1000.0f, 31.0f},   {KEYB_AUTO_REPEAT, -3.0f, 0.0f},
+      {FICHIER_MENU, 2.0f, 1.0f},    {VOLUME_GENERAL, 0.75f, 0.75f},
+  };
+  ParamProgramme p = distinctiveProgramme();
+  for (const Case& c : cases) p.setWord(Parametres::info(c.id).word, c.word);
+  p.courbes[1][4] = nan;
+  p.courbes[1][5] = 1e30f;
+  ASSERT_TRUE(conversion.setChunk(&p, sizeof p, std::nullopt));
+  for (const Case& c : cases) EXPECT_EQ(conversion.getParameter(c.id), c.loaded) << c.id;
+  EXPECT_EQ(conversion.GetCurve(1)[4], pointBefore);
+  EXPECT_EQ(conversion.GetCurve(1)[5], 1e30f);  // a curve point has no range of its own
+  // What the host saves next is as clean.
+  const ParamProgramme saved = conversion.getChunk(std::nullopt);
+  for (const Case& c : cases) EXPECT_EQ(Conversion::getParameterEx(saved, c.id), c.loaded) << c.id;
 }
 
 TEST_F(ProgrammeChunkTest, ShortChunkKeepsDefaultsBeyondItsEnd) {

@@ -21,8 +21,9 @@ Then it builds the sound map of the data folder (korvana-soundmap build), which 
 so that the Sound MAP shows every preset when it first opens. Running it again changes nothing: a
 bank whose name the library knows is not imported again. scripts/uninstall.sh removes the files.
   --build DIR  the build tree to install from (default: build/ in the project). When it lacks a
-               file to install, that is built first; after changing the sources, build the tree
-               yourself (scripts/build.sh) before installing.
+               file to install, that is built first, after scripts/deps.sh has installed the
+               Debian packages the build misses (with sudo); after changing the sources, build
+               the tree yourself (scripts/build.sh) before installing.
 Exit status: 0 done, 1 failed, 2 wrong usage.
 EOF
 }

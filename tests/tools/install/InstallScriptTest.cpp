@@ -142,6 +142,21 @@ TEST_F(InstallScriptTest, TheFactoryBankArrivesOnceThroughTheAutoloadFolderAndUn
   EXPECT_EQ(mapped, factoryNames);
   EXPECT_EQ(ids.size(), factory.size());
 
+  // The Sound MAP opened on that library shows a marker for each of them, on its first opening.
+  const ToolRun browser = program(kBuild / "bin" / "korvana-soundmap",
+                                  {"render", "--data", data.string(), "--view", "map", "--do", "print markers", "--out",
+                                   tool.file("map.png").string()});
+  ASSERT_EQ(browser.exit, 0) << browser.err;
+  std::set<int> markers;
+  for (const std::string& line : lines(browser.out)) {
+    std::istringstream fields(line);  // ID X Y SIZE VISIBLE TOGGLED
+    int id = 0, x = 0, y = 0, size = 0, visible = 0;
+    fields >> id >> x >> y >> size >> visible;
+    EXPECT_EQ(visible, 1) << line;
+    markers.insert(id);
+  }
+  EXPECT_EQ(markers, ids);
+
   // Again: nothing in the data folder changes, and the bank is not imported a second time.
   const std::string before = tool.snapshot("data");
   const ToolRun second = install();

@@ -1,6 +1,6 @@
-// scripts/install.sh and scripts/uninstall.sh run as a user runs them, into a home and a data
-// folder of the test's own, from the tree the tests were built in (which holds every file to
-// install, so nothing is built). The scripts take the files from `cmake --install`, so the places
+// scripts/install.sh and scripts/uninstall.sh run as a user runs them, into a home of the test's
+// own, from the tree the tests were built in (which holds every file to install, so nothing is
+// built). The scripts take the files from `cmake --install`, so the places
 // checked here also check the layout that the install rules give packagers.
 #include <gtest/gtest.h>
 
@@ -51,13 +51,11 @@ std::set<std::string> factoryPresets() {
 
 class InstallScriptTest : public ::testing::Test {
  protected:
-  // The user's environment: a home and a data folder of the test's, no other folder named.
+  // The user's environment: a home of the test's and no folder named otherwise, so that the script
+  // and the plug-in each find the data folder in that home by their own rule.
   ToolRun program(const fs::path& path, const std::vector<std::string>& arguments) const {
     return tool.runProgram(path, arguments,
-                           {{"HOME", home.string()},
-                            {"KORVANAV2_DATA_DIR", data.string()},
-                            {"XDG_DATA_HOME", ""},
-                            {"VST_PATH", ""}});
+                           {{"HOME", home.string()}, {"KORVANAV2_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"VST_PATH", ""}});
   }
   ToolRun install() const { return program(kScripts / "install.sh", {"--build", kBuild.string()}); }
   ToolRun presetlib(const std::vector<std::string>& command) const {
@@ -65,6 +63,9 @@ class InstallScriptTest : public ::testing::Test {
     arguments.insert(arguments.end(), command.begin(), command.end());
     return program(kBuild / "bin" / "presetlib", arguments);
   }
+
+  // Every entry below `folder` with the content of its files.
+  std::string picture(const fs::path& folder) const { return tool.snapshot(fs::relative(folder, tool.folder()).string()); }
 
   // The presets of the library's bank `bank`, as "SUB-BANK/PRESET".
   std::set<std::string> libraryPresets(const std::string& bank) const {
@@ -90,7 +91,7 @@ class InstallScriptTest : public ::testing::Test {
 
   ToolHarness tool;
   const fs::path home = tool.file("home");
-  const fs::path data = tool.file("data");
+  const fs::path data = home / ".local" / "share" / "korvanav2";
 };
 
 TEST_F(InstallScriptTest, TheFactoryBankArrivesOnceThroughTheAutoloadFolderAndUninstallKeepsTheLibrary) {
@@ -158,10 +159,10 @@ TEST_F(InstallScriptTest, TheFactoryBankArrivesOnceThroughTheAutoloadFolderAndUn
   EXPECT_EQ(markers, ids);
 
   // Again: nothing in the data folder changes, and the bank is not imported a second time.
-  const std::string before = tool.snapshot("data");
+  const std::string before = picture(data);
   const ToolRun second = install();
   ASSERT_EQ(second.exit, 0) << second.out << second.err;
-  EXPECT_EQ(tool.snapshot("data"), before);
+  EXPECT_EQ(picture(data), before);
   std::vector<std::string> banks = lines(presetlib({"list"}).out);
   banks.erase(std::remove_if(banks.begin(), banks.end(),
                              [](const std::string& line) { return line.find('/') != std::string::npos; }),
@@ -171,14 +172,14 @@ TEST_F(InstallScriptTest, TheFactoryBankArrivesOnceThroughTheAutoloadFolderAndUn
   // The user's own bank, then uninstall: the installed files go, the library and its map stay.
   ASSERT_EQ(presetlib({"new", "bank", "Mine"}).exit, 0);
   ASSERT_EQ(presetlib({"new", "preset", "1/0", "Warm"}).exit, 0);
-  const std::string library = tool.snapshot("data/save");
-  const std::string controlMaps = tool.snapshot("data/control");
+  const std::string library = picture(data / "save");
+  const std::string controlMaps = picture(data / "control");
   const ToolRun uninstall = program(kScripts / "uninstall.sh", {});
   ASSERT_EQ(uninstall.exit, 0) << uninstall.out << uninstall.err;
   for (const fs::path& file : installed) EXPECT_FALSE(fs::exists(file)) << file;
   EXPECT_FALSE(fs::exists(data / "installed-files.txt"));
-  EXPECT_EQ(tool.snapshot("data/save"), library);
-  EXPECT_EQ(tool.snapshot("data/control"), controlMaps);
+  EXPECT_EQ(picture(data / "save"), library);
+  EXPECT_EQ(picture(data / "control"), controlMaps);
   EXPECT_EQ(libraryPresets("Mine"), (std::set<std::string>{"Default0/Default0", "Default0/Warm"}));
   EXPECT_EQ(libraryPresets("Factory"), factory);
 }
@@ -205,7 +206,6 @@ TEST_F(InstallScriptTest, WrongCommandLinesAreRefusedBeforeAnythingIsPlaced) {
     EXPECT_EQ(help.out.rfind(std::string("usage: scripts/") + script, 0), 0u) << help.out;
   }
   EXPECT_FALSE(fs::exists(home));
-  EXPECT_FALSE(fs::exists(data));
 }
 
 }  // namespace

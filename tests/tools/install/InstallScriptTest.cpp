@@ -24,6 +24,8 @@ const fs::path kBuild = KORVANA_BINARY_DIR;
 const fs::path kScripts = fs::path(KORVANA_SOURCE_DIR) / "scripts";
 const fs::path kFactoryBank = fs::path(KORVANA_SOURCE_DIR) / "presets" / "factory" / "Factory";
 constexpr double kMapEdge = 1023.0;
+// The sound map's cache keeps this many bytes of a name.
+constexpr std::size_t kCachedNameBytes = 23;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
@@ -139,7 +141,7 @@ TEST_F(InstallScriptTest, TheFactoryBankArrivesOnceThroughTheAutoloadFolderAndUn
     mapped.insert(name);
   }
   std::set<std::string> factoryNames;
-  for (const std::string& preset : factory) factoryNames.insert(preset.substr(preset.find('/') + 1));
+  for (const std::string& preset : factory) factoryNames.insert(preset.substr(preset.find('/') + 1, kCachedNameBytes));
   EXPECT_EQ(mapped, factoryNames);
   EXPECT_EQ(ids.size(), factory.size());
 

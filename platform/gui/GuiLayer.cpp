@@ -1,6 +1,8 @@
 #include "platform/gui/GuiLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+// Declares JUCE's access to the sources of its Linux loop (the X connection among them).
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <memory>
 
@@ -13,6 +15,18 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 }  // namespace juce
 
 namespace {
+
+// Deleting a window waits for the X server to take it away, and meanwhile reads into Xlib's queue
+// the events that its going causes, among them the requests of the windows it covered to be drawn
+// again. JUCE's loop looks at that queue only when the connection brings new data, so these would
+// wait for the next mouse move, leaving the deleted window's picture on the screen. Each source of
+// JUCE's loop is asked once for what it already holds, as a host that drives JUCE's loop does.
+void runEventsAlreadyRead() {
+  for (const int source : juce::LinuxEventLoopInternal::getRegisteredFds()) {
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(source);
+  }
+}
+
 constexpr int kTooltipDelayMs = 300;
 constexpr int kPeerDeletionPasses = 3;
 constexpr int kPeerDeletionPassMs = 2;
@@ -185,6 +199,7 @@ void GuiLayer::startDesktop() {
 void GuiLayer::jucePostDeletePeerHandling() {
   for (int pass = 0; pass < kPeerDeletionPasses; ++pass) {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(kPeerDeletionPassMs);
+    runEventsAlreadyRead();
   }
 }
 

@@ -50,7 +50,9 @@ class GuiLayer {
   static void stopDesktop();
 
   // Lets the windowing system finish with a top-level window deleted just before (three short
-  // runs of the message loop), before anything else is deleted. On the message thread.
+  // runs of the message loop, each followed by the window events already read, among them the
+  // requests of the windows it covered to be drawn again), before anything else is deleted or
+  // shown. On the message thread.
   static void jucePostDeletePeerHandling();
 
  private:

@@ -155,9 +155,15 @@ int JuceUiService::runDialog(const Dialog& dialog) {
 
 bool JuceUiService::runWithProgress(const ProgressTask& task) {
   beforeShowing("JuceUiService::runWithProgress");
-  ProgressWindow window(task);
-  countModalRun();
-  return window.runThread();
+  bool finished = false;
+  {
+    ProgressWindow window(task);
+    countModalRun();
+    finished = window.runThread();
+  }
+  // The window goes with its job: what it covered is drawn again before any box that follows.
+  GuiLayer::jucePostDeletePeerHandling();
+  return finished;
 }
 
 void JuceUiService::placeWindow(juce::Component& window, int x, int y) {

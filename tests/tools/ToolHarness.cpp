@@ -25,7 +25,12 @@ ToolHarness::~ToolHarness() {
 }
 
 ToolRun ToolHarness::run(const std::string& tool, const std::vector<std::string>& arguments) const {
-  const std::filesystem::path program = std::filesystem::path(KORVANA_BINARY_DIR) / "bin" / tool;
+  return runProgram(std::filesystem::path(KORVANA_BINARY_DIR) / "bin" / tool, arguments,
+                    {{kDataFolderVariable, folder_.string()}});
+}
+
+ToolRun ToolHarness::runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                const std::map<std::string, std::string>& environment) const {
   const std::filesystem::path outFile = folder_ / ".stdout";
   const std::filesystem::path errFile = folder_ / ".stderr";
   std::vector<std::string> words{program.string()};
@@ -34,14 +39,17 @@ ToolRun ToolHarness::run(const std::string& tool, const std::vector<std::string>
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   // The environment is made before the fork: the child may only call what is safe there.
-  const std::string dataFolder = std::string(kDataFolderVariable) + "=" + folder_.string();
-  std::vector<char*> environment;
-  const std::string replaced = std::string(kDataFolderVariable) + "=";
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (!std::string_view(*variable).starts_with(replaced)) environment.push_back(*variable);
+  std::vector<std::string> changed;
+  for (const auto& [name, value] : environment) {
+    if (!value.empty()) changed.push_back(name + "=" + value);
   }
-  environment.push_back(const_cast<char*>(dataFolder.c_str()));
-  environment.push_back(nullptr);
+  std::vector<char*> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    if (environment.count(std::string(entry.substr(0, entry.find('=')))) == 0) variables.push_back(*variable);
+  }
+  for (std::string& variable : changed) variables.push_back(variable.data());
+  variables.push_back(nullptr);
 
   ToolRun result;
   const pid_t child = fork();
@@ -52,7 +60,7 @@ ToolRun ToolHarness::run(const std::string& tool, const std::vector<std::string>
         chdir(folder_.c_str()) != 0) {
       _exit(127);
     }
-    execve(program.c_str(), argv.data(), environment.data());
+    execve(program.c_str(), argv.data(), variables.data());
     _exit(127);
   }
   int status = 0;
@@ -76,9 +84,9 @@ std::string ToolHarness::read(const std::string& relative) const {
   return std::string(std::istreambuf_iterator<char>(input), {});
 }
 
-std::string ToolHarness::snapshot() const {
+std::string ToolHarness::snapshot(const std::string& below) const {
   std::vector<std::string> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / below)) {
     const std::string relative = std::filesystem::relative(entry.path(), folder_).string();
     entries.push_back(entry.is_regular_file() ? relative + " = " + read(relative) : relative);
   }

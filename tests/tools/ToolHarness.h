@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,21 @@ class ToolHarness {
   ToolHarness(const ToolHarness&) = delete;
   ToolHarness& operator=(const ToolHarness&) = delete;
 
-  // Runs build/bin/TOOL with the arguments in the working folder.
+  // Runs build/bin/TOOL with the arguments in the working folder, which is also its data folder.
   ToolRun run(const std::string& tool, const std::vector<std::string>& arguments) const;
+  // Runs the program at `program` with the arguments in the working folder, in this process's
+  // environment changed by `environment`: each variable named there is set to its value, or
+  // removed when the value is empty.
+  ToolRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                     const std::map<std::string, std::string>& environment) const;
 
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path file(const std::string& relative) const { return folder_ / relative; }
   void write(const std::string& relative, const std::string& content) const;
   std::string read(const std::string& relative) const;
-  // Every entry below the working folder, with the content of the files: a picture of the disk
-  // for checking that a refused command changed nothing.
-  std::string snapshot() const;
+  // Every entry below the working folder (or below its subfolder `below`), with the content of
+  // the files: a picture of the disk for checking that a refused command changed nothing.
+  std::string snapshot(const std::string& below = "") const;
 
   static std::string module(const char* name);
 

@@ -13,6 +13,7 @@
 #include "platform/os/DataFolder.h"
 #include "platform/os/LibraryLock.h"
 #include "presets/BankInstaller.h"
+#include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CChunk.h"
 #include "presets/NameRules.h"
@@ -34,6 +35,8 @@ const char* const kUsage =
     "  delete ADDRESS           deletes a bank, sub-bank or preset with all it holds\n"
     "  cache dump               the records of the tree cache file\n"
     "  add-bank FOLDER          installs a bank kept as FOLDER/SUB-BANK/PRESET.txt as a factory bank\n"
+    "  export B FILE            writes bank B as a bank exchange file (.korbank2), as the plug-in\n"
+    "                           exports it; a file of that name is replaced\n"
     "--data DIR     the data folder, the one that holds save/; it must exist unless --create is given\n"
     "--create       makes DIR when it does not exist\n"
     "ADDRESS        B, B/S or B/S/P: indices from 0 in the library's sorted order (names in byte\n"
@@ -172,6 +175,8 @@ int PresetLibTool::execute(const std::vector<std::string>& arguments) {
     expect(rest.size() == 1 && rest[0] == "dump", "dump");
   } else if (command == "add-bank") {
     expect(rest.size() == 1, "FOLDER");
+  } else if (command == "export") {
+    expect(rest.size() == 2, "B FILE");
   } else {
     throw usage("unknown command " + ToolError::quoted(command));
   }
@@ -181,6 +186,7 @@ int PresetLibTool::execute(const std::vector<std::string>& arguments) {
   if (command == "rename") return rename(rest[0], rest[1]);
   if (command == "delete") return remove(rest[0]);
   if (command == "add-bank") return addBank(rest[0]);
+  if (command == "export") return exportBank(rest[0], rest[1]);
   return dumpCache();
 }
 
@@ -270,6 +276,40 @@ int PresetLibTool::addBank(const std::string& folder) {
   std::size_t presets = 0;
   for (const BankInstaller::SubBank& subBank : bank.subBanks) presets += subBank.presets.size();
   m_out << name << ": " << bank.subBanks.size() << " sub-banks, " << presets << " presets\n";
+  return kToolDone;
+}
+
+int PresetLibTool::exportBank(const std::string& text, const std::string& file) {
+  const Address address = parseAddress(text, 1);
+  // The file may be named relative to where the tool runs, which the data folder need not be.
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file, error).lexically_normal();
+  // Written beside the file and renamed over it once whole: a failed export leaves what was there.
+  std::filesystem::path partial = path;
+  partial += ".partial";
+  const auto cannotWrite = [&path] {
+    return ToolError::Failure("cannot write " + path.string() + ": check that its folder exists and can be written");
+  };
+  OpenLibrary tree;
+  checkExists(*tree, address.indices);
+  int result = 0;
+  {
+    std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(nullptr));
+    if (error || io->OpenAbsolute(partial.c_str(), "wb") != CCPFileIO::kOk) throw cannotWrite();
+    std::lock_guard guard(PresetTree::Lock());
+    CBank bank(nullptr);
+    result = bank.ExportBank(io.get(), CBank::kExportBank, CCPFileIO::SAVE_FOLDER, address.indices[0], -1, -1);
+    if (io->Close() != CCPFileIO::kOk && result == 0) result = CCPFileIO::kFailed;
+  }
+  if (result != 0) {
+    std::filesystem::remove(partial, error);
+    throw libraryFailure("export", result);
+  }
+  std::filesystem::rename(partial, path, error);
+  if (error) {
+    std::filesystem::remove(partial, error);
+    throw cannotWrite();
+  }
   return kToolDone;
 }
 

@@ -1,3 +1,5 @@
+// With JUCE's view of its X connection, which one test looks into.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "platform/gui/JuceUiService.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,44 @@ class JuceUiServiceX11 : public ::testing::Test {
   juce::ScopedJuceInitialiser_GUI juce;
 };
 
+// Calls `check` on the GUI thread every few milliseconds, inside whatever modal loop runs, until it
+// returns true or the deadline passes.
+class Poll : public juce::Timer {
+ public:
+  explicit Poll(std::function<bool()> check) : check_(std::move(check)) { startTimer(10); }
+  ~Poll() override { stopTimer(); }
+  void timerCallback() override {
+    met = check_();
+    if (met || std::chrono::steady_clock::now() > deadline_) stopTimer();
+  }
+  // Runs the message loop until the poll ends.
+  void await() {
+    while (isTimerRunning()) juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+  }
+  std::atomic<bool> met{false};
+
+ private:
+  std::function<bool()> check_;
+  const std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + kDeadline;
+};
+
+// The requests to draw a window again (Expose) that JUCE's connection to the X server has read
+// and not handled yet.
+int unhandledRedraws() {
+  ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+  int redraws = 0;
+  XEvent event;
+  const juce::XWindowSystemUtilities::ScopedXLock lock;
+  // The predicate sees every queued event and takes none.
+  XCheckIfEvent(display, &event,
+                [](::Display*, XEvent* queued, XPointer count) {
+                  if (queued->type == Expose) ++*reinterpret_cast<int*>(count);
+                  return False;
+                },
+                reinterpret_cast<XPointer>(&redraws));
+  return redraws;
+}
+
 TEST_F(JuceUiServiceX11, AClickBesideAMenuCancelsIt) {
   const UiService::Menu menu = twoItemMenu();
   Person person([](X11Session& screen) {
@@ -138,6 +178,40 @@ TEST_F(JuceUiServiceX11, AReleaseSwallowedByAMenusModalLoopReachesThePressedView
     effect.dispatch(EffectOpcode::EditClose);
   }
   x11->destroyWindow(parent);
+}
+
+// When a progress window goes, the windows it covered are asked to draw themselves again. Deleting
+// the window makes Xlib read those requests from the server; they must be handled then, not when
+// some later input happens to wake JUCE's loop, or the progress window's picture stays on the screen
+// behind whatever box follows.
+TEST_F(JuceUiServiceX11, AProgressWindowHasTheWindowsItCoveredDrawnWhenItGoes) {
+  GuiLayer::startDesktop();
+  juce::Component ground;
+  ground.setOpaque(true);
+  ground.addToDesktop(0);
+  ground.setBounds(juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea);
+  ground.setVisible(true);
+  Poll groundShown([&] { return ground.isShowing(); });
+  groundShown.await();
+  ASSERT_TRUE(groundShown.met);
+
+  // The job lasts until its window is on the desktop, found by its title.
+  Poll progressShown([] {
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i) {
+      const juce::Component* window = juce::Desktop::getInstance().getComponent(i);
+      if (window->getName() == "busy..." && window->isShowing()) return true;
+    }
+    return false;
+  });
+  UiService::ProgressTask task;
+  task.title = "busy...";
+  task.cancelButton = "Cancel";
+  task.work = [&](UiService::Progress&) {
+    while (progressShown.isTimerRunning()) pause(10);
+  };
+  EXPECT_TRUE(JuceUiService::shared().runWithProgress(task));
+  ASSERT_TRUE(progressShown.met) << "the progress window never showed";
+  EXPECT_EQ(unhandledRedraws(), 0);
 }
 
 }  // namespace

@@ -60,6 +60,14 @@ TEST_F(PresetlibCommandLineTest, RefusalsSayWhyAndLeaveTheLibraryAsItWas) {
        "presetlib: no sub-bank 4: bank 0 has sub-banks 0 to 0 (presetlib list shows them)"},
       {words("--data lib rename 0/0/7 X"), 1,
        "presetlib: no preset 7: sub-bank 0/0 has presets 0 to 1 (presetlib list shows them)"},
+      {words("--data lib export 0"), 2, "presetlib: export takes B FILE (see presetlib --help)"},
+      {words("--data lib export 0/0 file"), 2,
+       "presetlib: address '0/0' is not B (indices from 0) (see presetlib --help)"},
+      {words("--data lib export 1 file"), 1,
+       "presetlib: no bank 1: the library has banks 0 to 0 (presetlib list shows them)"},
+      {words("--data lib export 0 missing/bank.korbank2"), 1,
+       "presetlib: cannot write " + (tool.folder() / "missing/bank.korbank2").string() +
+           ": check that its folder exists and can be written"},
   };
   const std::string before = tool.snapshot();
   for (const Case& c : cases) {
@@ -87,6 +95,45 @@ TEST_F(PresetlibCommandLineTest, CreateStartsALibraryAndAddressesFollowTheSorted
   EXPECT_EQ(presetlib("--data new/lib rename 0 Zulu").exit, 0);
   EXPECT_EQ(presetlib("--data new/lib list").out,
             "0 Zed\n0/0 Default0\n0/0/0 Default0\n1 Zulu\n1/0 Default0\n1/0/0 Default0\n");
+}
+
+// The records of a bank exchange file: four-character id, 16-bit big-endian length, data.
+std::vector<std::pair<std::string, std::string>> exchangeRecords(const std::string& file) {
+  std::vector<std::pair<std::string, std::string>> records;
+  std::size_t at = 0;
+  while (at + 6 <= file.size()) {
+    const std::size_t length = static_cast<unsigned char>(file[at + 4]) * 256u + static_cast<unsigned char>(file[at + 5]);
+    records.emplace_back(file.substr(at, 4), file.substr(at + 6, length));
+    at += 6 + length;
+  }
+  EXPECT_EQ(at, file.size()) << "a record runs past the end of the file";
+  return records;
+}
+
+TEST_F(PresetlibCommandLineTest, ExportWritesTheBankAsAnExchangeFileInPlaceOfAnyFileOfThatName) {
+  ASSERT_EQ(presetlib("--data lib --create new bank Zed").exit, 0);
+  ASSERT_EQ(presetlib("--data lib new bank Mine").exit, 0);
+  ASSERT_EQ(presetlib("--data lib new sub-bank 0 Pads").exit, 0);
+  ASSERT_EQ(presetlib("--data lib new preset 0/1 Warm").exit, 0);
+  tool.write("out/Mine.korbank2", "an older file");
+
+  // Bank 0 is Mine in the sorted order; the file is named from the tool's folder.
+  const ToolRun run = presetlib("--data lib export 0 out/Mine.korbank2");
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(std::filesystem::exists(tool.file("out/Mine.korbank2.partial")));
+
+  std::vector<std::string> ids;
+  std::vector<std::string> names;
+  for (const auto& [id, data] : exchangeRecords(tool.read("out/Mine.korbank2"))) {
+    if (id == "PARA" || id == "PARV") continue;
+    ids.push_back(id);
+    if (id != "NBPA") names.push_back(data);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"KORV", "BANK", "NBSB", "SBNK", "NBPR", "PRST", "NBPA", "SBNK", "NBPR",
+                                           "PRST", "NBPA", "PRST", "NBPA"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"0000", "Mine", "02", "Default0", "01", "Default0", "Pads", "02",
+                                             "Default0", "Warm"}));
 }
 
 TEST_F(PresetlibCommandLineTest, HelpGoesToStandardOutput) {

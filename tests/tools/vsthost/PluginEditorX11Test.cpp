@@ -66,8 +66,11 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
     const char* snapshotOption;
   };
   const Build builds[] = {{"Korvanav2.so", ""}, {"Korvanav2Efx.so", " --effect"}};
+  // Loading a plug-in opens its data folder: one of the test's, never the user's.
+  const std::string infoEnvironment = "KORVANAV2_DATA_DIR='" + (folder_ / "info").string() + "' ";
   int withEditor = 0;
-  for (const Build& build : builds) withEditor += runVsthost("info " + module(build.module)).has("hasEditor") ? 1 : 0;
+  for (const Build& build : builds)
+    withEditor += runVsthost("info " + module(build.module), infoEnvironment).has("hasEditor") ? 1 : 0;
   if (withEditor == 0) GTEST_SKIP() << "the plug-ins have no editor yet";
   EXPECT_EQ(withEditor, 2) << "both builds have the editor";
 

@@ -1,0 +1,40 @@
+# What an installation holds, for packagers (cmake --install BUILD --prefix P) and for
+# scripts/install.sh, which places the same files for one user: the two plug-ins in P/lib/vst, the
+# tools in P/bin and the factory bank as a bank exchange file in P/share/korvanav2, the file that the
+# plug-in imports from its autoload folder.
+if(NOT TARGET presetlib OR NOT TARGET Korvanav2 OR NOT TARGET Korvanav2Efx)
+  return()
+endif()
+
+# The bank exchange file is made by the library's own export: presetlib installs the readable
+# form into a scratch library and exports it from there, as the plug-in exports a bank.
+set(factory_bank_folder ${CMAKE_SOURCE_DIR}/presets/factory/Factory)
+set(factory_scratch ${CMAKE_BINARY_DIR}/factory-bank-library)
+set(KORVANA_FACTORY_BANK_FILE ${CMAKE_BINARY_DIR}/share/korvanav2/Factory.korbank2)
+file(GLOB_RECURSE factory_presets CONFIGURE_DEPENDS ${factory_bank_folder}/*)
+get_filename_component(factory_bank_file_folder ${KORVANA_FACTORY_BANK_FILE} DIRECTORY)
+add_custom_command(OUTPUT ${KORVANA_FACTORY_BANK_FILE}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${factory_scratch}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${factory_bank_file_folder}
+  COMMAND presetlib --data ${factory_scratch} --create add-bank ${factory_bank_folder}
+  COMMAND presetlib --data ${factory_scratch} export 0 ${KORVANA_FACTORY_BANK_FILE}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${factory_scratch}
+  DEPENDS presetlib ${factory_presets}
+  COMMENT "Exporting the factory bank as a bank exchange file"
+  VERBATIM)
+add_custom_target(korvana_factory_bank ALL DEPENDS ${KORVANA_FACTORY_BANK_FILE})
+
+# The tools a user runs; korvana-embed is a step of the build only.
+set(installed_tools)
+foreach(tool vsthost korvana-render presetlib ctlmap korvana-artgen korvana-snapshot korvana-soundmap)
+  if(TARGET ${tool})
+    list(APPEND installed_tools ${tool})
+  endif()
+endforeach()
+
+install(TARGETS Korvanav2 Korvanav2Efx LIBRARY DESTINATION lib/vst)
+install(TARGETS ${installed_tools} RUNTIME DESTINATION bin)
+install(FILES ${KORVANA_FACTORY_BANK_FILE} DESTINATION share/korvanav2)
+
+# Everything the rules above install, so that scripts/install.sh can build just that.
+add_custom_target(korvana_installed_files DEPENDS Korvanav2 Korvanav2Efx ${installed_tools} korvana_factory_bank)

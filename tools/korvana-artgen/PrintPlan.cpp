@@ -28,6 +28,7 @@ constexpr int kControlGap = 2;   // from any other control or zone
 constexpr int kTextGapX = 4;     // from another text beside it
 constexpr int kTextGapY = 3;     // from another text above or below it
 constexpr int kTitleReach = 8;   // how much further than the nearest row a title may move off
+constexpr int kTitleAlign = 16;  // furthest a title moves to line up with others
 constexpr int kTitleView = 10;   // a title keeps below its module's print this far to either side
 constexpr int kReservationTries = 40;  // places a reserved title tries for its module's legends' sake
 
@@ -516,6 +517,32 @@ class Planner {
       failed = lost;
     }
     for (const std::string& module : failed) plan_.failures.push_back("no room for the title of " + module);
+    alignTitles();
+  }
+
+  // Titles within kTitleAlign rows of each other line up on the outermost one (the lowest of the
+  // titles below their modules, the highest of those above), each as far as it can go.
+  void alignTitles() {
+    std::vector<size_t> titles;
+    for (size_t k = 0; k < plan_.texts.size(); ++k)
+      if (plan_.texts[k].role == PrintedText::Role::Title) titles.push_back(k);
+    for (size_t a : titles) {
+      const PrintedText& anchor = plan_.texts[a];
+      const bool below = titleBelow_.at(anchor.module);
+      for (size_t b : titles) {
+        PrintedText t = plan_.texts[b];
+        const int move = anchor.box.getY() - t.box.getY();
+        if (titleBelow_.at(t.module) != below || move == 0 || (move > 0) != below || std::abs(move) > kTitleAlign)
+          continue;
+        const PrintedText original = t;
+        plan_.texts.erase(plan_.texts.begin() + static_cast<std::ptrdiff_t>(b));
+        t.pen.y += static_cast<float>(move);
+        t.ink.translate(0.0f, static_cast<float>(move));
+        t.box.translate(0, move);
+        const bool fit = fits(t.box, t.module, moduleDoor_[t.module]);
+        plan_.texts.insert(plan_.texts.begin() + static_cast<std::ptrdiff_t>(b), fit ? t : original);
+      }
+    }
   }
 
   // A plate: the module's controls and texts with a margin, bridged across gaps that hold nothing

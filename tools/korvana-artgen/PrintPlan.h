@@ -15,7 +15,8 @@
 // room below (the modules that end at the bottom of a trap door), the title sits above the
 // module's highest print in those columns the same way. A title that finds no room either way takes
 // its place before the legends, a row of legends away from the controls, and the legends are
-// placed again around it. No legend passes its module's title.
+// placed again around it. No legend passes its module's title. Titles a few rows apart then line
+// up where they can.
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -128,11 +128,13 @@ class Planner {
     return -1;
   }
 
-  // Whether a text's box (its ink, or a title's tab) may be printed for a module.
-  bool fits(juce::Rectangle<int> box, const std::string& module, int door) const {
+  // Whether a text's box (its ink, or a title's tab) may be printed for a module; `self`, a text
+  // already placed that moves, does not count.
+  bool fits(juce::Rectangle<int> box, const std::string& module, int door,
+            const PrintedText* self = nullptr) const {
     if (!clearOfPanel(box, module, door)) return false;
     return std::none_of(plan_.texts.begin(), plan_.texts.end(),
-                        [&](const PrintedText& t) { return blocks(t, box, module); });
+                        [&](const PrintedText& t) { return &t != self && blocks(t, box, module); });
   }
 
   // Clear of the panel's edges and doors, of every control and scale, and of other modules'
@@ -523,24 +525,19 @@ class Planner {
   // Titles within kTitleAlign rows of each other line up on the outermost one (the lowest of the
   // titles below their modules, the highest of those above), each as far as it can go.
   void alignTitles() {
-    std::vector<size_t> titles;
-    for (size_t k = 0; k < plan_.texts.size(); ++k)
-      if (plan_.texts[k].role == PrintedText::Role::Title) titles.push_back(k);
-    for (size_t a : titles) {
-      const PrintedText& anchor = plan_.texts[a];
+    for (const PrintedText& anchor : plan_.texts) {
+      if (anchor.role != PrintedText::Role::Title) continue;
       const bool below = titleBelow_.at(anchor.module);
-      for (size_t b : titles) {
-        PrintedText t = plan_.texts[b];
+      for (PrintedText& t : plan_.texts) {
         const int move = anchor.box.getY() - t.box.getY();
-        if (titleBelow_.at(t.module) != below || move == 0 || (move > 0) != below || std::abs(move) > kTitleAlign)
+        if (t.role != PrintedText::Role::Title || titleBelow_.at(t.module) != below || move == 0 ||
+            (move > 0) != below || std::abs(move) > kTitleAlign)
           continue;
-        const PrintedText original = t;
-        plan_.texts.erase(plan_.texts.begin() + static_cast<std::ptrdiff_t>(b));
+        const juce::Rectangle<int> moved = t.box.translated(0, move);
+        if (!fits(moved, t.module, moduleDoor_[t.module], &t)) continue;
         t.pen.y += static_cast<float>(move);
         t.ink.translate(0.0f, static_cast<float>(move));
-        t.box.translate(0, move);
-        const bool fit = fits(t.box, t.module, moduleDoor_[t.module]);
-        plan_.texts.insert(plan_.texts.begin() + static_cast<std::ptrdiff_t>(b), fit ? t : original);
+        t.box = moved;
       }
     }
   }

@@ -8,7 +8,7 @@
 // above or below a jack's socket and 2 beside it, 3 from a printed scale, 2 from any other control
 // or zone, 4 beside and 3 above or below another text (a title counts with its tab). A plate is
 // the smallest set of rectangles around its module's controls and texts that stays clear of the
-// other modules, and holds each of its texts with 2 pixels of plate around it.
+// other modules, and holds each of its texts with 4 pixels of plate around it.
 //
 // A module's title sits below it: under the module's lowest print in the columns the title's tab
 // spans and 10 pixels either side, centred under the module as nearly as the neighbours allow. Where the panel leaves no

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 
+#include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/PendingEchoes.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CControl.h"
@@ -57,8 +58,8 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   static constexpr int kDxiStartHeight = 1120;
   static constexpr int kRtasHeight = 1220;
   static constexpr int kHeightStep = 40;
-  static constexpr int kTopScroll = 35;
-  static constexpr int kBottomScroll = 551;
+  static constexpr int kTopScroll = EditorLayout::kTopPageScroll;
+  static constexpr int kBottomScroll = EditorLayout::kBottomPageScroll;
   // Ids the editor acts on: the pages, the preferred height, the skin.
   static constexpr int kShowTopId = 273;
   static constexpr int kShowBottomId = 274;

@@ -5,20 +5,33 @@
 
 namespace ArtDraw {
 
+namespace {
+
+// A line of text clipped to the pixels it is printed in (ArtFonts::inkPixels).
+void letters(juce::Graphics& g, const juce::Font& font, const std::string& text, juce::Point<float> pen,
+             juce::Rectangle<int> pixels) {
+  juce::GlyphArrangement glyphs;
+  glyphs.addLineOfText(font, juce::String(text), pen.x, pen.y);
+  g.saveState();
+  g.reduceClipRegion(pixels);
+  glyphs.draw(g);
+  g.restoreState();
+}
+
+}  // namespace
+
 void printed(juce::Graphics& g, const PrintedText& t, juce::Point<int> offset, juce::Colour ink,
              ArtReport& report, const std::string& picture) {
   const juce::Rectangle<float> box = t.ink.translated(static_cast<float>(offset.x),
                                                       static_cast<float>(offset.y));
-  const juce::Rectangle<int> pixels = box.reduced(0.02f).getSmallestIntegerContainer();
+  const juce::Rectangle<int> pixels = ArtFonts::inkPixels(box);
   if (t.role == PrintedText::Role::Pictogram) {
     pictogram(g, t.text, box, ink);
     report.icon(picture, pixels, ink, t.text.substr(1));
     return;
   }
   g.setColour(ink);
-  juce::GlyphArrangement glyphs;
-  glyphs.addLineOfText(t.font, juce::String(t.text), t.pen.x + offset.x, t.pen.y + offset.y);
-  glyphs.draw(g);
+  letters(g, t.font, t.text, t.pen + offset.toFloat(), pixels);
   report.text(picture, pixels, ink, t.role == PrintedText::Role::Title ? "title" : "legend", t.text);
 }
 
@@ -28,12 +41,9 @@ juce::Rectangle<int> centredText(juce::Graphics& g, const juce::Font& font, cons
   const juce::Rectangle<float> ink0 = ArtFonts::inkBounds(font, juce::String(text));
   const float penX = std::round((area.getCentreX() - ink0.getWidth() / 2.0f - ink0.getX()) * 2.0f) / 2.0f;
   const float penY = std::round(area.getCentreY() + ink0.getHeight() / 2.0f - ink0.getBottom());
+  const juce::Rectangle<int> pixels = ArtFonts::inkPixels(ink0.translated(penX, penY));
   g.setColour(ink);
-  juce::GlyphArrangement glyphs;
-  glyphs.addLineOfText(font, juce::String(text), penX, penY);
-  glyphs.draw(g);
-  const juce::Rectangle<int> pixels =
-      ink0.translated(penX, penY).reduced(0.02f).getSmallestIntegerContainer();
+  letters(g, font, text, {penX, penY}, pixels);
   report.text(picture, pixels, ink, role, text);
   return pixels;
 }

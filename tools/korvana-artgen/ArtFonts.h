@@ -19,6 +19,12 @@ class ArtFonts {
   // The bounds of the letters' outlines of a line of text whose baseline starts at the origin.
   static juce::Rectangle<float> inkBounds(const juce::Font& font, const juce::String& text);
 
+  // The pixels a text's letters are printed in. Round letters overshoot the capitals' top and the
+  // baseline by a fraction of a pixel; the printer clips that off rather than leave a faint row.
+  static juce::Rectangle<int> inkPixels(juce::Rectangle<float> ink) {
+    return ink.reduced(0.25f).getSmallestIntegerContainer();
+  }
+
  private:
   juce::Font sized(const juce::Typeface::Ptr& face, float capRatio, float capHeight) const;
 

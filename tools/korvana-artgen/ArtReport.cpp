@@ -35,6 +35,18 @@ void ArtReport::track(const std::string& picture, juce::Point<int> from, juce::P
                    std::to_string(parameter));
 }
 
+void ArtReport::scale(const std::string& picture, juce::Rectangle<int> r, int parameter) {
+  lines_.push_back("scale " + picture + " " + box(r) + " " + std::to_string(parameter));
+}
+
+void ArtReport::tab(const std::string& picture, juce::Rectangle<int> r, const std::string& module) {
+  lines_.push_back("tab " + picture + " " + box(r) + " " + module);
+}
+
+void ArtReport::plate(const std::string& picture, juce::Rectangle<int> r, const std::string& module) {
+  lines_.push_back("plate " + picture + " " + box(r) + " " + module);
+}
+
 bool ArtReport::write(const std::string& path) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const std::string& line : lines_) out << line << '\n';

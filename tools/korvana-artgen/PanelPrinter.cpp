@@ -1,18 +1,18 @@
 #include "tools/korvana-artgen/PanelPrinter.h"
 
 #include <cmath>
+#include <optional>
 
 #include "gui/editor/layout/EditorLayout.h"
 #include "tools/korvana-artgen/ArtDraw.h"
 #include "tools/korvana-artgen/Palette.h"
+#include "tools/korvana-artgen/ScaleGeometry.h"
 
 using namespace EditorLayout;
 
 namespace {
 
 constexpr PanelId kPanels[] = {PanelId::Synthesizer, PanelId::Sequencer, PanelId::Keyboard};
-constexpr float kStartAngle = 0.5233333f;
-constexpr float kEndAngle = 5.7566667f;
 
 juce::Rectangle<int> toJuce(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 juce::Rectangle<float> toFloat(const Rect& r) { return toJuce(r).toFloat(); }
@@ -59,54 +59,27 @@ void printPlate(juce::Image& image, const juce::RectangleList<int>& area, juce::
     }
 }
 
-void printTrack(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, const Palette& p,
+void printScale(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, const Palette& p,
                 ArtReport& report, const std::string& picture) {
-  const SliderStyle& s = sliderStyles()[static_cast<size_t>(r.style)];
-  const Size cursor = s.cursorSize();
+  const std::optional<ScaleGeometry> scale = ScaleGeometry::of(r);
+  if (!scale) return;
   g.saveState();
   g.reduceClipRegion(toJuce(r.bounds));
-  // The line the cursor's centre runs along, from value 0 to value 1.
-  juce::Point<float> from, to;
-  const Rect c0 = s.cursorRect(s.travel), c1 = s.cursorRect(0);
-  from = {r.bounds.x + c0.x + c0.width / 2.0f, r.bounds.y + c0.y + c0.height / 2.0f};
-  to = {r.bounds.x + c1.x + c1.width / 2.0f, r.bounds.y + c1.y + c1.height / 2.0f};
-  const bool horizontal = s.horizontal;
-  const float across = horizontal ? static_cast<float>(cursor.height) : static_cast<float>(cursor.width);
-  const float slotWidth = across >= 12 ? 4.0f : 3.0f;
-  // Snap the slot onto whole pixels.
-  auto snap = [](float v) { return std::floor(v) + 0.5f; };
-  const float line = horizontal ? snap(from.y) : snap(from.x);
-  juce::Rectangle<float> slot =
-      horizontal ? juce::Rectangle<float>(from.x - 2.0f, line - slotWidth / 2.0f, to.x - from.x + 4.0f, slotWidth)
-                 : juce::Rectangle<float>(line - slotWidth / 2.0f, to.y - 2.0f, slotWidth, from.y - to.y + 4.0f);
-  // Ticks: every tenth of a continuous fader, every position of a stepped one.
-  const int ticks = s.steps > 0 ? s.steps : 11;
-  g.setColour(p.ink.withAlpha(0.85f));
-  for (int k = 0; k < ticks; ++k) {
-    const float q = s.steps > 0 ? static_cast<float>(k) / static_cast<float>(s.steps - 1)
-                                : static_cast<float>(k) / 10.0f;
-    const int position = static_cast<int>((1.0f - q) * static_cast<float>(s.travel));
-    const Rect c = s.cursorRect(position);
-    const float along = horizontal ? r.bounds.x + c.x + c.width / 2.0f : r.bounds.y + c.y + c.height / 2.0f;
-    const bool major = s.steps > 0 || k % 5 == 0;
-    const float reach = across / 2.0f + (major ? 2.0f : 0.0f);
-    const float inner = slotWidth / 2.0f + 1.5f;
-    const float a = snap(along);
-    for (float sign : {-1.0f, 1.0f}) {
-      if (horizontal)
-        g.drawLine(a, line + sign * inner, a, line + sign * reach, 1.0f);
-      else
-        g.drawLine(line + sign * inner, a, line + sign * reach, a, 1.0f);
-    }
+  g.setColour(p.ink.withAlpha(r.kind == Kind::Slider ? 0.85f : 0.9f));
+  for (const ScaleGeometry::Mark& m : scale->marks) g.drawLine(m.from.x, m.from.y, m.to.x, m.to.y, m.thickness);
+  if (!scale->slot.isEmpty()) {
+    g.setColour(p.slotRim);
+    g.fillRoundedRectangle(scale->slot.expanded(0.5f), scale->slotRadius + 0.5f);
+    g.setColour(p.slot);
+    g.fillRoundedRectangle(scale->slot, scale->slotRadius);
   }
-  g.setColour(p.slotRim);
-  g.fillRoundedRectangle(slot.expanded(0.5f), slotWidth / 2.0f + 0.5f);
-  g.setColour(p.slot);
-  g.fillRoundedRectangle(slot, slotWidth / 2.0f);
   g.restoreState();
-  const juce::Point<int> a(static_cast<int>(std::floor(from.x)) + o.x, static_cast<int>(std::floor(from.y)) + o.y);
-  const juce::Point<int> b(static_cast<int>(std::floor(to.x)) + o.x, static_cast<int>(std::floor(to.y)) + o.y);
-  report.track(picture, a, b, r.id);
+  report.scale(picture, scale->box.translated(o.x, o.y), r.id);
+  if (r.kind != Kind::Slider) return;
+  auto pixel = [o](juce::Point<float> c) {
+    return juce::Point<int>(static_cast<int>(std::floor(c.x)) + o.x, static_cast<int>(std::floor(c.y)) + o.y);
+  };
+  report.track(picture, pixel(scale->low), pixel(scale->high), r.id);
 }
 
 void printSocket(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, const Palette& p,
@@ -133,22 +106,6 @@ void printSocket(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, cons
   g.setColour(juce::Colour(0xff050506));
   g.fillEllipse(c.x - 3.9f, c.y - 3.9f, 7.8f, 7.8f);
   report.socket(picture, toJuce(r.bounds).translated(o.x, o.y), output, r.id);
-}
-
-void printKnobScale(juce::Graphics& g, const WidgetRow& r, const Palette& p) {
-  const KnobStyle& s = knobStyles()[static_cast<size_t>(r.style)];
-  const float cx = r.bounds.x + s.frameWidth / 2 + 0.5f, cy = r.bounds.y + s.frameHeight / 2 + 0.5f;
-  const float radius = std::min(s.frameWidth, s.frameHeight) / 2.0f - 2.0f;
-  g.saveState();
-  g.reduceClipRegion(toJuce(r.bounds));
-  g.setColour(p.ink.withAlpha(0.9f));
-  for (int k = 0; k <= 10; ++k) {
-    const float theta = kStartAngle + k / 10.0f * (kEndAngle - kStartAngle);
-    const float dx = -std::sin(theta), dy = std::cos(theta);
-    const float inner = radius + 0.3f, outer = radius + (k % 5 == 0 ? 2.6f : 1.8f);
-    g.drawLine(cx + dx * inner, cy + dy * inner, cx + dx * outer, cy + dy * outer, k % 5 == 0 ? 1.3f : 1.0f);
-  }
-  g.restoreState();
 }
 
 // The grip below a trap door: a tab with three ridges, which the door's hit zone covers.
@@ -215,8 +172,8 @@ juce::Image PanelPrinter::background(int skin, ArtReport& report, const std::str
   {
     juce::Graphics g(image);
     printToolbarStrip(g, skin, report, picture);
-    printBadgeStrip(g, {0, kToolbarHeight, kBackgroundSize.width, panelBounds(PanelId::Synthesizer).y},
-                    skin, report, picture);
+    // The badge keeps to the rows the top page scrolls away, so that page shows none of it.
+    printBadgeStrip(g, {0, kToolbarHeight, kBackgroundSize.width, kTopPageScroll}, skin, report, picture);
   }
   for (const PanelPlan& plan : plans_) printPanel(image, plan, skin, report, picture);
   // Grooves between the panels.
@@ -235,21 +192,21 @@ void PanelPrinter::printPanel(juce::Image& image, const PanelPlan& plan, int ski
                               ArtReport& report, const std::string& picture) const {
   const Palette& p = palette(skin);
   const juce::Point<int> o = origin(plan.panel);
-  for (const Plate& plate : plan.plates) printPlate(image, plate.area, o, p, 31 + skin);
+  for (const Plate& plate : plan.plates) {
+    printPlate(image, plate.area, o, p, 31 + skin);
+    for (const auto& r : plate.area) report.plate(picture, r.translated(o.x, o.y), plate.module);
+  }
   juce::Graphics g(image);
   g.saveState();
   g.setOrigin(o);
   for (const WidgetRow& r : panelRows(plan.panel)) {
     switch (r.kind) {
-      case Kind::Slider: printTrack(g, r, o, p, report, picture); break;
+      case Kind::Slider:
+      case Kind::Knob: printScale(g, r, o, p, report, picture); break;
       case Kind::Input:
       case Kind::Output:
         if (connectorStyles()[static_cast<size_t>(r.style)].bitmap == kNoBitmap)
           printSocket(g, r, o, p, report, picture);
-        break;
-      case Kind::Knob:
-        if (knobStyles()[static_cast<size_t>(r.style)].frameCount == 64 && r.style <= 3)
-          printKnobScale(g, r, p);
         break;
       case Kind::HitZone:
         if (plan.panel == PanelId::Synthesizer) printHandle(g, r, p);
@@ -266,10 +223,10 @@ void PanelPrinter::printPanel(juce::Image& image, const PanelPlan& plan, int ski
       printBadge(g, toJuce(r.bounds).translated(o.x, o.y), skin, report, picture);
   for (const PrintedText& t : plan.texts) {
     if (t.role == PrintedText::Role::Title) {
-      const juce::Rectangle<float> tab =
-          t.ink.reduced(0.02f).getSmallestIntegerContainer().toFloat().expanded(3.0f, 2.0f);
+      const juce::Rectangle<int> tab = t.box.translated(o.x, o.y);
       g.setColour(p.accent);
-      g.fillRoundedRectangle(tab.translated(static_cast<float>(o.x), static_cast<float>(o.y)), 2.0f);
+      g.fillRoundedRectangle(tab.toFloat(), 2.0f);
+      report.tab(picture, tab, t.module);
       ArtDraw::printed(g, t, o, p.accentInk, report, picture);
       continue;
     }

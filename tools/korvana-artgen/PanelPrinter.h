@@ -1,6 +1,6 @@
 #pragma once
 // The window's background pictures (1000, 1100, 1200): the toolbar strip (rows 0 to 26), the
-// badge strip above the synthesizer panel, and the three panels with their plates, titles,
+// badge strip in the rows above the top page's view, and the three panels with their plates, titles,
 // legends, fader tracks, printed sockets, knob scales, the door handles, the curve view's
 // graticule, the keyboard's bed and the badge in the About zone. Everything is drawn from the
 // layout rows, so the print follows the rows when they move.

@@ -3,25 +3,36 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+
+#include "tools/korvana-artgen/ScaleGeometry.h"
 
 using namespace EditorLayout;
 
 namespace {
 
 constexpr float kLegendCap = ArtFonts::kMinCapHeight;
-constexpr float kLegendScales[] = {0.92f, 0.84f, 0.76f, 0.68f};
+constexpr float kLegendScales[] = {0.92f, 0.84f, 0.76f, 0.68f, 0.6f};
 constexpr float kTitleCaps[] = {8.0f, 7.0f};
 constexpr float kTitleScales[] = {1.0f, 0.9f, 0.8f};
-constexpr int kPlatePad = 3;     // plate margin around controls and legends
+constexpr int kPlatePad = 4;     // plate around controls and texts
+constexpr int kPlateMargin = 4;  // plate every text keeps around it, the plate's shaded edge included
 constexpr int kTabPadX = 3;      // a title's tab around its letters
 constexpr int kTabPadY = 2;
 constexpr int kFarthestFill = 140;  // widest gap a plate bridges between two of its parts
+// Clearances of a text (its ink, or a title's tab), in empty pixels.
+constexpr int kJackGap = 3;      // from a jack's socket, above or below it
+constexpr int kJackSideGap = 2;  // beside it
+constexpr int kScaleGap = 3;     // from a fader's slot and ticks, a knob's ticks
+constexpr int kControlGap = 2;   // from any other control or zone
+constexpr int kTextGapX = 4;     // from another text beside it
+constexpr int kTextGapY = 3;     // from another text above or below it
+constexpr int kTitleReach = 8;   // how much further than the nearest row a title may move off
+constexpr int kTitleAlign = 16;  // furthest a title moves to line up with others
+constexpr int kTitleView = 10;   // a title keeps below its module's print this far to either side
+constexpr int kReservationTries = 40;  // places a reserved title tries for its module's legends' sake
 
 juce::Rectangle<int> toJuce(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
-// The pixels a text's ink touches; edges within a hair of a pixel boundary do not reach over it.
-juce::Rectangle<int> outer(const juce::Rectangle<float>& r) {
-  return r.reduced(0.02f).getSmallestIntegerContainer();
-}
 
 // A text laid out with its ink box's top-left at the origin.
 struct Shape {
@@ -49,12 +60,21 @@ PrintedText place(const Shape& s, float x, float y, PrintedText::Role role) {
   t.pen = {penX, penY};
   t.ink = {penX - s.penOffset.x, penY - s.penOffset.y, s.width, s.height};
   t.role = s.icon ? PrintedText::Role::Pictogram : role;
+  t.box = ArtFonts::inkPixels(t.ink);
+  if (role == PrintedText::Role::Title) t.box = t.box.expanded(kTabPadX, kTabPadY);
   return t;
 }
 
 enum class Side { Below, Above, Left, Right, Between };
 
 bool isJack(Kind k) { return k == Kind::Input || k == Kind::Output || k == Kind::ModulationInput; }
+
+// A rectangle no text may come nearer than `gapX` pixels beside it and `gapY` above or below.
+struct KeepOut {
+  juce::Rectangle<int> rect;
+  int gapX, gapY;
+  bool blocks(juce::Rectangle<int> box) const { return rect.expanded(gapX, gapY).intersects(box); }
+};
 
 class Planner {
  public:
@@ -68,9 +88,17 @@ class Planner {
         continue;
       }
       if (r.kind == Kind::Panel) continue;
-      keepOut_.push_back(r.kind == Kind::KeyboardView ? keybedRect(r.bounds) : r.bounds);
+      const Rect drawn = r.kind == Kind::KeyboardView ? keybedRect(r.bounds) : r.bounds;
+      if (isJack(r.kind))
+        keepOut_.push_back({toJuce(drawn), kJackSideGap, kJackGap});
+      else
+        keepOut_.push_back({toJuce(drawn), kControlGap, kControlGap});
+      if (const auto scale = ScaleGeometry::of(r)) keepOut_.push_back({scale->box, kScaleGap, kScaleGap});
       if (r.module[0] == '\0') continue;
-      if (r.kind != Kind::HitZone) items_[r.module].add(toJuce(r.bounds));
+      if (r.kind != Kind::HitZone) {
+        controls_[r.module].add(toJuce(r.bounds));
+        drawn_[r.module].add(drawnArea(r));
+      }
       if (std::find(modules_.begin(), modules_.end(), r.module) == modules_.end()) {
         modules_.push_back(r.module);
         moduleDoor_[r.module] = doorOf(r);
@@ -79,97 +107,195 @@ class Planner {
   }
 
   PanelPlan run() {
-    placeLegends();
-    placeTitles();
+    placeAll();
     buildPlates();
     return std::move(plan_);
   }
 
  private:
+  // The pixels a control draws on: a vertical fader leaves its outermost columns bare (its ticks
+  // and cap stop short of them), which a neighbour's plate may take.
+  static juce::Rectangle<int> drawnArea(const WidgetRow& r) {
+    const juce::Rectangle<int> bounds = toJuce(r.bounds);
+    if (r.kind != Kind::Slider || sliderStyles()[static_cast<size_t>(r.style)].horizontal) return bounds;
+    const juce::Rectangle<int> scale = ScaleGeometry::fader(r).box;
+    return bounds.withX(scale.getX()).withWidth(scale.getWidth());
+  }
+
   static int doorOf(const WidgetRow& r) {
     if (r.lists & kLeftDoorList) return 0;
     if (r.lists & kTrackingDoorList) return 1;
     return -1;
   }
 
-  // Whether a box (the ink of a legend, or a title's tab) may be printed for a module.
-  bool fits(juce::Rectangle<int> box, const std::string& module, int door) const {
-    if (!area_.reduced(1).contains(box)) return false;
+  // Whether a text's box (its ink, or a title's tab) may be printed for a module; `self`, a text
+  // already placed that moves, does not count.
+  bool fits(juce::Rectangle<int> box, const std::string& module, int door,
+            const PrintedText* self = nullptr) const {
+    if (!clearOfPanel(box, module, door)) return false;
+    return std::none_of(plan_.texts.begin(), plan_.texts.end(),
+                        [&](const PrintedText& t) { return &t != self && blocks(t, box, module); });
+  }
+
+  // Clear of the panel's edges and doors, of every control and scale, and of other modules'
+  // controls by the plate it needs.
+  bool clearOfPanel(juce::Rectangle<int> box, const std::string& module, int door) const {
+    const juce::Rectangle<int> held = box.expanded(kPlateMargin);  // the plate it needs around it
+    if (!area_.contains(held)) return false;
     if (door >= 0) {
-      if (!doors_[static_cast<size_t>(door)].reduced(2).contains(box)) return false;
+      // Under a trap door the plate ends at the door's rectangle.
+      if (!doors_[static_cast<size_t>(door)].contains(held)) return false;
     } else {
       for (const auto& d : doors_)
-        if (d.expanded(1).intersects(box)) return false;
+        if (d.expanded(2).intersects(held)) return false;
     }
-    const juce::Rectangle<int> margin = box.expanded(1);
-    for (const Rect& k : keepOut_)
-      if (toJuce(k).intersects(margin)) return false;
-    for (const PrintedText& t : plan_.texts)
-      if (outer(t.ink).expanded(1).intersects(margin)) return false;
-    for (const auto& tab : tabs_)
-      if (tab.expanded(1).intersects(margin)) return false;
-    // Keep clear of other modules so that a plate edge fits between.
-    for (const auto& [name, list] : items_)
-      if (name != module && list.intersects(box.expanded(kPlatePad))) return false;
+    for (const KeepOut& k : keepOut_)
+      if (k.blocks(box)) return false;
+    // Other modules' controls stay off the plate it needs.
+    for (const auto& [name, list] : drawn_)
+      if (name != module && list.intersects(held)) return false;
     return true;
   }
 
-  // Where a text may go around `span` (the rows it labels), in order of preference.
+  // Whether a text already placed keeps `box` out: too near; of another module and leaving no
+  // pixel of background between their plates' margins; or its module's title, which no legend
+  // of the module may pass near the title's columns.
+  bool blocks(const PrintedText& t, juce::Rectangle<int> box, const std::string& module) const {
+    if (t.box.expanded(kTextGapX, kTextGapY).intersects(box)) return true;
+    if (t.module != module) return t.box.expanded(kPlateMargin).intersects(box.expanded(kPlateMargin + 1));
+    if (t.role != PrintedText::Role::Title || box.getRight() <= t.box.getX() - kTitleView ||
+        box.getX() >= t.box.getRight() + kTitleView)
+      return false;
+    return titleBelow_.at(module) ? box.getBottom() > t.box.getY() : box.getY() < t.box.getBottom();
+  }
+
+  void add(PrintedText t, const std::string& module, int request = -1) {
+    t.module = module;
+    plan_.texts.push_back(std::move(t));
+    requestOf_.push_back(request);
+  }
+
+  // One legend to print: its text and module, the rectangles of the rows it labels, the sides it
+  // may go, in order, and how many rows of text away from them it may move. With `sideFirst` it
+  // keeps to the first side, as narrow as it must, before it tries another.
+  struct Request {
+    std::string text;
+    std::string module;
+    std::vector<juce::Rectangle<int>> members;
+    std::vector<Side> sides;
+    int rows = 1;
+    int door = -1;
+    bool sideFirst = false;
+  };
+
+  // Where a text may go around the rows it labels, in one row of text, in order of preference.
   static std::vector<juce::Point<float>> candidates(const std::vector<juce::Rectangle<int>>& members,
                                                     const Shape& s, const std::vector<Side>& sides,
-                                                    int rows) {
+                                                    int row) {
     juce::Rectangle<int> span = members.front();
     for (const auto& m : members) span = span.getUnion(m);
     std::vector<juce::Point<float>> out;
     const float cx = span.getX() + span.getWidth() / 2.0f - s.width / 2.0f;
     const float cy = span.getY() + span.getHeight() / 2.0f - s.height / 2.0f;
-    for (int row = 0; row < rows; ++row) {
-      const float step = row * (s.height + 3.0f);
-      for (int gap : {2, 1, 3, 4, 5}) {
-        for (Side side : sides) {
-          if (side == Side::Below || side == Side::Above) {
-            const float y = side == Side::Below ? span.getBottom() + gap + step
-                                                : span.getY() - gap - s.height - step;
-            for (float shift : {0.0f, -2.0f, 2.0f, -4.0f, 4.0f, -6.0f, 6.0f, -8.0f, 8.0f})
-              out.push_back({cx + shift, y});
-          } else if (side == Side::Between) {
-            if (row > 0 || gap != 2 || members.size() != 2) continue;
-            const auto& upper = members[0].getY() < members[1].getY() ? members[0] : members[1];
-            const auto& lower = members[0].getY() < members[1].getY() ? members[1] : members[0];
-            const float y = (upper.getBottom() + lower.getY()) / 2.0f - s.height / 2.0f;
-            for (float dy : {0.0f, -0.5f, 0.5f})
-              for (float shift : {0.0f, -2.0f, 2.0f, -4.0f, 4.0f}) out.push_back({cx + shift, y + dy});
-          } else if (row == 0) {
-            const float x = side == Side::Left ? span.getX() - gap - s.width : span.getRight() + gap + 0.0f;
-            for (float shift : {0.0f, -1.0f, 1.0f, -2.0f, 2.0f, -3.0f, 3.0f}) out.push_back({x, cy + shift});
+    const float step = row * (s.height + static_cast<float>(kTextGapY));
+    for (int gap : {kControlGap, kJackGap, 4, 5, 6}) {
+      for (Side side : sides) {
+        if (side == Side::Below || side == Side::Above) {
+          const float y = side == Side::Below ? span.getBottom() + gap + step : span.getY() - gap - s.height - step;
+          for (int shift = 0; shift <= 8; ++shift) {
+            out.push_back({cx - static_cast<float>(shift), y});
+            if (shift > 0) out.push_back({cx + static_cast<float>(shift), y});
           }
+        } else if (side == Side::Between) {
+          if (row > 0 || gap != kControlGap || members.size() != 2) continue;
+          const auto& upper = members[0].getY() < members[1].getY() ? members[0] : members[1];
+          const auto& lower = members[0].getY() < members[1].getY() ? members[1] : members[0];
+          const float y = (upper.getBottom() + lower.getY()) / 2.0f - s.height / 2.0f;
+          for (float dy : {0.0f, -0.5f, 0.5f})
+            for (float shift : {0.0f, -2.0f, 2.0f, -4.0f, 4.0f}) out.push_back({cx + shift, y + dy});
+        } else if (row == 0) {
+          const float x = side == Side::Left ? span.getX() - gap - s.width : span.getRight() + gap + 0.0f;
+          for (float shift : {0.0f, -1.0f, 1.0f, -2.0f, 2.0f, -3.0f, 3.0f}) out.push_back({x, cy + shift});
         }
       }
     }
     return out;
   }
 
-  // Tries every place at full width first, then narrower letters. With `sideFirst` it keeps to
-  // the first side, as narrow as it must, before it tries another.
-  bool placeText(const std::string& text, const std::string& module,
-                 const std::vector<juce::Rectangle<int>>& members, const std::vector<Side>& sides,
-                 int rows, int door, bool sideFirst = false) {
-    if (sideFirst) {
+  // Calls `f` with every place of the request in order of preference until it returns true: the
+  // nearest row of text first, full width before narrower letters.
+  template <typename F>
+  bool forEachPlace(const Request& q, const std::vector<Side>& sides, const std::vector<float>& scales, F&& f) const {
+    if (q.sideFirst && sides.size() > 1) {
       for (Side side : sides)
-        if (placeText(text, module, members, {side}, rows, door)) return true;
+        if (forEachPlace(q, {side}, scales, f)) return true;
       return false;
     }
-    for (float scale : kLegendScales) {
-      const Shape s = shape(text, fonts_.regular(kLegendCap).withHorizontalScale(scale));
-      for (juce::Point<float> p : candidates(members, s, sides, rows)) {
-        const PrintedText t = place(s, p.x, p.y, PrintedText::Role::Legend);
-        if (fits(outer(t.ink), module, door)) {
-          plan_.texts.push_back(t);
-          items_[module].add(outer(t.ink));
-          return true;
-        }
+    for (int row = 0; row < q.rows; ++row) {
+      for (float scale : scales) {
+        const Shape s = shape(q.text, fonts_.regular(kLegendCap).withHorizontalScale(scale));
+        for (juce::Point<float> p : candidates(q.members, s, sides, row))
+          if (f(place(s, p.x, p.y, PrintedText::Role::Legend))) return true;
+        if (s.icon) break;  // a pictogram has one size
       }
-      if (s.icon) break;  // a pictogram has one size
+    }
+    return false;
+  }
+
+  bool placeRequest(int id, const std::vector<Side>& sides, const std::vector<float>& scales) {
+    const Request& q = requests_[static_cast<size_t>(id)];
+    return forEachPlace(q, sides, scales, [&](const PrintedText& t) {
+      if (!fits(t.box, q.module, q.door)) return false;
+      add(t, q.module, id);
+      return true;
+    });
+  }
+
+  bool placeRequest(int id) {
+    const Request& q = requests_[static_cast<size_t>(id)];
+    return placeRequest(id, q.sides, {std::begin(kLegendScales), std::end(kLegendScales)});
+  }
+
+  // When a legend finds no room, one or two legends already placed may move to let it in: the
+  // first place that only they block is taken if they all find another.
+  bool placeWithRepair(int id) {
+    if (placeRequest(id)) return true;
+    const Request& q = requests_[static_cast<size_t>(id)];
+    return forEachPlace(q, q.sides, {std::begin(kLegendScales), std::end(kLegendScales)}, [&](const PrintedText& t) {
+      if (!clearOfPanel(t.box, q.module, q.door)) return false;
+      std::vector<size_t> blockers;
+      for (size_t k = 0; k < plan_.texts.size(); ++k) {
+        if (!blocks(plan_.texts[k], t.box, q.module)) continue;
+        if (requestOf_[k] < 0 || blockers.size() == 2) return false;
+        blockers.push_back(k);
+      }
+      const auto texts = plan_.texts;
+      const auto requestOf = requestOf_;
+      std::vector<int> moved;
+      for (auto k = blockers.rbegin(); k != blockers.rend(); ++k) {
+        moved.push_back(requestOf_[*k]);
+        plan_.texts.erase(plan_.texts.begin() + static_cast<std::ptrdiff_t>(*k));
+        requestOf_.erase(requestOf_.begin() + static_cast<std::ptrdiff_t>(*k));
+      }
+      add(t, q.module, id);
+      if (std::all_of(moved.begin(), moved.end(), [&](int m) { return placeRequest(m); })) return true;
+      plan_.texts = texts;
+      requestOf_ = requestOf;
+      return false;
+    });
+  }
+
+  // A line of like controls prints its legends on one side at one size, the first side and the
+  // widest letters that hold them all.
+  bool placeSiblings(const std::vector<int>& ids) {
+    for (Side side : requests_[static_cast<size_t>(ids.front())].sides) {
+      for (float scale : kLegendScales) {
+        const auto texts = plan_.texts;
+        const auto requestOf = requestOf_;
+        if (std::all_of(ids.begin(), ids.end(), [&](int id) { return placeRequest(id, {side}, {scale}); })) return true;
+        plan_.texts = texts;
+        requestOf_ = requestOf;
+      }
     }
     return false;
   }
@@ -187,14 +313,26 @@ class Planner {
     return std::string_view(a.module) == b.module && std::string_view(a.legend) == b.legend;
   }
 
-  // A push button and its trigger input one above the other share one legend.
+  // A push button or a switch and the jack it sits on share one legend.
   static bool stacked(const WidgetRow& a, const WidgetRow& b) {
     const juce::Rectangle<int> ra = toJuce(a.bounds), rb = toJuce(b.bounds);
     const int overlap = std::min(ra.getRight(), rb.getRight()) - std::max(ra.getX(), rb.getX());
     const int gap = std::max(ra.getY(), rb.getY()) - std::min(ra.getBottom(), rb.getBottom());
-    const bool buttonAndJack = (a.kind == Kind::KickButton && isJack(b.kind)) ||
-                               (b.kind == Kind::KickButton && isJack(a.kind));
-    return buttonAndJack && overlap * 2 >= std::min(ra.getWidth(), rb.getWidth()) && gap <= 12;
+    auto small = [](Kind k) { return k == Kind::KickButton || k == Kind::Switch; };
+    const bool onJack = (small(a.kind) && isJack(b.kind)) || (small(b.kind) && isJack(a.kind));
+    return onJack && overlap * 2 >= std::min(ra.getWidth(), rb.getWidth()) && gap <= 12;
+  }
+
+  int request(const WidgetRow& r, const std::vector<size_t>& members, std::vector<Side> sides) {
+    const auto rows = panelRows(panel_);
+    Request q{r.legend, r.module, {}, std::move(sides), 1, doorOf(r), false};
+    for (size_t m : members) q.members.push_back(toJuce(rows[m].bounds));
+    if (members.size() == 1 && r.kind == Kind::Slider) {
+      q.rows = 2;
+      q.sideFirst = sliderStyles()[static_cast<size_t>(r.style)].horizontal;
+    }
+    requests_.push_back(std::move(q));
+    return static_cast<int>(requests_.size()) - 1;
   }
 
   void placeLegends() {
@@ -207,10 +345,9 @@ class Planner {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return rank(rows[a].kind) < rank(rows[b].kind); });
     std::vector<bool> done(rows.size(), false);
-    for (size_t i : order) {
-      if (done[i]) continue;
+    // Rows sharing their legend: a stack of two, a column or a line of like controls.
+    auto shared = [&](size_t i) {
       const WidgetRow& r = rows[i];
-      // Rows sharing the legend: a stack of two, a column or a line of like controls.
       std::vector<size_t> stack{i}, column{i}, line{i};
       for (size_t j : order) {
         if (j == i || done[j] || !sameLegend(r, rows[j])) continue;
@@ -222,63 +359,82 @@ class Planner {
           line.push_back(j);
         }
       }
-      const std::pair<const std::vector<size_t>*, std::vector<Side>> groups[] = {
-          {&stack, {Side::Between, Side::Below, Side::Above, Side::Left, Side::Right}},
-          {&column, {Side::Above, Side::Below}},
-          {&line, {Side::Above, Side::Below, Side::Left, Side::Right}},
-          {nullptr, sidesFor(r)},
-      };
+      return std::vector<std::pair<std::vector<size_t>, std::vector<Side>>>{
+          {stack, {Side::Between, Side::Below, Side::Above, Side::Left, Side::Right}},
+          {column, {Side::Above, Side::Below}},
+          {line, {Side::Above, Side::Below, Side::Left, Side::Right}}};
+    };
+    for (size_t i : order) {
+      if (done[i]) continue;
+      const WidgetRow& r = rows[i];
       bool placed = false;
-      for (const auto& [members, sides] : groups) {
-        if (members && members->size() < 2) continue;
-        std::vector<juce::Rectangle<int>> rects;
-        for (size_t m : members ? *members : std::vector<size_t>{i}) rects.push_back(toJuce(rows[m].bounds));
-        const int textRows = !members && r.kind == Kind::Slider ? 2 : 1;
-        const bool fader = r.kind == Kind::Slider && sliderStyles()[static_cast<size_t>(r.style)].horizontal;
-        if (placeText(r.legend, r.module, rects, sides, textRows, doorOf(r), !members && fader)) {
-          for (size_t m : members ? *members : std::vector<size_t>{i}) done[m] = true;
-          placed = true;
-          break;
-        }
+      for (const auto& [members, sides] : shared(i)) {
+        if (members.size() < 2 || !placeRequest(request(r, members, sides))) continue;
+        for (size_t m : members) done[m] = true;
+        placed = true;
+        break;
       }
-      if (!placed)
-        plan_.failures.push_back(std::string("no room for the legend \"") + r.legend + "\" of " +
-                                 r.module + " at " + std::to_string(r.bounds.x) + ", " +
-                                 std::to_string(r.bounds.y));
+      if (placed) continue;
+      // Its siblings: the like controls of its module in line with it, in a row or a column,
+      // each with a legend of its own.
+      auto alone = [&](size_t j) {
+        const auto groups = shared(j);
+        return std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.first.size() < 2; });
+      };
+      auto inLine = [&](const WidgetRow& a) {
+        return (a.bounds.y == r.bounds.y && a.bounds.height == r.bounds.height) ||
+               (a.bounds.x == r.bounds.x && a.bounds.width == r.bounds.width);
+      };
+      std::vector<size_t> siblings;
+      for (size_t j : order)
+        if (!done[j] && rows[j].kind == r.kind && std::string_view(rows[j].module) == r.module && inLine(rows[j]) &&
+            alone(j))
+          siblings.push_back(j);
+      std::vector<int> ids;
+      for (size_t j : siblings) ids.push_back(request(rows[j], {j}, sidesFor(rows[j])));
+      if (siblings.size() >= 2 && placeSiblings(ids)) {
+        for (size_t j : siblings) done[j] = true;
+        continue;
+      }
+      if (!placeWithRepair(request(r, {i}, sidesFor(r)))) {
+        crowded_.push_back(toJuce(r.bounds));
+        plan_.failures.push_back(std::string("no room for the legend \"") + r.legend + "\" of " + r.module +
+                                 " at " + std::to_string(r.bounds.x) + ", " + std::to_string(r.bounds.y));
+      }
       done[i] = true;
     }
   }
 
-  void placeTitles() {
-    for (const std::string& module : modules_) {
-      const int door = moduleDoor_[module];
-      const juce::Rectangle<int> bounds = items_[module].getBounds();
-      const std::string title = juce::String(module).toUpperCase().toStdString();
-      if (!placeTitle(title, module, bounds, door))
-        plan_.failures.push_back("no room for the title of " + module);
-    }
+  // Places the titles of `modules`, those with the least room beside their title first; returns
+  // the modules whose title found no room.
+  std::vector<std::string> placeTitles(std::vector<std::string> modules, bool reserving = false) {
+    auto slack = [&](const std::string& module) {
+      const Shape s = shape(juce::String(module).toUpperCase().toStdString(), fonts_.bold(kTitleCaps[0]));
+      return controls_[module].getBounds().getWidth() - s.width;
+    };
+    std::stable_sort(modules.begin(), modules.end(),
+                     [&](const std::string& a, const std::string& b) { return slack(a) < slack(b); });
+    std::vector<std::string> failed;
+    for (const std::string& module : modules)
+      if (!placeTitle(module, reserving)) failed.push_back(module);
+    return failed;
   }
 
-  // Above the module first, then ever further down into it and below it, nearest its middle
-  // first; smaller and narrower letters only when the full size finds no room.
-  bool placeTitle(const std::string& title, const std::string& module, juce::Rectangle<int> bounds,
-                  int door) {
-    for (float cap : kTitleCaps) {
-      for (float scale : kTitleScales) {
-        const Shape s = shape(title, fonts_.bold(cap).withHorizontalScale(scale));
-        const float cx = bounds.getCentreX() - s.width / 2.0f;
-        const int top = -kTabPadY - 3 - static_cast<int>(s.height);
-        for (int dy = top; dy < bounds.getHeight() - top; ++dy) {
-          for (int k = 0; k <= bounds.getWidth() / 2; k += 2) {
+  // Below the module first, then above it; the largest letters first, then the nearest place to
+  // the module's middle, then the nearest row to its print.
+  bool placeTitle(const std::string& module, bool reserving) {
+    int skip = reserving ? titleSkips_[module] : 0;  // places a reserved title has given up
+    const int door = moduleDoor_[module];
+    const juce::Rectangle<int> span = controls_[module].getBounds();
+    const std::string title = juce::String(module).toUpperCase().toStdString();
+    for (const bool below : {true, false}) {
+      for (float cap : kTitleCaps) {
+        for (float scale : kTitleScales) {
+          const Shape s = shape(title, fonts_.bold(cap).withHorizontalScale(scale));
+          const float centred = span.getCentreX() - s.width / 2.0f;
+          for (int k = 0; k <= span.getWidth() / 2; ++k) {
             for (int sign : {-1, 1}) {
-              const PrintedText t = place(s, cx + sign * k, bounds.getY() + dy + 0.0f, PrintedText::Role::Title);
-              const juce::Rectangle<int> tab = outer(t.ink).expanded(kTabPadX, kTabPadY);
-              if (fits(tab, module, door)) {
-                plan_.texts.push_back(t);
-                tabs_.push_back(tab);
-                items_[module].add(tab);
-                return true;
-              }
+              if (placeTitleAt(s, module, door, centred + sign * k, below, reserving, skip)) return true;
               if (k == 0) break;
             }
           }
@@ -288,20 +444,124 @@ class Planner {
     return false;
   }
 
-  // A plate: the module's controls, legends and title with a margin, bridged across gaps that
-  // hold nothing of another module, then cut back where it meets a neighbour's plate.
+  // The title with its letters starting at x, in the nearest row under (or over) the module's
+  // print in the columns its tab spans and kTitleView either side. A title reserved before the
+  // legends keeps a row of legends' room from the controls.
+  bool placeTitleAt(const Shape& s, const std::string& module, int door, float x, bool below, bool reserving,
+                    int& skip) {
+    const PrintedText probe = place(s, x, 0.0f, PrintedText::Role::Title);
+    const int left = probe.box.getX() - kTitleView, right = probe.box.getRight() + kTitleView;
+    const juce::Rectangle<int> span = controls_[module].getBounds();
+    if (probe.box.getCentreX() < span.getX() || probe.box.getCentreX() >= span.getRight()) return false;
+    std::optional<int> edge;
+    auto consider = [&](juce::Rectangle<int> r) {
+      if (r.getRight() <= left || r.getX() >= right) return;
+      const int e = below ? r.getBottom() : r.getY();
+      edge = !edge ? e : below ? std::max(*edge, e) : std::min(*edge, e);
+    };
+    for (const auto& r : controls_[module]) consider(r);
+    for (const PrintedText& t : plan_.texts)
+      if (t.module == module) consider(t.box);
+    if (!edge) return false;
+    const int legendRow = kJackGap + static_cast<int>(kLegendCap) + kTextGapY;
+    if (reserving) edge = below ? *edge + legendRow : *edge - legendRow;
+    const int height = probe.box.getHeight();
+    for (int d = 0; d <= kTitleReach + kJackGap; ++d) {
+      const int top = below ? *edge + d : *edge - d - height;
+      const float inkTop = static_cast<float>(top) + probe.ink.getY() - static_cast<float>(probe.box.getY());
+      const PrintedText t = place(s, x, inkTop, PrintedText::Role::Title);
+      if (fits(t.box, module, door)) {
+        if (skip-- > 0) return false;
+        titleBelow_[module] = below;
+        add(t, module);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Legends first, then every title below or above its module. Where a title finds no room, it
+  // takes its place first, a row of legends away from the controls, and the legends are placed
+  // again around it.
+  void placeAll() {
+    placeLegends();
+    std::vector<std::string> early = placeTitles(modules_);
+    std::vector<std::string> failed;
+    // The titles without room take their places first, with those that lose theirs to them.
+    for (size_t round = 0; !early.empty() && round < modules_.size(); ++round) {
+      for (int attempt = 0; attempt < kReservationTries; ++attempt) {
+        plan_.texts.clear();
+        requestOf_.clear();
+        requests_.clear();
+        plan_.failures.clear();
+        titleBelow_.clear();
+        crowded_.clear();
+        failed = placeTitles(early, true);
+        placeLegends();
+        // The reserved title nearest each legend without room gives way.
+        bool moved = false;
+        for (const juce::Rectangle<int>& row : crowded_) {
+          const PrintedText* nearest = nullptr;
+          for (const PrintedText& t : plan_.texts)
+            if (t.role == PrintedText::Role::Title && (!nearest || gap(t.box, row) < gap(nearest->box, row)))
+              nearest = &t;
+          if (nearest) ++titleSkips_[nearest->module], moved = true;
+        }
+        if (!moved) break;
+      }
+      std::vector<std::string> rest;
+      for (const std::string& module : modules_)
+        if (!titleBelow_.count(module) && std::find(failed.begin(), failed.end(), module) == failed.end())
+          rest.push_back(module);
+      const std::vector<std::string> lost = placeTitles(rest);
+      if (lost.empty()) break;
+      early.insert(early.end(), lost.begin(), lost.end());
+      failed = lost;
+    }
+    for (const std::string& module : failed) plan_.failures.push_back("no room for the title of " + module);
+    alignTitles();
+  }
+
+  // Titles within kTitleAlign rows of each other line up on the outermost one (the lowest of the
+  // titles below their modules, the highest of those above), each as far as it can go.
+  void alignTitles() {
+    for (const PrintedText& anchor : plan_.texts) {
+      if (anchor.role != PrintedText::Role::Title) continue;
+      const bool below = titleBelow_.at(anchor.module);
+      for (PrintedText& t : plan_.texts) {
+        const int move = anchor.box.getY() - t.box.getY();
+        if (t.role != PrintedText::Role::Title || titleBelow_.at(t.module) != below || move == 0 ||
+            (move > 0) != below || std::abs(move) > kTitleAlign)
+          continue;
+        const juce::Rectangle<int> moved = t.box.translated(0, move);
+        if (!fits(moved, t.module, moduleDoor_[t.module], &t)) continue;
+        t.pen.y += static_cast<float>(move);
+        t.ink.translate(0.0f, static_cast<float>(move));
+        t.box = moved;
+      }
+    }
+  }
+
+  // A plate: the module's controls and texts with a margin, bridged across gaps that hold nothing
+  // of another module, then cut back where it meets a neighbour's plate; the margin every text
+  // keeps stays its module's.
   void buildPlates() {
     const int w = area_.getWidth(), h = area_.getHeight();
     const int count = static_cast<int>(modules_.size());
+    std::map<std::string, juce::RectangleList<int>> items = controls_;
+    for (const PrintedText& t : plan_.texts) items[t.module].add(t.box);
+    std::vector<int> held(static_cast<size_t>(w * h), -1);
     std::vector<std::vector<unsigned char>> masks(static_cast<size_t>(count),
                                                   std::vector<unsigned char>(static_cast<size_t>(w * h), 0));
     std::vector<unsigned char> foreign(static_cast<size_t>(w * h));
     for (int m = 0; m < count; ++m) {
       const std::string& module = modules_[static_cast<size_t>(m)];
       auto& mask = masks[static_cast<size_t>(m)];
-      for (const auto& r : items_[module]) fill(mask, r.expanded(kPlatePad).getIntersection(area_));
+      for (const auto& r : items[module]) fill(mask, r.expanded(kPlatePad).getIntersection(area_));
+      for (const PrintedText& t : plan_.texts)
+        if (t.module == module) fillHeld(held, t.box.expanded(kPlateMargin).getIntersection(area_), m);
       std::fill(foreign.begin(), foreign.end(), 0);
-      for (const auto& [name, list] : items_)
+      for (const auto& [name, list] : items)
         if (name != module)
           for (const auto& r : list) fill(foreign, r.expanded(1).getIntersection(area_));
       for (int pass = 0; pass < 3; ++pass) {
@@ -311,15 +571,15 @@ class Planner {
       const int door = moduleDoor_[module];
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-          const bool inside = door >= 0 && doors_[static_cast<size_t>(door)].reduced(1).contains(x, y);
+          const bool inside = door >= 0 && doors_[static_cast<size_t>(door)].contains(x, y);
           const bool inAnyDoor = std::any_of(doors_.begin(), doors_.end(), [&](const auto& d) {
             return d.expanded(2).contains(x, y);
           });
           if ((door >= 0 && !inside) || (door < 0 && inAnyDoor)) mask[static_cast<size_t>(y * w + x)] = 0;
         }
     }
-    // Where plates meet, each pixel goes to the module whose print is nearest; one pixel of
-    // background is kept between them.
+    // Where plates meet, each pixel goes to the module whose print is nearest, but for the
+    // margins the texts hold; one pixel of background is kept between them.
     std::vector<int> owner(static_cast<size_t>(w * h), -1);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -327,11 +587,13 @@ class Planner {
         int best = -1, claims = 0;
         for (int m = 0; m < count; ++m)
           if (masks[static_cast<size_t>(m)][at]) best = m, ++claims;
-        if (claims > 1) {
+        if (held[at] >= 0 && masks[static_cast<size_t>(held[at])][at]) {
+          best = held[at];
+        } else if (claims > 1) {
           int bestDistance = 1 << 30;
           for (int m = 0; m < count; ++m) {
             if (!masks[static_cast<size_t>(m)][at]) continue;
-            const int d = distance(items_[modules_[static_cast<size_t>(m)]], x, y);
+            const int d = distance(items[modules_[static_cast<size_t>(m)]], x, y);
             if (d < bestDistance) best = m, bestDistance = d;
           }
         }
@@ -339,13 +601,15 @@ class Planner {
       }
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const int o = owner[static_cast<size_t>(y * w + x)];
+        const size_t at = static_cast<size_t>(y * w + x);
+        const int o = owner[at];
         if (o < 0) continue;
-        const bool touches = (x + 1 < w && owner[static_cast<size_t>(y * w + x + 1)] >= 0 &&
-                              owner[static_cast<size_t>(y * w + x + 1)] != o) ||
-                             (y + 1 < h && owner[static_cast<size_t>((y + 1) * w + x)] >= 0 &&
-                              owner[static_cast<size_t>((y + 1) * w + x)] != o);
-        if (touches) owner[static_cast<size_t>(y * w + x)] = -1;
+        for (const size_t next : {x + 1 < w ? at + 1 : at, y + 1 < h ? at + static_cast<size_t>(w) : at}) {
+          if (next == at || owner[next] < 0 || owner[next] == o) continue;
+          // The pixel that no text holds gives way.
+          owner[held[at] == o ? next : at] = -1;
+          if (owner[at] < 0) break;
+        }
       }
     for (int m = 0; m < count; ++m) {
       Plate p;
@@ -362,6 +626,23 @@ class Planner {
       p.area.consolidate();
       plan_.plates.push_back(std::move(p));
     }
+    for (const PrintedText& t : plan_.texts) {
+      const int m = static_cast<int>(std::find(modules_.begin(), modules_.end(), t.module) - modules_.begin());
+      const juce::Rectangle<int> margin = t.box.expanded(kPlateMargin);
+      for (int y = margin.getY(); y < margin.getBottom(); ++y)
+        for (int x = margin.getX(); x < margin.getRight(); ++x)
+          if (owner[static_cast<size_t>(y * w + x)] != m) {
+            plan_.failures.push_back("the plate of " + t.module + " does not hold \"" + t.text + "\"");
+            y = margin.getBottom();
+            break;
+          }
+    }
+  }
+
+  // Empty pixels between two rectangles, across the wider of the two gaps.
+  static int gap(juce::Rectangle<int> a, juce::Rectangle<int> b) {
+    return std::max({a.getX() - b.getRight(), b.getX() - a.getRight(), a.getY() - b.getBottom(),
+                     b.getY() - a.getBottom(), 0});
   }
 
   static int distance(const juce::RectangleList<int>& list, int x, int y) {
@@ -378,6 +659,12 @@ class Planner {
     const int w = area_.getWidth();
     for (int y = r.getY(); y < r.getBottom(); ++y)
       for (int x = r.getX(); x < r.getRight(); ++x) mask[static_cast<size_t>(y * w + x)] = 1;
+  }
+
+  void fillHeld(std::vector<int>& held, juce::Rectangle<int> r, int module) const {
+    const int w = area_.getWidth();
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+      for (int x = r.getX(); x < r.getRight(); ++x) held[static_cast<size_t>(y * w + x)] = module;
   }
 
   // Fills the gaps of each line (rows when horizontal) between two parts of the mask, when the
@@ -406,11 +693,16 @@ class Planner {
   PanelPlan plan_;
   juce::Rectangle<int> area_;
   std::vector<juce::Rectangle<int>> doors_;
-  std::vector<Rect> keepOut_;  // every rectangle no text may cover
+  std::vector<KeepOut> keepOut_;  // every control, zone and scale, with its clearance
   std::vector<std::string> modules_;
   std::map<std::string, int> moduleDoor_;
-  std::map<std::string, juce::RectangleList<int>> items_;  // controls, legends and tabs
-  std::vector<juce::Rectangle<int>> tabs_;
+  std::map<std::string, juce::RectangleList<int>> controls_;  // each module's controls
+  std::map<std::string, juce::RectangleList<int>> drawn_;     // the pixels they draw on
+  std::vector<Request> requests_;
+  std::vector<int> requestOf_;  // each text's request, -1 for titles
+  std::map<std::string, bool> titleBelow_;  // each placed title's side: below or above its module
+  std::map<std::string, int> titleSkips_;   // places each reserved title gave up
+  std::vector<juce::Rectangle<int>> crowded_;  // rows whose legend found no room
 };
 
 }  // namespace

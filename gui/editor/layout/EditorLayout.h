@@ -201,6 +201,9 @@ inline constexpr Size kRootPanelSize{920, 1093};
 inline constexpr int kToolbarHeight = 27;
 // Root panel row r shows background row r + kToolbarHeight.
 inline constexpr Size kBackgroundSize{920, 1093 + kToolbarHeight};
+// The scroll offsets of the top and bottom pages: the first root panel row each shows.
+inline constexpr int kTopPageScroll = 35;
+inline constexpr int kBottomPageScroll = 551;
 // Where a panel lies in the root panel.
 Rect panelBounds(PanelId panel);
 

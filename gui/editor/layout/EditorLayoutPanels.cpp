@@ -116,6 +116,7 @@ constexpr const char* kVcf = "VCF";
 constexpr const char* kAdsr = "ADSR";
 constexpr const char* kAr = "AR";
 constexpr const char* kKeyboard = "Keyboard";
+constexpr const char* kKbd = "Kbd";  // the keyboard's trigger and gate on the synthesizer panel
 constexpr const char* kVca = "VCA";
 constexpr const char* kMixer = "Mixer";
 constexpr const char* kReverb = "Reverb";
@@ -237,16 +238,16 @@ constexpr WidgetRow kSynthRows[] = {
     slider(kSynth, 16, 126, 645, 216, "Envelope Trigg Choice", kAr, "KBD"),
     in(202, "Trig all", kAr, 644, 252, "TRIG"),
     out(17, "Out", kAr, 665, 167, 2, "OUT"),
-    out(56, "Keyboard Trig", kKeyboard, 686, 252, 2, "TRIG"),
-    out(57, "Keyboard Gate", kKeyboard, 665, 252, 2, "GATE"),
+    out(56, "Keyboard Trig", kKeyboard, 686, 252, 2, "TRIG", 0, kKbd),
+    out(57, "Keyboard Gate", kKeyboard, 665, 252, 2, "GATE", 0, kKbd),
     // VCA
     slider(kSynth, 1, 116, 718, 16, "General Volume", kVca, "VOLUME"),
     slider(kSynth, 5, 42, 717, 165, "Amount Audio1 Vca", kVca, "IN1"),
     slider(kSynth, 5, 43, 738, 165, "Amount Audio2 Vca", kVca, "IN2"),
     slider(kSynth, 5, 44, 759, 165, "Amount Am Lin. Vca", kVca, "LIN"),
     slider(kSynth, 5, 45, 780, 165, "Amount Am Exp. Vca", kVca, "EXP"),
-    toggle(kSynth, 8, 207, 755, 246, "", kVca, "AM"),
-    toggle(kSynth, 8, 208, 776, 246, "", kVca, "AM"),
+    toggle(kSynth, 8, 207, 755, 246, "", kVca, "LIN"),
+    toggle(kSynth, 8, 208, 776, 246, "", kVca, "EXP"),
     in(203, "Audio1", kVca, 713, 252, "IN1"),
     in(204, "Audio2", kVca, 734, 252, "IN2"),
     in(205, "IN_AM_LIN_VCA", kVca, 755, 252, "LIN"),
@@ -274,10 +275,10 @@ constexpr WidgetRow kSynthRows[] = {
     slider(kSynth, 0, 86, 56, 350, "Chorus Rate", kChorus, "RATE", kLeft),
     slider(kSynth, 0, 87, 74, 350, "Chorus Depth", kChorus, "DEPTH", kLeft),
     slider(kSynth, 0, 88, 90, 350, "Chorus Dry/Wet", kChorus, "MIX", kLeft),
-    slider(kSynth, 0, 136, 124, 350, "Delay Time Left", kDelay, "TIME L", kLeft),
-    slider(kSynth, 0, 137, 141, 350, "Delay Time Right", kDelay, "TIME R", kLeft),
-    slider(kSynth, 0, 89, 158, 350, "Delay FeedBack Left", kDelay, "FDBK L", kLeft),
-    slider(kSynth, 0, 90, 175, 350, "Delay FeedBack Right", kDelay, "FDBK R", kLeft),
+    slider(kSynth, 0, 136, 124, 350, "Delay Time Left", kDelay, "TIME", kLeft),
+    slider(kSynth, 0, 137, 141, 350, "Delay Time Right", kDelay, "TIME", kLeft),
+    slider(kSynth, 0, 89, 158, 350, "Delay FeedBack Left", kDelay, "FDBK", kLeft),
+    slider(kSynth, 0, 90, 175, 350, "Delay FeedBack Right", kDelay, "FDBK", kLeft),
     slider(kSynth, 0, 91, 192, 350, "Delay Dry/Wet", kDelay, "MIX", kLeft),
     slider(kSynth, 15, 138, 109, 325, "Delay Mode", kDelay, "SYNC", kLeft),
     // Noise

@@ -128,6 +128,22 @@ double FrequenceDominante(std::span<const float> signal, double fs) {
   return (static_cast<double>(pic) + decalage) * fs / static_cast<double>(n);
 }
 
+double CentroideSpectral(std::span<const float> signal, double fs) {
+  size_t n = 1;
+  while (n * 2 <= signal.size()) n *= 2;
+  if (n < 4) return 0.0;
+  std::vector<std::complex<double>> x(n);
+  for (size_t i = 0; i < n; ++i) x[i] = static_cast<double>(signal[i]) * Hann(i, n);
+  Fft(x);
+  double moment = 0.0, total = 0.0;
+  for (size_t k = 1; k < n / 2; ++k) {
+    const double magnitude = std::abs(x[k]);
+    moment += magnitude * static_cast<double>(k);
+    total += magnitude;
+  }
+  return total > 0.0 ? moment / total * fs / static_cast<double>(n) : 0.0;
+}
+
 double Rms(std::span<const float> signal) {
   if (signal.empty()) return 0.0;
   double somme = 0.0;

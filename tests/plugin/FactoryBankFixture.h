@@ -32,8 +32,9 @@ inline constexpr int kFactoryBank = 0;
 enum class Kind { Pitched, Unpitched, Sequence };
 
 // What its loudness is measured over: a chord held; a chord held for two bars while the sequencer
-// plays its pattern; the chord's keys struck one after another in eighth notes.
-enum class Phrase { Chord, Sequence, Strikes };
+// plays its pattern; the chord's keys struck one after another in eighth notes; for an effect, an
+// input through the effect build.
+enum class Phrase { Chord, Sequence, Strikes, Input };
 
 struct FactoryPreset {
   const char* subBank;
@@ -52,10 +53,10 @@ inline const FactoryPreset kFactoryPresets[] = {
     {"Brass", "Muted_Trumpet", Kind::Pitched, 0, Phrase::Chord},
     {"Brass", "Solo_Horn", Kind::Pitched, 0, Phrase::Chord},
     {"Brass", "Synth_Brass", Kind::Pitched, 0, Phrase::Chord},
-    {"EFX", "Ambient_Echo", Kind::Pitched, 0, Phrase::Chord},
-    {"EFX", "Auto_Wah", Kind::Pitched, 0, Phrase::Chord},
-    {"EFX", "Random_Filter", Kind::Pitched, 0, Phrase::Chord},
-    {"EFX", "Ring_Input", Kind::Pitched, 0, Phrase::Chord},
+    {"EFX", "Ambient_Echo", Kind::Pitched, 0, Phrase::Input},
+    {"EFX", "Auto_Wah", Kind::Pitched, 0, Phrase::Input},
+    {"EFX", "Random_Filter", Kind::Pitched, 0, Phrase::Input},
+    {"EFX", "Ring_Input", Kind::Pitched, 0, Phrase::Input},
     {"FM", "FM_Bass", Kind::Pitched, -12, Phrase::Chord},
     {"FM", "FM_Bell", Kind::Unpitched, 0, Phrase::Chord},
     {"FM", "FM_Clang", Kind::Unpitched, 0, Phrase::Chord},

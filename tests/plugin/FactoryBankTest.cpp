@@ -170,7 +170,9 @@ TEST_P(FactoryPresetTest, AFullChordAtTopVelocityStaysBelowFullScale) {
 
 // One octave per octave from C2 to C6, and A4 at 440 Hz after the preset's transpose, each
 // within 5 cents. Each note is measured from its attack for as long as it stays within 30 dB of
-// its loudest, so that plucked sounds are measured while they sound.
+// its loudest, so that plucked sounds are measured while they sound. A preset that glides starts
+// each note from the pitch of the one before: its key is struck once first, for long enough that
+// the glide arrives, so that the note measured starts on its own pitch.
 TEST_P(FactoryPresetTest, PitchedPresetsPlayInTune) {
   const FactoryPreset& preset = GetParam();
   if (preset.kind != Kind::Pitched) GTEST_SKIP() << "not a pitched preset";
@@ -179,11 +181,14 @@ TEST_P(FactoryPresetTest, PitchedPresetsPlayInTune) {
   constexpr auto kShortest = static_cast<size_t>(0.15 * kSampleRate);
   const double kStillSounding = std::pow(10.0, -30.0 / 20.0);
   create();
+  constexpr double kGlideSeconds = 0.5;
   const auto measure = [&](int key) {
+    const auto pressed = static_cast<unsigned char>(key);
+    load(preset);
+    play({{0, kNoteOn, pressed, 100}}, kGlideSeconds);
     load(preset);  // notes off and effects cleared: the previous note's tail is only reverb
     const double expected = 440.0 * std::pow(2.0, (key - 69 + preset.transpose) / 12.0);
     const auto noteOff = static_cast<int64_t>(kNoteSeconds * kSampleRate);
-    const auto pressed = static_cast<unsigned char>(key);
     const Stereo out = play({{0, kNoteOn, pressed, 100}, {noteOff, kNoteOff, pressed, 0}}, kNoteSeconds + 0.02);
     std::vector<float> mono(out.left.size());
     for (size_t i = 0; i < mono.size(); ++i) mono[i] = out.left[i] + out.right[i];

@@ -19,8 +19,8 @@ using namespace SignalAnalysis;
 enum class Claim {
   Glide,            // seconds from the release of the lower key of a rising legato octave until
                     // the pitch is within 50 cents of the upper one
-  Attack,           // seconds from the key until the level is within 3 dB of its peak
-  RingsDown,        // seconds from the peak until the level, the key still held, is 20 dB below
+  Attack,           // seconds from the key until the level is within 3 dB of its peak (E4 held)
+  RingsDown,        // seconds from the peak until the level, E4 still held, is 20 dB below
   PitchFollowsKey,  // the strongest partial at C6 over the one at C2
   SameOnEveryKey,   // the spectrum's centre at C6 over the one at C2
   Carrier,          // Hz of the ring modulator's carrier in the effect build before any key
@@ -161,11 +161,11 @@ class FactoryDescriptionTest : public FactoryFixture, public ::testing::WithPara
     return arrived - kRelease;
   }
 
-  // C4 held for three seconds.
+  // E4 held for three seconds: the key a fresh instrument's glide starts from, so that a preset
+  // that glides does not slide into the note.
   std::vector<double> heldNote() {
     constexpr double kHeld = 3.0;
-    std::vector<double> levels = envelopeDb(play({{0, kNoteOn, 60, 100}}, kHeld));
-    return levels;
+    return envelopeDb(play({{0, kNoteOn, 64, 100}}, kHeld));
   }
 
   double attack() {

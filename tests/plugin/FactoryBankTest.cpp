@@ -1,7 +1,7 @@
 // The factory bank as a musician meets it: installed into a data folder, every preset loaded
-// through the plug-in object and played. Each preset must sound while its note is held and fall
-// silent after it, stay below full scale with a loud chord, and, when it is a pitched sound, play
-// in tune from C2 to C6.
+// through the plug-in object and played. Each preset must patch only cables the panels can draw,
+// sound while its note is held and fall silent after it, stay below full scale with a loud chord,
+// and, when it is a pitched sound, play in tune from C2 to C6.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -69,10 +69,10 @@ TEST_F(FactoryBankTest, IsOneFactoryBankWithASubBankPerInstrumentTypeAndEveryPre
     }
   }
   EXPECT_EQ(installed, described) << "every preset is in the table of this test, and only they";
-  EXPECT_GE(installed.size(), 40u);
+  EXPECT_GE(installed.size(), 44u);
   EXPECT_EQ(presetsOfType.count(kInstrumentOther), 0u) << "a sub-bank name gives no instrument type";
   EXPECT_EQ(presetsOfType.size(), static_cast<size_t>(kInstrumentTypeCount - 1));
-  for (const auto& [type, count] : presetsOfType) EXPECT_GE(count, 3) << "type " << type;
+  for (const auto& [type, count] : presetsOfType) EXPECT_GE(count, 4) << "type " << type;
 }
 
 TEST_F(FactoryBankTest, EveryPresetFileReadsAsWrittenAndRoundTripsThroughThePatchText) {

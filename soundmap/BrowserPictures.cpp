@@ -1,10 +1,10 @@
 #include "soundmap/BrowserPictures.h"
 
-#include <cstdio>
 #include <mutex>
 #include <set>
 #include <string>
 
+#include "platform/os/DiagnosticLog.h"
 #include "platform/os/EmbeddedResources.h"
 
 // Keeps the embedded pictures in every binary that links the sound map.
@@ -18,7 +18,7 @@ void reportMissing(const char* fileName) {
   static std::set<std::string> reported;
   const std::lock_guard<std::mutex> lock(mutex);
   if (reported.insert(fileName).second) {
-    std::fprintf(stderr, "korvanav2: browser picture %s not embedded; rebuild the project\n", fileName);
+    DiagnosticLog::write("korvanav2: browser picture %s not embedded; rebuild the project\n", fileName);
   }
 }
 }  // namespace

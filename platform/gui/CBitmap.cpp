@@ -9,6 +9,7 @@
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/Painter.h"
 #include "platform/gui/Picture.h"
+#include "platform/os/DiagnosticLog.h"
 #include "platform/os/EmbeddedResources.h"
 
 namespace {
@@ -43,8 +44,8 @@ void reportMissing(long id) {
   auto& ids = missingList();
   if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
   ids.push_back(id);
-  std::fprintf(stderr, "korvanav2: picture bmp%05ld.png not found (embedded pictures and %s)\n", id,
-               CBitmap::kResourceDirVariable);
+  DiagnosticLog::write("korvanav2: picture bmp%05ld.png not found (embedded pictures and %s)\n", id,
+                       CBitmap::kResourceDirVariable);
 }
 
 // Draws the part of `image` that starts at `offset` into `destRect`, at the picture's own size.

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/gui/DiagnosticJuceLogger.h"
 #include "platform/gui/KitFonts.h"
 #include "platform/gui/KitThread.h"
 
@@ -74,6 +75,7 @@ GuiLayer::~GuiLayer() { stop(); }
 
 void GuiLayer::start() {
   if (isRunning()) return;
+  DiagnosticJuceLogger::install();
   stopRequested_ = false;
   stopPosted_ = false;
   started_ = false;

@@ -10,7 +10,8 @@
 //
 // The desktop side of JUCE (the tooltip window, the default typeface and look, anything that
 // reads the desktop's settings) starts only when something is first shown: merely loading the
-// plug-in starts no process and writes nothing outside the data folder.
+// plug-in starts no process and writes nothing outside the data folder. What JUCE logs goes to the
+// developers' log (DiagnosticJuceLogger), not to the host's standard error.
 
 #include <atomic>
 #include <condition_variable>

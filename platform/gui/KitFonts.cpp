@@ -1,8 +1,8 @@
 #include "platform/gui/KitFonts.h"
 
-#include <cstdio>
 #include <string_view>
 
+#include "platform/os/DiagnosticLog.h"
 #include "platform/os/EmbeddedResources.h"
 
 // Keeps the embedded font files in every binary that links the kit.
@@ -15,8 +15,8 @@ juce::Typeface::Ptr embeddedTypeface(std::string_view name) {
   korvana_embedded_fonts_anchor();
   const EmbeddedResource* file = EmbeddedResources::find(name);
   if (file == nullptr) {
-    std::fprintf(stderr, "korvanav2: embedded font %.*s missing; rebuild the project\n",
-                 static_cast<int>(name.size()), name.data());
+    DiagnosticLog::write("korvanav2: embedded font %.*s missing; rebuild the project\n",
+                         static_cast<int>(name.size()), name.data());
     return {};
   }
   return juce::Typeface::createSystemTypefaceFor(file->begin, file->bytes().size());

@@ -2,15 +2,16 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "platform/os/DiagnosticLog.h"
 
 namespace korvana::kit {
 
 void requireMessageThread(const char* entryPoint) {
   auto* manager = juce::MessageManager::getInstanceWithoutCreating();
   if (manager == nullptr || manager->isThisTheMessageThread()) return;
-  std::fprintf(stderr, "korvanav2: %s called off the GUI thread\n", entryPoint);
+  DiagnosticLog::write("korvanav2: %s called off the GUI thread\n", entryPoint);
   std::abort();
 }
 

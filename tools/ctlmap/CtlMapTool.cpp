@@ -8,6 +8,7 @@
 
 #include "controlmaps/ControlMapName.h"
 #include "controlmaps/ControlMapRepository.h"
+#include "platform/os/DiskError.h"
 #include "platform/os/LibraryLock.h"
 #include "platform/os/Utf8Bytes.h"
 #include "platform/vst/VstAbi.h"
@@ -205,13 +206,16 @@ int CtlMapTool::execute(const std::vector<std::string>& arguments) {
   controlFolder.createDirectory();
   // The whole command, from reading the folder to writing it, is one change of the data folder.
   const LibraryLock library(controlFolder.getParentDirectory().getFullPathName().toStdString());
-  if (!library.held()) throw ToolError::Failure(LibraryLock::kBusyMessage);
+  if (!library.held()) throw ToolError::Failure("cannot use the folder " + folder + ": " + DiskError::lastReason());
   if (!session.repository.init(controlFolder)) {
-    throw ToolError::Failure("cannot use the folder " + folder + " (check that it is a folder you may write)");
+    throw ToolError::Failure("cannot use the folder " + folder + ": " + DiskError::lastReason());
   }
+  DiskError::clear();
   apply(session.repository, command);
   if (changes && !session.repository.saveAll()) {
-    throw ToolError::Failure("cannot write the maps in " + folder + " (check that it is a folder you may write)");
+    const std::string reason =
+        DiskError::any() ? DiskError::lastReason() : "check that it is a folder you may write";
+    throw ToolError::Failure("cannot write the maps in " + folder + ": " + reason);
   }
   return kToolDone;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@ class ToolHarness {
   ToolHarness(const ToolHarness&) = delete;
   ToolHarness& operator=(const ToolHarness&) = delete;
 
-  // Runs build/bin/TOOL with the arguments in the working folder.
-  ToolRun run(const std::string& tool, const std::vector<std::string>& arguments) const;
+  // Runs build/bin/TOOL with the arguments in the working folder. With a file-size limit the tool
+  // can write no file beyond that many bytes (the system's limit, which binds every user), so its
+  // writes fail as they do on a full disk.
+  ToolRun run(const std::string& tool, const std::vector<std::string>& arguments,
+              std::optional<std::uint64_t> fileSizeLimit = std::nullopt) const;
 
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path file(const std::string& relative) const { return folder_ / relative; }

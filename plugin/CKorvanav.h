@@ -239,6 +239,7 @@ class CKorvanav : public AudioEffectX,
   void setParameterValue(int id, ParamProgramme* programme, float value) override;
   int getNextPresetID(int id) override;
   void loadPreset(int id) override;
+  ParamProgramme readPresetChunk(int id) override;
   std::string getPresetName(int id) override;
   std::string getPresetAuthor(int id) override;
   InstrumentType getPresetInstrument(int id) override;
@@ -246,8 +247,6 @@ class CKorvanav : public AudioEffectX,
   int getReserved2() override;
   std::string getDefPresetCacheFName() const override;
   std::string getDefMapImageFName(bool absolute) const override;
-  std::unique_ptr<UserState> keepUserState() override;
-  void restoreUserState(const UserState& state) override;
 
   // Read-outs for checks.
   bool engineReady() const { return engineReady_; }
@@ -268,6 +267,9 @@ class CKorvanav : public AudioEffectX,
   PresetTree* tree() override;
   void panicRestart() override;
   void resetToDefaultProgramme() override { SynthetiseurDefaut(); }
+  // The programme a load starts from: the current one with every default set (words without
+  // one, such as the MIDI channel, stay) and no control map.
+  ParamProgramme defaultProgramme() const;
   void applyProgramme() override;
   void presetListsChanged() override;
   std::atomic<int>& processLock() override { return processLock_; }

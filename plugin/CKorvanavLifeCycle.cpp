@@ -185,9 +185,11 @@ void CKorvanav::resume() { wantEvents(1); }
 
 void CKorvanav::suspend() { engineQueue_.audioStopped(); }
 
-void CKorvanav::SynthetiseurDefaut() {
+ParamProgramme CKorvanav::defaultProgramme() const {
   ParamProgramme programme = conversion_.programme();
   ParamProgrammeV1::setToDefaultV1(programme);
   programme.idControlMap = 0;
-  conversion_.replaceProgramme(programme);
+  return programme;
 }
+
+void CKorvanav::SynthetiseurDefaut() { conversion_.replaceProgramme(defaultProgramme()); }

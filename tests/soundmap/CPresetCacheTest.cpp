@@ -214,7 +214,7 @@ class CacheBuildTest : public CPresetCacheTest {
   FakeInstrument instrument;
 };
 
-TEST_F(CacheBuildTest, EveryPresetGivesAnEntryAndAFeatureVectorUnderTheProcessLock) {
+TEST_F(CacheBuildTest, EveryPresetGivesAnEntryAndAFeatureVectorWithoutSilencingTheAudio) {
   CPresetCache::sWeights = {2.0f, 10.0f, 3.0f, 1.0f};
   CPresetCache cache;
   std::vector<std::vector<float>> features;
@@ -234,9 +234,9 @@ TEST_F(CacheBuildTest, EveryPresetGivesAnEntryAndAFeatureVectorUnderTheProcessLo
     EXPECT_EQ(std::strlen(cache.entries()[k].name), 23u);
     EXPECT_STREQ(cache.entries()[k].author, "Author");
   }
-  EXPECT_EQ(instrument.locksSeenByLoads, (std::vector<int>{1, 1, 1}));
-  EXPECT_EQ(instrument.getProcessLock()->load(), 0);
-  // The walk loaded every preset; the user's programme is back.
+  // Read from the library while the instrument plays on: nothing loaded, the lock never raised.
+  EXPECT_EQ(instrument.locksSeenByReads, (std::vector<int>{0, 0, 0}));
+  EXPECT_TRUE(instrument.loaded.empty());
   EXPECT_EQ(FakeInstrument::get(instrument.current, 0), 0.9f);
 }
 

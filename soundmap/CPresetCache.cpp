@@ -120,10 +120,19 @@ bool CPresetCache::saveCache(const char* path, PluginSpecific* specific) const {
   return file.io->Close() == CCPFileIO::kOk && written;
 }
 
-void CPresetCache::loadCache(const char* path, PluginSpecific* specific) {
+void CPresetCache::loadCache(const char* path, PluginSpecific* specific) { read(path, specific, nullptr); }
+
+void CPresetCache::loadCache(ISoundMapSupport* support) {
+  std::unordered_set<int> library;
+  for (int id = support->getNextPresetID(kStartOfWalk); id >= 0; id = support->getNextPresetID(id)) library.insert(id);
+  read(support->getDefPresetCacheFName().c_str(), support->getPluginSpecific(), &library);
+}
+
+void CPresetCache::read(const char* path, PluginSpecific* specific, const std::unordered_set<int>* library) {
   FileObject file(specific);
   if (file.io->Open(path, "r") != CCPFileIO::kOk) return;
   entries_.clear();
+  std::unordered_set<int> listed;
   char token[kLineSize];
   while (!file.io->IsEof()) {
     const int scanned = file.io->ScanString(token, sizeof token);
@@ -132,6 +141,7 @@ void CPresetCache::loadCache(const char* path, PluginSpecific* specific) {
     if (scanned != CCPFileIO::kOk) break;
     CPresetCacheEntry entry;
     if (!parseToken(token, entry)) continue;
+    if (library != nullptr && (library->count(entry.id) == 0 || !listed.insert(entry.id).second)) continue;
     putInRange(entry);
     entries_.push_back(entry);
   }

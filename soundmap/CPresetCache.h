@@ -13,6 +13,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "soundmap/CPresetCacheEntry.h"
@@ -39,6 +40,9 @@ class CPresetCache {
   bool saveCache(const char* path, PluginSpecific* specific) const;
   // Replaces the entries by the file's; a file that cannot be opened leaves them as they were.
   void loadCache(const char* path, PluginSpecific* specific);
+  // The instrument's cache file, keeping the first entry of each preset its library has: a file
+  // made for another library, or damaged, may list presets that are gone, or one many times.
+  void loadCache(ISoundMapSupport* support);
 
   static CPresetCacheEntry makeEntry(ISoundMapSupport* support, int id, int instrument);
   // Reads every preset of the library (the instrument is not touched) and makes one entry and one
@@ -60,5 +64,8 @@ class CPresetCache {
   static bool parseToken(const char* token, CPresetCacheEntry& entry);
 
  private:
+  // Reads the file; with `library`, only the first entry of each id it holds is kept.
+  void read(const char* path, PluginSpecific* specific, const std::unordered_set<int>* library);
+
   std::vector<CPresetCacheEntry> entries_;
 };

@@ -72,13 +72,14 @@ class OpenLibrary {
   std::unique_ptr<PresetTree> m_tree;
 };
 
-// What a library code means, for a change that returned it: the reason the failing step recorded.
+// What a library code means, for a change that returned it: the reason the failing disk step
+// recorded, when one did (a file that cannot be opened answers -1, as a refusal does).
 ToolError libraryFailure(const std::string& change, int code) {
   std::string meaning;
-  if (code == PresetTree::kFailure) {
-    meaning = "the library refused it (the record is gone or a sibling has that name); list it and try again";
-  } else if (DiskError::any()) {
+  if (DiskError::any()) {
     meaning = DiskError::lastReason() + " (data folder " + DataFolder::path().string() + ")";
+  } else if (code == PresetTree::kFailure) {
+    meaning = "the library refused it (the record is gone or a sibling has that name); list it and try again";
   } else {
     meaning = "a file or folder of the library could not be read or written (code " + std::to_string(code) +
               "); check that " + DataFolder::path().string() + "/save is a writable folder and not damaged";

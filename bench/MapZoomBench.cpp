@@ -33,12 +33,17 @@ void BM_MapZoom(benchmark::State& state) {
     entry.y = static_cast<float>((i * 91) % 1024);
     std::snprintf(entry.name, CPresetCacheEntry::kNameSize, "P%d", i);
     cache.entries().push_back(entry);
+    instrument.presets.push_back({entry.id, kInstrumentPad, entry.name, "A", {}});
   }
   if (!cache.saveCache(instrument.getDefPresetCacheFName().c_str(), nullptr)) {
     state.SkipWithError("the cache file could not be written");
     return;
   }
   CPresetMapComponent map(&instrument);
+  if (map.markers().size() != kPresets) {
+    state.SkipWithError("the map does not hold every preset");
+    return;
+  }
   float zoom = 0.5f;
   for (auto _ : state) {
     zoom = zoom >= 5.0f ? 0.5f : zoom + 0.25f;

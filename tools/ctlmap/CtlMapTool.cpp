@@ -204,8 +204,10 @@ int CtlMapTool::execute(const std::vector<std::string>& arguments) {
   const juce::File controlFolder =
       juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(folder.c_str()));
   controlFolder.createDirectory();
-  // The whole command, from reading the folder to writing it, is one change of the data folder.
-  const LibraryLock library(controlFolder.getParentDirectory().getFullPathName().toStdString());
+  // The whole command, from reading the folder to writing it, is one change of the data folder;
+  // a listing only reads, as it may in a folder that cannot be written.
+  const LibraryLock library(controlFolder.getParentDirectory().getFullPathName().toStdString(),
+                            changes ? LibraryLock::Mode::Exclusive : LibraryLock::Mode::Shared);
   if (!library.held()) throw ToolError::Failure("cannot use the folder " + folder + ": " + DiskError::lastReason());
   if (!session.repository.init(controlFolder)) {
     throw ToolError::Failure("cannot use the folder " + folder + ": " + DiskError::lastReason());

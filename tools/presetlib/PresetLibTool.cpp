@@ -57,7 +57,8 @@ ToolError dataFolderFailure() {
 // command is one change that no other program interleaves with.
 class OpenLibrary {
  public:
-  OpenLibrary() {
+  // A listing only reads, as it may in a folder that cannot be written.
+  explicit OpenLibrary(LibraryLock::Mode mode = LibraryLock::Mode::Exclusive) : m_lock(mode) {
     if (!m_lock.held()) throw dataFolderFailure();
     m_tree = std::make_unique<PresetTree>(nullptr);
     // What failed while the library was opened (a tree cache that could not be written) is no
@@ -207,7 +208,7 @@ void PresetLibTool::openDataFolder(const std::string& folder, bool create) {
 }
 
 int PresetLibTool::list() {
-  OpenLibrary tree;
+  OpenLibrary tree(LibraryLock::Mode::Shared);
   std::lock_guard guard(PresetTree::Lock());
   for (int i = 0; i < tree->GetNbBank(); ++i) {
     m_out << i << " " << tree->lectureNomFichier(i) << (tree->IsBankWritable(i) ? "" : " (factory)") << "\n";

@@ -18,7 +18,7 @@ class RunToTheEnd : public UiService::Progress {
 
 class MapBuilderThreadTest : public CKorvanavFixture {};
 
-// The worker loads every preset while the GUI thread keeps reading names, the selection and the
+// The worker reads every preset while the GUI thread keeps reading names, the selection and the
 // programme, as an editor's idle and the browser do.
 TEST_F(MapBuilderThreadTest, TheGuiThreadReadsThePluginWhileTheWorkerRebuilds) {
   ASSERT_TRUE(makeFixtureLibrary(dataFolder.path().string(), 6));

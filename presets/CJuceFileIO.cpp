@@ -310,7 +310,7 @@ int CJuceFileIO::Rename(const char* relativeFolder, const char* oldName, const c
   const juce::File from = inside(folder, oldName);
   const juce::File to = inside(folder, newName);
   // Never replace: a rename that would overwrite a record's folder must fail instead.
-  if (!from.exists() || to.exists()) return failedWith(to.exists() ? EEXIST : ENOENT);
+  if (!from.exists() || to.exists()) return kFailed;
   if (!DiskSteps::allow(DiskSteps::Kind::Rename)) return kFailed;
   return std::rename(from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0
              ? kOk

@@ -141,8 +141,8 @@ ParamProgramme CKorvanav::readPresetChunk(int id) {
   {
     const TreeLock lock(PresetTree::Lock());
     PresetTree* presets = tree();
-    const std::unique_ptr<CCPFileIO> file(presets != nullptr ? presets->OuvrirFichierMultiPatchLecture(bank, subBank, preset)
-                                                             : nullptr);
+    const std::unique_ptr<CCPFileIO> file(
+        presets != nullptr ? presets->OuvrirFichierMultiPatchLecture(bank, subBank, preset) : nullptr);
     if (file != nullptr) {
       PatchText::read(*file, programme, nullptr);
       file->Close();

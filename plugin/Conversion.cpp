@@ -411,8 +411,11 @@ constexpr int kLfoInUse = 2;
 constexpr int kWheelInUse = 3;
 
 // The patch that puts the wheel on the LFO's vibrato.
-constexpr std::pair<int, float> kModWheelRoute[] = {
-    {IN_AM_LFO, kModWheelOutput}, {AMOUNT_AM_LFO, 0.5f}, {DEPTH_VIBRATO, 1.0f}, {SPEED_LFO, 0.5f}, {DELAI_VIBRATO, 0.0f}};
+constexpr std::pair<int, float> kModWheelRoute[] = {{IN_AM_LFO, kModWheelOutput},
+                                                     {AMOUNT_AM_LFO, 0.5f},
+                                                     {DEPTH_VIBRATO, 1.0f},
+                                                     {SPEED_LFO, 0.5f},
+                                                     {DELAI_VIBRATO, 0.0f}};
 
 }  // namespace
 

@@ -601,8 +601,9 @@ long PresetNavigation::SupprimeRepertoireInstrument(int64_t bank, int64_t subBan
   PresetTree* tree = host_.tree();
   if (tree == nullptr) return 1;
   const Conversion::Selection before = conversion_.selection();
-  if (tree->SuprimeRepertoireInstrument(static_cast<int>(bank), static_cast<int>(subBank), static_cast<int>(preset)) != 0)
-    return 1;
+  const int result =
+      tree->SuprimeRepertoireInstrument(static_cast<int>(bank), static_cast<int>(subBank), static_cast<int>(preset));
+  if (result != 0) return 1;
   if (before.file == bank && before.subBank == subBank && before.preset == preset) {
     setIndices(GetIndiceFichier(), GetIndiceBanque(), 0);
     SetIndiceInstrument(0);

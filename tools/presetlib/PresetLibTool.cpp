@@ -49,7 +49,8 @@ ToolError usage(const std::string& message) { return ToolError::Usage(message + 
 
 // Why the data folder could not be used, from the step that failed.
 ToolError dataFolderFailure() {
-  return ToolError::Failure("cannot use the data folder " + DataFolder::path().string() + ": " + DiskError::lastReason());
+  return ToolError::Failure("cannot use the data folder " + DataFolder::path().string() + ": " +
+                            DiskError::lastReason());
 }
 
 // The library lives as long as one command; opening it repairs and loads, closing it writes

@@ -158,10 +158,12 @@ class CKorvanav : public AudioEffectX,
   long NewFichier() { return navigation_.NewFichier(); }
   long NewBanque(int64_t bank) { return navigation_.NewBanque(bank); }
   long NewInstrument(int64_t bank, int64_t subBank) { return navigation_.NewInstrument(bank, subBank); }
-  void SupprimeRepertoireFichier(int64_t bank) { navigation_.SupprimeRepertoireFichier(bank); }
-  void SupprimeRepertoireBanque(int64_t bank, int64_t subBank) { navigation_.SupprimeRepertoireBanque(bank, subBank); }
-  void SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset) {
-    navigation_.SupprimeRepertoireInstrument(bank, subBank, preset);
+  long SupprimeRepertoireFichier(int64_t bank) { return navigation_.SupprimeRepertoireFichier(bank); }
+  long SupprimeRepertoireBanque(int64_t bank, int64_t subBank) {
+    return navigation_.SupprimeRepertoireBanque(bank, subBank);
+  }
+  long SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset) {
+    return navigation_.SupprimeRepertoireInstrument(bank, subBank, preset);
   }
   void ChangementNomProgramme() { navigation_.ChangementNomProgramme(); }
   void LectureNomProgramme() { navigation_.LectureNomProgramme(); }
@@ -224,6 +226,9 @@ class CKorvanav : public AudioEffectX,
   void IdleFunction() override;
   std::string editionSuffix() const override;
   KorvanavEditor* getKorEditor() const { return korEditor_; }
+  // Why the presets could not be read when the instance started (the data folder could not be
+  // made, or its lock did not come), once; empty when they could, or the library is empty.
+  std::string takeStartProblem();
 
   // The instrument as the sound map sees it (CKorvanavSoundMap.cpp).
   float getParameterWeight(int id) const override;
@@ -239,6 +244,7 @@ class CKorvanav : public AudioEffectX,
   void setParameterValue(int id, ParamProgramme* programme, float value) override;
   int getNextPresetID(int id) override;
   void loadPreset(int id) override;
+  ParamProgramme readPresetChunk(int id) override;
   std::string getPresetName(int id) override;
   std::string getPresetAuthor(int id) override;
   InstrumentType getPresetInstrument(int id) override;
@@ -246,8 +252,6 @@ class CKorvanav : public AudioEffectX,
   int getReserved2() override;
   std::string getDefPresetCacheFName() const override;
   std::string getDefMapImageFName(bool absolute) const override;
-  std::unique_ptr<UserState> keepUserState() override;
-  void restoreUserState(const UserState& state) override;
 
   // Read-outs for checks.
   bool engineReady() const { return engineReady_; }
@@ -268,6 +272,9 @@ class CKorvanav : public AudioEffectX,
   PresetTree* tree() override;
   void panicRestart() override;
   void resetToDefaultProgramme() override { SynthetiseurDefaut(); }
+  // The programme a load starts from: the current one with every default set (words without
+  // one, such as the MIDI channel, stay) and no control map.
+  ParamProgramme defaultProgramme() const;
   void applyProgramme() override;
   void presetListsChanged() override;
   std::atomic<int>& processLock() override { return processLock_; }
@@ -326,6 +333,7 @@ class CKorvanav : public AudioEffectX,
   ParametreTextes textes_;
   // The editor, owned by the base (setEditor); null once the destructor has deleted it.
   KorvanavEditor* korEditor_ = nullptr;
+  std::string startProblem_;
   int64_t viewX_ = 0;
   int64_t viewY_ = 0;
 

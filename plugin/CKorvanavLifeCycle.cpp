@@ -186,9 +186,11 @@ void CKorvanav::suspend() {
   conversion_.flushPending();
 }
 
-void CKorvanav::SynthetiseurDefaut() {
+ParamProgramme CKorvanav::defaultProgramme() const {
   ParamProgramme programme = conversion_.programme();
   ParamProgrammeV1::setToDefaultV1(programme);
   programme.idControlMap = 0;
-  conversion_.replaceProgramme(programme);
+  return programme;
 }
+
+void CKorvanav::SynthetiseurDefaut() { conversion_.replaceProgramme(defaultProgramme()); }

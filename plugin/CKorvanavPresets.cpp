@@ -3,7 +3,10 @@
 // loader that carries out the preset loads MIDI program changes ask for.
 
 #include <mutex>
+#include <string>
+#include <utility>
 
+#include "platform/os/DiskError.h"
 #include "plugin/CKorvanav.h"
 #include "plugin/FirstProgramme.h"
 #include "presets/PresetTree.h"
@@ -65,8 +68,14 @@ void CKorvanav::startPresets() {
     bankTransfer_->loadNewBanksIfNeeded();
   }
   // Without a start preset the default programme would stay, and it is no playable patch.
-  if (selectStartPreset() != 0) loadFirstProgramme();
+  DiskError::clear();
+  if (selectStartPreset() == 0) return;
+  loadFirstProgramme();
+  // An empty library has no start preset; one that cannot be reached at all says why.
+  startProblem_ = DiskError::lastReason();
 }
+
+std::string CKorvanav::takeStartProblem() { return std::exchange(startProblem_, std::string()); }
 
 long CKorvanav::selectStartPreset() {
   // The instrument's start preset would leave a fresh effect deaf to its input.

@@ -337,7 +337,7 @@ void CPresetBrowser::showToolsMenu() {
       break;
     case kBuildBackground: {
       CPresetCache cache;
-      cache.loadCache(support_->getDefPresetCacheFName().c_str(), support_->getPluginSpecific());
+      cache.loadCache(support_);
       cache.computeBackImage(support_);
       break;
     }

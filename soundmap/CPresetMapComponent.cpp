@@ -23,7 +23,7 @@ juce::Image loadBackground(const std::string& path) {
 }  // namespace
 
 CPresetMapComponent::CPresetMapComponent(ISoundMapSupport* support) {
-  cache_.loadCache(support->getDefPresetCacheFName().c_str(), support->getPluginSpecific());
+  cache_.loadCache(support);
   markers_.reserve(cache_.entries().size());
   for (const CPresetCacheEntry& entry : cache_.entries()) {
     auto marker = std::make_unique<PresetMapButton>(&entry, 0);

@@ -385,7 +385,12 @@ void KorvanaToolbar::rename(long tag, const std::string& text) {
   if (!checkName(text)) return;
   names[place] = text;
   instrument_->SetNouveauxNoms(names[0].c_str(), names[1].c_str(), names[2].c_str());
-  instrument_->WriteModularParameter();
+  if (instrument_->WriteModularParameter() != 0) {
+    // The names go back to those on disk; the box says why the new one could not be written.
+    const char* what = tag == kBankNameTag ? "bank" : tag == kSubBankNameTag ? "sub-bank" : "preset";
+    showRenameWarning(std::string("The ") + what + " could not be renamed \"" + text +
+                      "\": " + KorvanaInterface::failureReason() + ".");
+  }
   rebuildRequested_ = true;
 }
 
@@ -399,7 +404,7 @@ bool KorvanaToolbar::checkName(const std::string& name) {
   return name.size() <= kLongestName;
 }
 
-void KorvanaToolbar::showRenameWarning(const char* message) {
+void KorvanaToolbar::showRenameWarning(const std::string& message) {
   UiService::current().showMessage(UiService::Icon::Warning, kRenameTitle, message);
 }
 
@@ -409,6 +414,8 @@ void KorvanaToolbar::idle() {
   if (firstIdle_) {
     setDirty(true);
     firstIdle_ = false;
+    // Blank names must not go unexplained.
+    instrument_->reportStartProblem();
   }
   const int64_t now = getTimeMillis();
   if (instrument_->getMidiActive() != 0) {

@@ -48,6 +48,26 @@ struct NearestCase {
   std::vector<int> slots;  // the marker in each slot, -1 for an empty one
 };
 
+// The map of a six-preset library whose cache lists 50,000 presets, most of them of a bank the
+// library does not have and the rest over and over: one marker for each preset of the library.
+TEST_F(CPresetMapComponentTest, AStaleCacheGivesOneMarkerPerPresetOfTheLibrary) {
+  makeLibrary(row(6));
+  CPresetCache stale;
+  for (int line = 0; line < 50000; ++line) {
+    CPresetCacheEntry entry;
+    entry.id = line % 1000 == 999 ? 1001001 + line / 1000 % 6 : 9001001 + line % 998;
+    entry.x = static_cast<float>(line % 1000);
+    stale.entries().push_back(entry);
+  }
+  ASSERT_TRUE(stale.saveCache(instrument.getDefPresetCacheFName().c_str(), nullptr));
+  map = std::make_unique<CPresetMapComponent>(&instrument);
+  ASSERT_EQ(map->markers().size(), 6u);
+  for (size_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(marker(k).entry()->id, 1001001 + static_cast<int>(k));
+    EXPECT_EQ(marker(k).getX(), 999);
+  }
+}
+
 TEST_F(CPresetMapComponentTest, FindsTheFourNearestVisibleMarkers) {
   const std::vector<NearestCase> cases = {
       {"five at squared distances 9, 1, 16, 4, 2: the fifth replaces the farthest",

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,9 +55,13 @@ class FakeInstrument : public SoundMapSupportImpl {
   }
   void loadPreset(int id) override {
     if (const Preset* preset = find(id)) current = preset->programme;
-    locksSeenByLoads.push_back(processLock_.load());
     loaded.push_back(id);
     if (onLoad) onLoad(id);
+  }
+  ParamProgramme readPresetChunk(int id) override {
+    locksSeenByReads.push_back(processLock_.load());
+    const Preset* preset = find(id);
+    return preset != nullptr ? preset->programme : ParamProgramme{};
   }
   std::string getPresetName(int id) override { return find(id) != nullptr ? find(id)->name : std::string(); }
   std::string getPresetAuthor(int id) override { return find(id) != nullptr ? find(id)->author : std::string(); }
@@ -70,15 +73,6 @@ class FakeInstrument : public SoundMapSupportImpl {
   PluginSpecific* getPluginSpecific() const override { return nullptr; }
   std::string getDefPresetCacheFName() const override { return "save/presetCache.dat"; }
   std::string getDefMapImageFName(bool) const override { return "save/mapBackground.png"; }
-  struct Kept : UserState {
-    ParamProgramme programme{};
-  };
-  std::unique_ptr<UserState> keepUserState() override {
-    auto kept = std::make_unique<Kept>();
-    kept->programme = current;
-    return kept;
-  }
-  void restoreUserState(const UserState& state) override { current = static_cast<const Kept&>(state).programme; }
 
   static void set(ParamProgramme& programme, int id, float value) {
     programme.setWord(ParamProgramme::kFirstParameterWord + id, value);
@@ -102,7 +96,8 @@ class FakeInstrument : public SoundMapSupportImpl {
   }
 
   std::vector<Preset> presets;
-  std::vector<int> locksSeenByLoads;
+  // The process lock each read of a preset saw.
+  std::vector<int> locksSeenByReads;
   std::vector<int> locksSeenBySetChunk;
   // The presets loaded, in order.
   std::vector<int> loaded;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +32,7 @@
 #include "platform/gui/ScriptedUiService.h"
 #include "plugin/Parametres.h"
 #include "plugin/PresetNavigation.h"
+#include "presets/DiskSteps.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/presets/PresetTestFolder.h"
 
@@ -429,7 +432,7 @@ TEST_F(KorvanaToolbarTest, ALongBankNameIsShownCutAndKeptWhole) {
   EXPECT_EQ(names(), (Lines{std::string(31, 'L'), "Sub", "A"}));
 
   type(T::kPresetNameTag, "Q");
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0]);
   EXPECT_TRUE(onDisk().contains(longName + "/Sub/Q"));
   type(T::kSubBankNameTag, "Strings");
   EXPECT_TRUE(onDisk().contains(longName + "/Strings/Q"));
@@ -450,6 +453,56 @@ TEST_F(KorvanaToolbarTest, ALongBankNameIsShownCutAndKeptWhole) {
   type(T::kBankNameTag, std::string(200, 'M'));
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(names()[0], std::string(31, 'L'));
+}
+
+// A full disk: a rename or a save that cannot be written says why, the preset stays marked and
+// the fields show the names on disk.
+TEST_F(KorvanaToolbarTest, ARenameOrSaveThatCannotBeWrittenSaysWhyAndKeepsTheMark) {
+  layOutLibrary();
+  open();
+  select("Lib", "Sub", "A");
+  facade->setParameter(kVolume, 0.75f);
+  pass();
+  ASSERT_EQ(names(), (Lines{"Lib", "Sub", "* A"}));
+  const std::set<std::string> before = onDisk();
+  const std::string stored = folder.read(PresetTestFolder::presetPath(1, 1, 0) + "/Parametres");
+  const std::string full = ": no space left on the device; free some space and try again.";
+
+  DiskSteps::setHook([](DiskSteps::Kind) { return false; }, ENOSPC);
+  type(T::kPresetNameTag, "Q");
+  type(T::kSubBankNameTag, "Strings");
+  click(T::kSaveTag);
+  pass();
+  DiskSteps::setHook(nullptr);
+  EXPECT_EQ(boxes(), (Lines{"Unable to rename: The preset could not be renamed \"Q\"" + full,
+                            "Unable to rename: The sub-bank could not be renamed \"Strings\"" + full,
+                            "Unable to save: The preset \"A\" could not be saved" + full}));
+  EXPECT_EQ(names(), (Lines{"Lib", "Sub", "* A"}));
+  EXPECT_EQ(onDisk(), before);
+  EXPECT_EQ(folder.read(PresetTestFolder::presetPath(1, 1, 0) + "/Parametres"), stored);
+
+  click(T::kSaveTag);
+  pass();
+  EXPECT_EQ(names(), (Lines{"Lib", "Sub", "A"}));
+  EXPECT_EQ(boxes().size(), 3u);
+}
+
+// A data folder that cannot be made leaves the library empty and the names blank: the first idle
+// of the editor says why, once.
+TEST_F(KorvanaToolbarTest, PresetsThatCannotBeReadAtTheStartAreExplained) {
+  folder.write("file", "");
+  const std::string unusable = (folder.root() / "file" / "data").string();
+  setenv("KORVANAV2_DATA_DIR", unusable.c_str(), 1);
+  open();
+  pass();
+  EXPECT_EQ(boxes(), (Lines{"Unable to read the presets: The presets in " + unusable +
+                            " could not be read: Not a directory; check that the folder is writable and not "
+                            "damaged."}));
+  editor->close();
+  ASSERT_TRUE(editor->open(nullptr));
+  toolbar = editor->getToolbar();
+  pass();
+  EXPECT_EQ(boxes().size(), 1u);
 }
 
 TEST_F(KorvanaToolbarTest, ThePageButtonsLightTheirPageAlone) {

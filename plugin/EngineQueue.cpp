@@ -30,8 +30,11 @@ void EngineQueue::audioStopped() {
 }
 
 void EngineQueue::applyQueued() {
+  // Only what was queued before the batch is looked at: a batch handed over after that look may
+  // already have commands queued behind it, which must wait for it.
+  const uint64_t queued = commands_.PositionEcriture();
   if (batchReady_.load(std::memory_order_acquire)) applyBatch();
-  commands_.Applique(engine_);
+  commands_.Applique(engine_, queued);
   if (panicRequested_.exchange(false)) engine_.PanicReStart();
 }
 

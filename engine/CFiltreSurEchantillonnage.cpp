@@ -1,8 +1,7 @@
 #include "engine/CFiltreSurEchantillonnage.h"
 
 #include <algorithm>
-
-#include "engine/OutilsModules.h"
+#include <cstring>
 
 namespace {
 
@@ -19,8 +18,11 @@ constexpr double kDemiReponse[CFiltreSurEchantillonnage::kTapsParPhase] = {
     -3.5683646369e-02, 1.8825509751e-01, 4.0602911356e-01,
 };
 
-constexpr std::array<double, CFiltreSurEchantillonnage::kNbCoefficients> ReponseComplete() {
-  std::array<double, CFiltreSurEchantillonnage::kNbCoefficients> h{};
+using Reponse = std::array<double, CFiltreSurEchantillonnage::kNbCoefficients>;
+using Phase = std::array<float, CFiltreSurEchantillonnage::kTapsParPhase>;
+
+constexpr Reponse ReponseComplete() {
+  Reponse h{};
   for (int64_t i = 0; i < CFiltreSurEchantillonnage::kTapsParPhase; ++i) {
     h[static_cast<size_t>(i)] = kDemiReponse[i];
     h[static_cast<size_t>(CFiltreSurEchantillonnage::kNbCoefficients - 1 - i)] = kDemiReponse[i];
@@ -28,7 +30,59 @@ constexpr std::array<double, CFiltreSurEchantillonnage::kNbCoefficients> Reponse
   return h;
 }
 
-constexpr std::array<double, CFiltreSurEchantillonnage::kNbCoefficients> kReponse = ReponseComplete();
+constexpr Reponse kReponse = ReponseComplete();
+
+// Tap k of one phase: h[2k + decalage] times a gain (the interpolator's gain of 2 restores the
+// level that the zero-stuffed doubled rate halves).
+constexpr Phase PhaseDe(int64_t decalage, double gain) {
+  Phase p{};
+  for (int64_t k = 0; k < CFiltreSurEchantillonnage::kTapsParPhase; ++k)
+    p[static_cast<size_t>(k)] = static_cast<float>(gain * kReponse[static_cast<size_t>(2 * k + decalage)]);
+  return p;
+}
+
+constexpr Phase kInterpolationPaire = PhaseDe(0, CFiltreSurEchantillonnage::kFacteur);
+constexpr Phase kInterpolationImpaire = PhaseDe(1, CFiltreSurEchantillonnage::kFacteur);
+constexpr Phase kDecimationPaire = PhaseDe(0, 1.0);
+constexpr Phase kDecimationImpaire = PhaseDe(1, 1.0);
+
+// Four floats in one vector register (a GCC and Clang extension): the outputs are formed eight at
+// a time, their sums held in registers over all the taps.
+typedef float Quatre __attribute__((vector_size(16)));
+constexpr int64_t kGroupe = 8;
+static_assert(CFiltreSurEchantillonnage::kBlocMax % kGroupe == 0);
+
+Quatre Charge(const float* p) {
+  Quatre v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// For j < n: a[j] = sum over k of ca[k] * xa[j - k] and b[j] = sum over k of cb[k] * xb[j - k];
+// xa and xb may be read up to the next multiple of kGroupe beyond n.
+void DeuxPhases(const Phase& ca, const float* xa, const Phase& cb, const float* xb, float* a, float* b, int64_t n) {
+  for (int64_t j0 = 0; j0 < n; j0 += kGroupe) {
+    Quatre a0 = {}, a1 = {}, b0 = {}, b1 = {};
+    for (int64_t k = 0; k < CFiltreSurEchantillonnage::kTapsParPhase; ++k) {
+      const float coefA = ca[static_cast<size_t>(k)];
+      const float coefB = cb[static_cast<size_t>(k)];
+      const float* va = xa + j0 - k;
+      const float* vb = xb + j0 - k;
+      a0 += coefA * Charge(va);
+      a1 += coefA * Charge(va + 4);
+      b0 += coefB * Charge(vb);
+      b1 += coefB * Charge(vb + 4);
+    }
+    float sa[kGroupe], sb[kGroupe];
+    std::memcpy(sa, &a0, sizeof a0);
+    std::memcpy(sa + 4, &a1, sizeof a1);
+    std::memcpy(sb, &b0, sizeof b0);
+    std::memcpy(sb + 4, &b1, sizeof b1);
+    const int64_t fin = std::min(kGroupe, n - j0);
+    std::copy_n(sa, fin, a + j0);
+    std::copy_n(sb, fin, b + j0);
+  }
+}
 
 }  // namespace
 
@@ -36,50 +90,33 @@ const std::array<double, CFiltreSurEchantillonnage::kNbCoefficients>& CFiltreSur
   return kReponse;
 }
 
-int64_t CFiltreSurEchantillonnage::Init() {
-  Fin();
-  m_historique = OutilsModules::AlloueFlottants(kTaille);
-  m_ecriture = kFenetre;
-  return m_historique ? 0 : 1;
-}
-
-void CFiltreSurEchantillonnage::Fin() {
-  delete[] m_historique;
-  m_historique = nullptr;
-  m_ecriture = kFenetre;
-}
-
 void CFiltreSurEchantillonnage::Efface() {
-  if (m_historique) std::fill_n(m_historique, kTaille, 0.0f);
-  m_ecriture = kFenetre;
+  m_premiers.fill(0.0f);
+  m_seconds.fill(0.0f);
 }
 
-void CFiltreSurEchantillonnage::Ecrit(float x) {
-  m_historique[m_ecriture] = x;
-  m_historique[m_ecriture - kFenetre] = x;
-  if (++m_ecriture == kTaille) m_ecriture = kFenetre;
+void CFiltreSurEchantillonnage::Avance(std::array<float, kRetard + kBlocMax>& h, int64_t n) {
+  std::copy(h.begin() + n, h.begin() + n + kRetard, h.begin());
 }
 
-void CFiltreSurEchantillonnage::Interpole(float x, float& premier, float& second) {
-  Ecrit(x);
-  const float* n = Dernier();
+void CFiltreSurEchantillonnage::Interpole(const float* x, float* premiers, float* seconds, int64_t n) {
+  float* entree = Bloc(m_premiers);
+  std::copy_n(x, n, entree);
   // The zero-stuffed signal at the doubled rate: the odd phase lags the newest value by one input
   // sample, the even phase ends on it; every one of the 66 taps takes part.
-  double impaire = 0.0;
-  double paire = 0.0;
-  for (int64_t k = 0; k < kTapsParPhase; ++k) {
-    impaire += static_cast<double>(n[-(k + 1)]) * kReponse[static_cast<size_t>(2 * k + 1)];
-    paire += static_cast<double>(n[-k]) * kReponse[static_cast<size_t>(2 * k)];
-  }
-  premier = static_cast<float>(kFacteur * impaire);
-  second = static_cast<float>(kFacteur * paire);
+  DeuxPhases(kInterpolationImpaire, entree - 1, kInterpolationPaire, entree, premiers, seconds, n);
+  Avance(m_premiers, n);
 }
 
-float CFiltreSurEchantillonnage::Decime(float premier, float second) {
-  Ecrit(premier);
-  Ecrit(second);
-  const float* n = Dernier();
-  double somme = 0.0;
-  for (int64_t d = 0; d < kNbCoefficients; ++d) somme += static_cast<double>(n[-d]) * kReponse[static_cast<size_t>(d)];
-  return static_cast<float>(somme);
+void CFiltreSurEchantillonnage::Decime(const float* premiers, const float* seconds, float* sortie, int64_t n) {
+  float* p = Bloc(m_premiers);
+  float* s = Bloc(m_seconds);
+  std::copy_n(premiers, n, p);
+  std::copy_n(seconds, n, s);
+  // Even taps fall on the pair's second value, odd ones on its first.
+  float impaire[kBlocMax];
+  DeuxPhases(kDecimationPaire, s, kDecimationImpaire, p, sortie, impaire, n);
+  for (int64_t j = 0; j < n; ++j) sortie[j] += impaire[j];
+  Avance(m_premiers, n);
+  Avance(m_seconds, n);
 }

@@ -187,9 +187,11 @@ int64_t COscillateur::ConstruitTables(const ParamOscillateur& p) {
 }
 
 int64_t COscillateur::AlloueVoix() {
-  m_tamponModulation = OutilsModules::AlloueFlottants(m_historique + kBloc);
+  // The modulation sums, then their exponentials.
+  m_tamponModulation = OutilsModules::AlloueFlottants(2 * (m_historique + kBloc));
   if (!m_tamponModulation) return 1;
   m_modulation = m_tamponModulation + m_historique;
+  m_facteursFm = m_modulation + kBloc + m_historique;
 
   CSortie::Format format;
   format.TailleHistorique = m_historique;
@@ -234,6 +236,7 @@ void COscillateur::Fin() {
   m_lignesTops = nullptr;
   m_tamponModulation = nullptr;
   m_modulation = nullptr;
+  m_facteursFm = nullptr;
   m_sinusPropre = nullptr;
   m_puissance10Propre = nullptr;
   m_puissance16Propre = nullptr;
@@ -513,6 +516,8 @@ void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
     const int64_t plusAncien = -std::min(m_historique, fm[k]->TailleHistorique);
     for (int64_t i = -m_historique; i < kBloc; ++i) m_modulation[i] += profondeur * entree[std::max(i, plusAncien)];
   }
+  // Every sample's pitch factor at once: a regenerated sample reads it again.
+  for (int64_t i = -m_historique; i < kBloc; ++i) m_facteursFm[i] = m_puissance16.Lit(m_modulation[i]);
   m_modulationRemplie = true;
 }
 
@@ -539,7 +544,7 @@ bool COscillateur::GestionNote(Voix& v, int64_t s) {
   }
   float f = v.frequenceBase;
   if (m_fmRapide) {
-    f *= m_puissance16.Lit(m_modulation[s]);
+    f *= m_facteursFm[s];
     encore = true;
   } else if (m_fmLente && m_modulation[0] != 0.0f) {
     f *= m_puissance16.Lit(m_modulation[0]);
@@ -567,9 +572,12 @@ bool COscillateur::GestionNote(Voix& v, int64_t s) {
 }
 
 void COscillateur::CalculParametres(Voix& v) {
+  // Only the output stage reads the triangle's values: they are worked out there, once a block,
+  // from what they would have been computed from here.
   if (v.triangleRequis) {
-    v.gainCible = kGainTriangle * m_puissance10.Lit((0.5f - v.largeur) * kLog10De6);
-    v.coefContinu = m_puissance10.Lit(-v.gainCible * v.frequence / (4.0f * m_fs));
+    v.triangle.frequence = v.frequence;
+    v.triangle.largeur = v.largeur;
+    v.triangle.aJour = false;
   }
   if (v.generationRequise) {
     v.topsPeriode = m_topsParSeconde * static_cast<double>(v.periode);
@@ -578,10 +586,6 @@ void COscillateur::CalculParametres(Voix& v) {
     v.seuilBoucle = v.increment / 2.0 - 0.5;
     v.topsLargeur = static_cast<int64_t>(v.topsPeriode * static_cast<double>(v.largeur) + 0.5);
     v.seuilLargeur = 0.5 - static_cast<double>(v.topsLargeur) * v.phaseParTop + v.increment / 2.0;
-    if (v.triangleRequis) {
-      const float x = v.frequence / (2.0f * m_fs) - 1.0f;
-      v.fuite = x * x;
-    }
   }
   if (v.sinusRequis) v.incrementSinus = static_cast<float>(m_tailleSinus) * v.frequence / m_fs;
   if (v.redemarrage) Redemarre(v);
@@ -931,12 +935,20 @@ void COscillateur::SortieEchTriangle(Voix& v, float* sortie) {
     }
     return;
   }
+  ParametresTriangle& t = v.triangle;
+  if (!t.aJour) {
+    t.gainCible = kGainTriangle * m_puissance10.Lit((0.5f - t.largeur) * kLog10De6);
+    t.coefContinu = m_puissance10.Lit(-t.gainCible * t.frequence / (4.0f * m_fs));
+    const float x = t.frequence / (2.0f * m_fs) - 1.0f;
+    t.fuite = x * x;
+    t.aJour = true;
+  }
   float integrateur = v.integrateur;
   float suivi = v.suiviContinu;
   float gain = v.gain;
-  const float fuite = v.fuite;
-  const float coef = v.coefContinu;
-  const float cible = v.gainCible;
+  const float fuite = t.fuite;
+  const float coef = t.coefContinu;
+  const float cible = t.gainCible;
   const float* const carre = v.carre;
   for (int64_t j = 0; j < kBloc; ++j) {
     const float x = gain * carre[(r + j) & m_masque];

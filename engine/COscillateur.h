@@ -109,6 +109,17 @@ class COscillateur {
     float Lit(float x) const;
   };
 
+  // The keyboard-mode triangle's leak g, DC coefficient f and gain target, and the frequency and
+  // pulse width they follow.
+  struct ParametresTriangle {
+    float frequence = 1.0f;
+    float largeur = kLargeurInitiale;
+    bool aJour = true;
+    float fuite = 0.0f;
+    float coefContinu = kCoefContinuInitial;
+    float gainCible = 0.0f;
+  };
+
   struct Voix {
     int64_t etat = Moteur::kVoixInactive;
     int64_t posEcriture = 0;
@@ -147,9 +158,7 @@ class COscillateur {
     float penteDescente = 0.0f;
     float integrateur = 0.0f;
     float suiviContinu = 0.0f;
-    float fuite = 0.0f;
-    float coefContinu = kCoefContinuInitial;
-    float gainCible = 0.0f;
+    ParametresTriangle triangle;
     float gain = 0.0f;
     const BufferAudio* entrees[kNbEntrees] = {};
     int64_t utilisations[kNbSorties] = {};
@@ -239,6 +248,7 @@ class COscillateur {
   bool m_modulationRemplie = false;
   float* m_tamponModulation = nullptr;
   float* m_modulation = nullptr;  // index -history .. 43
+  float* m_facteursFm = nullptr;  // 16^modulation at audio rate, same indices
   float m_valeurPwm = 0.0f;
 
   bool m_basseFrequence = false;

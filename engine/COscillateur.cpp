@@ -117,7 +117,7 @@ int64_t COscillateur::Init(ParamOscillateur* p, int64_t mode, float fs, int64_t 
   m_tailleLigne = (m_avance + kBloc > kLigneMin) ? 2 * kLigneMin : kLigneMin;
   m_masque = m_tailleLigne - 1;
 
-  if (ConstruitTables(*p) != 0 || AlloueVoix() != 0) {
+  if (m_historique > kHistoriqueMax || ConstruitTables(*p) != 0 || AlloueVoix() != 0) {
     Fin();
     return 1;
   }
@@ -187,11 +187,9 @@ int64_t COscillateur::ConstruitTables(const ParamOscillateur& p) {
 }
 
 int64_t COscillateur::AlloueVoix() {
-  // The modulation sums, then their exponentials.
-  m_tamponModulation = OutilsModules::AlloueFlottants(2 * (m_historique + kBloc));
+  m_tamponModulation = OutilsModules::AlloueFlottants(m_historique + kBloc);
   if (!m_tamponModulation) return 1;
   m_modulation = m_tamponModulation + m_historique;
-  m_facteursFm = m_modulation + kBloc + m_historique;
 
   CSortie::Format format;
   format.TailleHistorique = m_historique;
@@ -236,7 +234,6 @@ void COscillateur::Fin() {
   m_lignesTops = nullptr;
   m_tamponModulation = nullptr;
   m_modulation = nullptr;
-  m_facteursFm = nullptr;
   m_sinusPropre = nullptr;
   m_puissance10Propre = nullptr;
   m_puissance16Propre = nullptr;
@@ -466,6 +463,7 @@ void COscillateur::GenereTroncon(Voix& v, int64_t voix) {
   bool encore = true;
   int64_t s = 0;
   while (s < kBloc) {
+    if (m_fmRapide && SerieFm(v, s)) continue;
     if (encore) encore = GestionNote(v, s);
     const int64_t serie = encore ? 0 : LongueurSerie(v, kBloc - s);
     if (serie > 0)
@@ -484,6 +482,7 @@ void COscillateur::AvanceDerive(Voix& v) {
 }
 
 void COscillateur::TraitBufferModulation(int64_t voix) {
+  const Voix& v = m_voix[voix];
   const BufferAudio* fm[kNbFm];
   bool une = false;
   m_fmRapide = false;
@@ -496,6 +495,7 @@ void COscillateur::TraitBufferModulation(int64_t voix) {
   m_fmLente = une && !m_fmRapide;
   if (m_fmRapide) {
     TraitBufferModulationRapide(fm);
+    PrepareFmRapide(v);
   } else if (m_fmLente) {
     TraitBufferModulationLente(fm);
   } else if (m_modulationRemplie) {
@@ -516,9 +516,23 @@ void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
     const int64_t plusAncien = -std::min(m_historique, fm[k]->TailleHistorique);
     for (int64_t i = -m_historique; i < kBloc; ++i) m_modulation[i] += profondeur * entree[std::max(i, plusAncien)];
   }
-  // Every sample's pitch factor at once: a regenerated sample reads it again.
-  for (int64_t i = -m_historique; i < kBloc; ++i) m_facteursFm[i] = m_puissance16.Lit(m_modulation[i]);
   m_modulationRemplie = true;
+}
+
+// Every sample's pitch under audio-rate FM and the values that follow from it, worked out for the
+// whole chunk at once: the divisions run side by side instead of one after the other, and a
+// sample regenerated after an edge reads them again.
+void COscillateur::PrepareFmRapide(const Voix& v) {
+  PasFm& p = m_pasFm;
+  for (int64_t i = -m_historique; i < kBloc; ++i)
+    p.frequence[Indice(i)] = BorneFrequence(v.frequenceBase * m_puissance16.Lit(m_modulation[i]));
+  const float entreesSinus = static_cast<float>(m_tailleSinus);
+  for (int64_t i = Indice(-m_historique); i < Indice(kBloc); ++i) {
+    p.periode[i] = 1.0f / p.frequence[i];
+    p.topsPeriode[i] = m_topsParSeconde * static_cast<double>(p.periode[i]);
+    p.phaseParTop[i] = 1.0 / p.topsPeriode[i];
+    p.incrementSinus[i] = entreesSinus * p.frequence[i] / m_fs;
+  }
 }
 
 void COscillateur::TraitBufferModulationLente(const BufferAudio* const* fm) {
@@ -544,12 +558,12 @@ bool COscillateur::GestionNote(Voix& v, int64_t s) {
   }
   float f = v.frequenceBase;
   if (m_fmRapide) {
-    f *= m_facteursFm[s];
+    f = m_pasFm.frequence[Indice(s)];
     encore = true;
-  } else if (m_fmLente && m_modulation[0] != 0.0f) {
-    f *= m_puissance16.Lit(m_modulation[0]);
+  } else {
+    if (m_fmLente && m_modulation[0] != 0.0f) f *= m_puissance16.Lit(m_modulation[0]);
+    f = BorneFrequence(f);
   }
-  f = BorneFrequence(f);
   if (f != v.frequence) {
     v.frequence = f;
     v.frequenceEnAttente = true;
@@ -560,18 +574,18 @@ bool COscillateur::GestionNote(Voix& v, int64_t s) {
     const bool changement = v.frequenceEnAttente;
     if (changement) {
       v.frequenceEnAttente = false;
-      v.periode = 1.0f / f;
+      v.periode = m_fmRapide ? m_pasFm.periode[Indice(s)] : 1.0f / f;
       if (v.redemarrage) {
         v.largeur = v.largeurLissee;
         v.largeurEnAttente = false;
       }
     }
-    if (changement || v.redemarrage) CalculParametres(v);
+    if (changement || v.redemarrage) CalculParametres(v, changement && m_fmRapide ? Indice(s) : kSansPasFm);
   }
   return encore;
 }
 
-void COscillateur::CalculParametres(Voix& v) {
+void COscillateur::CalculParametres(Voix& v, int64_t pasFm) {
   // Only the output stage reads the triangle's values: they are worked out there, once a block,
   // from what they would have been computed from here.
   if (v.triangleRequis) {
@@ -579,15 +593,17 @@ void COscillateur::CalculParametres(Voix& v) {
     v.triangle.largeur = v.largeur;
     v.triangle.aJour = false;
   }
+  const bool prepare = pasFm != kSansPasFm;
   if (v.generationRequise) {
-    v.topsPeriode = m_topsParSeconde * static_cast<double>(v.periode);
-    v.phaseParTop = 1.0 / v.topsPeriode;
+    v.topsPeriode = prepare ? m_pasFm.topsPeriode[pasFm] : m_topsParSeconde * static_cast<double>(v.periode);
+    v.phaseParTop = prepare ? m_pasFm.phaseParTop[pasFm] : 1.0 / v.topsPeriode;
     v.increment = static_cast<double>(m_phases) * v.phaseParTop;
     v.seuilBoucle = v.increment / 2.0 - 0.5;
     v.topsLargeur = static_cast<int64_t>(v.topsPeriode * static_cast<double>(v.largeur) + 0.5);
     v.seuilLargeur = 0.5 - static_cast<double>(v.topsLargeur) * v.phaseParTop + v.increment / 2.0;
   }
-  if (v.sinusRequis) v.incrementSinus = static_cast<float>(m_tailleSinus) * v.frequence / m_fs;
+  if (v.sinusRequis)
+    v.incrementSinus = prepare ? m_pasFm.incrementSinus[pasFm] : static_cast<float>(m_tailleSinus) * v.frequence / m_fs;
   if (v.redemarrage) Redemarre(v);
   if (m_basseFrequence && v.generationRequise) {
     const double p = static_cast<double>(m_phases);
@@ -628,6 +644,17 @@ void COscillateur::Redemarre(Voix& v) {
   v.phaseSinus = 0.0f;
   v.marqueFront = -1;
   if (v.generationRequise) v.tops = static_cast<int64_t>((0.5 - v.phase) * v.topsPeriode + 0.5);
+}
+
+// Called for nearly every generated sample: inline.
+inline void COscillateur::AvanceSinus(Voix& v, int64_t pos) {
+  const float taille = static_cast<float>(m_tailleSinus);
+  v.phaseSinus += v.incrementSinus;
+  v.phaseSinus = OutilsModules::RamenePhase(v.phaseSinus, taille);
+  const float phase = std::max(v.phaseSinus, 0.0f);
+  const int64_t i = static_cast<int64_t>(phase);
+  const float t = phase - static_cast<float>(i);
+  v.sinus[pos] = (1.0f - t) * m_sinusTable[i] + t * m_sinusTable[i + 1];
 }
 
 // How many samples from here can be generated without the per-sample checks: no edge can be
@@ -677,6 +704,107 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
   s += n;
 }
 
+// Audio-rate FM: from chunk sample s on, the samples that hold no event, each with its own pitch,
+// in one run that does for each what GestionNote, CalculParametres and the sample step would.
+// While no edge is in progress a sample's pitch takes effect at once; while an edge is being
+// confirmed it waits, as in GestionNote. The run stops before the first sample that needs the
+// full step: a crossing, an edge due, a runaway phase, a master's cycle start, or the chunk's end.
+// Only a voice in keyboard mode, without restart or width glide, takes it. Answers whether it
+// generated any sample.
+bool COscillateur::SerieFm(Voix& v, int64_t& s) {
+  const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
+  const bool libre = v.etapeFront == 0;
+  if (!v.generationRequise || m_basseFrequence || v.redemarrage || v.largeurLissee != largeurCible ||
+      !(libre ? !v.frequenceEnAttente : v.etapeFront == 1))
+    return false;
+  const BufferAudio* maitre = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
+  const double p = static_cast<double>(m_phases);
+  const double largeur = static_cast<double>(v.largeur);
+  const bool haut = v.carreHaut;
+  const float niveau = v.niveauCarre;
+  const bool sinus = v.sinusRequis;
+  float* const scie = v.scie;
+  float* const carre = v.carre;
+  int64_t* const ligneTops = v.ligneTops;
+  // The voice's values, held here during the run and written back after it.
+  float frequence = v.frequence;
+  int64_t indiceChange = -1;  // the PasFm entry of the last pitch taken, if any
+  double increment = v.increment;
+  double seuil = haut ? v.seuilLargeur : v.seuilBoucle;
+  int64_t topsLargeur = v.topsLargeur;
+  double phase = v.phase;
+  int64_t tops = v.tops;
+  int64_t compteur = v.compteurFront;
+  const int64_t debut = s;
+  int64_t c = m_c;
+  for (; s < kBloc; ++s) {
+    const int64_t i = Indice(s);
+    const float f = m_pasFm.frequence[i];
+    const bool change = f != frequence;
+    double incrementS = increment;
+    double seuilS = seuil;
+    int64_t topsLargeurS = topsLargeur;
+    if (change && libre) {
+      incrementS = p * m_pasFm.phaseParTop[i];
+      topsLargeurS = static_cast<int64_t>(m_pasFm.topsPeriode[i] * largeur + 0.5);
+      seuilS = haut ? 0.5 - static_cast<double>(topsLargeurS) * m_pasFm.phaseParTop[i] + incrementS / 2.0
+                    : incrementS / 2.0 - 0.5;
+    }
+    const double suivante = phase - incrementS;
+    if (suivante < kPhaseEmballee) break;
+    if (libre ? suivante <= seuilS || (maitre && DebutMaitre(*maitre, s))
+              : !(suivante <= seuilS) || compteur + 1 > m_attente)
+      break;
+    if (change) {
+      frequence = f;
+      if (libre) {
+        indiceChange = i;
+        increment = incrementS;
+        seuil = seuilS;
+        topsLargeur = topsLargeurS;
+        if (sinus) v.incrementSinus = m_pasFm.incrementSinus[i];
+      } else {
+        v.frequenceEnAttente = true;
+      }
+    }
+    if (!libre) ++compteur;
+    phase = suivante;
+    tops += m_phases;
+    scie[c] += static_cast<float>(phase);
+    carre[c] += niveau;
+    ligneTops[c] = tops;
+    if (sinus && (v.marqueFront == -1 || v.marqueFront == c)) AvanceSinus(v, c);
+    if (v.marqueFront == c) v.marqueFront = -1;
+    c = (c + 1) & m_masque;
+  }
+  if (s == debut) return false;
+  v.frequence = frequence;
+  v.phase = phase;
+  v.tops = tops;
+  v.compteurFront = compteur;
+  if (indiceChange >= 0) {
+    v.periode = m_pasFm.periode[indiceChange];
+    v.topsPeriode = m_pasFm.topsPeriode[indiceChange];
+    v.phaseParTop = m_pasFm.phaseParTop[indiceChange];
+    v.increment = increment;
+    v.seuilBoucle = increment / 2.0 - 0.5;
+    v.topsLargeur = topsLargeur;
+    v.seuilLargeur = 0.5 - static_cast<double>(topsLargeur) * v.phaseParTop + increment / 2.0;
+    if (v.triangleRequis) {
+      v.triangle.frequence = frequence;
+      v.triangle.largeur = v.largeur;
+      v.triangle.aJour = false;
+    }
+  }
+  if (libre) {
+    v.modeSynchroActif = v.modeSynchroDemande;
+    v.largeurEnAttente = v.largeurLissee != v.largeur;
+  }
+  m_c = c;
+  m_precedente = (c - 1) & m_masque;
+  return true;
+}
+
 void COscillateur::GenereEchantillon(Voix& v, int64_t& s) {
   if (v.generationRequise) EtapeOnde(v, s);
   if (v.triangleRequis && m_basseFrequence) {
@@ -688,16 +816,6 @@ void COscillateur::GenereEchantillon(Voix& v, int64_t& s) {
   m_precedente = m_c;
   m_c = (m_c + 1) & m_masque;
   ++s;
-}
-
-void COscillateur::AvanceSinus(Voix& v, int64_t pos) {
-  const float taille = static_cast<float>(m_tailleSinus);
-  v.phaseSinus += v.incrementSinus;
-  v.phaseSinus = OutilsModules::RamenePhase(v.phaseSinus, taille);
-  const float phase = std::max(v.phaseSinus, 0.0f);
-  const int64_t i = static_cast<int64_t>(phase);
-  const float t = phase - static_cast<float>(i);
-  v.sinus[pos] = (1.0f - t) * m_sinusTable[i] + t * m_sinusTable[i + 1];
 }
 
 void COscillateur::EtapeOnde(Voix& v, int64_t& s) {
@@ -739,6 +857,18 @@ void COscillateur::EtapeOnde(Voix& v, int64_t& s) {
   v.ligneTops[m_c] = v.tops;
 }
 
+// Whether the master's tick count drops back to a new cycle at chunk sample s. Entries older than
+// the master's history are never read.
+bool COscillateur::DebutMaitre(const BufferAudio& maitre, int64_t s) const {
+  const int64_t plusAncien = -std::min(m_historique, maitre.TailleHistorique);
+  if (s - 1 < plusAncien) return false;
+  const int64_t* ticks = maitre.DonneesEntieres;
+  const int64_t m = ticks[s];
+  const int64_t avant = ticks[s - 1];
+  const int64_t quart = static_cast<int64_t>(m_topsParSeconde * maitre.PeriodeSync * 0.25 + 0.5);
+  return avant - m > quart && m < quart && m > kTopsMaitreMin * m_phases;
+}
+
 bool COscillateur::TestSynchro(Voix& v, int64_t s, Front& front) {
   const BufferAudio* maitre = v.entrees[kSync];
   if (!maitre) {
@@ -748,22 +878,16 @@ bool COscillateur::TestSynchro(Voix& v, int64_t s, Front& front) {
     }
     return false;
   }
-  // Entries older than the master's history are never read.
-  const int64_t plusAncien = -std::min(m_historique, maitre->TailleHistorique);
-  if (s - 1 >= plusAncien) {
+  if (v.etapeFront != 1 && DebutMaitre(*maitre, s)) {
     int64_t* ticks = maitre->DonneesEntieres;
     const int64_t m = ticks[s];
-    const int64_t avant = ticks[s - 1];
-    const int64_t quart = static_cast<int64_t>(m_topsParSeconde * maitre->PeriodeSync * 0.25 + 0.5);
-    if (avant - m > quart && m < quart && m > kTopsMaitreMin * m_phases && v.etapeFront != 1) {
-      ticks[s - 1] = kTopsAbsents;  // consumed: a regenerated sample will not see it again
-      if (v.modeSynchroActif == 1 || static_cast<double>(v.tops) > kTroisQuarts * v.topsPeriode) {
-        v.etapeFront = 2;
-        v.compteurFront = 1;
-        v.phaseSynchro = v.phase + static_cast<double>(m) * v.phaseParTop;
-        v.topsSynchro = m;
-        return false;
-      }
+    ticks[s - 1] = kTopsAbsents;  // consumed: a regenerated sample will not see it again
+    if (v.modeSynchroActif == 1 || static_cast<double>(v.tops) > kTroisQuarts * v.topsPeriode) {
+      v.etapeFront = 2;
+      v.compteurFront = 1;
+      v.phaseSynchro = v.phase + static_cast<double>(m) * v.phaseParTop;
+      v.topsSynchro = m;
+      return false;
     }
   }
   if (v.etapeFront != 2) return false;

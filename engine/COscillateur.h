@@ -10,6 +10,7 @@
 // mode) or follows the tick count (low-frequency mode). Chaotic sequences give each note a random
 // start phase, each edge a small jitter and the pitch a slow drift.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/BufferAudio.h"
@@ -174,6 +175,18 @@ class COscillateur {
     bool generationRequise = false;
   };
 
+  // Per sample of a chunk under audio-rate FM, from -history on (Indice): the frequency and what
+  // CalculParametres derives from it, computed exactly as it would.
+  static constexpr int64_t kHistoriqueMax = 16;  // above every step table's quarter plus one
+  static constexpr int64_t kSansPasFm = -1;
+  struct PasFm {
+    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> frequence{};
+    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> periode{};
+    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> incrementSinus{};
+    std::array<double, kHistoriqueMax + Moteur::kTailleBloc> topsPeriode{};
+    std::array<double, kHistoriqueMax + Moteur::kTailleBloc> phaseParTop{};
+  };
+
   // A discontinuity about to be corrected.
   struct Front {
     TypeFront type = TypeFront::Boucle;
@@ -199,15 +212,19 @@ class COscillateur {
   void TraitBufferModulationRapide(const BufferAudio* const* fm);
   void TraitBufferModulationLente(const BufferAudio* const* fm);
   bool GestionNote(Voix& v, int64_t s);
-  void CalculParametres(Voix& v);
+  void PrepareFmRapide(const Voix& v);
+  static int64_t Indice(int64_t s) { return s + kHistoriqueMax; }  // of a chunk sample in PasFm
+  void CalculParametres(Voix& v, int64_t pasFm = kSansPasFm);
   void AncrePente(Voix& v, double tops);
   double TopsDansLeCycle(const Voix& v) const;
   void Redemarre(Voix& v);
 
   int64_t LongueurSerie(const Voix& v, int64_t restants) const;
   void GenereSerie(Voix& v, int64_t n, int64_t& s);
+  bool SerieFm(Voix& v, int64_t& s);
   void GenereEchantillon(Voix& v, int64_t& s);
   void EtapeOnde(Voix& v, int64_t& s);
+  bool DebutMaitre(const BufferAudio& maitre, int64_t s) const;
   bool TestSynchro(Voix& v, int64_t s, Front& front);
   void TraiteFront(Voix& v, const Front& front, int64_t& s);
   double Test1(const Voix& v);
@@ -248,7 +265,7 @@ class COscillateur {
   bool m_modulationRemplie = false;
   float* m_tamponModulation = nullptr;
   float* m_modulation = nullptr;  // index -history .. 43
-  float* m_facteursFm = nullptr;  // 16^modulation at audio rate, same indices
+  PasFm m_pasFm;
   float m_valeurPwm = 0.0f;
 
   bool m_basseFrequence = false;

@@ -90,6 +90,7 @@ struct Instrument {
     message.NbCanaux = 2;
     if (moteur->Init(&message) != 0) return false;
     message.FreqEch = fs;
+    moteur->ReserveFreqEch(fs);
     moteur->Parametrage(&message, kCodeFreqEch);
     acces = std::make_unique<DirectEngine>(*moteur);
     conversion = std::make_unique<Conversion>(*acces, nullptr);

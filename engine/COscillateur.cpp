@@ -166,7 +166,7 @@ int64_t COscillateur::ConstruitTables(const ParamOscillateur& p) {
     m_sinusTable = m_sinusPropre;
     m_tailleSinus = kTailleSinusPropre;
   }
-  auto prend = [](TableExp& t, float* donnee, int64_t taille, float min, float max, float*& propre,
+  auto prend = [](TableExp& t, const float* donnee, int64_t taille, float min, float max, float*& propre,
                   double base) {
     if (donnee && taille > 1 && max > min) {
       t = {donnee, taille, min, max};

@@ -33,12 +33,12 @@ struct ParamOscillateur {
   float Profondeur3 = 0.0f;
   float Profondeur4 = 0.0f;
   int64_t TailleSinus = 0;        // entries of TableSinus, one guard entry follows
-  float* TableSinus = nullptr;
-  float* TablePuissance10 = nullptr;
+  const float* TableSinus = nullptr;
+  const float* TablePuissance10 = nullptr;
   int64_t TaillePuissance10 = 0;
   float MinPuissance10 = 0.0f;
   float MaxPuissance10 = 0.0f;
-  float* TablePuissance16 = nullptr;
+  const float* TablePuissance16 = nullptr;
   int64_t TaillePuissance16 = 0;
   float MinPuissance16 = 0.0f;
   float MaxPuissance16 = 0.0f;
@@ -279,7 +279,7 @@ class COscillateur {
   float m_coefFondu = 0.0f;
   float m_coefLargeur = 0.0f;
 
-  float* m_sinusTable = nullptr;
+  const float* m_sinusTable = nullptr;
   int64_t m_tailleSinus = 0;
   TableExp m_puissance10;
   TableExp m_puissance16;

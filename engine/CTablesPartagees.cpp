@@ -49,6 +49,16 @@ int64_t CTablesPartagees::Init() {
   return 0;
 }
 
+const CTablesPartagees* CTablesPartagees::Communes() {
+  static const CTablesPartagees* const communes = [] {
+    auto* tables = new (std::nothrow) CTablesPartagees;
+    if (tables && tables->Init() == 0) return tables;
+    delete tables;
+    return static_cast<CTablesPartagees*>(nullptr);
+  }();
+  return communes;
+}
+
 void CTablesPartagees::Fin() {
   for (float** table : {&Sinus, &Exp512, &Exp8, &Exp64, &Exp10, &Exp16, &DemiTons, &Tangente}) {
     delete[] *table;

@@ -3,14 +3,11 @@
 //   construct ms   CPU time of the constructor and the sample-rate set-up, per instance
 //   close ms       CPU time of its destruction, per instance
 //   MB/instance    heap memory the instance holds (allocated bytes, what malloc reports)
-//   RSS MB/inst.   growth of the process's resident memory, per instance, on the first batch
 // One iteration opens kInstances instances one after the other and closes them again.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -33,15 +30,6 @@ double OctetsAlloues() {
   return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
-double Resident() {
-  long pages = 0, residentes = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &residentes) != 2) residentes = 0;
-    std::fclose(f);
-  }
-  return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
 void BM_InstanceSuivante(benchmark::State& state) {
   const float frequence = static_cast<float>(state.range(0));
   const TemporaryDataFolder data;
@@ -55,16 +43,14 @@ void BM_InstanceSuivante(benchmark::State& state) {
   };
   {
     const auto premiere = ouvre();
-    double construction = 0.0, fermeture = 0.0, octets = 0.0, resident = -1.0;
+    double construction = 0.0, fermeture = 0.0, octets = 0.0;
     for (auto _ : state) {
       std::vector<std::unique_ptr<CKorvanav>> instances;
       const double octetsAvant = OctetsAlloues();
-      const double residentAvant = Resident();
       double debut = TempsCpuProcessus();
       for (int i = 0; i < kInstances; ++i) instances.push_back(ouvre());
       construction += TempsCpuProcessus() - debut;
       octets += OctetsAlloues() - octetsAvant;
-      if (resident < 0.0) resident = Resident() - residentAvant;
       debut = TempsCpuProcessus();
       instances.clear();
       fermeture += TempsCpuProcessus() - debut;
@@ -73,7 +59,6 @@ void BM_InstanceSuivante(benchmark::State& state) {
     state.counters["construct ms"] = construction * 1e3 / n;
     state.counters["close ms"] = fermeture * 1e3 / n;
     state.counters["MB/instance"] = octets / kMo / n;
-    state.counters["RSS MB/inst."] = resident / kMo / kInstances;
   }
   CKorvanavTestHost::current = nullptr;
 }

@@ -46,41 +46,40 @@ constexpr Phase kInterpolationImpaire = PhaseDe(1, CFiltreSurEchantillonnage::kF
 constexpr Phase kDecimationPaire = PhaseDe(0, 1.0);
 constexpr Phase kDecimationImpaire = PhaseDe(1, 1.0);
 
-// Four floats in one vector register (a GCC and Clang extension): the outputs are formed eight at
-// a time, their sums held in registers over all the taps.
-typedef float Quatre __attribute__((vector_size(16)));
-constexpr int64_t kGroupe = 8;
+// Sixteen outputs at a time, their sums held in vector registers over all the taps (a GCC and
+// Clang vector extension): on processors with AVX2 a clone of the loop uses four registers for
+// them, elsewhere eight of half the width.
+typedef float Huit __attribute__((vector_size(32)));
+constexpr int64_t kGroupe = 16;
 static_assert(CFiltreSurEchantillonnage::kBlocMax % kGroupe == 0);
-
-Quatre Charge(const float* p) {
-  Quatre v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 // For j < n: a[j] = sum over k of ca[k] * xa[j - k] and b[j] = sum over k of cb[k] * xb[j - k];
 // xa and xb may be read up to the next multiple of kGroupe beyond n.
+__attribute__((target_clones("avx2", "default")))
 void DeuxPhases(const Phase& ca, const float* xa, const Phase& cb, const float* xb, float* a, float* b, int64_t n) {
   for (int64_t j0 = 0; j0 < n; j0 += kGroupe) {
-    Quatre a0 = {}, a1 = {}, b0 = {}, b1 = {};
+    Huit sa0 = {}, sa1 = {}, sb0 = {}, sb1 = {};
     for (int64_t k = 0; k < CFiltreSurEchantillonnage::kTapsParPhase; ++k) {
+      Huit va0, va1, vb0, vb1;
+      std::memcpy(&va0, xa + j0 - k, sizeof va0);
+      std::memcpy(&va1, xa + j0 - k + 8, sizeof va1);
+      std::memcpy(&vb0, xb + j0 - k, sizeof vb0);
+      std::memcpy(&vb1, xb + j0 - k + 8, sizeof vb1);
       const float coefA = ca[static_cast<size_t>(k)];
       const float coefB = cb[static_cast<size_t>(k)];
-      const float* va = xa + j0 - k;
-      const float* vb = xb + j0 - k;
-      a0 += coefA * Charge(va);
-      a1 += coefA * Charge(va + 4);
-      b0 += coefB * Charge(vb);
-      b1 += coefB * Charge(vb + 4);
+      sa0 += coefA * va0;
+      sa1 += coefA * va1;
+      sb0 += coefB * vb0;
+      sb1 += coefB * vb1;
     }
-    float sa[kGroupe], sb[kGroupe];
-    std::memcpy(sa, &a0, sizeof a0);
-    std::memcpy(sa + 4, &a1, sizeof a1);
-    std::memcpy(sb, &b0, sizeof b0);
-    std::memcpy(sb + 4, &b1, sizeof b1);
+    float ra[kGroupe], rb[kGroupe];
+    std::memcpy(ra, &sa0, sizeof sa0);
+    std::memcpy(ra + 8, &sa1, sizeof sa1);
+    std::memcpy(rb, &sb0, sizeof sb0);
+    std::memcpy(rb + 8, &sb1, sizeof sb1);
     const int64_t fin = std::min(kGroupe, n - j0);
-    std::copy_n(sa, fin, a + j0);
-    std::copy_n(sb, fin, b + j0);
+    std::copy_n(ra, fin, a + j0);
+    std::copy_n(rb, fin, b + j0);
   }
 }
 

@@ -97,16 +97,6 @@ float* RemplitExp(double base) {
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
-float COscillateur::TableExp::Lit(float x) const {
-  if (x >= max) return valeurs[taille - 1];
-  if (!(x > min)) return valeurs[0];
-  const float u = x * echelle + origine;
-  const int64_t i = std::min(static_cast<int64_t>(u), taille - 1);
-  const float t = u - static_cast<float>(i);
-  const int64_t suivant = std::min(i + 1, taille - 1);
-  return (1.0f - t) * valeurs[i] + t * valeurs[suivant];
-}
-
 int64_t COscillateur::Init(ParamOscillateur* p, int64_t mode, float fs, int64_t numeroGraine) {
   Fin();
   m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
@@ -514,7 +504,8 @@ void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
     const float* entree = fm[k]->Donnees;
     // Older samples than the source keeps repeat its oldest one.
     const int64_t plusAncien = -std::min(m_historique, fm[k]->TailleHistorique);
-    for (int64_t i = -m_historique; i < kBloc; ++i) m_modulation[i] += profondeur * entree[std::max(i, plusAncien)];
+    for (int64_t i = -m_historique; i < plusAncien; ++i) m_modulation[i] += profondeur * entree[plusAncien];
+    for (int64_t i = plusAncien; i < kBloc; ++i) m_modulation[i] += profondeur * entree[i];
   }
   m_modulationRemplie = true;
 }
@@ -1021,28 +1012,36 @@ void COscillateur::Corrige(float* scie, double sautScie, float* carre, double sa
 // ---------------------------------------------------------------------------------------------
 // Output stage
 
+// A block of a line from position `debut` (masked), in at most two stretches.
+template <class T>
+void COscillateur::LitLigne(const T* ligne, int64_t debut, T* sortie) const {
+  const int64_t d = debut & m_masque;
+  const int64_t premiers = std::min(kBloc, m_tailleLigne - d);
+  std::copy_n(ligne + d, premiers, sortie);
+  std::copy_n(ligne, kBloc - premiers, sortie + premiers);
+}
+
+// Clears a block of a line from position `debut` (masked).
+void COscillateur::EffaceLigne(float* ligne, int64_t debut) const {
+  const int64_t d = debut & m_masque;
+  const int64_t premiers = std::min(kBloc, m_tailleLigne - d);
+  std::fill_n(ligne + d, premiers, 0.0f);
+  std::fill_n(ligne, kBloc - premiers, 0.0f);
+}
+
 void COscillateur::SortieEch(Voix& v, int64_t voix) {
   const int64_t r = m_posLecture;
   for (int64_t s = kScie; s < kNbSorties; ++s)
     if (v.utilisations[s] > 0) m_sorties[s].AvanceHistorique(voix);
-  if (v.utilisations[kScie] > 0) {
-    float* sortie = m_sorties[kScie].Bloc(voix);
-    for (int64_t j = 0; j < kBloc; ++j) sortie[j] = v.scie[(r + j) & m_masque];
-  }
-  if (v.utilisations[kCarre] > 0) {
-    float* sortie = m_sorties[kCarre].Bloc(voix);
-    for (int64_t j = 0; j < kBloc; ++j) sortie[j] = v.carre[(r + j) & m_masque];
-  }
+  if (v.utilisations[kScie] > 0) LitLigne(v.scie, r, m_sorties[kScie].Bloc(voix));
+  if (v.utilisations[kCarre] > 0) LitLigne(v.carre, r, m_sorties[kCarre].Bloc(voix));
   if (v.utilisations[kSinus] > 0) {
-    float* sortie = m_sorties[kSinus].Bloc(voix);
-    for (int64_t j = 0; j < kBloc; ++j) {
-      sortie[j] = v.sinus[(r + j) & m_masque];
-      v.sinus[(r + j - m_avance) & m_masque] = 0.0f;
-    }
+    LitLigne(v.sinus, r, m_sorties[kSinus].Bloc(voix));
+    EffaceLigne(v.sinus, r - m_avance);
   }
   if (v.utilisations[kTriangle] > 0) SortieEchTriangle(v, m_sorties[kTriangle].Bloc(voix));
   if (v.utilisations[kSynchro] > 0) SortieSynchro(v, voix);
-  for (int64_t j = 0; j < kBloc; ++j) v.scie[(r + j - m_avance) & m_masque] = 0.0f;
+  EffaceLigne(v.scie, r - m_avance);
   MiseAZeroFifoCarre(v);
 }
 
@@ -1090,10 +1089,7 @@ void COscillateur::SortieSynchro(Voix& v, int64_t voix) {
   BufferAudio& d = m_sorties[kSynchro].Descripteur(voix);
   d.FrequenceSync = v.frequence;
   d.PeriodeSync = v.periode;
-  int64_t* sortie = d.DonneesEntieres;
-  for (int64_t j = 0; j < kBloc; ++j) sortie[j] = v.ligneTops[(m_posLecture + j) & m_masque];
+  LitLigne(v.ligneTops, m_posLecture, d.DonneesEntieres);
 }
 
-void COscillateur::MiseAZeroFifoCarre(Voix& v) {
-  for (int64_t j = 0; j < kBloc; ++j) v.carre[(m_posLecture + j - m_avance) & m_masque] = 0.0f;
-}
+void COscillateur::MiseAZeroFifoCarre(Voix& v) { EffaceLigne(v.carre, m_posLecture - m_avance); }

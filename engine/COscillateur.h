@@ -10,6 +10,7 @@
 // mode) or follows the tick count (low-frequency mode). Chaotic sequences give each note a random
 // start phase, each edge a small jitter and the pitch a slow drift.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -107,7 +108,15 @@ class COscillateur {
     float max = 0.0f;
     float echelle = 0.0f;  // entries per unit of exponent
     float origine = 0.0f;  // -min * echelle
-    float Lit(float x) const;
+    float Lit(float x) const {
+      if (x >= max) return valeurs[taille - 1];
+      if (!(x > min)) return valeurs[0];
+      const float u = x * echelle + origine;
+      const int64_t i = std::min(static_cast<int64_t>(u), taille - 1);
+      const float t = u - static_cast<float>(i);
+      const int64_t suivant = std::min(i + 1, taille - 1);
+      return (1.0f - t) * valeurs[i] + t * valeurs[suivant];
+    }
   };
 
   // The keyboard-mode triangle's leak g, DC coefficient f and gain target, and the frequency and
@@ -231,6 +240,9 @@ class COscillateur {
   void Corrige(float* scie, double sautScie, float* carre, double sautCarre, int64_t centre, int64_t tops);
   void AvanceSinus(Voix& v, int64_t pos);
 
+  template <class T>
+  void LitLigne(const T* ligne, int64_t debut, T* sortie) const;
+  void EffaceLigne(float* ligne, int64_t debut) const;
   void SortieEch(Voix& v, int64_t voix);
   void SortieEchTriangle(Voix& v, float* sortie);
   void SortieSynchro(Voix& v, int64_t voix);

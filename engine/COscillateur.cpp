@@ -638,14 +638,17 @@ void COscillateur::Redemarre(Voix& v) {
 }
 
 // Called for nearly every generated sample: inline.
-inline void COscillateur::AvanceSinus(Voix& v, int64_t pos) {
+inline void COscillateur::AvanceSinus(Voix& v, int64_t pos) { v.sinus[pos] = SinusSuivant(v.phaseSinus, v.incrementSinus); }
+
+// The sine's phase advanced by one sample and its value there.
+inline float COscillateur::SinusSuivant(float& phaseSinus, float increment) const {
   const float taille = static_cast<float>(m_tailleSinus);
-  v.phaseSinus += v.incrementSinus;
-  v.phaseSinus = OutilsModules::RamenePhase(v.phaseSinus, taille);
-  const float phase = std::max(v.phaseSinus, 0.0f);
+  phaseSinus += increment;
+  phaseSinus = OutilsModules::RamenePhase(phaseSinus, taille);
+  const float phase = std::max(phaseSinus, 0.0f);
   const int64_t i = static_cast<int64_t>(phase);
   const float t = phase - static_cast<float>(i);
-  v.sinus[pos] = (1.0f - t) * m_sinusTable[i] + t * m_sinusTable[i + 1];
+  return (1.0f - t) * m_sinusTable[i] + t * m_sinusTable[i + 1];
 }
 
 // How many samples from here can be generated without the per-sample checks: no edge can be
@@ -708,7 +711,8 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   if (!v.generationRequise || m_basseFrequence || v.redemarrage || v.largeurLissee != largeurCible ||
       !(libre ? !v.frequenceEnAttente : v.etapeFront == 1))
     return false;
-  const BufferAudio* maitre = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
+  const BufferAudio* source = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
+  const Maitre maitre = source ? LitMaitre(*source) : Maitre{};
   const double p = static_cast<double>(m_phases);
   const double largeur = static_cast<double>(v.largeur);
   const bool haut = v.carreHaut;
@@ -726,6 +730,8 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   double phase = v.phase;
   int64_t tops = v.tops;
   int64_t compteur = v.compteurFront;
+  float phaseSinus = v.phaseSinus;
+  float incrementSinus = v.incrementSinus;
   const int64_t debut = s;
   int64_t c = m_c;
   for (; s < kBloc; ++s) {
@@ -743,7 +749,7 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
     }
     const double suivante = phase - incrementS;
     if (suivante < kPhaseEmballee) break;
-    if (libre ? suivante <= seuilS || (maitre && DebutMaitre(*maitre, s))
+    if (libre ? suivante <= seuilS || (source && DebutMaitre(maitre, s))
               : !(suivante <= seuilS) || compteur + 1 > m_attente)
       break;
     if (change) {
@@ -753,7 +759,7 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
         increment = incrementS;
         seuil = seuilS;
         topsLargeur = topsLargeurS;
-        if (sinus) v.incrementSinus = m_pasFm.incrementSinus[i];
+        if (sinus) incrementSinus = m_pasFm.incrementSinus[i];
       } else {
         v.frequenceEnAttente = true;
       }
@@ -764,11 +770,13 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
     scie[c] += static_cast<float>(phase);
     carre[c] += niveau;
     ligneTops[c] = tops;
-    if (sinus && (v.marqueFront == -1 || v.marqueFront == c)) AvanceSinus(v, c);
+    if (sinus && (v.marqueFront == -1 || v.marqueFront == c)) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
     if (v.marqueFront == c) v.marqueFront = -1;
     c = (c + 1) & m_masque;
   }
   if (s == debut) return false;
+  v.phaseSinus = phaseSinus;
+  v.incrementSinus = incrementSinus;
   v.frequence = frequence;
   v.phase = phase;
   v.tops = tops;
@@ -848,16 +856,18 @@ void COscillateur::EtapeOnde(Voix& v, int64_t& s) {
   v.ligneTops[m_c] = v.tops;
 }
 
+COscillateur::Maitre COscillateur::LitMaitre(const BufferAudio& maitre) const {
+  return {maitre.DonneesEntieres, -std::min(m_historique, maitre.TailleHistorique),
+          static_cast<int64_t>(m_topsParSeconde * maitre.PeriodeSync * 0.25 + 0.5)};
+}
+
 // Whether the master's tick count drops back to a new cycle at chunk sample s. Entries older than
 // the master's history are never read.
-bool COscillateur::DebutMaitre(const BufferAudio& maitre, int64_t s) const {
-  const int64_t plusAncien = -std::min(m_historique, maitre.TailleHistorique);
-  if (s - 1 < plusAncien) return false;
-  const int64_t* ticks = maitre.DonneesEntieres;
-  const int64_t m = ticks[s];
-  const int64_t avant = ticks[s - 1];
-  const int64_t quart = static_cast<int64_t>(m_topsParSeconde * maitre.PeriodeSync * 0.25 + 0.5);
-  return avant - m > quart && m < quart && m > kTopsMaitreMin * m_phases;
+bool COscillateur::DebutMaitre(const Maitre& maitre, int64_t s) const {
+  if (s - 1 < maitre.plusAncien) return false;
+  const int64_t m = maitre.ticks[s];
+  const int64_t avant = maitre.ticks[s - 1];
+  return avant - m > maitre.quart && m < maitre.quart && m > kTopsMaitreMin * m_phases;
 }
 
 bool COscillateur::TestSynchro(Voix& v, int64_t s, Front& front) {
@@ -869,7 +879,7 @@ bool COscillateur::TestSynchro(Voix& v, int64_t s, Front& front) {
     }
     return false;
   }
-  if (v.etapeFront != 1 && DebutMaitre(*maitre, s)) {
+  if (v.etapeFront != 1 && DebutMaitre(LitMaitre(*maitre), s)) {
     int64_t* ticks = maitre->DonneesEntieres;
     const int64_t m = ticks[s];
     ticks[s - 1] = kTopsAbsents;  // consumed: a regenerated sample will not see it again

@@ -233,12 +233,20 @@ class COscillateur {
   bool SerieFm(Voix& v, int64_t& s);
   void GenereEchantillon(Voix& v, int64_t& s);
   void EtapeOnde(Voix& v, int64_t& s);
-  bool DebutMaitre(const BufferAudio& maitre, int64_t s) const;
+  // A sync master's tick line as a chunk reads it.
+  struct Maitre {
+    const int64_t* ticks = nullptr;
+    int64_t plusAncien = 0;  // oldest readable entry
+    int64_t quart = 0;       // a quarter of its period in ticks
+  };
+  Maitre LitMaitre(const BufferAudio& maitre) const;
+  bool DebutMaitre(const Maitre& maitre, int64_t s) const;
   bool TestSynchro(Voix& v, int64_t s, Front& front);
   void TraiteFront(Voix& v, const Front& front, int64_t& s);
   double Test1(const Voix& v);
   void Corrige(float* scie, double sautScie, float* carre, double sautCarre, int64_t centre, int64_t tops);
   void AvanceSinus(Voix& v, int64_t pos);
+  float SinusSuivant(float& phaseSinus, float increment) const;
 
   template <class T>
   void LitLigne(const T* ligne, int64_t debut, T* sortie) const;

@@ -25,6 +25,7 @@
 #include "engine/COscillateur.h"
 #include "engine/CRingMod.h"
 #include "engine/CTablesPartagees.h"
+#include "support/BancOscillateur.h"
 #include "support/SourceBloc.h"
 
 namespace {
@@ -71,61 +72,31 @@ struct Source {
   SourceBloc bloc;
 };
 
-// Each output, interleaved block by block, then thinned to one sample of every kPas.
-struct Enregistrement {
-  void Ajoute(const BufferAudio* sortie) { valeurs.insert(valeurs.end(), sortie->Donnees, sortie->Donnees + kBloc); }
-  std::vector<float> Eclairci() const {
-    std::vector<float> r;
-    for (size_t i = 0; i < valeurs.size(); i += kPas) r.push_back(valeurs[i]);
-    return r;
-  }
+// Runs `blocs` blocks (`bloc` renders block b) and records the outputs, interleaved block by
+// block, thinned to one sample of every kPas.
+std::vector<float> Enregistre(int64_t blocs, const std::vector<const BufferAudio*>& sorties,
+                              const std::function<void(int64_t)>& bloc) {
   std::vector<float> valeurs;
-};
+  for (int64_t b = 0; b < blocs; ++b) {
+    bloc(b);
+    for (const BufferAudio* s : sorties) valeurs.insert(valeurs.end(), s->Donnees, s->Donnees + kBloc);
+  }
+  std::vector<float> r;
+  for (size_t i = 0; i < valeurs.size(); i += kPas) r.push_back(valeurs[i]);
+  return r;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Oscillator scenes
 
-struct Oscillateur {
-  Oscillateur(float frequence, int64_t nbVoix, int64_t graine, float derive = 0.0f) : fs(frequence) {
-    p.NbVoix = nbVoix;
-    EXPECT_EQ(osc.Init(&p, 0, fs, graine), 0);
+// The drift left at the engine's smoothing and the given amount.
+struct Oscillateur : BancOscillateur {
+  Oscillateur(float frequence, int64_t nbVoix, int64_t graine, float derive = 0.0f)
+      : BancOscillateur(frequence, nbVoix, graine) {
     p.LissageDerive = 2e-6f;
     p.Derive = derive;
     osc.Parametrage(&p, COscillateur::kCodeDerive);
   }
-  void Note(int64_t voix, float frequence, float largeur, int64_t synchro = 0) {
-    p.NumVoix = voix;
-    p.Frequence = frequence;
-    p.LargeurImpulsion = largeur;
-    p.ModeSynchro = synchro;
-    p.SortiesLentes = 0;
-    osc.Parametrage(&p, COscillateur::kCodeNote);
-  }
-  void Etat(int64_t voix, int64_t etat) {
-    p.NumVoix = voix;
-    p.EtatVoix = etat;
-    osc.Parametrage(&p, COscillateur::kCodeEtatVoix);
-  }
-  void Profondeurs(float fm1, float fm2, float fm3, float fm4, float pwm) {
-    p.Profondeur1 = fm1;
-    p.Profondeur2 = fm2;
-    p.Profondeur3 = fm3;
-    p.Profondeur4 = fm4;
-    osc.Parametrage(&p, COscillateur::kCodeProfondeursFm);
-    p.Profondeur1 = pwm;
-    osc.Parametrage(&p, COscillateur::kCodeProfondeurPwm);
-  }
-  // Every waveform output of a voice.
-  std::vector<const BufferAudio*> Branche(int64_t voix) {
-    std::vector<const BufferAudio*> r;
-    for (int64_t type : {COscillateur::kSortieScie, COscillateur::kSortieCarre, COscillateur::kSortieTriangle,
-                         COscillateur::kSortieSinus})
-      r.push_back(osc.GetAdrOutput(type, voix));
-    return r;
-  }
-  float fs;
-  ParamOscillateur p;
-  COscillateur osc;
 };
 
 // Three voices of every waveform, a note change, a voice stopped and restarted.
@@ -140,15 +111,12 @@ std::vector<float> OscillateurFormes(float fs) {
   o.Note(1, 440.5f, 0.3f);
   o.Note(2, 1234.0f, 0.7f);
   for (int64_t v = 0; v < 3; ++v) o.Etat(v, Moteur::kVoixActive);
-  Enregistrement e;
-  for (int64_t b = 0; b < 120; ++b) {
+  return Enregistre(120, sorties, [&](int64_t b) {
     if (b == 50) o.Note(1, 660.0f, 0.6f);
     if (b == 80) o.Etat(2, Moteur::kVoixInactive);
     if (b == 90) o.Etat(2, Moteur::kVoixActive);
     o.osc.Synthese();
-    for (const BufferAudio* s : sorties) e.Ajoute(s);
-  }
-  return e.Eclairci();
+  });
 }
 
 // FM at audio rate on two inputs (one shared by the voices), a pulse-width input at control rate.
@@ -171,13 +139,10 @@ std::vector<float> OscillateurFmAudio() {
   o.Note(1, 500.0f, 0.5f);
   o.Etat(0, Moteur::kVoixActive);
   o.Etat(1, Moteur::kVoixActive);
-  Enregistrement e;
-  for (int64_t b = 0; b < 150; ++b) {
+  return Enregistre(150, sorties, [&](int64_t b) {
     for (Source* s : {&fm1a, &fm1b, &fm2, &pwm}) s->Remplit(b);
     o.osc.Synthese();
-    for (const BufferAudio* s : sorties) e.Ajoute(s);
-  }
-  return e.Eclairci();
+  });
 }
 
 // FM at block rate: a value that moves once per block, and is 0 for a while.
@@ -191,13 +156,10 @@ std::vector<float> OscillateurFmBloc() {
   const auto sorties = o.Branche(0);
   o.Note(0, 300.0f, 0.5f);
   o.Etat(0, Moteur::kVoixActive);
-  Enregistrement e;
-  for (int64_t b = 0; b < 150; ++b) {
+  return Enregistre(150, sorties, [&](int64_t b) {
     fm.Remplit(b);
     o.osc.Synthese();
-    for (const BufferAudio* s : sorties) e.Ajoute(s);
-  }
-  return e.Eclairci();
+  });
 }
 
 // Hard sync in both modes, one slave also under audio-rate FM.
@@ -219,14 +181,11 @@ std::vector<float> OscillateurSynchro() {
   esclaves.Note(1, 90.0f, 0.3f, 2);
   esclaves.Etat(0, Moteur::kVoixActive);
   esclaves.Etat(1, Moteur::kVoixActive);
-  Enregistrement e;
-  for (int64_t b = 0; b < 150; ++b) {
+  return Enregistre(150, sorties, [&](int64_t b) {
     fm.Remplit(b);
     esclaves.osc.Synthese();  // reads the master's previous block, as in the engine's order
     maitre.osc.Synthese();
-    for (const BufferAudio* s : sorties) e.Ajoute(s);
-  }
-  return e.Eclairci();
+  });
 }
 
 // Low-frequency mode: slow and fast cycles, a width change, audio-rate FM on one voice.
@@ -245,14 +204,11 @@ std::vector<float> OscillateurBasseFrequence() {
   o.Note(1, 45.0f, 0.5f);
   o.Etat(0, Moteur::kVoixActive);
   o.Etat(1, Moteur::kVoixActive);
-  Enregistrement e;
-  for (int64_t b = 0; b < 200; ++b) {
+  return Enregistre(200, sorties, [&](int64_t b) {
     if (b == 100) o.Note(0, 7.0f, 0.6f);
     fm.Remplit(b);
     o.osc.Synthese();
-    for (const BufferAudio* s : sorties) e.Ajoute(s);
-  }
-  return e.Eclairci();
+  });
 }
 
 // The drift and the jitter at work, as the engine sets them.
@@ -261,12 +217,9 @@ std::vector<float> OscillateurDerive() {
   const auto sorties = o.Branche(0);
   o.Note(0, 65.0f, 0.5f);
   o.Etat(0, Moteur::kVoixActive);
-  Enregistrement e;
-  for (int64_t b = 0; b < 150; ++b) {
+  return Enregistre(150, sorties, [&](int64_t b) {
     o.osc.Synthese();
-    for (const BufferAudio* s : sorties) e.Ajoute(s);
-  }
-  return e.Eclairci();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,7 +241,7 @@ std::vector<float> RingMod() {
   ring.SetAdrBufferInput(CRingMod::kEntree1, &a1.bloc.descripteur, 1);
   ring.SetAdrBufferInput(CRingMod::kEntree2, &b1.bloc.descripteur, 1);
   ring.SetAdrBufferInput(CRingMod::kEntree1, &a2.bloc.descripteur, 2);
-  const BufferAudio* sorties[3] = {ring.GetAdrOutput(0), ring.GetAdrOutput(1), ring.GetAdrOutput(2)};
+  const std::vector<const BufferAudio*> sorties = {ring.GetAdrOutput(0), ring.GetAdrOutput(1), ring.GetAdrOutput(2)};
   auto etat = [&](int64_t voix, int64_t e) {
     p.NumVoix = voix;
     p.EtatVoix = e;
@@ -302,17 +255,14 @@ std::vector<float> RingMod() {
   };
   for (int64_t v = 0; v < 3; ++v) etat(v, Moteur::kVoixActive);
   niveaux(0.8f, 0.7f, true);
-  Enregistrement e;
-  for (int64_t b = 0; b < 160; ++b) {
+  return Enregistre(160, sorties, [&](int64_t b) {
     if (b == 60) niveaux(0.8f, 0.7f, false);
     if (b == 90) niveaux(1.0f, 1.0f, true);
     if (b == 120) etat(0, Moteur::kVoixInactive);
     if (b == 130) etat(0, Moteur::kVoixActive);
     for (Source* s : {&a0, &b0, &a1, &b1, &a2}) s->Remplit(b);
     ring.GestionRingMod();
-    for (const BufferAudio* s : sorties) e.Ajoute(s);
-  }
-  return e.Eclairci();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,13 +333,10 @@ std::vector<float> FiltreTypes(float fs) {
     sorties.push_back(f.filtre.GetAdrOutput(0, v));
     f.Joue(v, cas[v]);
   }
-  Enregistrement e;
-  for (int64_t b = 0; b < 100; ++b) {
+  return Enregistre(100, sorties, [&](int64_t b) {
     for (auto& s : sources) s->Remplit(b);
     f.filtre.Filtrage();
-    for (const BufferAudio* s : sorties) e.Ajoute(s);
-  }
-  return e.Eclairci();
+  });
 }
 
 // Cutoff modulation at audio rate and at block rate, on the ladder and a second-order low-pass.
@@ -415,13 +362,10 @@ std::vector<float> FiltreFm() {
     sorties.push_back(f.filtre.GetAdrOutput(0, v));
     f.Joue(v, cas[v]);
   }
-  Enregistrement e;
-  for (int64_t b = 0; b < 150; ++b) {
+  return Enregistre(150, sorties, [&](int64_t b) {
     for (Source* s : {&entree, &audio, &lente}) s->Remplit(b);
     f.filtre.Filtrage();
-    for (const BufferAudio* s : sorties) e.Ajoute(s);
-  }
-  return e.Eclairci();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -675,24 +675,32 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
   const double increment = v.increment;
   const float niveau = v.niveauCarre;
   const float pas = v.carreHaut ? v.penteMontee : -v.penteDescente;
+  float valeurPente = v.valeurPente;
+  float phaseSinus = v.phaseSinus;
+  const float incrementSinus = v.incrementSinus;
+  float* const scie = v.scie;
+  float* const carre = v.carre;
+  int64_t* const ligneTops = v.ligneTops;
   int64_t c = m_c;
   for (int64_t i = 0; i < n; ++i) {
     if (generation) {
       tops += m_phases;
       phase -= increment;
-      v.scie[c] += static_cast<float>(phase);
-      v.carre[c] += niveau;
-      v.ligneTops[c] = tops;
+      scie[c] += static_cast<float>(phase);
+      carre[c] += niveau;
+      ligneTops[c] = tops;
     }
     if (pente) {
-      v.valeurPente += pas;
-      v.pente[c] = v.valeurPente;
+      valeurPente += pas;
+      v.pente[c] = valeurPente;
     }
-    if (sinus) AvanceSinus(v, c);
+    if (sinus) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
     c = (c + 1) & m_masque;
   }
   v.phase = phase;
   v.tops = tops;
+  v.valeurPente = valeurPente;
+  v.phaseSinus = phaseSinus;
   m_c = c;
   m_precedente = (c - 1) & m_masque;
   s += n;

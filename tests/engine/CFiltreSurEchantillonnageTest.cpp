@@ -104,11 +104,11 @@ TEST(CFiltreSurEchantillonnage, MatchesTheDirectFormInDoublePrecision) {
   // Interpolator: the input zero-stuffed to the doubled rate, filtered, times 2.
   std::vector<double> bourre(2 * kN, 0.0);
   for (size_t n = 0; n < kN; ++n) bourre[2 * n + 1] = x[n];
-  std::vector<double> interpole(2 * kN, 0.0), decime(kN, 0.0);
+  std::vector<double> interpole(2 * kN, 0.0), decime(kN / 2, 0.0);
   for (size_t m = 0; m < 2 * kN; ++m)
     for (size_t d = 0; d < h.size() && d <= m; ++d) interpole[m] += 2.0 * h[d] * bourre[m - d];
-  // Decimator: the doubled-rate input filtered, every second value kept.
-  for (size_t n = 0; n < kN; ++n)
+  // Decimator: the same values taken as a doubled-rate input, filtered, every second value kept.
+  for (size_t n = 0; n < kN / 2; ++n)
     for (size_t d = 0; d < h.size() && d <= 2 * n + 1; ++d) decime[n] += h[d] * x[2 * n + 1 - d];
   for (int64_t bloc : {1, 7, 44, 64}) {
     SCOPED_TRACE(bloc);
@@ -117,6 +117,7 @@ TEST(CFiltreSurEchantillonnage, MatchesTheDirectFormInDoublePrecision) {
     const std::vector<float> d = Decime(decimateur, x, bloc);
     double pire = 0.0;
     for (size_t m = 0; m < i.size(); ++m) pire = std::max(pire, std::fabs(i[m] - interpole[m]));
+    ASSERT_EQ(d.size(), decime.size());
     for (size_t n = 0; n < d.size(); ++n) pire = std::max(pire, std::fabs(d[n] - decime[n]));
     EXPECT_LT(pire, 1e-6);
   }

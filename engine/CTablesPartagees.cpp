@@ -50,13 +50,10 @@ int64_t CTablesPartagees::Init() {
 }
 
 const CTablesPartagees* CTablesPartagees::Communes() {
-  static const CTablesPartagees* const communes = [] {
-    auto* tables = new (std::nothrow) CTablesPartagees;
-    if (tables && tables->Init() == 0) return tables;
-    delete tables;
-    return static_cast<CTablesPartagees*>(nullptr);
-  }();
-  return communes;
+  // Freed when the program or the plug-in's library is unloaded.
+  static CTablesPartagees communes;
+  static const bool pretes = communes.Init() == 0;
+  return pretes ? &communes : nullptr;
 }
 
 void CTablesPartagees::Fin() {

@@ -33,6 +33,6 @@ struct CTablesPartagees {
   void Fin();
 
   // The process's tables, built on the first call (any thread but the audio thread); null when
-  // their memory could not be had. They live as long as the process.
+  // their memory could not be had. They live until the program or the library ends.
   static const CTablesPartagees* Communes();
 };

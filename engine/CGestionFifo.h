@@ -27,9 +27,9 @@ class CGestionFifo {
     kTronque = 5,
   };
   static constexpr int64_t kCodeModeLecture = 2;
-  // Lines are sized for rates up to this many samples per millisecond; above, reads are kept to
-  // what the line holds.
-  static constexpr double kEchantillonsParMsMax = 192.0;
+  // Lines are sized for rates up to this many samples per millisecond, the highest rate a host
+  // may set; above, reads are kept to what the line holds.
+  static constexpr double kEchantillonsParMsMax = 384.0;
 
   CGestionFifo() = default;
   ~CGestionFifo() { Fin(); }

@@ -23,7 +23,7 @@ void EcritRampe(CGestionFifo& ligne, int n) {
 }
 
 // A 3010 ms line holds 3010 ms at the session's rate: made ready by Reserve for a higher rate and
-// taken over by the rate change, kept when the rate falls, capped at 192 kHz.
+// taken over by the rate change, kept when the rate falls, capped at 384 kHz.
 TEST(CGestionFifo, CapacityFollowsTheHighestRateReserved) {
   struct Etape {
     float fs;
@@ -33,7 +33,8 @@ TEST(CGestionFifo, CapacityFollowsTheHighestRateReserved) {
   const Etape etapes[] = {
       {48000.0f, false, 132741},   // without a reserved line the rate change keeps the length
       {48000.0f, true, 144480},    {96000.0f, true, 288960},  {44100.0f, true, 288960},
-      {192000.0f, true, 577920},   {384000.0f, true, 577920}, {44100.0f, false, 577920},
+      {192000.0f, true, 577920},   {384000.0f, true, 1155840}, {768000.0f, true, 1155840},
+      {44100.0f, false, 1155840},
   };
   CGestionFifo ligne;
   ASSERT_EQ(ligne.Init(44100.0f, 3010.0f), 0);

@@ -47,16 +47,17 @@ constexpr Phase kDecimationPaire = PhaseDe(0, 1.0);
 constexpr Phase kDecimationImpaire = PhaseDe(1, 1.0);
 
 // Sixteen outputs at a time, their sums held in vector registers over all the taps (a GCC and
-// Clang vector extension): on processors with AVX2 a clone of the loop uses four registers for
-// them, elsewhere eight of half the width.
+// Clang vector extension): with AVX2 in four registers, elsewhere in eight of half the width.
 typedef float Huit __attribute__((vector_size(32)));
 constexpr int64_t kGroupe = 16;
 static_assert(CFiltreSurEchantillonnage::kBlocMax % kGroupe == 0);
 
+using FonctionPhases = void (*)(const Phase&, const float*, const Phase&, const float*, float*, float*, int64_t);
+
 // For j < n: a[j] = sum over k of ca[k] * xa[j - k] and b[j] = sum over k of cb[k] * xb[j - k];
-// xa and xb may be read up to the next multiple of kGroupe beyond n.
-__attribute__((target_clones("avx2", "default")))
-void DeuxPhases(const Phase& ca, const float* xa, const Phase& cb, const float* xb, float* a, float* b, int64_t n) {
+// xa and xb may be read up to the next multiple of kGroupe beyond n. Compiled twice, below.
+__attribute__((always_inline)) inline void CorpsDeuxPhases(const Phase& ca, const float* xa, const Phase& cb,
+                                                          const float* xb, float* a, float* b, int64_t n) {
   for (int64_t j0 = 0; j0 < n; j0 += kGroupe) {
     Huit sa0 = {}, sa1 = {}, sb0 = {}, sb1 = {};
     for (int64_t k = 0; k < CFiltreSurEchantillonnage::kTapsParPhase; ++k) {
@@ -82,6 +83,25 @@ void DeuxPhases(const Phase& ca, const float* xa, const Phase& cb, const float* 
     std::copy_n(rb, fin, b + j0);
   }
 }
+
+void DeuxPhasesBase(const Phase& ca, const float* xa, const Phase& cb, const float* xb, float* a, float* b,
+                    int64_t n) {
+  CorpsDeuxPhases(ca, xa, cb, xb, a, b, n);
+}
+
+__attribute__((target("avx2"))) void DeuxPhasesAvx2(const Phase& ca, const float* xa, const Phase& cb,
+                                                    const float* xb, float* a, float* b, int64_t n) {
+  CorpsDeuxPhases(ca, xa, cb, xb, a, b, n);
+}
+
+// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up).
+FonctionPhases ChoisitDeuxPhases() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? DeuxPhasesAvx2 : DeuxPhasesBase;
+}
+
+const FonctionPhases DeuxPhases = ChoisitDeuxPhases();
 
 }  // namespace
 

@@ -43,6 +43,11 @@ int64_t CChorus::Init(const ParamChorus* param) {
   return 0;
 }
 
+int64_t CChorus::Reserve(float fs) {
+  const int64_t gauche = m_ligneGauche.Reserve(fs);
+  return m_ligneDroite.Reserve(fs) != 0 ? 1 : gauche;
+}
+
 void CChorus::ChgtFreq(float fs) {
   m_k = static_cast<float>(1.0 - std::exp(-1.0 / (kConstanteGlissementMs * static_cast<double>(fs) * 0.001)));
   m_ligneGauche.ChgtFreq(fs);

@@ -132,7 +132,8 @@ class CFiltrage {
   void RedemarreSecondOrdre(Voie& voie);
   void FiltreSecondOrdre(Voie& voie, const float* entree, bool fmLente, float* sortie);
   void RetientValeursUtilisees(Voie& voie, float coupure);
-  static double EchantillonSecondOrdre(Voie& voie, const Biquad& k, double x);
+  struct Memoire;
+  static double EchantillonSecondOrdre(Memoire& m, const Biquad& k, double x);
   const BufferAudio* Source(int64_t v, int64_t slot) const;
 
   ContexteFiltre m_contexte;

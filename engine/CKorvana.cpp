@@ -56,7 +56,8 @@ int64_t CKorvana::Init(ParamKorvana* message) {
   m_nbVoixDemande = kNbVoixInitial;
   m_rapportDemiTon = std::pow(2.0, 1.0 / 12.0);
 
-  if (m_tables.Init() != 0 || InitModules() != 0 || InitSortiesMoteur() != 0) {
+  m_tables = CTablesPartagees::Communes();
+  if (!m_tables || InitModules() != 0 || InitSortiesMoteur() != 0) {
     Fin();
     return 1;
   }
@@ -164,7 +165,6 @@ void CKorvana::VariationAnalogique(float quantite) {
 
 void CKorvana::Fin() {
   FinModules();
-  m_tables.Fin();
   for (int64_t type : {kSortieTrigger, kSortieGate, kSortieClavier1, kSortieClavier4, kSortieMolette,
                        kSortieVelocite, kSortiePression, kSortieBend, kSortieExterne, kSortieGauche,
                        kSortieDroite, kSortieMixerGauche, kSortieMixerDroite, kSortiePedale})
@@ -189,6 +189,12 @@ void CKorvana::ChgtFreqEch(float fs) {
   ChgtFreqModules();
   CoefficientsLissage();
   m_seuilVerrou = static_cast<int64_t>(m_fsMs * kSeuilVerrouMs / static_cast<float>(kTailleBloc));
+}
+
+int64_t CKorvana::ReserveFreqEch(float fs) {
+  const float frequence = OutilsModules::FrequenceValide(fs);
+  const int64_t delai = m_delai.Reserve(frequence);
+  return m_chorus.Reserve(frequence) != 0 ? 1 : delai;
 }
 
 void CKorvana::Synthese(float* gauche, float* droite) {

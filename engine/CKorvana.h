@@ -93,6 +93,13 @@ class CKorvana {
   int64_t Init(ParamKorvana* message);
   void Fin();
   void ChgtFreqEch(float fs);
+  // Before the rate message for fs, off the audio thread: the delay's and the chorus's lines made
+  // long enough for fs, to be taken over by the message without allocating. Also frees the lines
+  // that an earlier rate message replaced: called again once the message has been applied, it
+  // frees what that message replaced. Safe while another thread renders; one caller at a time.
+  // 0, or 1 when the memory cannot be had (the lines then keep their length and longer delays
+  // are cut short).
+  int64_t ReserveFreqEch(float fs);
   void Synthese(float* gauche, float* droite);
   void ReStart();
   void PanicReStart();
@@ -280,7 +287,7 @@ class CKorvana {
   int64_t m_nbTenues = 0;
   int64_t m_nbSonnantes = 0;
 
-  CTablesPartagees m_tables;
+  const CTablesPartagees* m_tables = nullptr;
 
   // Modules
   std::array<COscillateur, 3> m_osc;

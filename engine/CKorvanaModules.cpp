@@ -34,13 +34,13 @@ int64_t CKorvana::InitModules() {
 
   m_paramOscillateur = ParamOscillateur{};
   m_paramOscillateur.NbVoix = n;
-  m_paramOscillateur.TableSinus = m_tables.Sinus;
+  m_paramOscillateur.TableSinus = m_tables->Sinus;
   m_paramOscillateur.TailleSinus = CTablesPartagees::kTailleSinus;
-  m_paramOscillateur.TablePuissance10 = m_tables.Exp10;
+  m_paramOscillateur.TablePuissance10 = m_tables->Exp10;
   m_paramOscillateur.TaillePuissance10 = CTablesPartagees::kTailleExp;
   m_paramOscillateur.MinPuissance10 = CTablesPartagees::kExpMin;
   m_paramOscillateur.MaxPuissance10 = CTablesPartagees::kExpMax;
-  m_paramOscillateur.TablePuissance16 = m_tables.Exp16;
+  m_paramOscillateur.TablePuissance16 = m_tables->Exp16;
   m_paramOscillateur.TaillePuissance16 = CTablesPartagees::kTailleExp;
   m_paramOscillateur.MinPuissance16 = CTablesPartagees::kExpMin;
   m_paramOscillateur.MaxPuissance16 = CTablesPartagees::kExpMax;
@@ -54,14 +54,14 @@ int64_t CKorvana::InitModules() {
 
   m_paramFiltre = ParamFiltrage{};
   Tailles(m_paramFiltre, n, kTailleBloc, h);
-  m_paramFiltre.TablePuissance512 = {m_tables.Exp512, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
+  m_paramFiltre.TablePuissance512 = {m_tables->Exp512, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
                                      CTablesPartagees::kExpMax};
-  m_paramFiltre.TablePuissance8 = {m_tables.Exp8, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
+  m_paramFiltre.TablePuissance8 = {m_tables->Exp8, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
                                    CTablesPartagees::kExpMax};
-  m_paramFiltre.TablePuissance10 = {m_tables.Exp10, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
+  m_paramFiltre.TablePuissance10 = {m_tables->Exp10, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
                                     CTablesPartagees::kExpMax};
-  m_paramFiltre.TableTan = {m_tables.Tangente, CTablesPartagees::kTailleTangente, 0.0f, kDemiPi};
-  m_paramFiltre.TableSinus = {m_tables.Sinus, CTablesPartagees::kTailleSinus, 0.0f, kDeuxPi};
+  m_paramFiltre.TableTan = {m_tables->Tangente, CTablesPartagees::kTailleTangente, 0.0f, kDemiPi};
+  m_paramFiltre.TableSinus = {m_tables->Sinus, CTablesPartagees::kTailleSinus, 0.0f, kDeuxPi};
   if (m_filtre.Init(&m_paramFiltre, kModeInitFiltre, fs) != 0) return 1;
 
   m_paramEnveloppes = ParamAdsr{};
@@ -117,7 +117,7 @@ int64_t CKorvana::InitModules() {
   m_paramLfo.NbVoix = n;
   m_paramLfo.TailleBloc = kTailleBloc;
   m_paramLfo.TailleHistorique = h;
-  m_paramLfo.TableSinus = m_tables.Sinus;
+  m_paramLfo.TableSinus = m_tables->Sinus;
   m_paramLfo.TailleSinus = CTablesPartagees::kTailleSinus;
   if (m_lfo.Init(&m_paramLfo, CLfo::kModeInit, fs) != 0) return 1;
 

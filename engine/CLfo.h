@@ -30,7 +30,7 @@ struct ParamLfo {
   float Tempo = 0.0f;          // beats per minute
   int64_t ValeurSynchro = 0;   // n >= 0: n cycles per beat; n < 0: one cycle per |n| beats
   int64_t TailleSinus = 0;     // entries of one period; the table holds one more (equal to the first)
-  float* TableSinus = nullptr;
+  const float* TableSinus = nullptr;
 };
 
 class CLfo {

@@ -64,6 +64,7 @@ class CRingMod {
   };
 
   void Traitement(int64_t v);
+  void HauteQualite(Voix& voix, const float* in1, const float* in2, float* sortie, int64_t n);
   void Eteint(int64_t v);
 
   int64_t m_nbVoix = 1;

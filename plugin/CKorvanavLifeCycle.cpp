@@ -175,7 +175,14 @@ void CKorvanav::setSampleRate(float rate) {
   sampleRate_ = rate;
   ParamKorvana message;
   message.FreqEch = sampleRate_;
-  if (engineReady_) sendEngineMessage(message, kCodeFreqEch);
+  if (engineReady_) {
+    // The delay lines for a higher rate are allocated here, not by the message on the audio
+    // thread; the ones it replaces are freed here too, at once when the message reached the
+    // engine directly, else at the next rate or the close.
+    engine_.ReserveFreqEch(sampleRate_);
+    sendEngineMessage(message, kCodeFreqEch);
+    engine_.ReserveFreqEch(sampleRate_);
+  }
   reconfiguring_ = false;
 }
 

@@ -96,7 +96,11 @@ void CKorvanav::setProgramName(char* name) {
 }
 
 VstIntPtr CKorvanav::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-  if (index == kEditorSelector) return korEditor_ != nullptr && value == kWheelSelector && korEditor_->onWheel(opt) ? 1 : 0;
+  if (index == kEditorSelector) {
+    if (korEditor_ == nullptr || value != kWheelSelector) return 0;
+    korEditor_->hostWillCall();
+    return korEditor_->onWheel(opt) ? 1 : 0;
+  }
   if (index != kPrivateSelector) return 0;
   // The question travels as a float; compared whole so that no host value is ever converted badly.
   const float question = std::trunc(opt);

@@ -27,9 +27,10 @@ struct HandOver {
   int takers = 0;
 };
 
+// Never destroyed: a layer ended at exit still reads it.
 HandOver& handOver() {
-  static HandOver state;
-  return state;
+  static auto* state = new HandOver;
+  return *state;
 }
 
 // JUCE's desktop side, started when something is first shown.
@@ -39,9 +40,10 @@ struct Desktop {
   std::function<void()> setup;
 };
 
+// Never destroyed: JUCE's windows are not deleted at exit, when JUCE may already be gone.
 Desktop& desktop() {
-  static Desktop state;
-  return state;
+  static auto* state = new Desktop;
+  return *state;
 }
 
 void deleteTopLevelWindows() {
@@ -56,7 +58,7 @@ void deleteTopLevelWindows() {
 }
 }  // namespace
 
-GuiLayer::~GuiLayer() { stop(); }
+GuiLayer::~GuiLayer() { finish(false); }
 
 void GuiLayer::start() {
   if (isRunning()) return;
@@ -74,7 +76,9 @@ void GuiLayer::start() {
   handOver().takers = 0;
 }
 
-void GuiLayer::stop() {
+void GuiLayer::stop() { finish(true); }
+
+void GuiLayer::finish(bool shutDownJuce) {
   if (!isRunning()) return;
   {
     std::lock_guard<std::mutex> lock(handOver().mutex);
@@ -98,6 +102,7 @@ void GuiLayer::stop() {
     // before the posting call returns, and must not delete the queue under it.
     std::lock_guard<std::mutex> lock(mutex_);
     stopPosted_ = true;
+    shutDownJuce_ = shutDownJuce;
   }
   changed_.notify_all();
   thread_.join();
@@ -124,6 +129,7 @@ void GuiLayer::run() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return stopPosted_; });
+    if (!shutDownJuce_) return;
   }
   stopDesktop();
   deleteTopLevelWindows();
@@ -166,14 +172,21 @@ void GuiLayer::giveBackMessageThread() {
   layer->changed_.wait(lock, [layer] { return !layer->parked_; });
 }
 
+void GuiLayer::followHostThread() {
+  HandOver& state = handOver();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  if (state.running == nullptr || state.takers == 0 || std::this_thread::get_id() == state.layerThread) return;
+  juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+}
+
 void GuiLayer::runWaitingMessages() {
-  korvana::kit::requireMessageThread("GuiLayer::runWaitingMessages");
+  if (!korvana::kit::onMessageThread("GuiLayer::runWaitingMessages")) return;
   for (int i = 0; i < kMessagesPerIdle && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
   }
 }
 
 void GuiLayer::startDesktop() {
-  korvana::kit::requireMessageThread("GuiLayer::startDesktop");
+  if (!korvana::kit::onMessageThread("GuiLayer::startDesktop")) return;
   Desktop& state = desktop();
   if (state.started) return;
   state.started = true;

@@ -91,7 +91,8 @@ void CKorvanav::getProgramName(char* name) {
 void CKorvanav::setProgramName(char* name) {
   ParamProgramme programme = conversion_.programme();
   std::memset(programme.nom, 0, sizeof programme.nom);
-  copyHostText(programme.nom, std::string_view(name, strnlen(name, kProgrammeNameLength)), kProgrammeNameLength);
+  // The host's text is a program name of the interface's size: nothing beyond it is read.
+  copyHostText(programme.nom, std::string_view(name, strnlen(name, kVstMaxProgNameLen)), kProgrammeNameLength);
   conversion_.replaceProgramme(programme);
 }
 

@@ -248,7 +248,6 @@ VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstI
       editor_->hostWillOpen();
       // One window at a time: a second open without a close takes the first window down.
       if (editorOpen_) editor_->close();
-      editorOpen_ = false;
       editorOpen_ = editor_->open(ptr);
       if (!editorOpen_) editor_->hostDidClose();
       return editorOpen_ ? 1 : 0;

@@ -27,23 +27,24 @@ struct HandOver {
   int takers = 0;
 };
 
-// Never destroyed: a layer ended at exit still reads it.
 HandOver& handOver() {
-  static auto* state = new HandOver;
-  return *state;
+  static HandOver state;
+  return state;
 }
 
 // JUCE's desktop side, started when something is first shown.
 struct Desktop {
+  // A window still here at the process's exit is left to it: JUCE is not shut down then.
+  ~Desktop() { (void)tooltipWindow.release(); }
+
   bool started = false;
   std::unique_ptr<juce::TooltipWindow> tooltipWindow;
   std::function<void()> setup;
 };
 
-// Never destroyed: JUCE's windows are not deleted at exit, when JUCE may already be gone.
 Desktop& desktop() {
-  static auto* state = new Desktop;
-  return *state;
+  static Desktop state;
+  return state;
 }
 
 void deleteTopLevelWindows() {
@@ -57,6 +58,12 @@ void deleteTopLevelWindows() {
   }
 }
 }  // namespace
+
+GuiLayer::GuiLayer() {
+  // Made first, the state a layer's end uses outlives a layer that lives as long as the process.
+  handOver();
+  desktop();
+}
 
 GuiLayer::~GuiLayer() { finish(false); }
 

@@ -27,7 +27,7 @@
 
 class GuiLayer {
  public:
-  GuiLayer() = default;
+  GuiLayer();
   // Ends the loop of a layer still running, without shutting JUCE down (see above).
   ~GuiLayer();
   GuiLayer(const GuiLayer&) = delete;

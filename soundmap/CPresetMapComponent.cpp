@@ -21,7 +21,9 @@ juce::Image loadBackground(const std::string& path) {
   if (!std::filesystem::exists(path, ignored)) return {};
   std::string error;
   juce::Image picture = korvana::kit::PngReader::readFile(path, error);
-  if (!picture.isValid()) std::fprintf(stderr, "korvanav2: map background %s not shown (%s)\n", path.c_str(), error.c_str());
+  if (!picture.isValid()) {
+    std::fprintf(stderr, "korvanav2: map background %s not shown (%s)\n", path.c_str(), error.c_str());
+  }
   return picture;
 }
 

@@ -33,7 +33,8 @@ juce::Image fromResourceFolder(const char* name) {
   std::string error;
   juce::Image image = korvana::kit::PngReader::readFile(path, error);
   if (!image.isValid()) {
-    std::fprintf(stderr, "korvanav2: picture %s cannot be used (%s); the embedded one shows instead\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "korvanav2: picture %s cannot be used (%s); the embedded one shows instead\n", path.c_str(),
+                 error.c_str());
   }
   return image;
 }

@@ -137,9 +137,10 @@ TEST_F(ServicesTest, ProgrammeNamesAreCutToEachSide) {
     std::string stored;
   };
   const std::string full(kVstMaxProgNameLen, 'x');
+  const std::string oneShort(kVstMaxProgNameLen - 1, 'y');
   const Written written[] = {{std::string("Pad", 4), "Pad"},
                              {full, full},
-                             {std::string(kVstMaxProgNameLen - 1, 'y') + '\0', std::string(kVstMaxProgNameLen - 1, 'y')},
+                             {oneShort + '\0', oneShort},
                              {std::string(59, 'z') + '\0', std::string(kVstMaxProgNameLen, 'z')}};
   for (const Written& w : written) {
     std::vector<char> hostText(w.bytes.begin(), w.bytes.end());

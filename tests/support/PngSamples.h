@@ -56,7 +56,9 @@ inline Bytes flipped(Bytes bytes, size_t bit) {
 }
 
 // The first `size` bytes.
-inline Bytes cut(const Bytes& bytes, size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size)); }
+inline Bytes cut(const Bytes& bytes, size_t size) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size));
+}
 
 inline void appendChunk(Bytes& bytes, const char* type, const Bytes& data) {
   const uint32_t length = static_cast<uint32_t>(data.size());
@@ -115,7 +117,8 @@ inline juce::Image read(const std::filesystem::path& path) {
 
 inline void write(const std::filesystem::path& path, const Bytes& bytes) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
 }
 
 // The damaged forms of one small picture that every reader must refuse without harm, by name.

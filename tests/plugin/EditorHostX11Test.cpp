@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -134,20 +135,31 @@ class EditorHostX11 : public ::testing::Test {
 
 // What a host does that exits with the editor open: the module's and the process's static objects
 // go while the editor's window still stands.
+// Any other exit status says what went wrong before the exit, on the error stream.
 [[noreturn]] void exitWithTheEditorOpen(const char* build) {
-  std::unique_ptr<X11Session> x11 = openX11();
-  std::unique_ptr<PluginModule> plugin = load(build);
-  if (x11 == nullptr || plugin == nullptr) std::exit(2);
+  const auto failed = [](int status, const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::exit(status);
+  };
+  std::string error;
+  std::unique_ptr<X11Session> x11 = X11Session::open(error);
+  if (x11 == nullptr) failed(2, error);
+  std::unique_ptr<PluginModule> plugin = PluginModule::load(module(build), error);
+  if (plugin == nullptr) failed(3, error);
   const unsigned long window = x11->createWindow(0, 0, kWidth, kHeight, "exit with the editor open");
-  if (openEditor(*plugin, window) != 1) std::exit(3);
+  if (openEditor(*plugin, window) != 1) failed(4, "the editor did not open");
   const bool shown = waitUntil([&] {
     plugin->dispatch(EffectOpcode::EditIdle);
     return x11->hasViewableChild(window);
   });
-  std::exit(shown ? 0 : 4);
+  if (!shown) failed(5, "the editor's window did not show");
+  std::exit(0);
 }
 
 TEST_F(EditorHostX11, AHostExitsCleanlyWithTheEditorOpen) {
+  // Held between the hosts: the X server resets when its last client leaves, and a host that
+  // connects meanwhile is refused.
+  const std::unique_ptr<X11Session> x11 = openX11();
   for (const char* build : {"Korvanav2.so", "Korvanav2Efx.so"}) {
     SCOPED_TRACE(build);
     EXPECT_EXIT(exitWithTheEditorOpen(build), ::testing::ExitedWithCode(0), "");

@@ -49,6 +49,9 @@ HandOver& handOver() {
 
 // JUCE's desktop side, started when something is first shown.
 struct Desktop {
+  // A window still here at the process's exit is left to it: JUCE is not shut down then.
+  ~Desktop() { (void)tooltipWindow.release(); }
+
   bool started = false;
   std::unique_ptr<juce::TooltipWindow> tooltipWindow;
   std::function<void()> setup;
@@ -71,7 +74,13 @@ void deleteTopLevelWindows() {
 }
 }  // namespace
 
-GuiLayer::~GuiLayer() { stop(); }
+GuiLayer::GuiLayer() {
+  // Made first, the state a layer's end uses outlives a layer that lives as long as the process.
+  handOver();
+  desktop();
+}
+
+GuiLayer::~GuiLayer() { finish(false); }
 
 void GuiLayer::start() {
   if (isRunning()) return;
@@ -90,7 +99,9 @@ void GuiLayer::start() {
   handOver().takers = 0;
 }
 
-void GuiLayer::stop() {
+void GuiLayer::stop() { finish(true); }
+
+void GuiLayer::finish(bool shutDownJuce) {
   if (!isRunning()) return;
   {
     std::lock_guard<std::mutex> lock(handOver().mutex);
@@ -114,6 +125,7 @@ void GuiLayer::stop() {
     // before the posting call returns, and must not delete the queue under it.
     std::lock_guard<std::mutex> lock(mutex_);
     stopPosted_ = true;
+    shutDownJuce_ = shutDownJuce;
   }
   changed_.notify_all();
   thread_.join();
@@ -140,6 +152,7 @@ void GuiLayer::run() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return stopPosted_; });
+    if (!shutDownJuce_) return;
   }
   stopDesktop();
   deleteTopLevelWindows();
@@ -182,14 +195,21 @@ void GuiLayer::giveBackMessageThread() {
   layer->changed_.wait(lock, [layer] { return !layer->parked_; });
 }
 
+void GuiLayer::followHostThread() {
+  HandOver& state = handOver();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  if (state.running == nullptr || state.takers == 0 || std::this_thread::get_id() == state.layerThread) return;
+  juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+}
+
 void GuiLayer::runWaitingMessages() {
-  korvana::kit::requireMessageThread("GuiLayer::runWaitingMessages");
+  if (!korvana::kit::onMessageThread("GuiLayer::runWaitingMessages")) return;
   for (int i = 0; i < kMessagesPerIdle && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
   }
 }
 
 void GuiLayer::startDesktop() {
-  korvana::kit::requireMessageThread("GuiLayer::startDesktop");
+  if (!korvana::kit::onMessageThread("GuiLayer::startDesktop")) return;
   Desktop& state = desktop();
   if (state.started) return;
   state.started = true;

@@ -120,6 +120,8 @@ class AudioEffectX {
   AEffect effect_{};
   HostCallback host_;
   AEffEditor* editor_ = nullptr;
+  // Whether the host opened the editor and has not closed it since.
+  bool editorOpen_ = false;
   float sampleRate_ = 44100.0f;
   VstInt32 blockSize_ = 1024;
   VstInt32 currentProgram_ = 0;

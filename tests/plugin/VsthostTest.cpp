@@ -86,7 +86,8 @@ TEST_F(VsthostTest, InfoShowsWhatEachBuildIs) {
   const Case cases[] = {
       {"Korvanav2.so",
        {"name: Korvanav2\n", "vendor: Ostrand\n", "unique id: KORV", "isSynth", "programs: 1\n", "parameters: 118\n",
-        "inputs: 2\n", "outputs: 2\n", "canDo receiveVstEvents: 1\n", "canDo sendVstEvents: -1\n"},
+        "inputs: 2\n", "outputs: 2\n", "canDo receiveVstEvents: 1\n", "canDo sendVstEvents: -1\n",
+        "canDo midiProgramNames: -1\n"},
        nullptr},
       {"Korvanav2Efx.so",
        {"name: Korvanav2 Efx\n", "vendor: Ostrand\n", "unique id: KOEF", "programs: 1\n", "parameters: 118\n",

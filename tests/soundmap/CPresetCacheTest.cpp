@@ -16,6 +16,7 @@
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/soundmap/DecimalCommaLocale.h"
 #include "tests/soundmap/FakeInstrument.h"
+#include "tests/support/PngSamples.h"
 
 namespace {
 
@@ -218,8 +219,7 @@ TEST_F(CPresetCacheTest, TheBackgroundIsWrittenAsAPngOfTheWholeMap) {
   CPresetCache cache;
   cache.entries() = {entry(1001001, 3, 0.0f, 0.0f, "Lead", "Bank")};
   ASSERT_TRUE(cache.computeBackImage(&instrument));
-  juce::File file((data.path() / "save/mapBackground.png").string());
-  const juce::Image picture = juce::ImageFileFormat::loadFrom(file);
+  const juce::Image picture = PngSamples::read(data.path() / "save/mapBackground.png");
   ASSERT_TRUE(picture.isValid());
   EXPECT_EQ(picture.getWidth(), 1024);
   EXPECT_EQ(picture.getHeight(), 1024);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/soundmap/BrowserFixture.h"
+#include "tests/support/PngSamples.h"
 #include "tools/korvana-soundmap/ComponentPointer.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct CountingSelector : IPresetSelector {
   void selectPreset(const CPresetCacheEntry* entry) override { selected.push_back(entry); }
@@ -242,6 +246,28 @@ TEST_F(CPresetMapComponentTest, ThePopupMenuOffersTheRebuild) {
   EXPECT_EQ(selector.reloads, 0);
   EXPECT_TRUE(instrument.loaded.empty());
   EXPECT_TRUE(ui.takeFailures().empty());
+}
+
+// The picture of the last rebuild under the markers; without one that can be read, the plain
+// ground.
+TEST_F(CPresetMapComponentTest, ABackgroundThatCannotBeReadLeavesThePlainGround) {
+  const auto groundAt = [&](int x, int y) {
+    juce::Image shot(juce::Image::RGB, CPresetMapComponent::kMapSize, CPresetMapComponent::kMapSize, true);
+    juce::Graphics g(shot);
+    map->paint(g);
+    return shot.getPixelAt(x, y);
+  };
+  const fs::path file = data.path() / "save/mapBackground.png";
+  PngSamples::write(file, PngSamples::picture(1024, 1024));
+  makeMap(row(2));
+  EXPECT_TRUE(map->hasBackground());
+  EXPECT_EQ(groundAt(700, 600), juce::Colour(700 % 256, 600 % 256, 90));
+  for (const PngSamples::Damage& damage : PngSamples::damagedPictures()) {
+    PngSamples::write(file, damage.bytes);
+    makeMap(row(2));
+    EXPECT_FALSE(map->hasBackground()) << damage.name;
+    EXPECT_EQ(groundAt(700, 600), juce::Colour(218, 218, 225)) << damage.name;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/DataFolder.h"
 #include "soundmap/SoundMapSupportImpl.h"
 
 class FakeInstrument : public SoundMapSupportImpl {
@@ -72,7 +73,10 @@ class FakeInstrument : public SoundMapSupportImpl {
   int getReserved2() override { return 0; }
   PluginSpecific* getPluginSpecific() const override { return nullptr; }
   std::string getDefPresetCacheFName() const override { return "save/presetCache.dat"; }
-  std::string getDefMapImageFName(bool) const override { return "save/mapBackground.png"; }
+  // The map reads the picture by its absolute path, in the data folder, as the plug-in's does.
+  std::string getDefMapImageFName(bool absolute) const override {
+    return absolute ? (DataFolder::path() / "save/mapBackground.png").string() : "save/mapBackground.png";
+  }
 
   static void set(ParamProgramme& programme, int id, float value) {
     programme.setWord(ParamProgramme::kFirstParameterWord + id, value);

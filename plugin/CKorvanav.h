@@ -312,8 +312,11 @@ class CKorvanav : public AudioEffectX,
   // The parameter sections the sound map walks, in walk order.
   void registerParamSections();
   bool hostVendorIs(std::string_view vendor);
-  // Program change, bank and sub-bank select: a selector set to index / count.
-  bool selectIndex(int selectorId, int64_t index, int64_t count);
+  // Bank and sub-bank select: a selector set to index / count.
+  void selectIndex(int selectorId, int64_t index, int64_t count);
+  // The address the current programme was loaded from: a program change to it, with no load on
+  // its way, changes nothing.
+  void notePlayingSelection();
 
   BuildIdentity identity_;
   CKorvana engine_;
@@ -339,5 +342,6 @@ class CKorvanav : public AudioEffectX,
   PresetNavigation navigation_{*this, conversion_};
   std::optional<BankTransfer> bankTransfer_;  // made once the shared product record exists
   RequestedSelection requestedSelection_;  // what the latest program change asked the loader for
+  RequestedSelection playingSelection_;    // the preset the current programme came from
   PresetLoader presetLoader_{[this] { loadRequestedPreset(); }};
 };

@@ -36,7 +36,13 @@ void CKorvanav::panicRestart() { engineQueue_.panicRestart(); }
 
 void CKorvanav::applyProgramme() {
   setProgram(0);
+  notePlayingSelection();
   updateDisplay();
+}
+
+void CKorvanav::notePlayingSelection() {
+  const Conversion::Selection selection = conversion_.selection();
+  playingSelection_.store({selection.file, selection.subBank, selection.preset});
 }
 
 // The editor rebuilds its menus from its own listener; nothing else of this instance shows lists.

@@ -65,7 +65,7 @@ int64_t CKorvana::Init(ParamKorvana* message) {
   m_entreeReverb.fill(0.0f);
   m_fifoEntree.fill(0.0f);
   m_lectureEntree = 0;
-  m_ecritureEntree = 2 * kTailleBloc;
+  m_ecritureEntree = kLatenceEntree;
   m_entreeAvecDonnees = 0;
   m_tamponGauche.fill(0.0f);
   m_tamponDroite.fill(0.0f);

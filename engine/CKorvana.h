@@ -41,9 +41,13 @@ class CKorvana {
   static constexpr int64_t kToucheMax = 127;
   static constexpr int64_t kVelociteMax = 126;
   static constexpr int64_t kCapaciteEntree = 8192;
+  // How late the external input comes out, in samples, whatever the rate and the host's block:
+  // a block is rendered as soon as the host asks for its first sample, so its input must already
+  // be in the FIFO however the host's blocks fall against the engine's.
+  static constexpr int64_t kLatenceEntree = kTailleBloc;
   // Largest host block to hand to EntreeEchantillons at once: the input FIFO must also hold the
-  // two blocks of latency and what is still unread, so bigger host blocks are fed in pieces, each
-  // piece's output being pulled before the next piece goes in.
+  // latency and what is still unread, so bigger host blocks are fed in pieces, each piece's output
+  // being pulled before the next piece goes in.
   static constexpr int64_t kMorceauEntreeMax = 4096;
   static constexpr float kFreqEchDefaut = 44100.0f;
 

@@ -50,6 +50,10 @@ class CKorvana {
   // being pulled before the next piece goes in.
   static constexpr int64_t kMorceauEntreeMax = 4096;
   static constexpr float kFreqEchDefaut = 44100.0f;
+  static constexpr float kDureeFonduMs = 5.0f;
+  // A block whose every sample stays below this (-80 dBFS) is silent: cutting it is no audible
+  // click, so a restart after it needs no fade.
+  static constexpr float kSeuilSilence = 1e-4f;
 
   // The engine's own output types (GetAdrOutput).
   enum TypeSortieMoteur : int64_t {
@@ -96,6 +100,10 @@ class CKorvana {
   void Synthese(float* gauche, float* droite);
   void ReStart();
   void PanicReStart();
+  // Whether a restart now cuts no sound: true when the last block was silent or the output has
+  // faded out; otherwise the output starts fading out (kDureeFonduMs) and the answer is false
+  // until it is silent. After a fade-out the restart fades the output in again.
+  bool PretPourRedemarrage();
 
   // Messages (CKorvanaParametrage.cpp).
   int64_t Parametrage(ParamKorvana* message, int64_t code);
@@ -194,12 +202,18 @@ class CKorvana {
   void SignauxPartages();
   void EtatsVoix();
   void ReglagesVoix(int64_t voix);
+  // The end of a restart, at the start of the next block: the releases a panic restart queues are
+  // due then, and the whole programme that follows a restart has arrived.
+  void FinRedemarrage();
+  void RedemarreVoix();
+  void SauteAuxCibles();
 
   // CKorvanaModules.cpp: every call into the instrument's modules.
   int64_t InitModules();
   void FinModules();
   void ChgtFreqModules();
   void RedemarreModules();
+  void SauteAuxCiblesModules();
   void ArreteEnveloppes(int64_t voix);
   void NbVoixModules(int64_t nbVoix);
   void InformeModulesVoix(int64_t voix, int64_t etat, bool tous);
@@ -246,8 +260,10 @@ class CKorvana {
   void MixeVoix(int64_t voix);
   void BloqueurContinu();
   void PanEtNiveaux(float* gauche, float* droite);
+  void CiblesPanoramique(float& gauche, float& droite) const;
   void RemplaceSortie(int64_t type, float* sortie);
   void GainGeneral(float* gauche, float* droite);
+  void Fondu(float* gauche, float* droite);
   int64_t Sortie(float* gauche, float* droite, int64_t* nombre, int64_t* encore, bool ajoute);
 
   // Header
@@ -359,6 +375,13 @@ class CKorvana {
   float m_cibleBend = 0.0f, m_bend = 0.0f, m_molette = 0.0f, m_cibleMolette = 0.0f;
   float m_plageBend = 0.0f;
   float m_coefBend = 0.0f, m_coefMolette = 0.0f, m_coefPression = 0.0f, m_coefGains = 0.0f;
+
+  // Fade of the whole output around a restart: gain, its step per sample, its direction (-1 out,
+  // +1 in, 0 none), and the loudest sample of the last block.
+  float m_gainFondu = 1.0f;
+  float m_pasFondu = 0.0f;
+  int m_sensFondu = 0;
+  float m_creteSortie = 0.0f;
   double m_rapportDemiTon = 0.0;
   std::array<float, kNbVoix> m_pression{};
   std::array<float, kNbVoix> m_pressionCible{};
@@ -399,6 +422,10 @@ class CKorvana {
   BufferAudio* m_sortieReverbDroite = nullptr;
 
   int64_t m_redemarrage = 0;
+  // Set by a restart: the next block starts with every voice as after Init and every smoothed
+  // value at its target, so that a preset load (a restart followed by the whole programme) is
+  // heard as a jump, not a glide.
+  bool m_finRedemarrage = false;
 
   std::array<float, 2 * kTailleBloc> m_tamponGauche{};
   std::array<float, 2 * kTailleBloc> m_tamponDroite{};

@@ -40,7 +40,10 @@ class CTracking {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamTracking* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Back to the start of the curve, the output silent.
+  void ReStart();
+  // The next block's output starts at the curve's value instead of gliding to it.
+  void SauteAuxCibles() { m_sauteLissage = true; }
 
   // Takes a whole curve; fewer than two points are refused, more than kPointsMax are cut.
   void SetCourbe(const float* points, int64_t nbPoints);
@@ -86,4 +89,5 @@ class CTracking {
   int64_t m_utilisations = 0;
   std::atomic<bool> m_actif{false};
   bool m_aEffacer = false;
+  bool m_sauteLissage = false;
 };

@@ -306,6 +306,9 @@ class CKorvanav : public AudioEffectX,
   void applyHostTempo();
   void renderPieces(float** inputs, float** outputs, int64_t frames, bool accumulate);
   void pullOutput(float** outputs, int64_t& position, int64_t end, bool accumulate);
+  // Applies what is queued; the notes held for loads served by the start of the block follow once
+  // no batch waits any more.
+  void applyQueuedAndLetGo();
   void dispatchDueNotes(int64_t position);
 
   void sendEngineMessage(const ParamKorvana& message, int64_t code) { engineQueue_.sendMessage(message, code); }
@@ -335,6 +338,7 @@ class CKorvanav : public AudioEffectX,
   float sampleRate_ = kDefaultSampleRate;
   bool engineReady_ = false;
   bool blockInProgress_ = false;
+  uint32_t servedBeforeApply_ = 0;  // the loads served when this block began
   double lastHostTempo_ = kDefaultHostTempo;
   std::atomic<bool> reconfiguring_{false};
   std::atomic<bool> midiActivity_{false};

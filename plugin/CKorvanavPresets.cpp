@@ -112,6 +112,7 @@ void CKorvanav::loadRequestedPreset() {
 
 void CKorvanav::finishRequestedLoadsOffline() {
   if (!presetLoader_.outstanding() || getCurrentProcessLevel() != kVstProcessLevelOffline) return;
-  presetLoader_.waitUntilServed([this] { engineQueue_.applyQueued(); });
+  // No block is rendered while waiting: a batch the loader waits on cannot wait for a fade.
+  presetLoader_.waitUntilServed([this] { engineQueue_.applyQueued(EngineQueue::FadeWait::UnlessAwaited); });
   engineQueue_.applyQueued();
 }

@@ -31,8 +31,15 @@ void EngineQueue::audioStopped() {
   applyBatchIfNoBlockRuns();
 }
 
-void EngineQueue::applyQueued() {
-  if (batchReady_.load(std::memory_order_acquire)) applyBatch();
+void EngineQueue::applyQueued(FadeWait wait) {
+  if (batchReady_.load(std::memory_order_acquire)) {
+    const bool mayWait = wait == FadeWait::Allowed || (wait == FadeWait::UnlessAwaited && !batchAwaited_.load());
+    if (mayWait && batch_.Redemarre() && !engine_.PretPourRedemarrage()) {
+      commands_.Applique(engine_, batchQueueMark_);
+      return;
+    }
+    applyBatch();
+  }
   commands_.Applique(engine_);
   if (panicRequested_.exchange(false)) engine_.PanicReStart();
 }
@@ -75,9 +82,11 @@ void EngineQueue::handOverBatch() {
 }
 
 void EngineQueue::waitForBatchTaken() {
+  batchAwaited_.store(true);
   while (batchReady_.load(std::memory_order_acquire)) {
     if (!applyBatchIfNoBlockRuns()) std::this_thread::sleep_for(kBatchTakenPoll);
   }
+  batchAwaited_.store(false);
 }
 
 bool EngineQueue::applyBatchIfNoBlockRuns() {

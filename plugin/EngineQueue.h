@@ -29,8 +29,16 @@ class EngineQueue : public EngineAccess {
   bool claimForAudio();
   // Audio thread, at the end of each host call that claimed the engine.
   void releaseFromAudio();
-  // Audio thread, between blocks, with the engine claimed: everything queued reaches the engine.
-  void applyQueued();
+  // When a batch that restarts the engine (a preset or chunk load) may cut what sounds: only once
+  // the output has faded out, the blocks in between rendering the fade (Allowed); the same, but
+  // at once when a thread waits for it to be taken, for a caller that renders no block while it
+  // waits (UnlessAwaited); at once (Never), when the blocks are silent anyway.
+  enum class FadeWait { Allowed, UnlessAwaited, Never };
+  // Audio thread, between blocks, with the engine claimed: everything queued reaches the engine,
+  // but a batch that waits for the output to fade out, and what was queued after it.
+  void applyQueued(FadeWait wait = FadeWait::Allowed);
+  // Whether a batch has been handed over and has not reached the engine yet.
+  bool batchWaiting() const { return batchReady_.load(std::memory_order_acquire); }
   // Processing stops (suspend): other threads may reach the engine directly again, and a batch
   // still in the air reaches it now.
   void audioStopped();
@@ -93,5 +101,6 @@ class EngineQueue : public EngineAccess {
   std::atomic<std::thread::id> batchThread_{};
   int batchDepth_ = 0;                 // the owner's
   std::atomic<bool> batchReady_{false};  // set when handed over, cleared once applied
+  std::atomic<bool> batchAwaited_{false};  // a thread waits for the batch in the air to be taken
   uint64_t batchQueueMark_ = 0;        // the queue's position when the batch was handed over
 };

@@ -72,7 +72,7 @@ const FactoryPreset kFactoryPresets[] = {
     {"Leads", "Square_Lead", Kind::Pitched, 0},
     {"Leads", "Sync_Lead", Kind::Pitched, 0},
     {"Leads", "Whistle_Lead", Kind::Pitched, 12},
-    {"Pads", "Analog_Pad", Kind::Pitched, 0},
+    {"Pads", "Analog_Pad", Kind::Pitched, -12},
     {"Pads", "Choir_Pad", Kind::Pitched, 0},
     {"Pads", "Glass_Pad", Kind::Pitched, 0},
     {"Pads", "Sweep_Pad", Kind::Pitched, 0},

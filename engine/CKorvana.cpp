@@ -98,7 +98,6 @@ int64_t CKorvana::Init(ParamKorvana* message) {
   m_phaseTon = 0.0f;
   m_gainEntree = 1.0f;
   m_activiteExterne.store(0, std::memory_order_relaxed);
-  for (std::atomic<bool>& touche : m_toucheEnfoncee) touche.store(false, std::memory_order_relaxed);
   m_retourReverbGauche = m_retourReverbDroite = 0.0f;
   m_sortieReverbGauche = m_sortieReverbDroite = nullptr;
   m_pedale = 0;
@@ -119,12 +118,7 @@ int64_t CKorvana::Init(ParamKorvana* message) {
 
 void CKorvana::InitVoix() {
   m_etatVoix.fill(Moteur::kVoixInactive);
-  m_toucheVoix.fill(-1);
-  m_toucheGlissee.fill(kToucheGlisseeInitiale);
-  m_etatGate.fill(0);
-  m_velociteVoix.fill(0.0f);
-  m_pression.fill(0.0f);
-  m_pressionCible.fill(0.0f);
+  InitTouchesVoix();
   m_gainMixer1.fill(0.0f);
   m_gainMixer2.fill(0.0f);
   for (ReglageOscillateur& osc : m_oscillateurs) osc = {kLargeurInitiale, 0, kFacteurOscillateurInitial, 0};
@@ -139,10 +133,24 @@ void CKorvana::InitNotes() {
   m_lectureNotes = m_ecritureNotes = 0;
   m_anneauTouches.fill(-1);
   m_anneauVelocites.fill(0);
-  m_toutRelacherEnAttente = false;
-  m_relachementsEnAttente.fill(false);
   m_seuilVerrou = static_cast<int64_t>(m_fsMs * kSeuilVerrouMs / static_cast<float>(kTailleBloc));
   m_modeAllocation = 1;
+  InitAllocation();
+}
+
+void CKorvana::InitTouchesVoix() {
+  m_toucheVoix.fill(-1);
+  m_toucheGlissee.fill(kToucheGlisseeInitiale);
+  m_etatGate.fill(0);
+  m_velociteVoix.fill(0.0f);
+  m_pression.fill(0.0f);
+  m_pressionCible.fill(0.0f);
+  for (std::atomic<bool>& touche : m_toucheEnfoncee) touche.store(false, std::memory_order_relaxed);
+}
+
+void CKorvana::InitAllocation() {
+  m_toutRelacherEnAttente = false;
+  m_relachementsEnAttente.fill(false);
   m_derniereVoix = 0;
   m_tenues.fill(-1);
   m_nbTenues = m_nbSonnantes = 0;
@@ -338,20 +346,8 @@ void CKorvana::RedemarreVoix() {
     m_etatVoix[v] = Moteur::kVoixInactive;
     InformeModulesVoix(v, Moteur::kVoixInactive, true);
   }
-  m_toucheVoix.fill(-1);
-  m_toucheGlissee.fill(kToucheGlisseeInitiale);
-  m_etatGate.fill(0);
-  m_velociteVoix.fill(0.0f);
-  m_pression.fill(0.0f);
-  m_pressionCible.fill(0.0f);
-  for (std::atomic<bool>& touche : m_toucheEnfoncee) touche.store(false, std::memory_order_relaxed);
-  m_toutRelacherEnAttente = false;
-  m_relachementsEnAttente.fill(false);
-  m_derniereVoix = 0;
-  m_tenues.fill(-1);
-  m_nbTenues = m_nbSonnantes = 0;
-  m_blocsDepuisVerrou = m_seuilVerrou + 1;
-  m_toucheVerrouillee = kToucheVerrouInitiale;
+  InitTouchesVoix();
+  InitAllocation();
 }
 
 void CKorvana::SauteAuxCibles() {

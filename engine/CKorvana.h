@@ -196,6 +196,9 @@ class CKorvana {
   // CKorvana.cpp
   void InitVoix();
   void InitNotes();
+  // Keys, gates, velocities and pressures of every voice; held keys and allocation.
+  void InitTouchesVoix();
+  void InitAllocation();
   void VariationAnalogique(float quantite);
   void CoefficientsLissage();
   void DrainNotes();

@@ -50,6 +50,7 @@ class CKorvana {
   // being pulled before the next piece goes in.
   static constexpr int64_t kMorceauEntreeMax = 4096;
   static constexpr float kFreqEchDefaut = 44100.0f;
+  // Length of the fade a restart makes when it would cut a sounding output (out, then in).
   static constexpr float kDureeFonduMs = 5.0f;
   // A block whose every sample stays below this (-80 dBFS) is silent: cutting it is no audible
   // click, so a restart after it needs no fade.
@@ -378,13 +379,6 @@ class CKorvana {
   float m_cibleBend = 0.0f, m_bend = 0.0f, m_molette = 0.0f, m_cibleMolette = 0.0f;
   float m_plageBend = 0.0f;
   float m_coefBend = 0.0f, m_coefMolette = 0.0f, m_coefPression = 0.0f, m_coefGains = 0.0f;
-
-  // Fade of the whole output around a restart: gain, its step per sample, its direction (-1 out,
-  // +1 in, 0 none), and the loudest sample of the last block.
-  float m_gainFondu = 1.0f;
-  float m_pasFondu = 0.0f;
-  int m_sensFondu = 0;
-  float m_creteSortie = 0.0f;
   double m_rapportDemiTon = 0.0;
   std::array<float, kNbVoix> m_pression{};
   std::array<float, kNbVoix> m_pressionCible{};
@@ -429,6 +423,12 @@ class CKorvana {
   // value at its target, so that a preset load (a restart followed by the whole programme) is
   // heard as a jump, not a glide.
   bool m_finRedemarrage = false;
+  // Fade of the whole output around a restart: gain, its step per sample, its direction (-1 out,
+  // +1 in, 0 none), and the loudest sample of the last block.
+  float m_gainFondu = 1.0f;
+  float m_pasFondu = 0.0f;
+  int m_sensFondu = 0;
+  float m_creteSortie = 0.0f;
 
   std::array<float, 2 * kTailleBloc> m_tamponGauche{};
   std::array<float, 2 * kTailleBloc> m_tamponDroite{};

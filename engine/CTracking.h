@@ -42,8 +42,9 @@ class CTracking {
   void Fin();
   // Back to the start of the curve, the output silent.
   void ReStart();
-  // The next block's output starts at the curve's value instead of gliding to it.
-  void SauteAuxCibles() { m_sauteLissage = true; }
+  // The next block's output starts at the curve's value instead of gliding to it (a tracker not
+  // in use has nothing to glide).
+  void SauteAuxCibles() { m_sauteLissage = OnOff() != 0; }
 
   // Takes a whole curve; fewer than two points are refused, more than kPointsMax are cut.
   void SetCourbe(const float* points, int64_t nbPoints);

@@ -104,9 +104,11 @@ class CKorvanav : public AudioEffectX,
   VstInt32 getCurrentMidiProgram(VstInt32, void*) override { return -1; }
 
   PluginSpecific* getPluginSpecific() const override;
-  // Whether a preset load a program change asked for has not reached the engine yet: the loader
-  // still reads it, or what it sends waits for the output to fade out.
-  bool presetLoadOutstanding() const { return presetLoader_.outstanding() || engineQueue_.batchWaiting(); }
+  // Whether a preset load a program change asked for has not been carried out yet.
+  bool presetLoadOutstanding() const { return presetLoader_.outstanding(); }
+  // Whether a whole programme handed to the engine (a load's) has not reached it yet: the audio
+  // blocks apply it, after the fade when it cuts a sounding output.
+  bool programmeWaitsForEngine() const { return engineQueue_.batchWaiting(); }
 
   // Patch text, preset navigation, bank import and export (CKorvanavPresets.cpp).
   // The process-wide preset tree: created by the first live instance, deleted by the last.

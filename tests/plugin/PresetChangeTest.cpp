@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "plugin/ConversionUnites.h"
-#include "plugin/Parametres.h"
 #include "presets/BankInstaller.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin/CKorvanavTestHost.h"
@@ -37,7 +35,6 @@ constexpr double kSampleRate = 44100.0;
 constexpr int64_t kEngineAlignedBlock = 10 * CKorvana::kTailleBloc;
 
 int64_t frames(double seconds) { return static_cast<int64_t>(seconds * kSampleRate); }
-
 
 // One preset of the installed bank, by its place and its names.
 struct Address {

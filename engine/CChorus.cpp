@@ -92,6 +92,16 @@ void CChorus::Traitement(const float* in, float* outL, float* outR, int64_t n) {
 void CChorus::ReStart() {
   m_ligneGauche.ReInitFifo();
   m_ligneDroite.ReInitFifo();
+  m_balayeur.ReStart();
+  m_ecarteur.ReStart();
+  m_balayage = 0.0f;
+  m_retardBaseGauche = m_retardBaseDroit = 0.0f;
+}
+
+void CChorus::SauteAuxCibles() {
+  m_melange = m_melangeCible;
+  m_exposant = m_exposantCible;
+  m_profondeur = m_profondeurCible;
 }
 
 void CChorus::Fin() {

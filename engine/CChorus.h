@@ -32,7 +32,10 @@ class CChorus {
   void ChgtFreq(float fs);
   int64_t Parametrage(const ParamChorus* param, int64_t code);
   void Traitement(const float* in, float* outL, float* outR, int64_t n);
+  // Silences the lines and starts both sweeps over.
   void ReStart();
+  // Wet level, depth and sweep curve take their targets at once (a preset load is no glide).
+  void SauteAuxCibles();
   void Fin();
   void AllocationFifo() {}
   void LiberationFifo() {}

@@ -110,6 +110,14 @@ void CDelai::ReStart() {
   m_ligneDroite.ReInitFifo();
 }
 
+void CDelai::SauteAuxCibles() {
+  m_melange = m_melangeCible;
+  m_retourGauche = m_retourGaucheCible;
+  m_retourDroit = m_retourDroitCible;
+  m_tempsGauche = m_tempsGaucheCible;
+  m_tempsDroit = m_tempsDroitCible;
+}
+
 void CDelai::Fin() {
   m_ligneGauche.Fin();
   m_ligneDroite.Fin();

@@ -35,6 +35,8 @@ class CDelai {
   void TraitementMono(const float* in, float* outL, float* outR, int64_t n);
   void TraitementStereo(const float* inL, const float* inR, float* outL, float* outR, int64_t n);
   void ReStart();
+  // Gains and times take their targets at once: after a preset load the echoes are in tune.
+  void SauteAuxCibles();
   void Fin();
   void AllocationFifo() {}
   void LiberationFifo() {}

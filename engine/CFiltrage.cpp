@@ -55,7 +55,6 @@ CFiltrage::Famille CFiltrage::FamilleDuType(int64_t type) {
 int64_t CFiltrage::Init(ParamFiltrage* param, int64_t /*mode*/, float fs) {
   Fin();
   m_contexte.FixeFrequence(OutilsModules::FrequenceValide(fs));
-  m_contexte.chaos = kChaosInitial;
   m_nbVoix = OutilsModules::NbVoixValide(param->NbVoix);
   m_tailleBloc = param->TailleBloc;
   // The lookahead is taken from inside the block, so a block must be longer than it.
@@ -76,18 +75,34 @@ int64_t CFiltrage::Init(ParamFiltrage* param, int64_t /*mode*/, float fs) {
     Fin();
     return 1;
   }
-  m_fmNonNul = false;
   std::fill(std::begin(m_niveauxAudio), std::end(m_niveauxAudio), 0.0f);
   std::fill(std::begin(m_niveauxFm), std::end(m_niveauxFm), 0.0f);
-  m_derive = 0.0f;
   m_lissageDerive = kLissageDeriveInitial;
   m_profondeurDerive = kProfondeurDeriveInitiale;
   for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) {
     m_voies[v] = Voie{};
-    InitVoie(m_voies[v]);
     m_voies[v].entree = m_entrees + v * longueurEntree;
   }
+  ReStart();
   return 0;
+}
+
+void CFiltrage::ReStart() {
+  if (!m_entrees) return;
+  m_contexte.chaos = kChaosInitial;
+  m_derive = 0.0f;
+  std::fill_n(m_fm, m_tailleBloc, 0.0f);
+  m_fmNonNul = false;
+  for (Voie& voie : m_voies) {
+    const Voie cables = voie;
+    voie = Voie{};
+    InitVoie(voie);
+    voie.etat = cables.etat;
+    voie.entree = cables.entree;
+    std::copy(std::begin(cables.sources), std::end(cables.sources), voie.sources);
+    std::fill_n(voie.entree, kAvance + m_tailleBloc, 0.0f);
+  }
+  m_sortie.EffaceTout();
 }
 
 void CFiltrage::InitVoie(Voie& voie) {

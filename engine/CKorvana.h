@@ -41,15 +41,24 @@ class CKorvana {
   static constexpr int64_t kToucheMax = 127;
   static constexpr int64_t kVelociteMax = 126;
   static constexpr int64_t kCapaciteEntree = 8192;
+  // How late the external input comes out, in samples, whatever the rate and the host's block:
+  // a block is rendered as soon as the host asks for its first sample, so its input must already
+  // be in the FIFO however the host's blocks fall against the engine's.
+  static constexpr int64_t kLatenceEntree = kTailleBloc;
   // Largest host block to hand to EntreeEchantillons at once: the input FIFO must also hold the
-  // two blocks of latency and what is still unread, so bigger host blocks are fed in pieces, each
-  // piece's output being pulled before the next piece goes in.
+  // latency and what is still unread, so bigger host blocks are fed in pieces, each piece's output
+  // being pulled before the next piece goes in.
   static constexpr int64_t kMorceauEntreeMax = 4096;
   static constexpr float kFreqEchDefaut = 44100.0f;
   // The sample rates the engine renders at: below the lowest its modules leave the ranges they
   // are built for; at the highest the delay lines still hold half their longest delay.
   static constexpr float kFreqEchMin = 8000.0f;
   static constexpr float kFreqEchMax = 384000.0f;
+  // Length of the fade a restart makes when it would cut a sounding output (out, then in).
+  static constexpr float kDureeFonduMs = 5.0f;
+  // A block whose every sample stays below this (-80 dBFS) is silent: cutting it is no audible
+  // click, so a restart after it needs no fade.
+  static constexpr float kSeuilSilence = 1e-4f;
 
   // The engine's own output types (GetAdrOutput).
   enum TypeSortieMoteur : int64_t {
@@ -103,6 +112,10 @@ class CKorvana {
   void Synthese(float* gauche, float* droite);
   void ReStart();
   void PanicReStart();
+  // Whether a restart now cuts no sound: true when the last block was silent or the output has
+  // faded out; otherwise the output starts fading out (kDureeFonduMs) and the answer is false
+  // until it is silent. After a fade-out the restart fades the output in again.
+  bool PretPourRedemarrage();
 
   // Messages (CKorvanaParametrage.cpp).
   int64_t Parametrage(ParamKorvana* message, int64_t code);
@@ -195,18 +208,27 @@ class CKorvana {
   // CKorvana.cpp
   void InitVoix();
   void InitNotes();
+  // Keys, gates, velocities and pressures of every voice; held keys and allocation.
+  void InitTouchesVoix();
+  void InitAllocation();
   void VariationAnalogique(float quantite);
   void CoefficientsLissage();
   void DrainNotes();
   void SignauxPartages();
   void EtatsVoix();
   void ReglagesVoix(int64_t voix);
+  // The end of a restart, at the start of the next block: the releases a panic restart queues are
+  // due then, and the whole programme that follows a restart has arrived.
+  void FinRedemarrage();
+  void RedemarreVoix();
+  void SauteAuxCibles();
 
   // CKorvanaModules.cpp: every call into the instrument's modules.
   int64_t InitModules();
   void FinModules();
   void ChgtFreqModules();
   void RedemarreModules();
+  void SauteAuxCiblesModules();
   void ArreteEnveloppes(int64_t voix);
   void NbVoixModules(int64_t nbVoix);
   void InformeModulesVoix(int64_t voix, int64_t etat, bool tous);
@@ -253,8 +275,10 @@ class CKorvana {
   void MixeVoix(int64_t voix);
   void BloqueurContinu();
   void PanEtNiveaux(float* gauche, float* droite);
+  void CiblesPanoramique(float& gauche, float& droite) const;
   void RemplaceSortie(int64_t type, float* sortie);
   void GainGeneral(float* gauche, float* droite);
+  void Fondu(float* gauche, float* droite);
   int64_t Sortie(float* gauche, float* droite, int64_t* nombre, int64_t* encore, bool ajoute);
 
   // Header
@@ -406,6 +430,16 @@ class CKorvana {
   BufferAudio* m_sortieReverbDroite = nullptr;
 
   int64_t m_redemarrage = 0;
+  // Set by a restart: the next block starts with every voice as after Init and every smoothed
+  // value at its target, so that a preset load (a restart followed by the whole programme) is
+  // heard as a jump, not a glide.
+  bool m_finRedemarrage = false;
+  // Fade of the whole output around a restart: gain, its step per sample, its direction (-1 out,
+  // +1 in, 0 none), and the loudest sample of the last block.
+  float m_gainFondu = 1.0f;
+  float m_pasFondu = 0.0f;
+  int m_sensFondu = 0;
+  float m_creteSortie = 0.0f;
 
   std::array<float, 2 * kTailleBloc> m_tamponGauche{};
   std::array<float, 2 * kTailleBloc> m_tamponDroite{};

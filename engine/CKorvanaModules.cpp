@@ -175,8 +175,31 @@ void CKorvana::ArreteEnveloppes(int64_t voix) {
 
 void CKorvana::RedemarreModules() {
   for (int64_t v = 0; v < kNbVoix; ++v) ArreteEnveloppes(v);
+  m_adsr.ReStart();
+  m_ar.ReStart();
+  for (COscillateur& osc : m_osc) osc.ReStart();
+  m_filtre.ReStart();
+  m_vca.ReStart();
+  m_processeurs.ReStart();
+  m_bruit.ReStart();
+  m_ringMod.ReStart();
+  m_echantillonneur.ReStart();
+  m_commutateur.ReStart();
+  for (CTracking& tracker : m_tracking) tracker.ReStart();
+  m_suiveur.ReStart();
+  m_lfo.ReStart();
+  m_sequenceur.ReStart();
   m_chorus.ReStart();
   m_delai.ReStart();
+  m_diffusion.ReStart();
+}
+
+void CKorvana::SauteAuxCiblesModules() {
+  m_processeurs.SauteAuxCibles();
+  m_echantillonneur.SauteAuxCibles();
+  for (CTracking& tracker : m_tracking) tracker.SauteAuxCibles();
+  m_chorus.SauteAuxCibles();
+  m_delai.SauteAuxCibles();
 }
 
 void CKorvana::NbVoixModules(int64_t nbVoix) {

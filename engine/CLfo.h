@@ -58,7 +58,8 @@ class CLfo {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamLfo* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Back to the start of the cycle, every vibrato to fade in anew, the outputs silent.
+  void ReStart();
 
   int64_t OnOff() const;
   // The lamp flag, cleared by the read; safe from any thread.

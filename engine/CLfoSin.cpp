@@ -57,6 +57,11 @@ void CLfoSin::ChgtFreq(float fs) {
   m_secondesParAppel = static_cast<float>(m_echParAppel) / OutilsModules::FrequenceValide(fs);
 }
 
+void CLfoSin::ReStart() {
+  m_phase = 0.0f;
+  m_derniereSortie = 0.0f;
+}
+
 void CLfoSin::Fin() {
   m_sinus = nullptr;
   m_exp = nullptr;

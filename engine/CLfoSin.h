@@ -28,6 +28,8 @@ class CLfoSin {
   int64_t Parametrage(const ParamLfoSin* param, int64_t code);
   void ChgtFreq(float fs);
   void Fin();
+  // Back to the start of the cycle, as after Init.
+  void ReStart();
 
   // The next sine value.
   float GestionLfo();

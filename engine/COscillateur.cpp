@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <numbers>
 #include <utility>
@@ -111,21 +112,49 @@ int64_t COscillateur::Init(ParamOscillateur* p, int64_t mode, float fs, int64_t 
     Fin();
     return 1;
   }
-  m_posLecture = 0;
   for (float& profondeur : m_profondeursFm) profondeur = 1.0f;
   m_profondeurPwm = 1.0f;
-  const float n = static_cast<float>(numeroGraine);
-  m_chaosPhase = static_cast<double>(kGrainePhase * n);
-  m_chaosGigue = static_cast<double>(kGraineGigue * n);
-  m_chaosDerive = static_cast<double>(kGraineDerive * n);
+  m_graine = numeroGraine;
   m_lissageDerive = kLissageDeriveInitial;
   m_derive = 1.0f;
-  m_bruitDerive = 0.0f;
   m_basseFrequence = false;
   m_nbConnexions = 0;
   m_actif = false;
   m_effaceUneFois = false;
+  ReStart();
   return 0;
+}
+
+void COscillateur::ReStart() {
+  if (!m_lignes) return;
+  m_posLecture = 0;
+  const float graine = static_cast<float>(m_graine);
+  m_chaosPhase = static_cast<double>(kGrainePhase * graine);
+  m_chaosGigue = static_cast<double>(kGraineGigue * graine);
+  m_chaosDerive = static_cast<double>(kGraineDerive * graine);
+  m_bruitDerive = 0.0f;
+  std::fill_n(m_tamponModulation, m_historique + kBloc, 0.0f);
+  m_modulationRemplie = false;
+  m_valeurPwm = 0.0f;
+  for (int64_t n = 0; n < Moteur::kNbVoixMax; ++n) {
+    Voix& v = m_voix[n];
+    const Voix cables = v;
+    v = Voix{};
+    v.etat = cables.etat;
+    std::copy(std::begin(cables.entrees), std::end(cables.entrees), v.entrees);
+    std::copy(std::begin(cables.utilisations), std::end(cables.utilisations), v.utilisations);
+    v.nbConnexions = cables.nbConnexions;
+    v.scie = cables.scie;
+    v.carre = cables.carre;
+    v.pente = cables.pente;
+    v.sinus = cables.sinus;
+    v.ligneTops = cables.ligneTops;
+    EffaceVoix(v, n);
+    DefinitBesoins(v);
+    BufferAudio& synchro = m_sorties[kSynchro].Descripteur(n);
+    synchro.FrequenceSync = kFrequenceSynchroInitiale;
+    synchro.PeriodeSync = 1.0f / kFrequenceSynchroInitiale;
+  }
 }
 
 void COscillateur::ChoisitTable(float fs) {
@@ -203,11 +232,6 @@ int64_t COscillateur::AlloueVoix() {
     v.pente = base + 2 * m_tailleLigne;
     v.sinus = base + 3 * m_tailleLigne;
     v.ligneTops = m_lignesTops + n * m_tailleLigne;
-    std::fill_n(v.ligneTops, m_tailleLigne, kTopsAbsents);
-    RemplitSynchro(n);
-    BufferAudio& synchro = m_sorties[kSynchro].Descripteur(n);
-    synchro.FrequenceSync = kFrequenceSynchroInitiale;
-    synchro.PeriodeSync = 1.0f / kFrequenceSynchroInitiale;
   }
   return 0;
 }

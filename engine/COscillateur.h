@@ -77,7 +77,10 @@ class COscillateur {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamOscillateur* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Every voice as after Init (the next note draws its start phase again from the first), the
+  // drift and the random sequences back at their seeds, the outputs silent; settings and cables
+  // stay.
+  void ReStart();
 
   BufferAudio* GetAdrOutput(int64_t type, int64_t voix);
   void LibereAdrOutput(int64_t type, int64_t voix);
@@ -289,6 +292,7 @@ class COscillateur {
   float m_valeurPwm = 0.0f;
 
   bool m_basseFrequence = false;
+  int64_t m_graine = 1;  // which of the random sequences this oscillator draws from
   float m_lissageDerive = 0.0f;
   float m_derive = 0.0f;
   float m_bruitDerive = 0.0f;

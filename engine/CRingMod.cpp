@@ -36,6 +36,16 @@ void CRingMod::Fin() {
   }
 }
 
+void CRingMod::ReStart() {
+  for (Voix& voix : m_voix) {
+    voix.interpolateur1.Efface();
+    voix.interpolateur2.Efface();
+    voix.decimateur.Efface();
+    voix.aTourne = false;
+  }
+  m_sortie.EffaceTout();
+}
+
 int64_t CRingMod::Parametrage(ParamRingMod* p, int64_t code) {
   if (!p) return 0;
   switch (code) {

@@ -40,7 +40,8 @@ class CRingMod {
   void ChgtFreq(float) {}
   int64_t Parametrage(ParamRingMod* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Outputs and oversampling filters silent.
+  void ReStart();
 
   int64_t OnOff() const { return m_sortie.EnUsage() ? 1 : 0; }
   BufferAudio* GetAdrOutput(int64_t voix) { return m_sortie.Acquiert(voix); }

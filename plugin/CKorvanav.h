@@ -106,6 +106,9 @@ class CKorvanav : public AudioEffectX,
   PluginSpecific* getPluginSpecific() const override;
   // Whether a preset load a program change asked for has not been carried out yet.
   bool presetLoadOutstanding() const { return presetLoader_.outstanding(); }
+  // Whether a whole programme handed to the engine (a load's) has not reached it yet: the audio
+  // blocks apply it, after the fade when it cuts a sounding output.
+  bool programmeWaitsForEngine() const { return engineQueue_.batchWaiting(); }
 
   // Patch text, preset navigation, bank import and export (CKorvanavPresets.cpp).
   // The process-wide preset tree: created by the first live instance, deleted by the last.
@@ -313,14 +316,20 @@ class CKorvanav : public AudioEffectX,
   void applyHostTempo();
   void renderPieces(float** inputs, float** outputs, int64_t frames, bool accumulate);
   void pullOutput(float** outputs, int64_t& position, int64_t end, bool accumulate);
+  // Applies what is queued; the notes held for loads served by the start of the block follow once
+  // no batch waits any more.
+  void applyQueuedAndLetGo();
   void dispatchDueNotes(int64_t position);
 
   void sendEngineMessage(const ParamKorvana& message, int64_t code) { engineQueue_.sendMessage(message, code); }
   // The parameter sections the sound map walks, in walk order.
   void registerParamSections();
   bool hostVendorIs(std::string_view vendor);
-  // Program change, bank and sub-bank select: a selector set to index / count.
-  bool selectIndex(int selectorId, int64_t index, int64_t count);
+  // Bank and sub-bank select: a selector set to index / count.
+  void selectIndex(int selectorId, int64_t index, int64_t count);
+  // The address the current programme was loaded from: a program change to it, with no load on
+  // its way, changes nothing.
+  void notePlayingSelection();
 
   BuildIdentity identity_;
   CKorvana engine_;
@@ -340,6 +349,7 @@ class CKorvanav : public AudioEffectX,
   float sampleRate_ = kDefaultSampleRate;
   bool engineReady_ = false;
   bool blockInProgress_ = false;
+  uint32_t servedBeforeApply_ = 0;  // the loads served when this block began
   double lastHostTempo_ = kDefaultHostTempo;
   std::atomic<bool> reconfiguring_{false};
   std::atomic<bool> midiActivity_{false};
@@ -347,5 +357,6 @@ class CKorvanav : public AudioEffectX,
   PresetNavigation navigation_{*this, conversion_};
   std::optional<BankTransfer> bankTransfer_;  // made once the shared product record exists
   RequestedSelection requestedSelection_;  // what the latest program change asked the loader for
+  RequestedSelection playingSelection_;    // the preset the current programme came from
   PresetLoader presetLoader_{[this] { loadRequestedPreset(); }};
 };

@@ -54,6 +54,7 @@ VstInt32 CKorvanav::setChunk(void* data, VstInt32 byteSize, bool) {
     const EngineBatch batch(engineQueue_);
     if (!conversion_.setChunk(data, static_cast<size_t>(byteSize), defaultId)) return kChunkRefused;
   }
+  notePlayingSelection();
   controlManager_.selectMap(conversion_.programme().idControlMap);
   // The chunk's programme path names the preset it came from: later saves go there.
   navigation_.LectureNomProgramme();

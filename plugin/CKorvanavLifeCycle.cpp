@@ -61,6 +61,7 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
     programsAreChunks(true);
     isSynth(identity_.isSynth);
     setUniqueID(identity_.uniqueId);
+    setInitialDelay(static_cast<VstInt32>(CKorvana::kLatenceEntree));
   }
   initProcess();
   ReadModularControlMidi();

@@ -39,7 +39,13 @@ void CKorvanav::panicRestart() { engineQueue_.panicRestart(); }
 
 void CKorvanav::applyProgramme() {
   setProgram(0);
+  notePlayingSelection();
   updateDisplay();
+}
+
+void CKorvanav::notePlayingSelection() {
+  const Conversion::Selection selection = conversion_.selection();
+  playingSelection_.store({selection.file, selection.subBank, selection.preset});
 }
 
 // The editor rebuilds its menus from its own listener; nothing else of this instance shows lists.
@@ -115,6 +121,7 @@ void CKorvanav::loadRequestedPreset() {
 
 void CKorvanav::finishRequestedLoadsOffline() {
   if (!presetLoader_.outstanding() || getCurrentProcessLevel() != kVstProcessLevelOffline) return;
-  presetLoader_.waitUntilServed([this] { engineQueue_.applyQueued(); });
+  // No block is rendered while waiting: a batch the loader waits on cannot wait for a fade.
+  presetLoader_.waitUntilServed([this] { engineQueue_.applyQueued(EngineQueue::FadeWait::UnlessAwaited); });
   engineQueue_.applyQueued();
 }

@@ -348,12 +348,9 @@ long PresetNavigation::selectStartPreset(int64_t subBank, int64_t preset) {
   const int64_t files = GetNbrFichiers();
   setCounts(files, GetNbrBanque(0), GetNbrInstrument(0, 0));
   ReadModularParameter();
-  const int64_t all = files - 1;
-  const int64_t subBanks = GetNbrBanque(all);
-  setIndices(all, subBank, preset);
-  setCounts(files, subBanks, GetNbrInstrument(all, subBank));
-  storeSelectorWords();
-  return ReadModularParameter();
+  // The start preset is loaded as a program change loads it, so that a fresh instance plays it
+  // exactly as one that changed to it does.
+  return loadRequestedPreset(files - 1, subBank, preset);
 }
 
 // ---- loading ----

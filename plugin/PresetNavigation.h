@@ -90,7 +90,7 @@ class PresetNavigation {
   // hands what the load sends to the engine over as one batch, so the audio need not fall silent.
   long loadRequestedPreset(int64_t bank, int64_t subBank, int64_t preset);
   // Construction: bank 0, sub-bank 0, preset 0 loaded, then sub-bank `subBank`, preset `preset`
-  // of the "All" bank. The result of that last load.
+  // of the "All" bank, the way a program change loads it. The result of that last load.
   long selectStartPreset(int64_t subBank = kStartSubBank, int64_t preset = kStartPreset);
 
   // 0, or 1 when a folder or file of the library could not be made, renamed or written (DiskError

@@ -88,6 +88,8 @@ class AudioEffectX {
   void setNumInputs(VstInt32 count) { effect_.numInputs = count; }
   void setNumOutputs(VstInt32 count) { effect_.numOutputs = count; }
   void setUniqueID(VstInt32 id) { effect_.uniqueID = id; }
+  // Samples by which the output lags the input, for the host to compensate.
+  void setInitialDelay(VstInt32 delay) { effect_.initialDelay = delay; }
   void canProcessReplacing(bool state) { setFlag(effFlagsCanReplacing, state); }
   void canMono(bool state) { setFlag(effFlagsCanMono, state); }
   void programsAreChunks(bool state) { setFlag(effFlagsProgramChunks, state); }

@@ -50,7 +50,10 @@ TEST_F(CKorvanavAudioTest, EveryNoteSoundsAtItsPitchWhateverTheHostBlockSize) {
       const size_t from = static_cast<size_t>(firstNote + i * noteLength + 4410);
       const std::span<const float> window(out.left.data() + from, 8192);
       EXPECT_GT(Rms(window), 1e-3) << "block " << block << " key " << keys[i];
-      pitches.push_back(FrequenceDominante(window, kSampleRate));
+      // The period, not the strongest partial: the oscillators' start phases may weaken the
+      // fundamental of a note below its octave. 0 when the note is not within half a semitone.
+      const double equalTempered = 440.0 * std::pow(2.0, (keys[i] - 69) / 12.0);
+      pitches.push_back(FrequencePeriodique(window, kSampleRate, equalTempered));
     }
     EXPECT_GT(pitches[1], pitches[0] * 1.3) << "block " << block;
     EXPECT_GT(pitches[2], pitches[1] * 1.3) << "block " << block;

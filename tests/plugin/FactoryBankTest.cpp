@@ -221,10 +221,10 @@ std::vector<FactoryPreset> effectPresets() {
 using EffectPresetTest = FactoryPresetTest;
 
 // A 1 kHz sine for a second, then silence: the output must carry the input and differ from it
-// by more than a tenth of its level (the engine takes its input two of its blocks late).
+// by more than a tenth of its level (the output lags the input by the delay the plug-in reports).
 TEST_P(EffectPresetTest, ProcessesTheInputAudibly) {
-  constexpr size_t kInputLatency = 88;
   create(kEffectIdentity);
+  const auto inputLatency = static_cast<size_t>(plugin->getAeffect()->initialDelay);
   load(GetParam());
   const auto second = static_cast<int64_t>(kSampleRate);
   std::vector<float> input = sine(1000.0, 0.25, second);
@@ -232,8 +232,8 @@ TEST_P(EffectPresetTest, ProcessesTheInputAudibly) {
   input.resize(static_cast<size_t>(2 * second), 0.0f);
   EXPECT_GT(loudestQuarterSecondDb(out.left, static_cast<size_t>(second)), -30.0) << "the input comes through";
   double difference = 0.0, level = 0.0;
-  for (size_t i = kInputLatency; i < input.size(); ++i) {
-    const double in = input[i - kInputLatency];
+  for (size_t i = inputLatency; i < input.size(); ++i) {
+    const double in = input[i - inputLatency];
     difference += (out.left[i] - in) * (out.left[i] - in);
     level += in * in;
   }

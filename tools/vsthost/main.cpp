@@ -31,7 +31,7 @@ constexpr double kMaxTempo = 999.0;
 
 const char* const kUsage =
     "usage: vsthost COMMAND PLUGIN.so [ARGUMENTS]\n"
-    "  info PLUGIN.so          what the plug-in reports: names, ids, flags, pins, canDo answers\n"
+    "  info PLUGIN.so          what the plug-in reports: names, ids, flags, pins, delay, canDo answers\n"
     "  params PLUGIN.so        every parameter: ID, name, value, display text, label\n"
     "  get PLUGIN.so ID...     ID<TAB>VALUE for each parameter id\n"
     "  render PLUGIN.so -o OUT.wav [--rate R] [--block N] [--seconds S] [--tempo BPM]\n"
@@ -133,6 +133,7 @@ int showInfo(PluginModule& plugin) {
   std::printf("parameters: %d\n", effect->numParams);
   std::printf("inputs: %d\n", effect->numInputs);
   std::printf("outputs: %d\n", effect->numOutputs);
+  std::printf("initial delay: %d\n", effect->initialDelay);
   for (const char* capability : kCapabilities) {
     std::printf("canDo %s: %ld\n", capability, static_cast<long>(plugin.canDo(capability)));
   }

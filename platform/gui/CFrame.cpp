@@ -111,6 +111,7 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
 
 void CFrame::onMouseLeft() {
   requireMessageThread("CFrame::onMouseLeft");
+  mouseLocation_ = kNowhere;
   if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->onMouseMoved(nullptr, mouseLocation_));
 }
 

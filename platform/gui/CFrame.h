@@ -37,8 +37,11 @@ class CFrame : public CViewContainer {
   CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
   CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
   bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
-  // The mouse left the window: no view is under it, so no tooltip shows.
+  // The mouse left the window (or a window came over it): no view is under it, so no tooltip
+  // shows, and until it moves over the frame again its location is kNowhere.
   void onMouseLeft();
+  // The mouse location of a mouse that is not over the frame: a point outside every frame.
+  static constexpr CPoint kNowhere{-1, -1};
   // Keys go to the focus view.
   bool onKeyDown(VstKeyCode& key) override;
   bool onKeyUp(VstKeyCode& key) override;

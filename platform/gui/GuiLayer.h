@@ -38,7 +38,8 @@ class GuiLayer {
   // calling thread must already be the message thread (a tool's or a test's), and both do nothing.
   static void takeMessageThread();
   static void giveBackMessageThread();
-  // Runs the JUCE messages waiting on the calling thread, which must be the message thread.
+  // Runs the JUCE messages and window events waiting on the calling thread, which must be the
+  // message thread.
   static void runWaitingMessages();
 
   // Starts JUCE's desktop side once per JUCE session: the tooltip window for JUCE windows (300 ms),

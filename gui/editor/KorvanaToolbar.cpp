@@ -60,6 +60,13 @@ std::string shortened(const std::string& name) {
 // The voice-count entries are labelled with the count; the parameter holds count − 1.
 int voiceCountOf(const COptionMenu& menu, long entry) { return std::atoi(menu.getEntry(entry).c_str()); }
 
+// Shows the entry as the menu's value, with the only check; without an entry (-1) the menu keeps
+// its value and checks nothing, as no entry stands for the value.
+void showEntry(COptionMenu& menu, long entry) {
+  if (entry >= 0) menu.setValue(static_cast<float>(entry));
+  for (long i = 0; i < menu.getNbEntries(); ++i) menu.checkEntry(i, i == entry);
+}
+
 }  // namespace
 
 KorvanaToolbar::KorvanaToolbar(const CRect& size, CFrame* frame, CBitmap* background, KorvanaInterface* instrument,
@@ -146,6 +153,7 @@ void KorvanaToolbar::createComponents() {
         skinMenu_ = static_cast<COptionMenu*>(control);
         skinMenu_->setValue(static_cast<float>(juce_korPreferencesManagerImplementation::getInstance()->getPrefIntValue(
             KorvanavPrefs::kKorPrefSking, 0)));
+        showEntry(*skinMenu_, skinMenu_->getCurrentIndex());
         break;
       case kSoundMapTag:
         soundMapButton_ = static_cast<COnOffButton*>(control);
@@ -216,14 +224,17 @@ void KorvanaToolbar::setParameter(int id, float value) {
 void KorvanaToolbar::showChannel(float value) {
   if (channelMenu_ == nullptr) return;
   channelMenu_->setValue(std::clamp(std::trunc(value), 0.0f, static_cast<float>(kChannelCount)));
+  showEntry(*channelMenu_, channelMenu_->getCurrentIndex());
 }
 
 void KorvanaToolbar::showVoiceCount(float value) {
   if (voiceMenu_ == nullptr) return;
   const int count = static_cast<int>(std::trunc(value)) + 1;
+  long shown = -1;
   for (long entry = 0; entry < voiceMenu_->getNbEntries(); ++entry) {
-    if (voiceCountOf(*voiceMenu_, entry) == count) voiceMenu_->setValue(static_cast<float>(entry));
+    if (voiceCountOf(*voiceMenu_, entry) == count) shown = entry;
   }
+  showEntry(*voiceMenu_, shown);
 }
 
 void KorvanaToolbar::presetModified() {
@@ -291,8 +302,11 @@ void KorvanaToolbar::valueChanged(CControl* control) {
         default: break;
       }
       break;
-    case kMidiChannelTag:
     case kSkinTag:
+      showEntry(*skinMenu_, skinMenu_->getCurrentIndex());
+      instrument_->setParameter(kSkinTag, value);
+      break;
+    case kMidiChannelTag:
     case kSoundMapTag:
       instrument_->setParameter(static_cast<int>(tag), value);
       break;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <thread>
@@ -262,6 +263,38 @@ TEST_F(KorvanaToolbarTest, TheSmallMenusMapTheirEntriesToTheParameters) {
   EXPECT_EQ(plugin->getParameter(T::kMidiChannelTag), 0.0f);
   facade->setParameter(T::kMidiChannelTag, 12.0f);
   EXPECT_EQ(channels->getEntry(channels->getCurrentIndex()), "12");
+}
+
+// The menus that choose a value check the entry of the current value alone, as the preset menus
+// check theirs, whether the value was picked or came from elsewhere; a voice count that no entry
+// stands for checks none.
+TEST_F(KorvanaToolbarTest, TheValueMenusCheckTheCurrentValueAlone) {
+  layOutLibrary();
+  open();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    long tag;
+    Lines checked;
+  } cases[] = {
+      {"channel as opened", [] {}, T::kMidiChannelTag, {"All"}},
+      {"channel picked", [&] { pick(T::kMidiChannelTag, {" 3"}); }, T::kMidiChannelTag, {" 3"}},
+      {"channel set", [&] { facade->setParameter(T::kMidiChannelTag, 12.0f); }, T::kMidiChannelTag, {"12"}},
+      {"voices picked", [&] { pick(T::kVoiceCountTag, {"16"}); }, T::kVoiceCountTag, {"16"}},
+      {"voices without an entry", [&] { facade->setParameter(T::kVoiceCountTag, 9.0f); }, T::kVoiceCountTag, {}},
+      {"voices set", [&] { facade->setParameter(T::kVoiceCountTag, 31.0f); }, T::kVoiceCountTag, {"32"}},
+      {"skin as opened", [] {}, T::kSkinTag, {"1"}},
+      {"skin picked", [&] { pick(T::kSkinTag, {"3"}); }, T::kSkinTag, {"3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Lines checked;
+    for (const std::string& line : shown(c.tag)) {
+      if (line.ends_with(" [x]")) checked.push_back(line.substr(0, line.size() - 4));
+    }
+    EXPECT_EQ(checked, c.checked);
+  }
 }
 
 // A rename typed into a name field, with Lib/Sub/A current (Alpha/Keys/C for the factory case).

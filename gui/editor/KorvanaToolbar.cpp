@@ -362,12 +362,17 @@ void KorvanaToolbar::updatePresetDisplay() {
   bankName_ = names[0];
   subBankName_ = names[1];
   presetName_ = names[2];
-  const std::string shown[3] = {shortened(bankName_), shortened(subBankName_),
-                                (modified_ ? "* " : "") + shortened(presetName_)};
+  const std::string marks[3] = {"", "", modified_ ? "* " : ""};
   for (int k = 0; k < 3; ++k) {
-    if (nameFields_[k] == nullptr) continue;
-    nameFields_[k]->setText(shown[k].c_str());
-    nameFields_[k]->setDirty();
+    ToolbarTextEdit* field = nameFields_[k];
+    if (field == nullptr) continue;
+    const std::string shown = marks[k] + shortened(names[k]);
+    field->setText(shown.c_str());
+    field->setDirty();
+    // A name the field cannot show whole is read whole in its tooltip.
+    const std::string tooltip = L::findToolbarRow(static_cast<int>(field->getTag()))->tooltip;
+    const bool cut = shown != marks[k] + names[k] || field->shownText(shown) != shown;
+    field->setTooltipText(cut ? tooltip + ": " + names[k] : tooltip);
   }
   for (CKickButton* button : sizeButtons_) {
     if (button != nullptr) button->setDirty();

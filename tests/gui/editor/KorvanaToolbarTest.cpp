@@ -485,6 +485,35 @@ TEST_F(KorvanaToolbarTest, ALongBankNameIsShownCutAndKeptWhole) {
   EXPECT_EQ(names()[0], std::string(31, 'L'));
 }
 
+// A name too wide for its field ends with an ellipsis there; the field keeps the whole name for an
+// edit, its tooltip adds the whole name to its own text, and the menus list it whole. The tooltip
+// of a name that shows whole is the field's own.
+TEST_F(KorvanaToolbarTest, ANameTooWideForItsFieldEndsWithAnEllipsisAndIsReadWholeElsewhere) {
+  layOutLibrary();
+  folder.preset(2, 0, 1, "String_Ensemble", volume(0.5f));
+  open();
+  pick(ToolbarPresetMenus::kBankMenuTag, {"Mine", "Keys", "String_Ensemble"});
+  pass();
+  auto* field = static_cast<ToolbarTextEdit*>(control(T::kPresetNameTag));
+  EXPECT_EQ(field->getText(), "String_Ensemble");
+  const std::string shownWhole = field->shownText(field->getText());
+  EXPECT_TRUE(shownWhole.ends_with("\u2026")) << shownWhole;
+  EXPECT_TRUE(std::string("String_Ensemble").starts_with(shownWhole.substr(0, shownWhole.size() - 3)));
+  EXPECT_EQ(field->getTooltipText(), "Current Preset: String_Ensemble");
+  EXPECT_EQ(control(T::kSubBankNameTag)->getTooltipText(), "Current Sub-bank");
+  const Lines presets = shown(ToolbarPresetMenus::kPresetMenuTag);
+  EXPECT_NE(std::find(presets.begin(), presets.end(), "String_Ensemble [x]"), presets.end())
+      << ::testing::PrintToString(presets);
+
+  facade->setParameter(kVolume, 0.75f);
+  pass();
+  EXPECT_EQ(field->getText(), "* String_Ensemble");
+  EXPECT_EQ(field->getTooltipText(), "Current Preset: String_Ensemble");
+  select("Mine", "Keys", "M");
+  EXPECT_EQ(field->shownText(field->getText()), "M");
+  EXPECT_EQ(field->getTooltipText(), "Current Preset");
+}
+
 TEST_F(KorvanaToolbarTest, ThePageButtonsLightTheirPageAlone) {
   layOutLibrary();
   open();

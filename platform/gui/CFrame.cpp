@@ -75,6 +75,7 @@ void CFrame::drawDirtyViews() {
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
   requireMessageThread("CFrame::onMouseDown");
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->onMouseDown());
@@ -94,6 +95,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
   requireMessageThread("CFrame::onMouseUp");
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons & ~kMouseButtons;
   CPoint point = where;
@@ -102,6 +104,7 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
   requireMessageThread("CFrame::onMouseMoved");
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   if ((buttons & kMouseButtons) == 0) updateTooltip(where);
@@ -117,6 +120,7 @@ void CFrame::onMouseLeft() {
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const long& buttons) {
   requireMessageThread("CFrame::onWheel");
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   return CViewContainer::onWheel(where, distance, buttons);
@@ -124,6 +128,7 @@ bool CFrame::onWheel(const CPoint& where, const float& distance, const long& but
 
 bool CFrame::onKeyDown(VstKeyCode& key) {
   requireMessageThread("CFrame::onKeyDown");
+  const UiService::AskingWindow asking(window_.get());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();
@@ -134,6 +139,7 @@ bool CFrame::onKeyDown(VstKeyCode& key) {
 
 bool CFrame::onKeyUp(VstKeyCode& key) {
   requireMessageThread("CFrame::onKeyUp");
+  const UiService::AskingWindow asking(window_.get());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();

@@ -7,7 +7,9 @@
 // Mouse events reach the frame from its window, or from whoever drives a frame without a window
 // (tools, tests), in frame coordinates. The frame remembers where the mouse was last and which
 // buttons were held. A release that a modal loop (a menu, a message box) swallowed while the
-// pressing view was busy is delivered to that view once the loop is over.
+// pressing view was busy is delivered to that view once the loop is over. While the frame hands
+// on an event, its window is the one that asks (UiService::AskingWindow): a box or dialog that a
+// view asks for opens centred over the editor.
 //
 // Runs on the GUI thread: every entry point checks that it runs on JUCE's message thread.
 

@@ -81,36 +81,27 @@ bool StepInjector::failed() const {
   return !failure_.empty();
 }
 
-void StepInjector::fail(const std::string& message) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (failure_.empty()) failure_ = message;
-}
-
 void StepInjector::run() {
   std::string error;
   const std::unique_ptr<X11Session> x11 = X11Session::open(error);
+  std::unique_lock<std::mutex> lock(mutex_);
   if (x11 == nullptr) {
-    fail(error);
+    failure_ = error;
     return;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
   for (const EditorStep& step : steps_) {
     if (changed_.wait_until(lock, start_ + secondsOf(step.seconds), [this] { return ended_; })) return;
     lock.unlock();
     const bool sent = inject(*x11, window_, step);
     lock.lock();
     if (!sent) {
-      if (failure_.empty()) {
-        failure_ = "step " + std::to_string(step.number) + " (" + step.text + "): the display has no key " + step.key;
-      }
+      failure_ = "step " + std::to_string(step.number) + " (" + step.text + "): the display has no key " + step.key;
       return;
     }
   }
   if (changed_.wait_until(lock, end_ + kLongestLastIdle, [this] { return ended_; })) return;
-  if (failure_.empty()) {
-    failure_ = "the editor still held a modal window (a menu, a box) when the session ended, and Escape was "
-               "pressed to close it: end the steps with one that closes it";
-  }
+  failure_ = "the editor still held a modal window (a menu, a box) when the session ended, and Escape was pressed "
+             "to close it: end the steps with one that closes it";
   for (int escape = 0; escape < kEscapes && !ended_; ++escape) {
     lock.unlock();
     x11->key("Escape", true);

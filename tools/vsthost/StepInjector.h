@@ -36,7 +36,6 @@ class StepInjector {
 
  private:
   void run();
-  void fail(const std::string& message);
 
   const std::vector<EditorStep> steps_;
   const Clock::time_point start_;

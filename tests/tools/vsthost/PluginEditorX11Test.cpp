@@ -162,4 +162,16 @@ TEST_F(PluginEditorX11, ASessionWithTheMenusAndTheSoundMapRaisesNoXError) {
   }
 }
 
+// Steps that leave a menu open would hold the host's idle call for ever: vsthost closes the menu
+// with Escape once the session is over, and fails, saying why.
+TEST_F(PluginEditorX11, ASessionThatLeavesAMenuOpenFailsAndSaysSo) {
+  const fs::path data = folder_ / "open-menu";
+  fs::create_directories(data);
+  pointerOffTheWindow();
+  const VsthostRun run = runVsthost("editor '" + module("Korvanav2.so") + "' --seconds 1 --do \"at 0.5 click 518 11\"",
+                                    "KORVANAV2_DATA_DIR='" + data.string() + "' ");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(run.has("still held a modal window")) << run.output;
+}
+
 }  // namespace

@@ -362,17 +362,19 @@ void KorvanaToolbar::updatePresetDisplay() {
   bankName_ = names[0];
   subBankName_ = names[1];
   presetName_ = names[2];
+  const std::string* current[3] = {&bankName_, &subBankName_, &presetName_};
   const std::string marks[3] = {"", "", modified_ ? "* " : ""};
   for (int k = 0; k < 3; ++k) {
     ToolbarTextEdit* field = nameFields_[k];
     if (field == nullptr) continue;
-    const std::string shown = marks[k] + shortened(names[k]);
+    const std::string& name = *current[k];
+    const std::string shown = marks[k] + shortened(name);
     field->setText(shown.c_str());
     field->setDirty();
     // A name the field cannot show whole is read whole in its tooltip.
     const std::string tooltip = L::findToolbarRow(static_cast<int>(field->getTag()))->tooltip;
-    const bool cut = shown != marks[k] + names[k] || field->shownText(shown) != shown;
-    field->setTooltipText(cut ? tooltip + ": " + names[k] : tooltip);
+    const bool cut = shown != marks[k] + name || field->shownText(shown) != shown;
+    field->setTooltipText(cut ? tooltip + ": " + name : tooltip);
   }
   for (CKickButton* button : sizeButtons_) {
     if (button != nullptr) button->setDirty();

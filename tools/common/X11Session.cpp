@@ -41,8 +41,8 @@ uint8_t channel(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 std::unique_ptr<X11Session> X11Session::open(std::string& error) {
-  static const bool threads = XInitThreads() != 0;
-  (void)threads;
+  // Before the first connection (Xlib 1.8 makes itself safe for threads at load, older ones not).
+  [[maybe_unused]] static const Status threadsSafe = XInitThreads();
   XSetErrorHandler(countError);
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {

@@ -477,7 +477,7 @@ void COscillateur::GenereTroncon(Voix& v, int64_t voix) {
   bool encore = true;
   int64_t s = 0;
   while (s < kBloc) {
-    if (m_fmRapide && SerieFm(v, s)) continue;
+    if (m_fmRapide && (v.generationRequise ? SerieFm(v, s) : SerieFmSinus(v, s))) continue;
     if (encore) encore = GestionNote(v, s);
     const int64_t serie = encore ? 0 : LongueurSerie(v, kBloc - s);
     if (serie > 0)
@@ -544,9 +544,13 @@ void COscillateur::PrepareFmRapide(const Voix& v) {
   const float entreesSinus = static_cast<float>(m_tailleSinus);
   for (int64_t i = Indice(-m_historique); i < Indice(kBloc); ++i) {
     p.periode[i] = 1.0f / p.frequence[i];
+    p.incrementSinus[i] = entreesSinus * p.frequence[i] / m_fs;
+  }
+  // Only the waveform step reads the period in ticks.
+  if (!v.generationRequise) return;
+  for (int64_t i = Indice(-m_historique); i < Indice(kBloc); ++i) {
     p.topsPeriode[i] = m_topsParSeconde * static_cast<double>(p.periode[i]);
     p.phaseParTop[i] = 1.0 / p.topsPeriode[i];
-    p.incrementSinus[i] = entreesSinus * p.frequence[i] / m_fs;
   }
 }
 
@@ -735,12 +739,12 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
 // While no edge is in progress a sample's pitch takes effect at once; while an edge is being
 // confirmed it waits, as in GestionNote. The run stops before the first sample that needs the
 // full step: a crossing, an edge due, a runaway phase, a master's cycle start, or the chunk's end.
-// Only a voice in keyboard mode, without restart or width glide, takes it. Answers whether it
-// generated any sample.
+// Only a generating voice in keyboard mode, without restart or width glide, takes it. Answers
+// whether it generated any sample.
 bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
   const bool libre = v.etapeFront == 0;
-  if (!v.generationRequise || m_basseFrequence || v.redemarrage || v.largeurLissee != largeurCible ||
+  if (m_basseFrequence || v.redemarrage || v.largeurLissee != largeurCible ||
       !(libre ? !v.frequenceEnAttente : v.etapeFront == 1))
     return false;
   const BufferAudio* source = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
@@ -831,6 +835,42 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
     v.modeSynchroActif = v.modeSynchroDemande;
     v.largeurEnAttente = v.largeurLissee != v.largeur;
   }
+  m_c = c;
+  m_precedente = (c - 1) & m_masque;
+  return true;
+}
+
+// SerieFm's counterpart for a voice that generates no waveform, only its sine: from chunk sample s
+// to the chunk's end, each sample takes its pitch at once and advances the sine, as GestionNote,
+// CalculParametres and the sample step would. Only a voice without restart, pitch change pending
+// or width glide takes it. Answers whether it ran.
+bool COscillateur::SerieFmSinus(Voix& v, int64_t& s) {
+  const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
+  if (v.redemarrage || v.frequenceEnAttente || v.largeurLissee != largeurCible) return false;
+  float frequence = v.frequence;
+  int64_t indiceChange = -1;  // the PasFm entry of the last pitch taken, if any
+  float phaseSinus = v.phaseSinus;
+  float incrementSinus = v.incrementSinus;
+  int64_t c = m_c;
+  for (; s < kBloc; ++s) {
+    const int64_t i = Indice(s);
+    if (m_pasFm.frequence[i] != frequence) {
+      frequence = m_pasFm.frequence[i];
+      indiceChange = i;
+      incrementSinus = m_pasFm.incrementSinus[i];
+    }
+    if (v.sinusRequis && (v.marqueFront == -1 || v.marqueFront == c)) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
+    if (v.marqueFront == c) v.marqueFront = -1;
+    c = (c + 1) & m_masque;
+  }
+  v.frequence = frequence;
+  if (indiceChange >= 0) {
+    v.periode = m_pasFm.periode[indiceChange];
+    if (v.sinusRequis) v.incrementSinus = incrementSinus;
+  }
+  v.phaseSinus = phaseSinus;
+  v.modeSynchroActif = v.modeSynchroDemande;
+  v.largeurEnAttente = v.largeurLissee != v.largeur;
   m_c = c;
   m_precedente = (c - 1) & m_masque;
   return true;

@@ -234,6 +234,7 @@ class COscillateur {
   int64_t LongueurSerie(const Voix& v, int64_t restants) const;
   void GenereSerie(Voix& v, int64_t n, int64_t& s);
   bool SerieFm(Voix& v, int64_t& s);
+  bool SerieFmSinus(Voix& v, int64_t& s);
   void GenereEchantillon(Voix& v, int64_t& s);
   void EtapeOnde(Voix& v, int64_t& s);
   // A sync master's tick line as a chunk reads it.

@@ -145,6 +145,36 @@ std::vector<float> OscillateurFmAudio() {
   });
 }
 
+// FM at audio rate on voices whose sine alone is connected: a note change, a pulse-width input
+// gliding, a voice stopped and restarted, and another output connected for a while.
+std::vector<float> OscillateurFmAudioSinus() {
+  constexpr float fs = 44100.0f;
+  Oscillateur o(fs, 2, 3);
+  o.Profondeurs(0.3f, 0.25f, 0.0f, 0.0f, 0.4f);
+  Source fm1(Sinus(293.0, 0.6, fs)), fm2(Dent(61.0, 0.4, fs));
+  Source pwm(Sinus(7.0, 0.5, fs), true);
+  for (int64_t v = 0; v < 2; ++v) {
+    o.osc.SetAdrBufferInput(COscillateur::kEntreeFm1, &fm1.bloc.descripteur, v);
+    o.osc.SetAdrBufferInput(COscillateur::kEntreeFm1 + 1, &fm2.bloc.descripteur, v);
+  }
+  o.osc.SetAdrBufferInput(COscillateur::kEntreePwm, &pwm.bloc.descripteur, 1);
+  const std::vector<const BufferAudio*> sorties = {o.osc.GetAdrOutput(COscillateur::kSortieSinus, 0),
+                                                   o.osc.GetAdrOutput(COscillateur::kSortieSinus, 1)};
+  o.Note(0, 180.0f, 0.4f);
+  o.Note(1, 730.0f, 0.5f);
+  o.Etat(0, Moteur::kVoixActive);
+  o.Etat(1, Moteur::kVoixActive);
+  return Enregistre(150, sorties, [&](int64_t b) {
+    if (b == 40) o.Note(0, 250.0f, 0.6f);
+    if (b == 60) o.Etat(1, Moteur::kVoixInactive);
+    if (b == 70) o.Etat(1, Moteur::kVoixActive);
+    if (b == 90) o.osc.GetAdrOutput(COscillateur::kSortieScie, 0);
+    if (b == 120) o.osc.LibereAdrOutput(COscillateur::kSortieScie, 0);
+    for (Source* s : {&fm1, &fm2, &pwm}) s->Remplit(b);
+    o.osc.Synthese();
+  });
+}
+
 // FM at block rate: a value that moves once per block, and is 0 for a while.
 std::vector<float> OscillateurFmBloc() {
   constexpr float fs = 44100.0f;
@@ -380,6 +410,7 @@ const Scene kScenes[] = {
     {"oscillateur_formes_48000", [] { return OscillateurFormes(48000.0f); }},
     {"oscillateur_formes_96000", [] { return OscillateurFormes(96000.0f); }},
     {"oscillateur_fm_audio", OscillateurFmAudio},
+    {"oscillateur_fm_audio_sinus", OscillateurFmAudioSinus},
     {"oscillateur_fm_bloc", OscillateurFmBloc},
     {"oscillateur_synchro", OscillateurSynchro},
     {"oscillateur_basse_frequence", OscillateurBasseFrequence},

@@ -95,6 +95,24 @@ float* RemplitExp(double base) {
 
 }  // namespace
 
+void COscillateur::TableExp::LitSerie(const float* x, int64_t n, float* sortie) const {
+  // An exponent at or beyond an end reads that end's entry with weight 0, which is Lit's value.
+  const auto dernier = static_cast<int32_t>(taille - 1);
+  std::array<int32_t, kSerieMax> entree, suivante;
+  std::array<float, kSerieMax> poids, poidsSuivante;
+  for (int64_t j = 0; j < n; ++j) {
+    const float dansLaTable = x[j] * echelle + origine;
+    const float u = (x[j] > min) & (x[j] < max) ? dansLaTable : 0.0f;  // '&': no branch
+    const int32_t i = std::min(static_cast<int32_t>(u), dernier);
+    const float t = u - static_cast<float>(i);
+    entree[j] = x[j] >= max ? dernier : i;
+    suivante[j] = std::min(entree[j] + 1, dernier);
+    poids[j] = 1.0f - t;
+    poidsSuivante[j] = t;
+  }
+  for (int64_t j = 0; j < n; ++j) sortie[j] = poids[j] * valeurs[entree[j]] + poidsSuivante[j] * valeurs[suivante[j]];
+}
+
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
@@ -536,19 +554,20 @@ void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
 
 // Every sample's pitch under audio-rate FM and the values that follow from it, worked out for the
 // whole chunk at once: the divisions run side by side instead of one after the other, and a
-// sample regenerated after an edge reads them again.
+// sample regenerated after an edge reads them again. A voice that generates no waveform needs
+// neither the history entries nor the period in ticks.
 void COscillateur::PrepareFmRapide(const Voix& v) {
   PasFm& p = m_pasFm;
-  for (int64_t i = -m_historique; i < kBloc; ++i)
-    p.frequence[Indice(i)] = BorneFrequence(v.frequenceBase * m_puissance16.Lit(m_modulation[i]));
+  const int64_t premier = Indice(v.generationRequise ? -m_historique : 0);
+  m_puissance16.LitSerie(m_modulation + premier - Indice(0), Indice(kBloc) - premier, &p.frequence[premier]);
   const float entreesSinus = static_cast<float>(m_tailleSinus);
-  for (int64_t i = Indice(-m_historique); i < Indice(kBloc); ++i) {
+  for (int64_t i = premier; i < Indice(kBloc); ++i) {
+    p.frequence[i] = BorneFrequence(v.frequenceBase * p.frequence[i]);
     p.periode[i] = 1.0f / p.frequence[i];
     p.incrementSinus[i] = entreesSinus * p.frequence[i] / m_fs;
   }
-  // Only the waveform step reads the period in ticks.
   if (!v.generationRequise) return;
-  for (int64_t i = Indice(-m_historique); i < Indice(kBloc); ++i) {
+  for (int64_t i = premier; i < Indice(kBloc); ++i) {
     p.topsPeriode[i] = m_topsParSeconde * static_cast<double>(p.periode[i]);
     p.phaseParTop[i] = 1.0 / p.topsPeriode[i];
   }

@@ -120,6 +120,10 @@ class COscillateur {
       const int64_t suivant = std::min(i + 1, taille - 1);
       return (1.0f - t) * valeurs[i] + t * valeurs[suivant];
     }
+    // Lit of each of n exponents (at most kSerieMax): the entry and weight of each are found in a
+    // first pass without branches, which vectorises, and the table is read in a second.
+    static constexpr int64_t kSerieMax = 64;
+    void LitSerie(const float* x, int64_t n, float* sortie) const;
   };
 
   // The keyboard-mode triangle's leak g, DC coefficient f and gain target, and the frequency and

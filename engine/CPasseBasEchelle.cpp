@@ -68,8 +68,12 @@ void CPasseBasEchelle::Redemarre(float coupure, float kCible, const ContexteFilt
 }
 
 inline void CPasseBasEchelle::CoefficientsCoupure(double coupure, const ContexteFiltre& contexte, Coefficients& c) {
-  const double a = 2.0 * std::numbers::pi * contexte.TransformationFrequence(static_cast<float>(coupure)) /
-                   static_cast<double>(contexte.fs);
+  CoefficientsTangente(contexte.Tan.Valeur(contexte.ArgumentTan(static_cast<float>(coupure))), contexte, c);
+}
+
+// From the tangent that prewarps the cutoff (ContexteFiltre::TransformationFrequence).
+inline void CPasseBasEchelle::CoefficientsTangente(float tangente, const ContexteFiltre& contexte, Coefficients& c) {
+  const double a = 2.0 * std::numbers::pi * contexte.FrequenceAnalogique(tangente) / static_cast<double>(contexte.fs);
   const double a2 = a * a;
   const double a3 = a2 * a;
   const double a4 = a2 * a2;
@@ -202,20 +206,27 @@ void CPasseBasEchelle::FiltreBloc(float* entree, float* fm, bool fmLente, float 
   FiltreParEchantillon(entree, fm, base, kCible, sortie, n, contexte);
 }
 
-// The cutoff moves every sample: the block's coefficients first, the recursion after them.
+// The cutoff moves every sample: the block's coefficients first, the recursion after them; the
+// table reads of the coefficients run over the whole piece at once.
 void CPasseBasEchelle::FiltreParEchantillon(const float* entree, const float* fm, float base, float kCible,
                                             float* sortie, int64_t n, const ContexteFiltre& contexte) {
-  constexpr int64_t kMorceau = 64;
+  constexpr int64_t kMorceau = CTableInterpolee::kSerieMax;
   const float plafond = Plafond(contexte);
   Coefficients coef[kMorceau];
+  float valeurs[kMorceau];  // exponentials of the modulation, then arguments of the tangent
+  float tangentes[kMorceau];
   Etat e = Charge();
   for (int64_t debut = 0; debut < n; debut += kMorceau) {
     const int64_t fin = std::min(kMorceau, n - debut);
+    contexte.Puissance512.Valeurs(fm + debut, fin, valeurs);
+    double coupure = m_coupure;
     for (int64_t j = 0; j < fin; ++j) {
-      const float cible = Borne(base * contexte.Puissance512.Valeur(fm[debut + j]), plafond);
-      m_coupure -= (m_coupure - cible) * contexte.cCoupure;
-      CoefficientsCoupure(m_coupure, contexte, coef[j]);
+      coupure -= (coupure - Borne(base * valeurs[j], plafond)) * contexte.cCoupure;
+      valeurs[j] = contexte.ArgumentTan(static_cast<float>(coupure));
     }
+    m_coupure = coupure;
+    contexte.Tan.Valeurs(valeurs, fin, tangentes);
+    for (int64_t j = 0; j < fin; ++j) CoefficientsTangente(tangentes[j], contexte, coef[j]);
     for (int64_t j = 0; j < fin; ++j)
       sortie[debut + j] = Echantillon(e, entree[debut + j], kCible, contexte.cResonance, coef[j]);
     if (debut + fin == n) Range(e, coef[fin - 1]);

@@ -63,6 +63,7 @@ class CPasseBasEchelle {
   float Plafond(const ContexteFiltre& contexte) const;
   static float Borne(float coupure, float plafond);
   static void CoefficientsCoupure(double coupure, const ContexteFiltre& contexte, Coefficients& c);
+  static void CoefficientsTangente(float tangente, const ContexteFiltre& contexte, Coefficients& c);
   void CoefficientsCoupure(const ContexteFiltre& contexte);
   void CoefficientsResonance();
   void AjouteKick(float* entree, int64_t n, ContexteFiltre& contexte);

@@ -38,6 +38,10 @@ class CTableInterpolee {
     const int64_t suivant = i + 1 < m_nbEntrees ? i + 1 : i;
     return (1.0f - f) * m_table[i] + f * m_table[suivant];
   }
+  // Valeur of each of n arguments (at most kSerieMax): the entry and weight of each are found in a
+  // first pass without branches, which vectorises, and the table is read in a second.
+  static constexpr int64_t kSerieMax = 64;
+  void Valeurs(const float* x, int64_t n, float* sortie) const;
 
  private:
   const float* m_table = nullptr;

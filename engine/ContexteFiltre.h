@@ -35,10 +35,11 @@ struct ContexteFiltre {
     cResonance = OutilsModules::CoefficientMs(kTempsResonanceMs, fs);
   }
 
-  // The analog frequency whose bilinear image is `coupure`: fs/pi * tan(pi * coupure / fs).
-  double TransformationFrequence(float coupure) const {
-    return static_cast<double>(fs) / kPi * Tan.Valeur(kPi * coupure / fs);
-  }
+  // The analog frequency whose bilinear image is `coupure`: fs/pi * tan(pi * coupure / fs), in
+  // two halves for a caller that reads the tangents of many cutoffs at once.
+  double TransformationFrequence(float coupure) const { return FrequenceAnalogique(Tan.Valeur(ArgumentTan(coupure))); }
+  float ArgumentTan(float coupure) const { return kPi * coupure / fs; }
+  double FrequenceAnalogique(float tangente) const { return static_cast<double>(fs) / kPi * tangente; }
 
   // One step of the logistic map, kept strictly inside (0, 1) so that it never locks at 0.
   double PasChaotique(double r) {

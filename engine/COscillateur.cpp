@@ -557,6 +557,7 @@ void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
 // sample regenerated after an edge reads them again. A voice that generates no waveform needs
 // neither the history entries nor the period in ticks.
 void COscillateur::PrepareFmRapide(const Voix& v) {
+  static_assert(kHistoriqueMax + kBloc <= TableExp::kSerieMax);
   PasFm& p = m_pasFm;
   const int64_t premier = Indice(v.generationRequise ? -m_historique : 0);
   m_puissance16.LitSerie(m_modulation + premier - Indice(0), Indice(kBloc) - premier, &p.frequence[premier]);
@@ -1094,19 +1095,28 @@ void COscillateur::Corrige(float* scie, double sautScie, float* carre, double sa
   const float* rang = m_table.ParPhase + decalage * m_table.Colonnes;
   const int64_t premier = decalage > 0 ? 0 : 1;  // entry 0 itself is never added
   const int64_t fin = (entrees - decalage + p - 1) / p;
-  int64_t pos = m_precedente;
-  for (int64_t j = indice / p - 1; j >= premier; --j) {
-    const double e = rang[j];
-    if (scie) scie[pos] += static_cast<float>(sautScie * e);
-    if (carre) carre[pos] += static_cast<float>(sautCarre * e);
-    pos = (pos - 1) & m_masque;
+  // Behind the current sample the entries premier .. indice/p - 1 end at the previous position;
+  // from it on, the entries indice/p .. fin - 1 less the jump.
+  const int64_t nbArriere = std::max<int64_t>(0, indice / p - premier);
+  for (const auto& [ligne, saut] : {std::pair{scie, sautScie}, std::pair{carre, sautCarre}}) {
+    if (!ligne) continue;
+    AjouteEchelon(ligne, m_precedente - nbArriere + 1, rang + premier, nbArriere, saut, 0.0);
+    AjouteEchelon(ligne, m_c, rang + indice / p, fin - indice / p, saut, saut);
   }
-  pos = m_c;
-  for (int64_t j = indice / p; j < fin; ++j) {
-    const double e = rang[j];
-    if (scie) scie[pos] += static_cast<float>(sautScie * e - sautScie);
-    if (carre) carre[pos] += static_cast<float>(sautCarre * e - sautCarre);
-    pos = (pos + 1) & m_masque;
+}
+
+// line[pos + k] += saut · e[k] - retrait for n entries, in the stretches between the line's wraps
+// so that each runs as a vectorised loop.
+void COscillateur::AjouteEchelon(float* ligne, int64_t pos, const float* e, int64_t n, double saut,
+                                 double retrait) const {
+  while (n > 0) {
+    const int64_t debut = pos & m_masque;
+    const int64_t m = std::min(n, m_tailleLigne - debut);
+    float* destination = ligne + debut;
+    for (int64_t k = 0; k < m; ++k) destination[k] += static_cast<float>(saut * static_cast<double>(e[k]) - retrait);
+    e += m;
+    pos += m;
+    n -= m;
   }
 }
 

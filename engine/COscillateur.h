@@ -253,6 +253,7 @@ class COscillateur {
   void TraiteFront(Voix& v, const Front& front, int64_t& s);
   double Test1(const Voix& v);
   void Corrige(float* scie, double sautScie, float* carre, double sautCarre, int64_t centre, int64_t tops);
+  void AjouteEchelon(float* ligne, int64_t pos, const float* e, int64_t n, double saut, double retrait) const;
   void AvanceSinus(Voix& v, int64_t pos);
   float SinusSuivant(float& phaseSinus, float increment) const;
 

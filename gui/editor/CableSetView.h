@@ -8,7 +8,13 @@
 // motion, or makes a new one on top) and deletes the cables that nobody asked for
 // (endCableCheck). Between rebuilds the set steps the simulation on every editor idle and, every
 // 500 ms, makes one step of a bubble sort that brings the cable lying in front later in the
-// drawing order, so the order settles over many steps.
+// drawing order, so the order settles over many steps. What lies in front comes from the ranks
+// that CableOrder gives from where the cables cross, given again at a sort step when a cable was
+// drawn elsewhere or came or went since the last ranking: a strict total order, so the sort ends.
+//
+// Cables at rest skip their simulation (Cable::idle); the set wakes the ones that the finger
+// reaches before or after it moves, all of them when the finger is switched on or off or the
+// perspective changes.
 //
 // GUI thread only.
 
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "gui/editor/CableDisplayFilter.h"
+#include "gui/editor/CableOrder.h"
 #include "gui/editor/Physics.h"
 #include "platform/gui/CRect.h"
 
@@ -46,7 +53,7 @@ class CableSetView {
   // Pulls the selected cable out of its input (its parameter becomes −1); the cable itself goes at
   // the next rebuild.
   void deleteSelectedCable();
-  void setFingerActive(bool active) { physics_.setFingerActive(active); }
+  void setFingerActive(bool active);
   void setFingerPosition(double x, double y);
   // Swings every cable by (dx, dy) (the view moved).
   void moveCables(int dx, int dy);
@@ -65,7 +72,7 @@ class CableSetView {
 
   // Steps every cable, and once every 500 ms the drawing order.
   void idle(int64_t now);
-  // One step of the drawing-order sort.
+  // One step of the drawing-order sort, the cables ranked first when the ranks are out of date.
   void cableSort();
 
   int getCount() const { return static_cast<int>(cables_.size()); }
@@ -74,10 +81,15 @@ class CableSetView {
   const CableDisplayFilter& getFilter() const { return filter_; }
 
  private:
+  void wakeAll();
+
   Physics physics_;
   bool changed_ = false;
   std::vector<std::unique_ptr<Cable>> cables_;  // drawing order; never more than kCapacity
   int sortCursor_ = 0;
   CableDisplayFilter filter_;
   int64_t lastSort_ = 0;
+  CableOrder order_;
+  bool ranksOutOfDate_ = true;
+  std::vector<Cable*> ranked_;  // the cables as handed to order_
 };

@@ -17,9 +17,10 @@ Cable* CableSetView::addCable(int x1, int y1, int x2, int y2, void* data) {
   }
   if (getCount() >= kCapacity) return nullptr;
   cables_.push_back(std::make_unique<Cable>(x1, y1, x2, y2, &physics_, data));
-  // A new cable has never been drawn: no change range covers it yet.
+  // A new cable has never been drawn: no change range covers it yet. Until the ranking after its
+  // first draw it keeps its place on top.
   changed_ = true;
-  ranksOutOfDate_ = true;
+  cables_.back()->setDrawingRank(kUnranked);
   return cables_.back().get();
 }
 

@@ -9,8 +9,9 @@
 // (endCableCheck). Between rebuilds the set steps the simulation on every editor idle and, every
 // 500 ms, makes one step of a bubble sort that brings the cable lying in front later in the
 // drawing order, so the order settles over many steps. What lies in front comes from the ranks
-// that CableOrder gives from where the cables cross, given again at a sort step when a cable was
-// drawn elsewhere or came or went since the last ranking: a strict total order, so the sort ends.
+// that CableOrder gives from where the cables are drawn to cross, given again at a sort step when
+// a cable was drawn elsewhere or went since the last ranking: a strict total order, so the sort
+// ends. A new cable stays on top, where it is made, until its first draw has ranked it.
 //
 // Cables at rest skip their simulation (Cable::idle); the set wakes the ones that the finger
 // reaches before or after it moves, all of them when the finger is switched on or off or the
@@ -36,6 +37,8 @@ class CableSetView {
   static constexpr int64_t kSortPeriodMillis = 500;
   // Left, top, right and bottom of the whole cable area, redrawn when the set as a whole changed.
   static constexpr CRect kWholeArea{0, 0, 1010, 1360};
+  // The drawing rank of a cable not ranked yet: in front of the ranked ones.
+  static constexpr int kUnranked = kCapacity;
 
   CableSetView();
   ~CableSetView();
@@ -90,6 +93,6 @@ class CableSetView {
   CableDisplayFilter filter_;
   int64_t lastSort_ = 0;
   CableOrder order_;
-  bool ranksOutOfDate_ = true;
+  bool ranksOutOfDate_ = false;
   std::vector<Cable*> ranked_;  // the cables as handed to order_
 };

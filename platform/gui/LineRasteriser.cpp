@@ -190,7 +190,7 @@ void LineRasteriser::strokePolyline(Surface& surface, const CRect& clip, const C
     int first = row.first;
     while (distance <= end && *distance > uncovered) ++distance, ++first;
     while (end >= distance && *end > uncovered) --end;
-    auto* pixel = reinterpret_cast<juce::PixelARGB*>(pixels.getPixelPointer(first - area.left, row.y - area.top));
+    auto* pixel = reinterpret_cast<juce::PixelRGB*>(pixels.getPixelPointer(first - area.left, row.y - area.top));
     for (; distance <= end; ++distance, ++pixel) {
       const int level = static_cast<int>(std::clamp(full - *distance, 0.0f, 255.0f));
       if (level == 255)

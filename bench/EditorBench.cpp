@@ -1,12 +1,12 @@
 // What the plug-in's editor costs while it is open, on the real plug-in object opened as a host
 // opens it (a data folder of its own under TMPDIR), page all at its full height, every cable input
-// up to a count fed by an output. One iteration is one host idle, 33 ms of the clock apart as at
-// 30 idles a second; `cpu_per_second` is the CPU time that 30 such idles take, the share of a core
-// that the editor takes.
+// up to a count fed by an output, offscreen on a stopped clock or in a window on the X display.
+// One iteration is one host idle, 33 ms apart as at 30 idles a second; `cpu_per_second` is the CPU
+// time that 30 such idles take, in a window with JUCE's painting of it (the X server's work is
+// not counted): the share of a core that the editor takes.
 //
 // BM_SettledEditor: the cables at rest and nothing changing (the goal: 2% of a core at most).
-// BM_SwingingEditor: every cable swinging, the host's window dragged to and fro by 16 pixels a
-// frame (8% at most for 40 cables).
+// BM_SwingingEditor: every cable swinging (8% at most for 40 cables).
 // BM_EditorFullRepaint: a skin switch, which draws the whole panel again, offscreen (5 ms at most).
 // BM_EditorPageFlip: the top and bottom pages in turn in a real window on the X display (8 ms at
 // most), the time taken by the editor's idle and JUCE's painting of the window; skipped without a
@@ -16,10 +16,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "gui/editor/Cable.h"
 #include "gui/editor/CableSetView.h"
@@ -119,65 +121,102 @@ class OpenEditor {
   CKorvanav* plugin_ = nullptr;  // deleted by its Close
 };
 
-// JUCE on this thread, a scripted UI service, a data folder and, offscreen, the stopped clock.
-struct Session {
-  explicit Session(bool offscreen) {
-    if (offscreen) clock.emplace(1000000);
+// Where the editor opens: offscreen on the stopped clock, or on the X display in a plain window
+// made as a host makes one, on the real clock. JUCE runs on this thread with a scripted UI service
+// and a data folder of the benchmark's own.
+class Host {
+ public:
+  // Null with `error` set when a window is asked for and there is no display.
+  static std::unique_ptr<Host> open(bool window, std::string& error) {
+    std::unique_ptr<X11Session> x11;
+    if (window && (x11 = X11Session::open(error)) == nullptr) return nullptr;
+    return std::unique_ptr<Host>(new Host(std::move(x11)));
   }
-  ~Session() { GuiLayer::stopDesktop(); }
-  void pass(int64_t millis) {
-    if (clock) clock->advance(millis);
+  ~Host() {
+    editor_.reset();
+    GuiLayer::stopDesktop();
+    if (x11_ != nullptr) x11_->destroyWindow(window_);
   }
 
-  juce::ScopedJuceInitialiser_GUI juce;
-  ScratchData data;
-  ScriptedUiService ui;
-  UiService::Installed installed{ui};
-  std::optional<KitClock::Manual> clock;
+  OpenEditor& openEditor(int cables, int page) {
+    editor_.emplace(cables, page, x11_ != nullptr ? reinterpret_cast<void*>(window_) : nullptr);
+    return *editor_;
+  }
+  // Time passes: the stopped clock moves on, or this thread sleeps as a host's GUI thread waits for
+  // its next idle (whose JUCE messages paint the window).
+  void pass(int64_t millis) {
+    if (clock_) clock_->advance(millis);
+    if (x11_ != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+  }
+
+ private:
+  explicit Host(std::unique_ptr<X11Session> x11) : x11_(std::move(x11)) {
+    if (x11_ == nullptr) {
+      clock_.emplace(1000000);
+    } else {
+      window_ = x11_->createWindow(0, 0, KorvanavEditor::kWidth, kTallest, "korvana-bench");
+    }
+  }
+
+  std::unique_ptr<X11Session> x11_;
+  unsigned long window_ = 0;
+  juce::ScopedJuceInitialiser_GUI juce_;
+  ScratchData data_;
+  ScriptedUiService ui_;
+  UiService::Installed installed_{ui_};
+  std::optional<KitClock::Manual> clock_;
+  std::optional<OpenEditor> editor_;
 };
 
 void reportCore(benchmark::State& state) {
   // The CPU time of one idle, times 30 idles a second.
-  state.counters["cpu_per_second"] = benchmark::Counter(1.0 / kIdlesPerSecond,
-                                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["cpu_per_second"] = benchmark::Counter(
+      1.0 / kIdlesPerSecond, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Idles until every cable rests (at most a minute of the clock).
-bool settle(Session& session, OpenEditor& open) {
+bool settle(Host& host, OpenEditor& open) {
   for (int idles = 0; idles < 60 * kIdlesPerSecond; ++idles) {
-    session.pass(kIdleMillis);
+    host.pass(kIdleMillis);
     open.idle();
     if (idles > kIdlesPerSecond && open.resting()) return true;
   }
   return false;
 }
 
-// Argument: the cables.
+std::unique_ptr<Host> hostFor(benchmark::State& state, bool window) {
+  std::string error;
+  std::unique_ptr<Host> host = Host::open(window, error);
+  if (host == nullptr) state.SkipWithError(error.c_str());
+  return host;
+}
+
+// Arguments: the cables, and 1 for a window.
 void BM_SettledEditor(benchmark::State& state) {
-  Session session(true);
-  OpenEditor open(static_cast<int>(state.range(0)), kPageAll, nullptr);
-  if (!settle(session, open)) state.SkipWithError("the cables did not come to rest");
+  const std::unique_ptr<Host> host = hostFor(state, state.range(1) != 0);
+  if (host == nullptr) return;
+  OpenEditor& open = host->openEditor(static_cast<int>(state.range(0)), kPageAll);
+  if (!settle(*host, open)) state.SkipWithError("the cables did not come to rest");
   for (auto _ : state) {
-    session.pass(kIdleMillis);
+    host->pass(kIdleMillis);
     open.idle();
   }
   state.counters["cables"] = open.cables();
   reportCore(state);
 }
 
-// Argument: the cables.
+// Arguments: the cables, and 1 for a window. Every cable swings by 4 pixels a frame, down for 10
+// frames and up for 10, as a view moving 16 pixels a frame swings them.
 void BM_SwingingEditor(benchmark::State& state) {
-  Session session(true);
-  OpenEditor open(static_cast<int>(state.range(0)), kPageAll, nullptr);
-  settle(session, open);
-  AFrame* frame = open.editor()->getFrameControl();
-  int frameCount = 0;
+  const std::unique_ptr<Host> host = hostFor(state, state.range(1) != 0);
+  if (host == nullptr) return;
+  OpenEditor& open = host->openEditor(static_cast<int>(state.range(0)), kPageAll);
+  settle(*host, open);
+  CableSetView& cables = open.editor()->getRootPanel()->getCableSet();
+  int frame = 0;
   for (auto _ : state) {
-    // The window dragged down for 10 frames and up for 10: the cables swing against it.
-    const int y = 16 * (frameCount % 20 < 10 ? frameCount % 20 : 20 - frameCount % 20);
-    ++frameCount;
-    frame->setCurrentPosition(100, 100 + y);
-    session.pass(kIdleMillis);
+    cables.moveCables(0, frame++ % 20 < 10 ? 4 : -4);
+    host->pass(kIdleMillis);
     open.idle();
   }
   state.counters["cables"] = open.cables();
@@ -185,47 +224,39 @@ void BM_SwingingEditor(benchmark::State& state) {
 }
 
 void BM_EditorFullRepaint(benchmark::State& state) {
-  Session session(true);
-  OpenEditor open(44, kPageAll, nullptr);
-  settle(session, open);
+  const std::unique_ptr<Host> host = hostFor(state, false);
+  OpenEditor& open = host->openEditor(44, kPageAll);
+  settle(*host, open);
   int skin = 0;
   for (auto _ : state) {
     skin = 1 - skin;
     open.plugin().setParameter(KorvanaPanel::kSkinId, static_cast<float>(skin));
-    session.pass(kIdleMillis * 2);  // past the editor's 50 ms between work passes
+    host->pass(kIdleMillis * 2);  // past the editor's 50 ms between work passes
     open.idle();
   }
 }
 
 void BM_EditorPageFlip(benchmark::State& state) {
-  std::string error;
-  const std::unique_ptr<X11Session> x11 = X11Session::open(error);
-  if (x11 == nullptr) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  Session session(false);
-  // The host's window, which the editor's window goes into.
-  const unsigned long host = x11->createWindow(0, 0, KorvanavEditor::kWidth, KorvanavEditor::kPageHeight, "korvana-bench");
-  std::optional<OpenEditor> open;
-  open.emplace(44, kPageTop, reinterpret_cast<void*>(host));
-  const auto paintWindow = [&] {
-    open->idle();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(40);
-  };
-  for (int i = 0; i < 20; ++i) paintWindow();
+  const std::unique_ptr<Host> host = hostFor(state, true);
+  if (host == nullptr) return;
+  OpenEditor& open = host->openEditor(0, kPageTop);
+  settle(*host, open);
   int page = kPageTop;
   for (auto _ : state) {
     page = page == kPageTop ? kPageBottom : kPageTop;
-    open->editor()->setPage(page, false);
-    paintWindow();
+    open.editor()->setPage(page, false);
+    // The first idle draws the page, the next paints the window.
+    for (int idle = 0; idle < 2; ++idle) {
+      open.idle();
+      host->pass(kIdleMillis);
+    }
   }
-  open.reset();
-  x11->destroyWindow(host);
 }
 
-BENCHMARK(BM_SettledEditor)->ArgName("cables")->Arg(44)->Arg(73)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SwingingEditor)->ArgName("cables")->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettledEditor)->ArgNames({"cables", "window"})->Args({44, 0})->Args({73, 0})->Args({44, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwingingEditor)->ArgNames({"cables", "window"})->Args({40, 0})->Args({40, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorPageFlip)->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -34,7 +34,7 @@ CColor GetGradientCColor(const CColor& a, const CColor& b, const unsigned char& 
 }
 
 CableStyle::CableStyle(int layers, int pointCount)
-    : layers_(layers), pointCount_(pointCount), points_(static_cast<size_t>(pointCount)) {
+    : layers_(layers), pointCount_(pointCount), points_(static_cast<size_t>(pointCount)), bands_(static_cast<size_t>(layers)) {
   setColor(kWhiteCColor);
 }
 
@@ -56,20 +56,20 @@ int CableStyle::topLineShade(int segment) const {
 
 void CableStyle::draw(CDrawContext* context, const CableNode* nodes, bool selected, bool quality) {
   for (int i = 0; i < pointCount_; ++i) points_[i] = rounded(nodes[i]);
-  for (int layer = 0; layer < layers_; ++layer) {
+  // In high quality the top line is drawn segment by segment, after the others.
+  const int plain = quality ? layers_ - 1 : layers_;
+  for (int layer = 0; layer < plain; ++layer) {
     const bool top = layer == layers_ - 1;
-    context->setLineWidth(layers_ - layer);
-    if (top && quality) {
-      context->moveTo(points_[0]);
-      for (int k = 0; k + 1 < pointCount_; ++k) {
-        context->setFrameColor(selected ? highlight_ : shades_[topLineShade(k)]);
-        context->lineTo(points_[k + 1]);
-      }
-      continue;
-    }
-    context->setFrameColor(top && selected ? highlight_ : shades_[layerShade(layer)]);
-    context->setLineStyle(kLineSolid);
-    context->drawPolyline(points_.data(), pointCount_);
+    bands_[layer] = {layers_ - layer, top && selected ? highlight_ : shades_[layerShade(layer)]};
+  }
+  context->setLineStyle(kLineSolid);
+  context->drawPolylines(points_.data(), pointCount_, bands_.data(), plain);
+  if (!quality) return;
+  context->setLineWidth(1);
+  context->moveTo(points_[0]);
+  for (int k = 0; k + 1 < pointCount_; ++k) {
+    context->setFrameColor(selected ? highlight_ : shades_[topLineShade(k)]);
+    context->lineTo(points_[k + 1]);
   }
 }
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/gui/CColor.h"
+#include "platform/gui/CDrawContext.h"
 #include "platform/gui/CPoint.h"
 #include "platform/gui/CRect.h"
 
-class CDrawContext;
 class CableNode;
 
 // Mixes two colours: t = 0 gives b, t = 255 gives a (alpha is b's).
@@ -59,4 +59,5 @@ class CableStyle {
   int layers_;
   int pointCount_;
   std::vector<CPoint> points_;
+  std::vector<CPolylineLayer> bands_;  // the layers drawn as one band, kept between draws
 };

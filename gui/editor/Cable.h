@@ -108,6 +108,8 @@ class Cable {
   bool intersects(const CRect& area) const { return style_.intersects(area); }
   bool mouseOver(int x, int y) const { return style_.mouseOver(x, y); }
   void getRange(CRect& range) const { style_.getRange(range); }
+  // The box the cable would be drawn in now, grown as getRange's.
+  void getNextRange(CRect& range) const { style_.getNextRange(nodes_.data(), range); }
   bool hasChanged() const { return style_.hasChanged(nodes_.data()); }
 
   void* getData() const { return data_; }

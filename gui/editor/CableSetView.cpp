@@ -86,11 +86,16 @@ void CableSetView::getChangeRange(CRect& range) const {
   }
   range = kEmptyRect;
   for (const auto& cable : cables_) {
-    if (!cable->hasChanged()) continue;
-    CRect own;
-    cable->getRange(own);
-    if (own.left < 0) continue;
-    unionRect(range, own);
+    // A hidden cable is not drawn: nothing of it to erase or show.
+    if (!cable->hasChanged() || filter_.isFiltered(cable.get())) continue;
+    // Where it was drawn, to be erased, and where it goes.
+    CRect was;
+    CRect goes;
+    cable->getRange(was);
+    cable->getNextRange(goes);
+    for (const CRect& own : {was, goes}) {
+      if (own.left >= 0) unionRect(range, own);
+    }
   }
 }
 

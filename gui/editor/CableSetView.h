@@ -64,7 +64,8 @@ class CableSetView {
   // Whether something must be drawn again: the whole area, or a cable that moved since its draw.
   bool hasChanged() const;
   // The area to redraw: the whole area when the set changed as a whole, else the union of the
-  // ranges of the cables that moved (those reaching left of the panel left out), else empty.
+  // ranges of the shown cables that moved, where they were drawn and where they go (ranges reaching
+  // left of the panel left out), else empty.
   void getChangeRange(CRect& range) const;
   // Draws the shown cables that meet `area`, first to last, the finger seeing them from the
   // perspective (persX, persY, pers).

@@ -86,6 +86,17 @@ void CableStyle::getRange(CRect& range) const {
   range = CRect(minX->x - kRangeMargin, minY->y - kRangeMargin, maxX->x + kRangeMargin, maxY->y + kRangeMargin);
 }
 
+void CableStyle::getNextRange(const CableNode* nodes, CRect& range) const {
+  CPoint low = rounded(nodes[0]);
+  CPoint high = low;
+  for (int i = 1; i < pointCount_; ++i) {
+    const CPoint p = rounded(nodes[i]);
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  range = CRect(low.x - kRangeMargin, low.y - kRangeMargin, high.x + kRangeMargin, high.y + kRangeMargin);
+}
+
 bool CableStyle::intersects(const CRect& r) const {
   for (int i = 0; i + 1 < pointCount_; ++i) {
     const CPoint& a = points_[i];

@@ -36,6 +36,8 @@ class CableStyle {
   bool hasChanged(const CableNode* nodes) const;
   // The box of the last drawn points, grown by 5 on every side.
   void getRange(CRect& range) const;
+  // The same box for the points at which `nodes` would be drawn now.
+  void getNextRange(const CableNode* nodes, CRect& range) const;
   // Whether a segment's box, grown by 5, meets `r` (edges included).
   bool intersects(const CRect& r) const;
   // Whether (x, y) lies on a segment of the cable but the first and the last, which touch the

@@ -122,8 +122,9 @@ TEST_F(CableSetViewTest, SelectingMarksOneCableAndRedrawsEverything) {
   EXPECT_EQ(set.getCount(), 0);
 }
 
-// After a draw only the cables that moved count: the range is the box of where each was drawn,
-// grown by 5, all of them united; a cable drawn reaching left of the panel is left out.
+// After a draw only the cables that moved count: the range is the box of where each was drawn
+// and of where it goes, grown by 5, all of them united; a range reaching left of the panel is
+// left out.
 TEST_F(CableSetViewTest, TheChangeRangeCoversTheCablesThatMoved) {
   Cable* still = set.addCable(100, 100, 300, 100, nullptr);
   Cable* low = set.addCable(400, 500, 600, 520, nullptr);
@@ -135,16 +136,17 @@ TEST_F(CableSetViewTest, TheChangeRangeCoversTheCablesThatMoved) {
   set.getChangeRange(range);
   EXPECT_TRUE(range.isEmpty());
 
+  // The low cable's nodes near its lower end go 2 pixels below it.
   low->move(0, 3);
   EXPECT_TRUE(set.hasChanged());
   set.getChangeRange(range);
-  EXPECT_EQ(range, CRect(395, 495, 605, 525));
+  EXPECT_EQ(range, CRect(395, 495, 605, 527));
   left->move(0, 3);
   set.getChangeRange(range);
-  EXPECT_EQ(range, CRect(395, 495, 605, 525));
+  EXPECT_EQ(range, CRect(395, 495, 605, 527));
   still->move(0, 3);
   set.getChangeRange(range);
-  EXPECT_EQ(range, CRect(95, 95, 605, 525));
+  EXPECT_EQ(range, CRect(95, 95, 605, 527));
 }
 
 TEST_F(CableSetViewTest, OneSortStepEvery500Milliseconds) {

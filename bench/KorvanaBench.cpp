@@ -1,34 +1,82 @@
-// Renders the engine the way the plug-in drives it (the default programme, played from the
-// keyboard, applied through the parameter conversion) and reports, for each scenario:
-//   rtf        render time divided by the duration of the audio rendered (below 1 = faster than
-//              real time; 0.05 leaves 95% of a core for the host)
-//   ns/sample  render time per stereo sample frame; ns/voice-sample the same per held voice.
+// Renders the engine the way the plug-in drives it (a programme applied through the parameter
+// conversion, played from the keyboard) and reports, for each scenario, from the rendering
+// thread's CPU time (not the wall clock, which a busy machine stretches):
+//   cpu/audio        CPU time divided by the duration of the audio rendered (0.05 leaves 95% of
+//                    a core for the host)
+//   worst-block      the slowest single host block's CPU time over that block's duration
+//   ns/sample        CPU time per stereo sample frame; ns/voice-sample the same per held voice.
+//
+// Scenarios, each at 44.1 and 96 kHz:
+//   BM_PatchParDefaut    the default programme with the effects section open (chorus, delay and
+//                        reverb on), 1, 8, 16 and 32 voices held
+//   BM_PireCas           the heaviest patch: effects section open, high-quality ring modulator,
+//                        audio-rate FM on every oscillator, hard sync, the ladder filter with
+//                        audio-rate cutoff modulation, the sequencer running and one output of
+//                        every other module patched, 32 voices held
+//   BM_QueueSilencieuse  16 voices released with the effects ringing on
+//   BM_Repos             an idle engine with the effects open
 //
 //   korvana-bench [--benchmark_filter=REGEX] [any Google Benchmark flag]
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/CKorvana.h"
 #include "engine/ParamKorvana.h"
 #include "plugin/Conversion.h"
 #include "plugin/ParamProgrammeV1.h"
-#include "support/DirectEngine.h"
 #include "plugin/Parametres.h"
+#include "support/DirectEngine.h"
 
 namespace {
 
 constexpr int64_t kTrameHote = 512;  // frames per host block
 constexpr int64_t kPremiereNote = 36;
 
-
 enum class Scenario { Tenues, PireCas, QueueSilencieuse, Repos };
+
+using Reglage = std::pair<int, float>;
+
+// The effects section open, with chorus, delay and reverb all heard.
+const std::vector<Reglage> kEffets = {
+    {ParamId::TRAPPE_EFFETS, 1.0f},      {ParamId::ON_CHORUS, 1.0f},
+    {ParamId::DRY_WET_CHORUS, 0.5f},     {ParamId::ON_DELAY, 1.0f},
+    {ParamId::DRY_WET_DELAY, 0.3f},      {ParamId::AMOUNT_LEFT_REVERB, 0.5f},
+    {ParamId::AMOUNT_RIGHT_REVERB, 0.5f},
+};
+
+// Cable values are output numbers.
+constexpr float kSinusOsc1 = 0.0f, kScieOsc1 = 1.0f, kTriangleOsc1 = 2.0f, kSinusOsc2 = 5.0f, kSinusOsc3 = 10.0f,
+                kSortieRingMod = 26.0f, kSequenceurA = 52.0f;
+
+// The heaviest patch a player can make of the modules that cost most per voice.
+const std::vector<Reglage> kPireCas = {
+    {ParamId::SELECT_HQ_RINGMOD, 1.0f},     {ParamId::IN_AUDIO1_RINGMOD, kScieOsc1},
+    {ParamId::IN_AUDIO2_RINGMOD, kSinusOsc3}, {ParamId::AMOUNT_AUDIO1_RINGMOD, 1.0f},
+    {ParamId::AMOUNT_AUDIO2_RINGMOD, 1.0f}, {ParamId::IN_AUDIO1_FILTER, kSortieRingMod},
+    {ParamId::AMOUNT_AUDIO1_FILTER, 0.7f},  {ParamId::IN_FM2_OSC1, kSinusOsc2},
+    {ParamId::AMOUNT_FM2_OSC1, 0.2f},       {ParamId::IN_FM2_OSC2, kSinusOsc3},
+    {ParamId::AMOUNT_FM2_OSC2, 0.2f},       {ParamId::IN_FM2_OSC3, kTriangleOsc1},
+    {ParamId::AMOUNT_FM2_OSC3, 0.2f},       {ParamId::IN_FM3_FILTER, kSinusOsc1},
+    {ParamId::AMOUNT_FM3_FILTER, 0.3f},     {ParamId::SYNCHRO_OSC1, 1.0f},
+    {ParamId::TYPE_FILTER, 1.0f},           {ParamId::RESONANCE_FILTER, 0.6f},
+    {ParamId::IN_PWM_OSC2, kSequenceurA},   {ParamId::AMOUNT_PWM_OSC2, 0.5f},
+    {ParamId::RATE_SEQUENCEUR, 0.7f},       {ParamId::ON_OFF_SEQUENCEUR, 1.0f},
+    {ParamId::ON_OFF_SEQUENCEUR, 0.0f},
+};
+
+double TempsCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 struct Instrument {
   std::unique_ptr<CKorvana> moteur = std::make_unique<CKorvana>();
@@ -38,10 +86,11 @@ struct Instrument {
   std::vector<float> gauche = std::vector<float>(kTrameHote);
   std::vector<float> droite = std::vector<float>(kTrameHote);
 
-  bool Prepare(float fs, int64_t nbVoix, bool effets) {  // effets: chorus, delay and reverb on
+  bool Prepare(float fs, int64_t nbVoix, const std::vector<Reglage>& patch) {
     message.NbCanaux = 2;
     if (moteur->Init(&message) != 0) return false;
     message.FreqEch = fs;
+    moteur->ReserveFreqEch(fs);
     moteur->Parametrage(&message, kCodeFreqEch);
     acces = std::make_unique<DirectEngine>(*moteur);
     conversion = std::make_unique<Conversion>(*acces, nullptr);
@@ -54,14 +103,8 @@ struct Instrument {
     conversion->setParameterEx(ParamId::KEYBOARD_HOLD, 1.0f);  // the switch holds below one half
     conversion->setParameterEx(ParamId::MONO_UNI_POLY, 0.0f);  // polyphonic
     conversion->setParameterEx(ParamId::NBR_VOICES, static_cast<float>(nbVoix - 1));  // count minus one
-    if (effets) {
-      conversion->setParameterEx(ParamId::ON_CHORUS, 1.0f);
-      conversion->setParameterEx(ParamId::DRY_WET_CHORUS, 0.5f);
-      conversion->setParameterEx(ParamId::ON_DELAY, 1.0f);
-      conversion->setParameterEx(ParamId::DRY_WET_DELAY, 0.3f);
-      conversion->setParameterEx(ParamId::AMOUNT_LEFT_REVERB, 0.5f);
-      conversion->setParameterEx(ParamId::AMOUNT_RIGHT_REVERB, 0.5f);
-    }
+    for (const auto& [id, valeur] : kEffets) conversion->setParameterEx(id, valeur);
+    for (const auto& [id, valeur] : patch) conversion->setParameterEx(id, valeur);
     return moteur->NbVoix() == nbVoix;
   }
 
@@ -73,7 +116,7 @@ struct Instrument {
   }
 
   // Patches one output of every module into a free input that is read, so every module renders
-  // while the default patch keeps sounding (an occupied input keeps its cable).
+  // (an input the patch already uses keeps its cable).
   void ActiveTout() {
     const int64_t cables[][2] = {
         {26, 18}, {27, 20}, {29, 24}, {30, 25}, {31, 1}, {32, 7}, {35, 2}, {36, 8},
@@ -107,7 +150,7 @@ void Mesure(benchmark::State& state, Scenario scenario) {
   const float fs = static_cast<float>(state.range(0));
   const int64_t nbVoix = state.range(1);
   Instrument instrument;
-  if (!instrument.Prepare(fs, nbVoix, true)) {
+  if (!instrument.Prepare(fs, nbVoix, scenario == Scenario::PireCas ? kPireCas : std::vector<Reglage>{})) {
     state.SkipWithError("the engine did not take the setting");
     return;
   }
@@ -127,16 +170,24 @@ void Mesure(benchmark::State& state, Scenario scenario) {
   float crete = 0.0f;
   for (float x : instrument.gauche) crete = std::max(crete, std::fabs(x));
 
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) instrument.Rend();
-  const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
+  double total = 0.0;
+  double pire = 0.0;
+  for (auto _ : state) {
+    const double debut = TempsCpu();
+    instrument.Rend();
+    const double duree = TempsCpu() - debut;
+    total += duree;
+    pire = std::max(pire, duree);
+  }
 
   const double trames = static_cast<double>(state.iterations()) * kTrameHote;
-  state.counters["rtf"] = duree.count() / (trames / fs);
+  const double dureeBloc = static_cast<double>(kTrameHote) / fs;
+  state.counters["cpu/audio"] = total / (trames / fs);
+  state.counters["worst-block"] = pire / dureeBloc;
   state.counters["sounding"] = static_cast<double>(sonnantes);
   state.counters["peak"] = crete;
-  state.counters["ns/sample"] = duree.count() * 1e9 / trames;
-  state.counters["ns/voice-sample"] = duree.count() * 1e9 / (trames * static_cast<double>(nbVoix));
+  state.counters["ns/sample"] = total * 1e9 / trames;
+  state.counters["ns/voice-sample"] = total * 1e9 / (trames * static_cast<double>(nbVoix));
 }
 
 void Arguments(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> voix) {

@@ -1,6 +1,6 @@
 #include "controlmaps/ConfigurationsFile.h"
 
-#include "controlmaps/AtomicFileWriter.h"
+#include "platform/os/AtomicFile.h"
 #include "controlmaps/SafeXmlReader.h"
 
 namespace {
@@ -29,5 +29,5 @@ bool ConfigurationsFile::writeDefault(const juce::File& file, const juce::String
     }
     value->setAttribute(kValueAttribute, defaultName);
   }
-  return AtomicFileWriter::write(file, root->toString());
+  return AtomicFile::write(file.getFullPathName().toStdString(), root->toString().toStdString()) == 0;
 }

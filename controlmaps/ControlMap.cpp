@@ -1,12 +1,14 @@
 #include "controlmaps/ControlMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <utility>
 
-#include "controlmaps/AtomicFileWriter.h"
 #include "controlmaps/ControlMapSmoothingState.h"
 #include "controlmaps/SafeXmlReader.h"
+#include "platform/os/AtomicFile.h"
 
 std::recursive_mutex gControlMapMutex;
 
@@ -134,6 +136,44 @@ std::vector<ControlMapEntry> ControlMap::getEntries(Type type, int id) const {
   return found;
 }
 
+bool ControlMap::sameContent(const ControlMap& other) const {
+  Lock lock(gControlMapMutex);
+  const auto sameEntry = [](const Entries::value_type& a, const Entries::value_type& b) {
+    return a.first == b.first && a.second.getParameter() == b.second.getParameter() &&
+           a.second.getMin() == b.second.getMin() && a.second.getMax() == b.second.getMax();
+  };
+  return id_ == other.id_ && std::equal(entries_.begin(), entries_.end(), other.entries_.begin(),
+                                        other.entries_.end(), sameEntry);
+}
+
+const ControlMapEntry* ControlMap::bindingOf(int parameter) const {
+  const ControlKey key = getKey(parameter);
+  const auto entry = findEntry(key.type, key.id, parameter);
+  return entry != entries_.end() ? &entry->second : nullptr;
+}
+
+void ControlMap::mergeChanges(const ControlMap& before, const ControlMap& after) {
+  Lock lock(gControlMapMutex);
+  std::set<int> parameters;
+  for (const auto& bound : before.parameterIndex_) parameters.insert(bound.first);
+  for (const auto& bound : after.parameterIndex_) parameters.insert(bound.first);
+  for (const int parameter : parameters) {
+    const ControlMapEntry* was = before.bindingOf(parameter);
+    const ControlMapEntry* is = after.bindingOf(parameter);
+    const ControlKey key = after.getKey(parameter);
+    if (was != nullptr && is != nullptr && before.getKey(parameter) == key && was->getMin() == is->getMin() &&
+        was->getMax() == is->getMax())
+      continue;
+    if (is == nullptr) {
+      removeParameter(parameter);
+      continue;
+    }
+    addEntry(key.type, key.id, parameter);
+    setMin(key.type, key.id, parameter, is->getMin());
+    setMax(key.type, key.id, parameter, is->getMax());
+  }
+}
+
 void ControlMap::requestForAssignment(Type type, int id, int parameter, float value) {
   requests_.push(AssignmentRequest{type, id, parameter, value});
 }
@@ -217,7 +257,9 @@ juce::String ControlMap::toXmlText() const {
   return root.toString(juce::XmlElement::TextFormat());
 }
 
-bool ControlMap::save(const juce::File& file) { return AtomicFileWriter::write(file, toXmlText()); }
+bool ControlMap::save(const juce::File& file) {
+  return AtomicFile::write(file.getFullPathName().toStdString(), toXmlText().toStdString()) == 0;
+}
 
 ControlMap::Entries::iterator ControlMap::findEntry(Type type, int id, int parameter) {
   const auto found = std::as_const(*this).findEntry(type, id, parameter);

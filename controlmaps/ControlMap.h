@@ -79,6 +79,13 @@ class ControlMap final : public ControlMapInterface, public SaveableInterface {
   // The entries filed under one key, in binding order.
   std::vector<ControlMapEntry> getEntries(Type type, int id) const;
 
+  // Whether both maps carry the same id and the same bindings, ranges included, in one order.
+  bool sameContent(const ControlMap& other) const;
+  // Makes here the changes that lead from `before` to `after`: each parameter whose binding
+  // (control and range) differs between the two takes after's binding, or none; the bindings of
+  // the other parameters stay as this map has them.
+  void mergeChanges(const ControlMap& before, const ControlMap& after);
+
   void requestForAssignment(Type type, int id, int parameter, float value) override;
   // Audio thread: sends every binding's target for this control to the state; drops the value
   // when another thread holds the lock.
@@ -96,6 +103,8 @@ class ControlMap final : public ControlMapInterface, public SaveableInterface {
   Entries::iterator findEntry(Type type, int id, int parameter);
   Entries::const_iterator findEntry(Type type, int id, int parameter) const;
   void eraseEntry(Entries::iterator entry);
+  // The entry that binds the parameter, or null.
+  const ControlMapEntry* bindingOf(int parameter) const;
   void readBindings(const juce::XmlElement& map);
   juce::String toXmlText() const;
 

@@ -1,7 +1,9 @@
 #include "controlmaps/ControlMapRepository.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "controlmaps/ConfigurationsFile.h"
@@ -9,11 +11,18 @@
 #include "controlmaps/ControlMapName.h"
 #include "controlmaps/ControlMapNotFound.h"
 #include "controlmaps/ControlMapUnreadable.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/DiskError.h"
 #include "platform/os/FolderListing.h"
 #include "platform/os/LibraryLock.h"
 
 namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+// The control folder lies in the data folder, whose lock guards every change in it.
+std::filesystem::path lockFolderOf(const juce::File& folder) {
+  return folder.getParentDirectory().getFullPathName().toStdString();
+}
 
 std::mutex sharedInstanceLock;
 std::weak_ptr<ControlMapRepository> sharedInstance;
@@ -42,10 +51,19 @@ ControlMapRepository::~ControlMapRepository() {
 bool ControlMapRepository::init(const juce::File& folder) {
   Lock lock(lock_);
   if (initialised_) return false;
-  if (!folder.isDirectory() && !folder.createDirectory().wasOk()) return false;
-  if (!folder.isDirectory()) return false;
+  std::error_code error;
+  const std::filesystem::path path = folder.getFullPathName().toStdString();
+  std::filesystem::create_directories(path, error);
+  if (!std::filesystem::is_directory(path)) {
+    DiskError::record(error ? error.value() : ENOTDIR);
+    return false;
+  }
   saveFolder_ = folder;
-  load();
+  {
+    const LibraryLock library(lockFolderOf(folder));
+    if (library.held()) AtomicFile::removeLeftovers(path, 0);
+    load();
+  }
   initialised_ = true;
   return true;
 }
@@ -79,6 +97,10 @@ void ControlMapRepository::load() {
     default_ = wanted;
   else if (!maps_.empty())
     default_ = maps_.begin()->first;
+  written_.clear();
+  for (const auto& [name, map] : maps_)
+    if (unreadable_.count(name) == 0) written_.emplace(name, *map);
+  writtenDefault_ = default_;
 }
 
 bool ControlMapRepository::listFromFile(const juce::String& name, const juce::File& file, juce::String& problem) {
@@ -127,6 +149,7 @@ void ControlMapRepository::remove(const juce::String& name) {
   const auto listed = maps_.find(name);
   if (listed == maps_.end()) throw ControlMapNotFound(kNotFoundOnRemove);
   if (saveFolder_ != juce::File()) filesToDelete_.add(fileOf(name));
+  written_.erase(name);
   if (default_ == name) {
     auto next = std::next(listed);
     if (next == maps_.end()) next = maps_.begin();
@@ -193,16 +216,50 @@ void ControlMapRepository::checkWritable(const juce::String& name) const {
 bool ControlMapRepository::saveAll() {
   Lock lock(lock_);
   if (saveFolder_ == juce::File()) return false;
-  // The control folder lies in the data folder, whose lock guards every change in it.
-  const LibraryLock library(saveFolder_.getParentDirectory().getFullPathName().toStdString());
+  const LibraryLock library(lockFolderOf(saveFolder_));
   if (!library.held()) return false;
   bool ok = true;
-  for (const auto& file : filesToDelete_)
-    if (file.existsAsFile()) ok = file.deleteFile() && ok;
+  for (const auto& file : filesToDelete_) {
+    std::error_code error;
+    if (file.existsAsFile()) std::filesystem::remove(file.getFullPathName().toStdString(), error);
+    if (error) DiskError::record(error.value());
+    ok = !error && ok;
+  }
   filesToDelete_.clear();
   for (const auto& [name, map] : maps_)
-    if (unreadable_.count(name) == 0) ok = map->save(fileOf(name)) && ok;
-  return ConfigurationsFile::writeDefault(saveFolder_.getChildFile(kMapRepositoryFile), default_.value_or("")) && ok;
+    if (unreadable_.count(name) == 0) ok = saveChanged(name, *map) && ok;
+  // The default is written when it was chosen here, or when the file names none that is there:
+  // then the one this process fell back on stays the default.
+  const juce::File settings = saveFolder_.getChildFile(kMapRepositoryFile);
+  const juce::String named = ConfigurationsFile::readDefault(settings);
+  const bool namedIsThere = named.isNotEmpty() && fileOf(named).existsAsFile();
+  if (default_.has_value() && (default_ != writtenDefault_ || !namedIsThere)) {
+    if (!ConfigurationsFile::writeDefault(settings, *default_)) return false;
+    writtenDefault_ = default_;
+  }
+  return ok;
+}
+
+// The file as another process may have left it, with this process's changes made in it. A map
+// made here starts from nothing; one whose file went meanwhile starts from what was read.
+bool ControlMapRepository::saveChanged(const juce::String& name, const ControlMap& map) {
+  const auto written = written_.find(name);
+  if (written != written_.end() && written->second.sameContent(map)) return true;
+  const ControlMap before = written != written_.end() ? written->second : ControlMap(map.getId(), name);
+  const juce::File file = fileOf(name);
+  ControlMap merged = before;
+  if (file.existsAsFile()) {
+    juce::String problem;
+    merged = ControlMap(-1, name);
+    // A file that cannot be read now is someone else's: it is not replaced.
+    if (!merged.load(file, problem)) return false;
+    merged.setName(name);
+    if (before.getId() != map.getId()) merged.setId(map.getId());
+  }
+  merged.mergeChanges(before, map);
+  if (!merged.save(file)) return false;
+  written_.insert_or_assign(name, map);
+  return true;
 }
 
 void ControlMapRepository::forgetFolder() {

@@ -1,8 +1,12 @@
 #pragma once
 // Every configuration of the process, shared by all plug-in instances. It reads the control
-// folder once, when the first instance starts, and writes everything back when the last
-// reference goes: in between, changes live in memory only. Each listed map is one shared
-// object, so a client that still selects a map removed by another keeps a valid one.
+// folder once, when the first instance starts, and writes back what this process changed when
+// the last reference goes: in between, changes live in memory only. Other processes (ctlmap,
+// other hosts) may change the folder meanwhile, so the write takes the data folder's lock, reads
+// each changed map's file again and makes this process's changes in it, binding by binding;
+// maps, removals and the default choice that this process did not change are left as the folder
+// has them. Each listed map is one shared object, so a client that still selects a map removed
+// by another keeps a valid one.
 //
 // Lock order, where several are held: the client lock, then this repository's lock, then
 // gControlMapMutex.
@@ -36,8 +40,9 @@ class ControlMapRepository {
   ControlMapRepository& operator=(const ControlMapRepository&) = delete;
   virtual ~ControlMapRepository();
 
-  // Once per repository: binds it to folder (made when missing) and loads it. False when the
-  // repository was bound already or the folder cannot be made.
+  // Once per repository: binds it to folder (made when missing), removes the hidden files of
+  // writers that were killed and loads it, under the data folder's lock. False when the
+  // repository was bound already or the folder cannot be made (DiskError tells why).
   bool init(const juce::File& folder);
   void load();
   int takeAvailableId();
@@ -58,9 +63,11 @@ class ControlMapRepository {
   // Throws ControlMapUnreadable when name's file could not be read.
   void checkWritable(const juce::String& name) const;
 
-  // Writes every map but the unreadable ones, whose files stay as they are, and the settings
-  // file, under the data folder's lock; false when the repository is unbound, the lock did not
-  // come or a file could not be written.
+  // Under the data folder's lock: deletes the files of the maps removed here, writes every map
+  // changed here since it was read or last written (merged with its file as it is now) and the
+  // settings file when the default changed. Unreadable maps' files stay as they are. False when
+  // the repository is unbound, the lock did not come or a file could not be written (DiskError
+  // tells why).
   bool saveAll();
   // Unbinds the repository from its folder without writing: what changed since is dropped and
   // the destruction writes nothing, so a caller that only read, or whose change was refused,
@@ -74,6 +81,8 @@ class ControlMapRepository {
   using Maps = std::map<juce::String, std::shared_ptr<ControlMap>>;
 
   bool isIdTaken(int id) const;
+  // Writes one map if it changed since `written`; false when its file could not be written.
+  bool saveChanged(const juce::String& name, const ControlMap& map);
   // False when the file could not be read; problem then says why.
   bool listFromFile(const juce::String& name, const juce::File& file, juce::String& problem);
   juce::File fileOf(const juce::String& name) const;
@@ -87,6 +96,10 @@ class ControlMapRepository {
   // them) under ids no readable map carries, never written, so a damaged or hostile file is
   // never replaced by an empty map.
   std::map<juce::String, juce::String> unreadable_;
+  // Each map as its file held it when it was read or last written here: what it is compared
+  // with to tell what this process changed.
+  std::map<juce::String, ControlMap> written_;
+  std::optional<juce::String> writtenDefault_;
   mutable std::recursive_mutex lock_;
   bool initialised_ = false;
 };

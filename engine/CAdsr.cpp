@@ -73,6 +73,15 @@ void CAdsr::Fin() {
   m_aEffacer = false;
 }
 
+void CAdsr::ReStart() {
+  for (Voie& voie : m_voies) {
+    BufferAudio* porte = voie.entreePorte;
+    voie = Voie{};
+    voie.entreePorte = porte;
+  }
+  m_sortie.EffaceTout();
+}
+
 int64_t CAdsr::Parametrage(ParamAdsr* param, int64_t code) {
   switch (code) {
     case kCodeNbVoix: {

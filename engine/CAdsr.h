@@ -58,6 +58,8 @@ class CAdsr {
   int64_t Parametrage(ParamAdsr* param, int64_t code);
   void ChgtFreq(float fs);
   void Fin();
+  // Every voice idle and silent, as after Init; the settings and the gate inputs stay.
+  void ReStart();
   int64_t OnOff() const { return m_sortie.EnUsage() ? 1 : 0; }
 
   BufferAudio* GetAdrOutput(int64_t type, int64_t voix);

@@ -43,6 +43,11 @@ int64_t CChorus::Init(const ParamChorus* param) {
   return 0;
 }
 
+int64_t CChorus::Reserve(float fs) {
+  const int64_t gauche = m_ligneGauche.Reserve(fs);
+  return m_ligneDroite.Reserve(fs) != 0 ? 1 : gauche;
+}
+
 void CChorus::ChgtFreq(float fs) {
   m_k = static_cast<float>(1.0 - std::exp(-1.0 / (kConstanteGlissementMs * static_cast<double>(fs) * 0.001)));
   m_ligneGauche.ChgtFreq(fs);
@@ -87,6 +92,16 @@ void CChorus::Traitement(const float* in, float* outL, float* outR, int64_t n) {
 void CChorus::ReStart() {
   m_ligneGauche.ReInitFifo();
   m_ligneDroite.ReInitFifo();
+  m_balayeur.ReStart();
+  m_ecarteur.ReStart();
+  m_balayage = 0.0f;
+  m_retardBaseGauche = m_retardBaseDroit = 0.0f;
+}
+
+void CChorus::SauteAuxCibles() {
+  m_melange = m_melangeCible;
+  m_exposant = m_exposantCible;
+  m_profondeur = m_profondeurCible;
 }
 
 void CChorus::Fin() {

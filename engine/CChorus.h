@@ -25,12 +25,17 @@ class CChorus {
   static constexpr int64_t kCodeReglage = 25;
   static constexpr float kCapaciteMs = 1000.0f;
 
-  // 0, or 1 after freeing the lines and the oscillators' tables.
+  // 0, or 1 after freeing the lines.
   int64_t Init(const ParamChorus* param);
+  // Off the audio thread, before ChgtFreq(fs): lines long enough for fs (CGestionFifo::Reserve).
+  int64_t Reserve(float fs);
   void ChgtFreq(float fs);
   int64_t Parametrage(const ParamChorus* param, int64_t code);
   void Traitement(const float* in, float* outL, float* outR, int64_t n);
+  // Silences the lines and starts both sweeps over.
   void ReStart();
+  // Wet level, depth and sweep curve take their targets at once (a preset load is no glide).
+  void SauteAuxCibles();
   void Fin();
   void AllocationFifo() {}
   void LiberationFifo() {}

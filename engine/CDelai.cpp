@@ -34,6 +34,11 @@ int64_t CDelai::Init(float fs) {
   return 0;
 }
 
+int64_t CDelai::Reserve(float fs) {
+  const int64_t gauche = m_ligneGauche.Reserve(fs);
+  return m_ligneDroite.Reserve(fs) != 0 ? 1 : gauche;
+}
+
 void CDelai::ChgtFreq(float fs) {
   m_k = static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(fs) * kConstanteGainsS)));
   m_ligneGauche.ChgtFreq(fs);
@@ -103,6 +108,14 @@ void CDelai::TraitementStereo(const float* inL, const float* inR, float* outL, f
 void CDelai::ReStart() {
   m_ligneGauche.ReInitFifo();
   m_ligneDroite.ReInitFifo();
+}
+
+void CDelai::SauteAuxCibles() {
+  m_melange = m_melangeCible;
+  m_retourGauche = m_retourGaucheCible;
+  m_retourDroit = m_retourDroitCible;
+  m_tempsGauche = m_tempsGaucheCible;
+  m_tempsDroit = m_tempsDroitCible;
 }
 
 void CDelai::Fin() {

@@ -28,11 +28,15 @@ class CDelai {
 
   // 0, or 1 with both lines freed.
   int64_t Init(float fs);
+  // Off the audio thread, before ChgtFreq(fs): lines long enough for fs (CGestionFifo::Reserve).
+  int64_t Reserve(float fs);
   void ChgtFreq(float fs);
   int64_t Parametrage(const ParamDelaiSte* param, int64_t code);
   void TraitementMono(const float* in, float* outL, float* outR, int64_t n);
   void TraitementStereo(const float* inL, const float* inR, float* outL, float* outR, int64_t n);
   void ReStart();
+  // Gains and times take their targets at once: after a preset load the echoes are in tune.
+  void SauteAuxCibles();
   void Fin();
   void AllocationFifo() {}
   void LiberationFifo() {}

@@ -53,6 +53,8 @@ class CDiffusion {
   int64_t Parametrage(const ParamDiffusion* param, int64_t code);
   void ChgtFreq(float fs);
   void Fin();
+  // Empties the lines and the filters: no tail of what was played before.
+  void ReStart() { Efface(); }
 
   // Computes the built-in configuration for the current rate when the type asks for it.
   void InitDefautDiffusion();

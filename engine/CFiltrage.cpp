@@ -55,7 +55,6 @@ CFiltrage::Famille CFiltrage::FamilleDuType(int64_t type) {
 int64_t CFiltrage::Init(ParamFiltrage* param, int64_t /*mode*/, float fs) {
   Fin();
   m_contexte.FixeFrequence(OutilsModules::FrequenceValide(fs));
-  m_contexte.chaos = kChaosInitial;
   m_nbVoix = OutilsModules::NbVoixValide(param->NbVoix);
   m_tailleBloc = param->TailleBloc;
   // The lookahead is taken from inside the block, so a block must be longer than it.
@@ -76,18 +75,34 @@ int64_t CFiltrage::Init(ParamFiltrage* param, int64_t /*mode*/, float fs) {
     Fin();
     return 1;
   }
-  m_fmNonNul = false;
   std::fill(std::begin(m_niveauxAudio), std::end(m_niveauxAudio), 0.0f);
   std::fill(std::begin(m_niveauxFm), std::end(m_niveauxFm), 0.0f);
-  m_derive = 0.0f;
   m_lissageDerive = kLissageDeriveInitial;
   m_profondeurDerive = kProfondeurDeriveInitiale;
   for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) {
     m_voies[v] = Voie{};
-    InitVoie(m_voies[v]);
     m_voies[v].entree = m_entrees + v * longueurEntree;
   }
+  ReStart();
   return 0;
+}
+
+void CFiltrage::ReStart() {
+  if (!m_entrees) return;
+  m_contexte.chaos = kChaosInitial;
+  m_derive = 0.0f;
+  std::fill_n(m_fm, m_tailleBloc, 0.0f);
+  m_fmNonNul = false;
+  for (Voie& voie : m_voies) {
+    const Voie cables = voie;
+    voie = Voie{};
+    InitVoie(voie);
+    voie.etat = cables.etat;
+    voie.entree = cables.entree;
+    std::copy(std::begin(cables.sources), std::end(cables.sources), voie.sources);
+    std::fill_n(voie.entree, kAvance + m_tailleBloc, 0.0f);
+  }
+  m_sortie.EffaceTout();
 }
 
 void CFiltrage::InitVoie(Voie& voie) {
@@ -326,16 +341,29 @@ void CFiltrage::RedemarreSecondOrdre(Voie& voie) {
   voie.x1 = voie.x2 = voie.y1 = voie.y2 = 0.0;
 }
 
-double CFiltrage::EchantillonSecondOrdre(Voie& voie, const Biquad& k, double x) {
-  const double y = k.b0 * x + k.b1 * voie.x1 + k.b2 * voie.x2 - k.a1 * voie.y1 - k.a2 * voie.y2;
-  voie.x2 = voie.x1;
-  voie.x1 = x;
-  voie.y2 = voie.y1;
-  voie.y1 = y;
+// The section's past values, held in registers over a block.
+struct CFiltrage::Memoire {
+  double x1, x2, y1, y2;
+  explicit Memoire(const Voie& voie) : x1(voie.x1), x2(voie.x2), y1(voie.y1), y2(voie.y2) {}
+  void Range(Voie& voie) const {
+    voie.x1 = x1;
+    voie.x2 = x2;
+    voie.y1 = y1;
+    voie.y2 = y2;
+  }
+};
+
+inline double CFiltrage::EchantillonSecondOrdre(Memoire& m, const Biquad& k, double x) {
+  const double y = k.b0 * x + k.b1 * m.x1 + k.b2 * m.x2 - k.a1 * m.y1 - k.a2 * m.y2;
+  m.x2 = m.x1;
+  m.x1 = x;
+  m.y2 = m.y1;
+  m.y1 = y;
   return y;
 }
 
 void CFiltrage::FiltreSecondOrdre(Voie& voie, const float* entree, bool fmLente, float* sortie) {
+  Memoire m(voie);
   if (fmLente) {
     const float coupure =
         std::min(std::max(CoupureAvecFm(voie.coupureBase), ContexteFiltre::kCoupureMin), m_contexte.fmax);
@@ -348,16 +376,17 @@ void CFiltrage::FiltreSecondOrdre(Voie& voie, const float* entree, bool fmLente,
     }
     if (voie.enGlissement) {
       const double c = m_contexte.cCoefficients;
-      Biquad& k = voie.courant;
-      const Biquad& t = voie.cible;
+      Biquad k = voie.courant;
+      const Biquad t = voie.cible;
       for (int64_t j = 0; j < m_tailleBloc; ++j) {
         k.b0 -= (k.b0 - t.b0) * c;
         k.b1 -= (k.b1 - t.b1) * c;
         k.b2 -= (k.b2 - t.b2) * c;
         k.a1 -= (k.a1 - t.a1) * c;
         k.a2 -= (k.a2 - t.a2) * c;
-        sortie[j] = static_cast<float>(EchantillonSecondOrdre(voie, k, entree[j]));
+        sortie[j] = static_cast<float>(EchantillonSecondOrdre(m, k, entree[j]));
       }
+      voie.courant = k;
       // Once the glide is closer than any float output can show, the set is taken as reached.
       const double ecart = std::max({std::fabs(k.b0 - t.b0), std::fabs(k.b1 - t.b1), std::fabs(k.b2 - t.b2),
                                      std::fabs(k.a1 - t.a1), std::fabs(k.a2 - t.a2)});
@@ -366,8 +395,9 @@ void CFiltrage::FiltreSecondOrdre(Voie& voie, const float* entree, bool fmLente,
         voie.enGlissement = false;
       }
     } else {
+      const Biquad k = voie.courant;
       for (int64_t j = 0; j < m_tailleBloc; ++j)
-        sortie[j] = static_cast<float>(EchantillonSecondOrdre(voie, voie.courant, entree[j]));
+        sortie[j] = static_cast<float>(EchantillonSecondOrdre(m, k, entree[j]));
     }
   } else {
     for (int64_t j = 0; j < m_tailleBloc; ++j) {
@@ -377,11 +407,12 @@ void CFiltrage::FiltreSecondOrdre(Voie& voie, const float* entree, bool fmLente,
           std::max(std::min(voie.coupureCourante, m_contexte.fmax), ContexteFiltre::kCoupureMin);
       voie.cible = CalculCoefficient(voie.coupureCourante, voie.resonanceCible, voie.rapportNotch, voie.type);
       voie.courant = voie.cible;
-      sortie[j] = static_cast<float>(EchantillonSecondOrdre(voie, voie.courant, entree[j]));
+      sortie[j] = static_cast<float>(EchantillonSecondOrdre(m, voie.courant, entree[j]));
     }
     RetientValeursUtilisees(voie, voie.coupureCourante);
     voie.enGlissement = false;
   }
+  m.Range(voie);
   // Cleared as a whole, so that the clearing itself excites nothing.
   if (std::max({std::fabs(voie.x1), std::fabs(voie.x2), std::fabs(voie.y1), std::fabs(voie.y2)}) < kEtatInfime)
     voie.x1 = voie.x2 = voie.y1 = voie.y2 = 0.0;

@@ -72,7 +72,9 @@ class CFiltrage {
   int64_t Parametrage(ParamFiltrage* param, int64_t code);
   void ChgtFreq(float fs);
   void Fin();
-  void ReStart() {}
+  // Every voice's filter as after Init (it restarts from its settings the next time it runs), the
+  // drift back at its start, the output silent; settings and cables stay.
+  void ReStart();
   int64_t OnOff() const { return m_sortie.EnUsage() ? 1 : 0; }
 
   BufferAudio* GetAdrOutput(int64_t type, int64_t voix);
@@ -132,7 +134,8 @@ class CFiltrage {
   void RedemarreSecondOrdre(Voie& voie);
   void FiltreSecondOrdre(Voie& voie, const float* entree, bool fmLente, float* sortie);
   void RetientValeursUtilisees(Voie& voie, float coupure);
-  static double EchantillonSecondOrdre(Voie& voie, const Biquad& k, double x);
+  struct Memoire;
+  static double EchantillonSecondOrdre(Memoire& m, const Biquad& k, double x);
   const BufferAudio* Source(int64_t v, int64_t slot) const;
 
   ContexteFiltre m_contexte;

@@ -1,8 +1,7 @@
 #include "engine/CFiltreSurEchantillonnage.h"
 
 #include <algorithm>
-
-#include "engine/OutilsModules.h"
+#include <cstring>
 
 namespace {
 
@@ -19,8 +18,11 @@ constexpr double kDemiReponse[CFiltreSurEchantillonnage::kTapsParPhase] = {
     -3.5683646369e-02, 1.8825509751e-01, 4.0602911356e-01,
 };
 
-constexpr std::array<double, CFiltreSurEchantillonnage::kNbCoefficients> ReponseComplete() {
-  std::array<double, CFiltreSurEchantillonnage::kNbCoefficients> h{};
+using Reponse = std::array<double, CFiltreSurEchantillonnage::kNbCoefficients>;
+using Phase = std::array<float, CFiltreSurEchantillonnage::kTapsParPhase>;
+
+constexpr Reponse ReponseComplete() {
+  Reponse h{};
   for (int64_t i = 0; i < CFiltreSurEchantillonnage::kTapsParPhase; ++i) {
     h[static_cast<size_t>(i)] = kDemiReponse[i];
     h[static_cast<size_t>(CFiltreSurEchantillonnage::kNbCoefficients - 1 - i)] = kDemiReponse[i];
@@ -28,7 +30,78 @@ constexpr std::array<double, CFiltreSurEchantillonnage::kNbCoefficients> Reponse
   return h;
 }
 
-constexpr std::array<double, CFiltreSurEchantillonnage::kNbCoefficients> kReponse = ReponseComplete();
+constexpr Reponse kReponse = ReponseComplete();
+
+// Tap k of one phase: h[2k + decalage] times a gain (the interpolator's gain of 2 restores the
+// level that the zero-stuffed doubled rate halves).
+constexpr Phase PhaseDe(int64_t decalage, double gain) {
+  Phase p{};
+  for (int64_t k = 0; k < CFiltreSurEchantillonnage::kTapsParPhase; ++k)
+    p[static_cast<size_t>(k)] = static_cast<float>(gain * kReponse[static_cast<size_t>(2 * k + decalage)]);
+  return p;
+}
+
+constexpr Phase kInterpolationPaire = PhaseDe(0, CFiltreSurEchantillonnage::kFacteur);
+constexpr Phase kInterpolationImpaire = PhaseDe(1, CFiltreSurEchantillonnage::kFacteur);
+constexpr Phase kDecimationPaire = PhaseDe(0, 1.0);
+constexpr Phase kDecimationImpaire = PhaseDe(1, 1.0);
+
+// Sixteen outputs at a time, their sums held in vector registers over all the taps (a GCC and
+// Clang vector extension): with AVX2 in four registers, elsewhere in eight of half the width.
+typedef float Huit __attribute__((vector_size(32)));
+constexpr int64_t kGroupe = 16;
+static_assert(CFiltreSurEchantillonnage::kBlocMax % kGroupe == 0);
+
+using FonctionPhases = void (*)(const Phase&, const float*, const Phase&, const float*, float*, float*, int64_t);
+
+// For j < n: a[j] = sum over k of ca[k] * xa[j - k] and b[j] = sum over k of cb[k] * xb[j - k];
+// xa and xb may be read up to the next multiple of kGroupe beyond n. Compiled twice, below.
+__attribute__((always_inline)) inline void CorpsDeuxPhases(const Phase& ca, const float* xa, const Phase& cb,
+                                                          const float* xb, float* a, float* b, int64_t n) {
+  for (int64_t j0 = 0; j0 < n; j0 += kGroupe) {
+    Huit sa0 = {}, sa1 = {}, sb0 = {}, sb1 = {};
+    for (int64_t k = 0; k < CFiltreSurEchantillonnage::kTapsParPhase; ++k) {
+      Huit va0, va1, vb0, vb1;
+      std::memcpy(&va0, xa + j0 - k, sizeof va0);
+      std::memcpy(&va1, xa + j0 - k + 8, sizeof va1);
+      std::memcpy(&vb0, xb + j0 - k, sizeof vb0);
+      std::memcpy(&vb1, xb + j0 - k + 8, sizeof vb1);
+      const float coefA = ca[static_cast<size_t>(k)];
+      const float coefB = cb[static_cast<size_t>(k)];
+      sa0 += coefA * va0;
+      sa1 += coefA * va1;
+      sb0 += coefB * vb0;
+      sb1 += coefB * vb1;
+    }
+    float ra[kGroupe], rb[kGroupe];
+    std::memcpy(ra, &sa0, sizeof sa0);
+    std::memcpy(ra + 8, &sa1, sizeof sa1);
+    std::memcpy(rb, &sb0, sizeof sb0);
+    std::memcpy(rb + 8, &sb1, sizeof sb1);
+    const int64_t fin = std::min(kGroupe, n - j0);
+    std::copy_n(ra, fin, a + j0);
+    std::copy_n(rb, fin, b + j0);
+  }
+}
+
+void DeuxPhasesBase(const Phase& ca, const float* xa, const Phase& cb, const float* xb, float* a, float* b,
+                    int64_t n) {
+  CorpsDeuxPhases(ca, xa, cb, xb, a, b, n);
+}
+
+__attribute__((target("avx2"))) void DeuxPhasesAvx2(const Phase& ca, const float* xa, const Phase& cb,
+                                                    const float* xb, float* a, float* b, int64_t n) {
+  CorpsDeuxPhases(ca, xa, cb, xb, a, b, n);
+}
+
+// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up).
+FonctionPhases ChoisitDeuxPhases() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? DeuxPhasesAvx2 : DeuxPhasesBase;
+}
+
+const FonctionPhases DeuxPhases = ChoisitDeuxPhases();
 
 }  // namespace
 
@@ -36,50 +109,33 @@ const std::array<double, CFiltreSurEchantillonnage::kNbCoefficients>& CFiltreSur
   return kReponse;
 }
 
-int64_t CFiltreSurEchantillonnage::Init() {
-  Fin();
-  m_historique = OutilsModules::AlloueFlottants(kTaille);
-  m_ecriture = kFenetre;
-  return m_historique ? 0 : 1;
-}
-
-void CFiltreSurEchantillonnage::Fin() {
-  delete[] m_historique;
-  m_historique = nullptr;
-  m_ecriture = kFenetre;
-}
-
 void CFiltreSurEchantillonnage::Efface() {
-  if (m_historique) std::fill_n(m_historique, kTaille, 0.0f);
-  m_ecriture = kFenetre;
+  m_premiers.fill(0.0f);
+  m_seconds.fill(0.0f);
 }
 
-void CFiltreSurEchantillonnage::Ecrit(float x) {
-  m_historique[m_ecriture] = x;
-  m_historique[m_ecriture - kFenetre] = x;
-  if (++m_ecriture == kTaille) m_ecriture = kFenetre;
+void CFiltreSurEchantillonnage::Avance(std::array<float, kRetard + kBlocMax>& h, int64_t n) {
+  std::copy(h.begin() + n, h.begin() + n + kRetard, h.begin());
 }
 
-void CFiltreSurEchantillonnage::Interpole(float x, float& premier, float& second) {
-  Ecrit(x);
-  const float* n = Dernier();
+void CFiltreSurEchantillonnage::Interpole(const float* x, float* premiers, float* seconds, int64_t n) {
+  float* entree = Bloc(m_premiers);
+  std::copy_n(x, n, entree);
   // The zero-stuffed signal at the doubled rate: the odd phase lags the newest value by one input
   // sample, the even phase ends on it; every one of the 66 taps takes part.
-  double impaire = 0.0;
-  double paire = 0.0;
-  for (int64_t k = 0; k < kTapsParPhase; ++k) {
-    impaire += static_cast<double>(n[-(k + 1)]) * kReponse[static_cast<size_t>(2 * k + 1)];
-    paire += static_cast<double>(n[-k]) * kReponse[static_cast<size_t>(2 * k)];
-  }
-  premier = static_cast<float>(kFacteur * impaire);
-  second = static_cast<float>(kFacteur * paire);
+  DeuxPhases(kInterpolationImpaire, entree - 1, kInterpolationPaire, entree, premiers, seconds, n);
+  Avance(m_premiers, n);
 }
 
-float CFiltreSurEchantillonnage::Decime(float premier, float second) {
-  Ecrit(premier);
-  Ecrit(second);
-  const float* n = Dernier();
-  double somme = 0.0;
-  for (int64_t d = 0; d < kNbCoefficients; ++d) somme += static_cast<double>(n[-d]) * kReponse[static_cast<size_t>(d)];
-  return static_cast<float>(somme);
+void CFiltreSurEchantillonnage::Decime(const float* premiers, const float* seconds, float* sortie, int64_t n) {
+  float* p = Bloc(m_premiers);
+  float* s = Bloc(m_seconds);
+  std::copy_n(premiers, n, p);
+  std::copy_n(seconds, n, s);
+  // Even taps fall on the pair's second value, odd ones on its first.
+  float impaire[kBlocMax];
+  DeuxPhases(kDecimationPaire, s, kDecimationImpaire, p, sortie, impaire, n);
+  for (int64_t j = 0; j < n; ++j) sortie[j] += impaire[j];
+  Avance(m_premiers, n);
+  Avance(m_seconds, n);
 }

@@ -3,8 +3,11 @@
 // 66-tap linear-phase low-pass (at the doubled rate: flat to 0.17, at least 78 dB down from 0.25)
 // serves both as the two-phase interpolator in front of the product and as the decimator behind it.
 //
-// Each object is one history (an interpolator's or a decimator's). Values are written twice, so the
-// newest kFenetre values always lie contiguous and every convolution runs without wrapping.
+// The filter runs in polyphase form, in single precision, a block at a time: each phase of the
+// doubled rate is a 33-tap filter at the base rate over a history kept in front of the block, so
+// every output of a block is one plain multiply-add per tap, without branches, that the compiler
+// turns into vector instructions across the outputs. Each object is one interpolator or one
+// decimator.
 
 #include <array>
 #include <cstdint>
@@ -14,32 +17,27 @@ class CFiltreSurEchantillonnage {
   static constexpr int64_t kNbCoefficients = 66;
   static constexpr int64_t kFacteur = 2;  // interpolation factor
   static constexpr int64_t kTapsParPhase = kNbCoefficients / kFacteur;
+  static constexpr int64_t kBlocMax = 64;  // base-rate samples per call at most
 
   static const std::array<double, kNbCoefficients>& Coefficients();
 
-  CFiltreSurEchantillonnage() = default;
-  ~CFiltreSurEchantillonnage() { Fin(); }
-  CFiltreSurEchantillonnage(const CFiltreSurEchantillonnage&) = delete;
-  CFiltreSurEchantillonnage& operator=(const CFiltreSurEchantillonnage&) = delete;
-
-  // Allocates the zeroed history; 0, or 1 when the memory cannot be had.
-  int64_t Init();
-  void Fin();
   void Efface();
 
-  // Interpolator: one value at the base rate in, two at the doubled rate out (in time order).
-  void Interpole(float x, float& premier, float& second);
-  // Decimator: two values at the doubled rate in, one low-passed value at the base rate out.
-  float Decime(float premier, float second);
+  // Interpolator: n (at most kBlocMax) values at the base rate in; for each x[j], the two values
+  // at the doubled rate that follow it, premiers[j] then seconds[j].
+  void Interpole(const float* x, float* premiers, float* seconds, int64_t n);
+  // Decimator: n (at most kBlocMax) pairs at the doubled rate in, premiers[j] then seconds[j] in
+  // time order; one low-passed value at the base rate out for each pair.
+  void Decime(const float* premiers, const float* seconds, float* sortie, int64_t n);
 
  private:
-  static constexpr int64_t kFenetre = 256;            // newest values kept contiguous
-  static constexpr int64_t kTaille = 2 * kFenetre;
+  // The interpolator's odd phase reaches one input further back than its even phase.
+  static constexpr int64_t kRetard = kTapsParPhase;
 
-  void Ecrit(float x);
-  // The newest value written; older ones lie before it.
-  const float* Dernier() const { return m_historique + m_ecriture - 1; }
+  // Each history: the last kRetard values of a phase, then the current block.
+  float* Bloc(std::array<float, kRetard + kBlocMax>& h) { return h.data() + kRetard; }
+  static void Avance(std::array<float, kRetard + kBlocMax>& h, int64_t n);
 
-  float* m_historique = nullptr;
-  int64_t m_ecriture = kFenetre;  // runs over kFenetre..kTaille-1; its copy lies kFenetre lower
+  std::array<float, kRetard + kBlocMax> m_premiers{};  // the interpolator's input
+  std::array<float, kRetard + kBlocMax> m_seconds{};   // the decimator's second phase
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 #include "engine/OutilsModules.h"
 
@@ -15,34 +17,82 @@ constexpr int64_t kEchantillonsApresLecture = 3;
 int64_t CGestionFifo::Init(float fs, float maximumMs) {
   Fin();
   ChgtFreq(fs);
-  m_capacite = std::max<int64_t>(static_cast<int64_t>(static_cast<double>(maximumMs) * kEchantillonsParMsMax),
-                                 kEchantillonsApresLecture);
-  m_taille = 2 * m_capacite;
-  m_plusRecent = m_capacite;
-  m_ecritureHaute = m_capacite;
-  m_ecritureBasse = 0;
-  m_etatPasseTout = 0.0f;
+  m_maximumMs = maximumMs;
+  m_capacite = CapacitePour(fs);
+  m_capaciteReservee = m_capacite;
+  Depart();
   m_mode = kSpline;
   return AllocationFifo();
 }
 
+// The newest sample at the line's end, the next write at its start.
+void CGestionFifo::Depart() {
+  m_plusRecent = m_capacite - 1;
+  m_ecriture = 0;
+  m_etatPasseTout = 0.0f;
+}
+
+int64_t CGestionFifo::CapacitePour(float fs) const {
+  const double frequence = fs > 0.0f ? std::min(static_cast<double>(fs), kEchantillonsParMsMax * 1000.0) : 0.0;
+  return std::max<int64_t>(static_cast<int64_t>(static_cast<double>(m_maximumMs) * frequence / 1000.0),
+                           kEchantillonsApresLecture);
+}
+
+int64_t CGestionFifo::Reserve(float fs) {
+  Libere(m_remplacee.exchange(nullptr));
+  const int64_t capacite = CapacitePour(fs);
+  if (capacite <= m_capaciteReservee) return 0;
+  Ligne* ligne = new (std::nothrow) Ligne{OutilsModules::AlloueFlottants(kGarde + capacite), capacite};
+  if (!ligne || !ligne->donnees) {
+    Libere(ligne);
+    return 1;
+  }
+  // One made ready for a lower rate and not taken yet is of no more use.
+  Libere(m_prete.exchange(ligne));
+  m_capaciteReservee = capacite;
+  return 0;
+}
+
+void CGestionFifo::Libere(Ligne* ligne) {
+  if (!ligne) return;
+  delete[] ligne->donnees;
+  delete ligne;
+}
+
+// The line made ready takes the place of the current one, which goes back in its record.
+void CGestionFifo::Adopte(Ligne& ligne) {
+  if (ligne.capacite > m_capacite || !m_buffer) {
+    std::swap(ligne.donnees, m_buffer);
+    std::swap(ligne.capacite, m_capacite);
+    Depart();
+  }
+}
+
 int64_t CGestionFifo::AllocationFifo() {
-  if (!m_buffer) m_buffer = OutilsModules::AlloueFlottants(m_taille);
+  if (!m_buffer) m_buffer = OutilsModules::AlloueFlottants(kGarde + m_capacite);
   return m_buffer ? 0 : 1;
 }
 
 void CGestionFifo::ReInitFifo() {
-  if (m_buffer) std::fill_n(m_buffer, m_taille, 0.0f);
+  if (m_buffer) std::fill_n(m_buffer, kGarde + m_capacite, 0.0f);
   m_etatPasseTout = 0.0f;
 }
 
 void CGestionFifo::Fin() {
   delete[] m_buffer;
   m_buffer = nullptr;
+  Libere(m_prete.exchange(nullptr));
+  Libere(m_remplacee.exchange(nullptr));
 }
 
 void CGestionFifo::ChgtFreq(float fs) {
   m_echParMs = fs / 1000.0f;
+  // The line given back last time must have been freed first: this side never frees.
+  if (m_remplacee.load() != nullptr) return;
+  Ligne* ligne = m_prete.exchange(nullptr);
+  if (!ligne) return;
+  Adopte(*ligne);
+  m_remplacee.store(ligne);
 }
 
 int64_t CGestionFifo::Parametrage(const ParamGestionFifo* param, int64_t code) {
@@ -54,15 +104,11 @@ void CGestionFifo::EntreeFifo(float x) {
   if (!m_buffer) return;
   // A non-finite sample would circulate for ever in an owner's feedback loop.
   if (!std::isfinite(x)) x = 0.0f;
-  m_buffer[m_ecritureHaute] = x;
-  m_buffer[m_ecritureBasse] = x;
-  m_plusRecent = m_ecritureHaute;
-  ++m_ecritureHaute;
-  ++m_ecritureBasse;
-  if (m_ecritureHaute == m_taille) {
-    m_ecritureHaute = m_capacite;
-    m_ecritureBasse = 0;
-  }
+  float* ligne = m_buffer + kGarde;
+  ligne[m_ecriture] = x;
+  if (m_ecriture >= m_capacite - kGarde) ligne[m_ecriture - m_capacite] = x;
+  m_plusRecent = m_ecriture;
+  if (++m_ecriture == m_capacite) m_ecriture = 0;
 }
 
 float CGestionFifo::SortieFifo(float delaiMs) {
@@ -79,7 +125,9 @@ float CGestionFifo::SortieFifo(float delaiMs) {
 float CGestionFifo::Interpole(float d) {
   const int64_t k = static_cast<int64_t>(d);
   const float f = d - static_cast<float>(k);
-  const float* x = m_buffer + (m_plusRecent - k);
+  int64_t debut = m_plusRecent - k;
+  if (debut < 0) debut += m_capacite;
+  const float* x = m_buffer + kGarde + debut;
   const float x0 = x[0];
   const float x1 = x[-1];
   switch (m_mode) {

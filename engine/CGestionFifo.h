@@ -1,9 +1,15 @@
 #pragma once
 // The engine's delay line of single-precision samples with fractional reads.
 //
-// Every sample is stored twice, L samples apart, so that a read never has to wrap: the samples
-// from the newest one back to L samples old always lie at newest - m with 0 <= newest - m < 2L.
+// A circular line of L samples; the last kGarde of them are also kept just before the first, so a
+// read that starts inside the line takes its older neighbours without a wrap test of its own.
+//
+// L holds the longest delay at the session's rate. A higher rate needs a longer line: Reserve
+// makes it ready off the audio thread, and the rate change (ChgtFreq, possibly on the audio
+// thread) takes it over without allocating; the line it replaces is freed by the next Reserve or
+// by Fin. A lower rate keeps the line it has.
 
+#include <atomic>
 #include <cstdint>
 
 struct ParamGestionFifo {
@@ -21,40 +27,60 @@ class CGestionFifo {
     kTronque = 5,
   };
   static constexpr int64_t kCodeModeLecture = 2;
-  // The capacity covers the longest delay at the highest sample rate a host may choose.
-  static constexpr double kEchantillonsParMsMax = 192.0;
+  // Lines are sized for rates up to this many samples per millisecond, the highest rate a host
+  // may set; above, reads are kept to what the line holds.
+  static constexpr double kEchantillonsParMsMax = 384.0;
 
   CGestionFifo() = default;
   ~CGestionFifo() { Fin(); }
   CGestionFifo(const CGestionFifo&) = delete;
   CGestionFifo& operator=(const CGestionFifo&) = delete;
 
-  // 0, or 1 with no buffer when the memory cannot be had.
+  // A line that holds maximumMs at fs; 0, or 1 with no buffer when the memory cannot be had.
   int64_t Init(float fs, float maximumMs);
+  // Off the audio thread, one caller at a time, before the rate change to fs: a longer line made
+  // ready when fs needs more room than the line has. 0, or 1 when the memory cannot be had (the
+  // line then keeps its length).
+  int64_t Reserve(float fs);
   // Allocates the buffer again after LiberationFifo; 0, or 1 when the memory cannot be had.
   int64_t AllocationFifo();
   void ReInitFifo();
   void Fin();
   void LiberationFifo() { Fin(); }
+  // The rate; a line made ready by Reserve for it takes over (silent), without allocating.
   void ChgtFreq(float fs);
   int64_t Parametrage(const ParamGestionFifo* param, int64_t code);
 
   void EntreeFifo(float x);
   float SortieFifo(float delaiMs);
 
-  int64_t Capacite() const { return m_capacite; }
+  int64_t Capacite() const { return m_capacite; }  // in samples
   bool Alloue() const { return m_buffer != nullptr; }
 
  private:
-  float Interpole(float d);
+  static constexpr int64_t kGarde = 2;  // the spline's two older samples
 
-  float* m_buffer = nullptr;
-  int64_t m_capacite = 0;  // L
-  int64_t m_taille = 0;    // 2L
-  int64_t m_plusRecent = 0;
-  int64_t m_ecritureHaute = 0;
-  int64_t m_ecritureBasse = 0;
+  // A line's samples (guard and capacity) and its capacity, handed between Reserve and ChgtFreq.
+  struct Ligne {
+    float* donnees = nullptr;
+    int64_t capacite = 0;
+  };
+
+  float Interpole(float d);
+  int64_t CapacitePour(float fs) const;
+  void Adopte(Ligne& ligne);
+  void Depart();
+  static void Libere(Ligne* ligne);
+
+  float* m_buffer = nullptr;  // kGarde guard samples, then the line
+  int64_t m_capacite = 0;     // L
+  int64_t m_plusRecent = 0;   // in the line, 0..L-1
+  int64_t m_ecriture = 0;
   float m_echParMs = 44.1f;
   float m_etatPasseTout = 0.0f;
   int64_t m_mode = kSpline;
+  float m_maximumMs = 0.0f;
+  int64_t m_capaciteReservee = 0;  // the longest line allocated so far (Reserve's side only)
+  std::atomic<Ligne*> m_prete{nullptr};      // made ready by Reserve, taken by ChgtFreq
+  std::atomic<Ligne*> m_remplacee{nullptr};  // given back by ChgtFreq, freed by Reserve or Fin
 };

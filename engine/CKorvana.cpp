@@ -56,7 +56,8 @@ int64_t CKorvana::Init(ParamKorvana* message) {
   m_nbVoixDemande = kNbVoixInitial;
   m_rapportDemiTon = std::pow(2.0, 1.0 / 12.0);
 
-  if (m_tables.Init() != 0 || InitModules() != 0 || InitSortiesMoteur() != 0) {
+  m_tables = CTablesPartagees::Communes();
+  if (!m_tables || InitModules() != 0 || InitSortiesMoteur() != 0) {
     Fin();
     return 1;
   }
@@ -65,7 +66,7 @@ int64_t CKorvana::Init(ParamKorvana* message) {
   m_entreeReverb.fill(0.0f);
   m_fifoEntree.fill(0.0f);
   m_lectureEntree = 0;
-  m_ecritureEntree = 2 * kTailleBloc;
+  m_ecritureEntree = kLatenceEntree;
   m_entreeAvecDonnees = 0;
   m_tamponGauche.fill(0.0f);
   m_tamponDroite.fill(0.0f);
@@ -98,12 +99,14 @@ int64_t CKorvana::Init(ParamKorvana* message) {
   m_phaseTon = 0.0f;
   m_gainEntree = 1.0f;
   m_activiteExterne.store(0, std::memory_order_relaxed);
-  for (std::atomic<bool>& touche : m_toucheEnfoncee) touche.store(false, std::memory_order_relaxed);
   m_retourReverbGauche = m_retourReverbDroite = 0.0f;
   m_sortieReverbGauche = m_sortieReverbDroite = nullptr;
   m_pedale = 0;
   m_gainGauche = m_gainDroite = 0.0f;
   m_redemarrage = 0;
+  m_gainFondu = 1.0f;
+  m_sensFondu = 0;
+  m_creteSortie = 0.0f;
   m_pret = 1;
 
   m_variationX = kGraineVariation;
@@ -116,12 +119,7 @@ int64_t CKorvana::Init(ParamKorvana* message) {
 
 void CKorvana::InitVoix() {
   m_etatVoix.fill(Moteur::kVoixInactive);
-  m_toucheVoix.fill(-1);
-  m_toucheGlissee.fill(kToucheGlisseeInitiale);
-  m_etatGate.fill(0);
-  m_velociteVoix.fill(0.0f);
-  m_pression.fill(0.0f);
-  m_pressionCible.fill(0.0f);
+  InitTouchesVoix();
   m_gainMixer1.fill(0.0f);
   m_gainMixer2.fill(0.0f);
   for (ReglageOscillateur& osc : m_oscillateurs) osc = {kLargeurInitiale, 0, kFacteurOscillateurInitial, 0};
@@ -136,10 +134,24 @@ void CKorvana::InitNotes() {
   m_lectureNotes = m_ecritureNotes = 0;
   m_anneauTouches.fill(-1);
   m_anneauVelocites.fill(0);
-  m_toutRelacherEnAttente = false;
-  m_relachementsEnAttente.fill(false);
   m_seuilVerrou = static_cast<int64_t>(m_fsMs * kSeuilVerrouMs / static_cast<float>(kTailleBloc));
   m_modeAllocation = 1;
+  InitAllocation();
+}
+
+void CKorvana::InitTouchesVoix() {
+  m_toucheVoix.fill(-1);
+  m_toucheGlissee.fill(kToucheGlisseeInitiale);
+  m_etatGate.fill(0);
+  m_velociteVoix.fill(0.0f);
+  m_pression.fill(0.0f);
+  m_pressionCible.fill(0.0f);
+  for (std::atomic<bool>& touche : m_toucheEnfoncee) touche.store(false, std::memory_order_relaxed);
+}
+
+void CKorvana::InitAllocation() {
+  m_toutRelacherEnAttente = false;
+  m_relachementsEnAttente.fill(false);
   m_derniereVoix = 0;
   m_tenues.fill(-1);
   m_nbTenues = m_nbSonnantes = 0;
@@ -152,6 +164,7 @@ void CKorvana::CoefficientsLissage() {
   m_coefMolette = OutilsModules::CoefficientMs(kTempsMolette, m_fs);
   m_coefBend = OutilsModules::CoefficientMs(kTempsBend, m_fs);
   m_coefGains = OutilsModules::CoefficientMs(kTempsGains, m_fs);
+  m_pasFondu = 1.0f / (kDureeFonduMs * m_fsMs);
 }
 
 void CKorvana::VariationAnalogique(float quantite) {
@@ -164,7 +177,6 @@ void CKorvana::VariationAnalogique(float quantite) {
 
 void CKorvana::Fin() {
   FinModules();
-  m_tables.Fin();
   for (int64_t type : {kSortieTrigger, kSortieGate, kSortieClavier1, kSortieClavier4, kSortieMolette,
                        kSortieVelocite, kSortiePression, kSortieBend, kSortieExterne, kSortieGauche,
                        kSortieDroite, kSortieMixerGauche, kSortieMixerDroite, kSortiePedale})
@@ -187,12 +199,22 @@ void CKorvana::ChgtFreqEch(float fs) {
   TraitementModulesControle();
   TraitementModules();
   ChgtFreqModules();
+  // Every voice has stopped: the modules start over as after a restart, so that a host setting
+  // the rate after a preset load hears the preset as the load left it.
+  RedemarreModules();
   CoefficientsLissage();
   m_seuilVerrou = static_cast<int64_t>(m_fsMs * kSeuilVerrouMs / static_cast<float>(kTailleBloc));
 }
 
+int64_t CKorvana::ReserveFreqEch(float fs) {
+  const float frequence = OutilsModules::FrequenceValide(fs);
+  const int64_t delai = m_delai.Reserve(frequence);
+  return m_chorus.Reserve(frequence) != 0 ? 1 : delai;
+}
+
 void CKorvana::Synthese(float* gauche, float* droite) {
   if (!m_pret) return;
+  if (m_finRedemarrage) FinRedemarrage();
   DrainNotes();
   SignauxPartages();
   EtatsVoix();
@@ -205,13 +227,7 @@ void CKorvana::DrainNotes() {
     const int64_t touche = m_anneauTouches[m_lectureNotes];
     const int64_t velocite = m_anneauVelocites[m_lectureNotes];
     if (touche > 0) {
-      const int64_t depart = m_toucheVerrouillee;
-      if (m_blocsDepuisVerrou > m_seuilVerrou) {
-        m_toucheVerrouillee = touche;
-        m_blocsDepuisVerrou = 0;
-      }
-      NoteOnPolyphonique(touche, velocite, m_modeAllocation, m_derniereVoix, m_nbTenues, m_nbSonnantes,
-                         m_tenues.data(), depart);
+      GestionNoteOn(touche, velocite);
     } else {
       GestionNoteOff(touche == -1 ? -1 : -touche, velocite);
     }
@@ -291,10 +307,58 @@ void CKorvana::ReglagesVoix(int64_t v) {
 void CKorvana::ReStart() {
   m_redemarrage = 1;
   RedemarreModules();
+  for (int64_t type : {kSortieTrigger, kSortieGate, kSortieClavier1, kSortieClavier4, kSortieMolette,
+                       kSortieVelocite, kSortiePression, kSortieBend, kSortieExterne, kSortieGauche,
+                       kSortieDroite, kSortieMixerGauche, kSortieMixerDroite, kSortiePedale})
+    SortieMoteur(type)->EffaceTout();
+  m_etatContinu = 0.0f;
+  m_phaseTon = 0.0f;
+  // The voices' analog variation is drawn again from the start when the programme sends it.
+  m_variationX = kGraineVariation;
+  // The input in the FIFO is the music still to come, not the state of what played before.
   m_tamponGauche.fill(0.0f);
   m_tamponDroite.fill(0.0f);
-  m_fifoEntree.fill(0.0f);
+  m_finRedemarrage = true;
+  if (m_gainFondu < 1.0f) m_sensFondu = 1;
   m_redemarrage = 0;
+}
+
+bool CKorvana::PretPourRedemarrage() {
+  if (m_sensFondu < 0) return m_gainFondu == 0.0f;
+  if (m_creteSortie < kSeuilSilence) return true;
+  m_sensFondu = -1;
+  return false;
+}
+
+void CKorvana::FinRedemarrage() {
+  m_finRedemarrage = false;
+  RedemarreVoix();
+  // The cables the programme patched drew start phases: the notes after the restart draw theirs
+  // from the start of the sequences again.
+  for (COscillateur& osc : m_osc) osc.ReStart();
+  SauteAuxCibles();
+}
+
+// Nothing of what was played before a restart decides how the next notes sound: every voice idle
+// with no key, allocation and keyboard latch as after Init.
+void CKorvana::RedemarreVoix() {
+  for (int64_t v = 0; v < kNbVoix; ++v) {
+    m_etatVoix[v] = Moteur::kVoixInactive;
+    InformeModulesVoix(v, Moteur::kVoixInactive, true);
+  }
+  InitTouchesVoix();
+  InitAllocation();
+}
+
+void CKorvana::SauteAuxCibles() {
+  m_bend = m_cibleBend;
+  m_molette = m_cibleMolette;
+  m_pression = m_pressionCible;
+  m_gainMixer1.fill(m_niveauMixer1);
+  m_gainMixer2.fill(m_niveauMixer2);
+  CiblesPanoramique(m_gainGauche, m_gainDroite);
+  m_gainGeneral = m_cibleGainGeneral;
+  SauteAuxCiblesModules();
 }
 
 void CKorvana::PanicReStart() {

@@ -41,15 +41,24 @@ class CKorvana {
   static constexpr int64_t kToucheMax = 127;
   static constexpr int64_t kVelociteMax = 126;
   static constexpr int64_t kCapaciteEntree = 8192;
+  // How late the external input comes out, in samples, whatever the rate and the host's block:
+  // a block is rendered as soon as the host asks for its first sample, so its input must already
+  // be in the FIFO however the host's blocks fall against the engine's.
+  static constexpr int64_t kLatenceEntree = kTailleBloc;
   // Largest host block to hand to EntreeEchantillons at once: the input FIFO must also hold the
-  // two blocks of latency and what is still unread, so bigger host blocks are fed in pieces, each
-  // piece's output being pulled before the next piece goes in.
+  // latency and what is still unread, so bigger host blocks are fed in pieces, each piece's output
+  // being pulled before the next piece goes in.
   static constexpr int64_t kMorceauEntreeMax = 4096;
   static constexpr float kFreqEchDefaut = 44100.0f;
   // The sample rates the engine renders at: below the lowest its modules leave the ranges they
   // are built for; at the highest the delay lines still hold half their longest delay.
   static constexpr float kFreqEchMin = 8000.0f;
   static constexpr float kFreqEchMax = 384000.0f;
+  // Length of the fade a restart makes when it would cut a sounding output (out, then in).
+  static constexpr float kDureeFonduMs = 5.0f;
+  // A block whose every sample stays below this (-80 dBFS) is silent: cutting it is no audible
+  // click, so a restart after it needs no fade.
+  static constexpr float kSeuilSilence = 1e-4f;
 
   // The engine's own output types (GetAdrOutput).
   enum TypeSortieMoteur : int64_t {
@@ -93,9 +102,20 @@ class CKorvana {
   int64_t Init(ParamKorvana* message);
   void Fin();
   void ChgtFreqEch(float fs);
+  // Before the rate message for fs, off the audio thread: the delay's and the chorus's lines made
+  // long enough for fs, to be taken over by the message without allocating. Also frees the lines
+  // that an earlier rate message replaced: called again once the message has been applied, it
+  // frees what that message replaced. Safe while another thread renders; one caller at a time.
+  // 0, or 1 when the memory cannot be had (the lines then keep their length and longer delays
+  // are cut short).
+  int64_t ReserveFreqEch(float fs);
   void Synthese(float* gauche, float* droite);
   void ReStart();
   void PanicReStart();
+  // Whether a restart now cuts no sound: true when the last block was silent or the output has
+  // faded out; otherwise the output starts fading out (kDureeFonduMs) and the answer is false
+  // until it is silent. After a fade-out the restart fades the output in again.
+  bool PretPourRedemarrage();
 
   // Messages (CKorvanaParametrage.cpp).
   int64_t Parametrage(ParamKorvana* message, int64_t code);
@@ -118,7 +138,8 @@ class CKorvana {
   void SetAdrBufferInput(int64_t type, BufferAudio* buffer, int64_t voix);
   void LibereAdrInput(int64_t type, int64_t voix);
 
-  // Notes and voices (CKorvanaNotes.cpp).
+  // Notes and voices (CKorvanaNotes.cpp). NoteOff, NoteReplace and InitSuiviClavier belong to the
+  // engine's interface for its callers; the plug-in does not use them.
   void GestionNoteOn(int64_t touche, int64_t velocite);
   void GestionNoteOff(int64_t touche, int64_t velocite);
   void NoteOnPolyphonique(int64_t touche, int64_t velocite, int64_t mode, int64_t& derniereVoix,
@@ -141,6 +162,7 @@ class CKorvana {
   int64_t GetActifTracking(int64_t tracker);
   float GetPositionTracking(int64_t tracker, int64_t& inutilise);
   void SetCourbeTracking(int64_t tracker, const float* points, int64_t nombre);
+  // Offered like the others, though the editor shows neither lamp; TestFifoSortie is NbEnAttente.
   int64_t GetEtatLfo();
   int64_t GetEtatSuiveur();
   int64_t TestFifoSortie() const { return m_nbEnAttente; }
@@ -188,18 +210,27 @@ class CKorvana {
   // CKorvana.cpp
   void InitVoix();
   void InitNotes();
+  // Keys, gates, velocities and pressures of every voice; held keys and allocation.
+  void InitTouchesVoix();
+  void InitAllocation();
   void VariationAnalogique(float quantite);
   void CoefficientsLissage();
   void DrainNotes();
   void SignauxPartages();
   void EtatsVoix();
   void ReglagesVoix(int64_t voix);
+  // The end of a restart, at the start of the next block: the releases a panic restart queues are
+  // due then, and the whole programme that follows a restart has arrived.
+  void FinRedemarrage();
+  void RedemarreVoix();
+  void SauteAuxCibles();
 
   // CKorvanaModules.cpp: every call into the instrument's modules.
   int64_t InitModules();
   void FinModules();
   void ChgtFreqModules();
   void RedemarreModules();
+  void SauteAuxCiblesModules();
   void ArreteEnveloppes(int64_t voix);
   void NbVoixModules(int64_t nbVoix);
   void InformeModulesVoix(int64_t voix, int64_t etat, bool tous);
@@ -246,8 +277,10 @@ class CKorvana {
   void MixeVoix(int64_t voix);
   void BloqueurContinu();
   void PanEtNiveaux(float* gauche, float* droite);
+  void CiblesPanoramique(float& gauche, float& droite) const;
   void RemplaceSortie(int64_t type, float* sortie);
   void GainGeneral(float* gauche, float* droite);
+  void Fondu(float* gauche, float* droite);
   int64_t Sortie(float* gauche, float* droite, int64_t* nombre, int64_t* encore, bool ajoute);
 
   // Header
@@ -280,7 +313,7 @@ class CKorvana {
   int64_t m_nbTenues = 0;
   int64_t m_nbSonnantes = 0;
 
-  CTablesPartagees m_tables;
+  const CTablesPartagees* m_tables = nullptr;
 
   // Modules
   std::array<COscillateur, 3> m_osc;
@@ -399,6 +432,16 @@ class CKorvana {
   BufferAudio* m_sortieReverbDroite = nullptr;
 
   int64_t m_redemarrage = 0;
+  // Set by a restart: the next block starts with every voice as after Init and every smoothed
+  // value at its target, so that a preset load (a restart followed by the whole programme) is
+  // heard as a jump, not a glide.
+  bool m_finRedemarrage = false;
+  // Fade of the whole output around a restart: gain, its step per sample, its direction (-1 out,
+  // +1 in, 0 none), and the loudest sample of the last block.
+  float m_gainFondu = 1.0f;
+  float m_pasFondu = 0.0f;
+  int m_sensFondu = 0;
+  float m_creteSortie = 0.0f;
 
   std::array<float, 2 * kTailleBloc> m_tamponGauche{};
   std::array<float, 2 * kTailleBloc> m_tamponDroite{};

@@ -34,13 +34,13 @@ int64_t CKorvana::InitModules() {
 
   m_paramOscillateur = ParamOscillateur{};
   m_paramOscillateur.NbVoix = n;
-  m_paramOscillateur.TableSinus = m_tables.Sinus;
+  m_paramOscillateur.TableSinus = m_tables->Sinus;
   m_paramOscillateur.TailleSinus = CTablesPartagees::kTailleSinus;
-  m_paramOscillateur.TablePuissance10 = m_tables.Exp10;
+  m_paramOscillateur.TablePuissance10 = m_tables->Exp10;
   m_paramOscillateur.TaillePuissance10 = CTablesPartagees::kTailleExp;
   m_paramOscillateur.MinPuissance10 = CTablesPartagees::kExpMin;
   m_paramOscillateur.MaxPuissance10 = CTablesPartagees::kExpMax;
-  m_paramOscillateur.TablePuissance16 = m_tables.Exp16;
+  m_paramOscillateur.TablePuissance16 = m_tables->Exp16;
   m_paramOscillateur.TaillePuissance16 = CTablesPartagees::kTailleExp;
   m_paramOscillateur.MinPuissance16 = CTablesPartagees::kExpMin;
   m_paramOscillateur.MaxPuissance16 = CTablesPartagees::kExpMax;
@@ -54,14 +54,14 @@ int64_t CKorvana::InitModules() {
 
   m_paramFiltre = ParamFiltrage{};
   Tailles(m_paramFiltre, n, kTailleBloc, h);
-  m_paramFiltre.TablePuissance512 = {m_tables.Exp512, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
+  m_paramFiltre.TablePuissance512 = {m_tables->Exp512, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
                                      CTablesPartagees::kExpMax};
-  m_paramFiltre.TablePuissance8 = {m_tables.Exp8, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
+  m_paramFiltre.TablePuissance8 = {m_tables->Exp8, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
                                    CTablesPartagees::kExpMax};
-  m_paramFiltre.TablePuissance10 = {m_tables.Exp10, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
+  m_paramFiltre.TablePuissance10 = {m_tables->Exp10, CTablesPartagees::kTailleExp, CTablesPartagees::kExpMin,
                                     CTablesPartagees::kExpMax};
-  m_paramFiltre.TableTan = {m_tables.Tangente, CTablesPartagees::kTailleTangente, 0.0f, kDemiPi};
-  m_paramFiltre.TableSinus = {m_tables.Sinus, CTablesPartagees::kTailleSinus, 0.0f, kDeuxPi};
+  m_paramFiltre.TableTan = {m_tables->Tangente, CTablesPartagees::kTailleTangente, 0.0f, kDemiPi};
+  m_paramFiltre.TableSinus = {m_tables->Sinus, CTablesPartagees::kTailleSinus, 0.0f, kDeuxPi};
   if (m_filtre.Init(&m_paramFiltre, kModeInitFiltre, fs) != 0) return 1;
 
   m_paramEnveloppes = ParamAdsr{};
@@ -117,7 +117,7 @@ int64_t CKorvana::InitModules() {
   m_paramLfo.NbVoix = n;
   m_paramLfo.TailleBloc = kTailleBloc;
   m_paramLfo.TailleHistorique = h;
-  m_paramLfo.TableSinus = m_tables.Sinus;
+  m_paramLfo.TableSinus = m_tables->Sinus;
   m_paramLfo.TailleSinus = CTablesPartagees::kTailleSinus;
   if (m_lfo.Init(&m_paramLfo, CLfo::kModeInit, fs) != 0) return 1;
 
@@ -175,8 +175,31 @@ void CKorvana::ArreteEnveloppes(int64_t voix) {
 
 void CKorvana::RedemarreModules() {
   for (int64_t v = 0; v < kNbVoix; ++v) ArreteEnveloppes(v);
+  m_adsr.ReStart();
+  m_ar.ReStart();
+  for (COscillateur& osc : m_osc) osc.ReStart();
+  m_filtre.ReStart();
+  m_vca.ReStart();
+  m_processeurs.ReStart();
+  m_bruit.ReStart();
+  m_ringMod.ReStart();
+  m_echantillonneur.ReStart();
+  m_commutateur.ReStart();
+  for (CTracking& tracker : m_tracking) tracker.ReStart();
+  m_suiveur.ReStart();
+  m_lfo.ReStart();
+  m_sequenceur.ReStart();
   m_chorus.ReStart();
   m_delai.ReStart();
+  m_diffusion.ReStart();
+}
+
+void CKorvana::SauteAuxCiblesModules() {
+  m_processeurs.SauteAuxCibles();
+  m_echantillonneur.SauteAuxCibles();
+  for (CTracking& tracker : m_tracking) tracker.SauteAuxCibles();
+  m_chorus.SauteAuxCibles();
+  m_delai.SauteAuxCibles();
 }
 
 void CKorvana::NbVoixModules(int64_t nbVoix) {

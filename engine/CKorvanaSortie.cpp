@@ -68,6 +68,7 @@ void CKorvana::EtageSortie(float* gauche, float* droite) {
     std::copy_n(bloc, kTailleBloc, sortie->Bloc(0));
   }
   GainGeneral(gauche, droite);
+  Fondu(gauche, droite);
   // A block a host cannot play is never delivered.
   if (!BlocFini(gauche, kTailleBloc) || !BlocFini(droite, kTailleBloc)) {
     std::fill_n(gauche, kTailleBloc, 0.0f);
@@ -75,6 +76,20 @@ void CKorvana::EtageSortie(float* gauche, float* droite) {
   }
   CPlafond::Traitement(gauche, kTailleBloc);
   CPlafond::Traitement(droite, kTailleBloc);
+  m_creteSortie = 0.0f;
+  for (int64_t i = 0; i < kTailleBloc; ++i)
+    m_creteSortie = std::max({m_creteSortie, std::fabs(gauche[i]), std::fabs(droite[i])});
+}
+
+void CKorvana::Fondu(float* gauche, float* droite) {
+  if (m_sensFondu == 0) return;
+  for (int64_t i = 0; i < kTailleBloc; ++i) {
+    m_gainFondu = std::clamp(m_gainFondu + static_cast<float>(m_sensFondu) * m_pasFondu, 0.0f, 1.0f);
+    gauche[i] *= m_gainFondu;
+    droite[i] *= m_gainFondu;
+  }
+  // Faded in: the output is untouched again. Faded out, it stays silent until the restart.
+  if (m_sensFondu > 0 && m_gainFondu == 1.0f) m_sensFondu = 0;
 }
 
 void CKorvana::SortiesMixer() {
@@ -181,17 +196,23 @@ void CKorvana::BloqueurContinu() {
   m_etatContinu = s;
 }
 
-void CKorvana::PanEtNiveaux(float* gauche, float* droite) {
-  float cibleG = 1.0f - m_pan;
-  float cibleD = m_pan;
+void CKorvana::CiblesPanoramique(float& gauche, float& droite) const {
+  gauche = 1.0f - m_pan;
+  droite = m_pan;
   if (m_delaiActif) {
-    cibleG *= m_delaiSec;
-    cibleD *= m_delaiSec;
+    gauche *= m_delaiSec;
+    droite *= m_delaiSec;
   }
   if (m_chorusActif) {
-    cibleG *= m_chorusSec;
-    cibleD *= m_chorusSec;
+    gauche *= m_chorusSec;
+    droite *= m_chorusSec;
   }
+}
+
+void CKorvana::PanEtNiveaux(float* gauche, float* droite) {
+  float cibleG = 0.0f;
+  float cibleD = 0.0f;
+  CiblesPanoramique(cibleG, cibleD);
   if (std::fabs(m_gainGauche - cibleG) <= kEcartRampe && std::fabs(m_gainDroite - cibleD) <= kEcartRampe) {
     m_gainGauche = cibleG;
     m_gainDroite = cibleD;

@@ -45,13 +45,22 @@ int64_t CLfo::Init(ParamLfo* p, int64_t mode, float fs) {
 
   for (Voix& voix : m_voix) voix = Voix{};
   m_profondeurAm = 0.0f;
+  ReStart();
+  ChgtFreq(fs);
+  return 0;
+}
+
+void CLfo::ReStart() {
   m_rampe = 0.0;
   m_triangle = 0.0;
   m_montee = false;
   m_phase = 0.0f;
   m_lampe.store(0, std::memory_order_relaxed);
-  ChgtFreq(fs);
-  return 0;
+  for (Voix& voix : m_voix) {
+    voix.blocs = 0;
+    voix.niveau = 0.0f;
+  }
+  for (CSortie* s : {&m_sinus, &m_carre, &m_scie, &m_triangleSortie, &m_carreMono}) s->EffaceTout();
 }
 
 void CLfo::ChgtFreq(float fs) {

@@ -30,7 +30,7 @@ struct ParamLfo {
   float Tempo = 0.0f;          // beats per minute
   int64_t ValeurSynchro = 0;   // n >= 0: n cycles per beat; n < 0: one cycle per |n| beats
   int64_t TailleSinus = 0;     // entries of one period; the table holds one more (equal to the first)
-  float* TableSinus = nullptr;
+  const float* TableSinus = nullptr;
 };
 
 class CLfo {
@@ -58,7 +58,8 @@ class CLfo {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamLfo* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Back to the start of the cycle, every vibrato to fade in anew, the outputs silent.
+  void ReStart();
 
   int64_t OnOff() const;
   // The lamp flag, cleared by the read; safe from any thread.

@@ -1,5 +1,6 @@
 #include "engine/CLfoSin.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -12,24 +13,34 @@ constexpr double kBaseExp = 4.0;
 constexpr float kEchelleExp = 4095.0f;
 constexpr float kDecalageExp = 4095.0f;
 constexpr int64_t kDernierIndexExp = 8190;
+
+// The tables every CLfoSin reads, filled once per process on first use.
+struct Tables {
+  std::array<float, CLfoSin::kTailleSinus + 1> sinus{};
+  std::array<float, CLfoSin::kTailleExp> exp{};
+  Tables() {
+    for (int64_t i = 0; i < CLfoSin::kTailleSinus; ++i)
+      sinus[static_cast<size_t>(i)] =
+          static_cast<float>(std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / CLfoSin::kTailleSinus));
+    sinus[CLfoSin::kTailleSinus] = sinus[0];
+    for (int64_t i = 0; i < CLfoSin::kTailleExp; ++i)
+      exp[static_cast<size_t>(i)] = static_cast<float>(
+          std::pow(kBaseExp, static_cast<double>(2 * i - kDernierIndexExp) / static_cast<double>(kDernierIndexExp)));
+  }
+};
+
+const Tables& TablesCommunes() {
+  static const Tables tables;
+  return tables;
+}
 }  // namespace
 
 int64_t CLfoSin::Init(const ParamLfoSin* param, int64_t /*code*/) {
   Fin();
   m_echParAppel = param->NbEchParAppel;
   ChgtFreq(param->FreqEch);
-  m_sinus = OutilsModules::AlloueFlottants(kTailleSinus + 1);
-  m_exp = OutilsModules::AlloueFlottants(kTailleExp);
-  if (!m_sinus || !m_exp) {
-    Fin();
-    return 1;
-  }
-  for (int64_t i = 0; i < kTailleSinus; ++i)
-    m_sinus[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / kTailleSinus));
-  m_sinus[kTailleSinus] = m_sinus[0];
-  for (int64_t i = 0; i < kTailleExp; ++i)
-    m_exp[i] = static_cast<float>(
-        std::pow(kBaseExp, static_cast<double>(2 * i - kDernierIndexExp) / static_cast<double>(kDernierIndexExp)));
+  m_sinus = TablesCommunes().sinus.data();
+  m_exp = TablesCommunes().exp.data();
   m_vitesse = kVitesseInitiale;
   m_phase = 0.0f;
   m_derniereSortie = 0.0f;
@@ -46,9 +57,12 @@ void CLfoSin::ChgtFreq(float fs) {
   m_secondesParAppel = static_cast<float>(m_echParAppel) / OutilsModules::FrequenceValide(fs);
 }
 
+void CLfoSin::ReStart() {
+  m_phase = 0.0f;
+  m_derniereSortie = 0.0f;
+}
+
 void CLfoSin::Fin() {
-  delete[] m_sinus;
-  delete[] m_exp;
   m_sinus = nullptr;
   m_exp = nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A sine table oscillator with an exponential output stage: the chorus's sweep and spread.
+// A sine table oscillator with an exponential output stage: the chorus's sweep and spread. Every
+// instance reads the same two tables, built once per process.
 
 #include <cstdint>
 
@@ -22,12 +23,13 @@ class CLfoSin {
   CLfoSin(const CLfoSin&) = delete;
   CLfoSin& operator=(const CLfoSin&) = delete;
 
-  // Takes the rate and the samples per call from the record (not the speed); 0, or 1 after
-  // freeing both tables.
+  // Takes the rate and the samples per call from the record (not the speed); 0.
   int64_t Init(const ParamLfoSin* param, int64_t code);
   int64_t Parametrage(const ParamLfoSin* param, int64_t code);
   void ChgtFreq(float fs);
   void Fin();
+  // Back to the start of the cycle, as after Init.
+  void ReStart();
 
   // The next sine value.
   float GestionLfo();
@@ -39,8 +41,8 @@ class CLfoSin {
  private:
   int64_t m_echParAppel = 1;
   float m_secondesParAppel = 1.0f / 44100.0f;
-  float* m_sinus = nullptr;  // kTailleSinus entries and a guard entry equal to the first
-  float* m_exp = nullptr;    // entry i = 4^((2i - 8190)/8190)
+  const float* m_sinus = nullptr;  // kTailleSinus entries and a guard entry equal to the first
+  const float* m_exp = nullptr;    // entry i = 4^((2i - 8190)/8190)
   float m_phase = 0.0f;      // in table entries
   float m_vitesse = 0.1f;
   float m_derniereSortie = 0.0f;

@@ -53,13 +53,16 @@ bool CLotCommandes::PousseCourbe(int64_t tracker, const float* points, int64_t n
 bool CLotCommandes::PousseRedemarrage() {
   Commande commande;
   commande.Type = TypeCommande::kRedemarrage;
-  return Ajoute(commande);
+  if (!Ajoute(commande)) return false;
+  m_redemarre = true;
+  return true;
 }
 
 void CLotCommandes::Vide() {
   m_nbCommandes = 0;
   m_nbMessages = 0;
   m_nbCourbes = 0;
+  m_redemarre = false;
 }
 
 void CLotCommandes::Applique(CKorvana& moteur) {

@@ -32,6 +32,8 @@ class CLotCommandes {
 
   int64_t Taille() const { return m_nbCommandes; }
   bool EstVide() const { return m_nbCommandes == 0; }
+  // Whether applying it restarts the engine (a preset or a chunk being loaded).
+  bool Redemarre() const { return m_redemarre; }
   void Vide();
 
   // Every command in the order it was added; the batch keeps them until it is emptied.
@@ -57,4 +59,5 @@ class CLotCommandes {
   int64_t m_nbCommandes = 0;
   int64_t m_nbMessages = 0;
   int64_t m_nbCourbes = 0;
+  bool m_redemarre = false;
 };

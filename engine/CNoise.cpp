@@ -18,14 +18,8 @@ int64_t CNoise::Init(ParamNoise* p, int64_t mode, float fs) {
     Fin();
     return 1;
   }
-  for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) {
-    Voix& voix = m_voix[v];
-    voix.etat = Moteur::kVoixInactive;
-    voix.x = kGraineBase + static_cast<double>(kGrainePas * static_cast<float>(v));
-    voix.r = kParametreBase + static_cast<double>(v) * kParametrePas;
-    voix.y1 = 0.0;
-    voix.y2 = 0.0;
-  }
+  for (Voix& voix : m_voix) voix.etat = Moteur::kVoixInactive;
+  ReStart();
   m_gain = 1.0f;
   m_a0 = 1.0;
   m_b1 = 0.0;
@@ -61,6 +55,17 @@ int64_t CNoise::Parametrage(ParamNoise* p, int64_t code) {
       break;
   }
   return 0;
+}
+
+void CNoise::ReStart() {
+  for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) {
+    Voix& voix = m_voix[v];
+    voix.x = kGraineBase + static_cast<double>(kGrainePas * static_cast<float>(v));
+    voix.r = kParametreBase + static_cast<double>(v) * kParametrePas;
+    voix.y1 = 0.0;
+    voix.y2 = 0.0;
+  }
+  m_sortie.EffaceTout();
 }
 
 void CNoise::GestionNoise() {

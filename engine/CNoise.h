@@ -35,7 +35,8 @@ class CNoise {
   void ChgtFreq(float) {}
   int64_t Parametrage(ParamNoise* p, int64_t code);
   void Fin() { m_sortie.Fin(); }
-  void ReStart() {}
+  // Every voice's sequence starts over from its seed, the outputs silent.
+  void ReStart();
 
   int64_t OnOff() const { return m_sortie.EnUsage() ? 1 : 0; }
   BufferAudio* GetAdrOutput(int64_t voix) { return m_sortie.Acquiert(voix); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <numbers>
 #include <utility>
@@ -97,16 +98,6 @@ float* RemplitExp(double base) {
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
-float COscillateur::TableExp::Lit(float x) const {
-  if (x >= max) return valeurs[taille - 1];
-  if (!(x > min)) return valeurs[0];
-  const float u = x * echelle + origine;
-  const int64_t i = std::min(static_cast<int64_t>(u), taille - 1);
-  const float t = u - static_cast<float>(i);
-  const int64_t suivant = std::min(i + 1, taille - 1);
-  return (1.0f - t) * valeurs[i] + t * valeurs[suivant];
-}
-
 int64_t COscillateur::Init(ParamOscillateur* p, int64_t mode, float fs, int64_t numeroGraine) {
   Fin();
   m_nbVoix = OutilsModules::NbVoixValide(p->NbVoix);
@@ -117,25 +108,53 @@ int64_t COscillateur::Init(ParamOscillateur* p, int64_t mode, float fs, int64_t 
   m_tailleLigne = (m_avance + kBloc > kLigneMin) ? 2 * kLigneMin : kLigneMin;
   m_masque = m_tailleLigne - 1;
 
-  if (ConstruitTables(*p) != 0 || AlloueVoix() != 0) {
+  if (m_historique > kHistoriqueMax || ConstruitTables(*p) != 0 || AlloueVoix() != 0) {
     Fin();
     return 1;
   }
-  m_posLecture = 0;
   for (float& profondeur : m_profondeursFm) profondeur = 1.0f;
   m_profondeurPwm = 1.0f;
-  const float n = static_cast<float>(numeroGraine);
-  m_chaosPhase = static_cast<double>(kGrainePhase * n);
-  m_chaosGigue = static_cast<double>(kGraineGigue * n);
-  m_chaosDerive = static_cast<double>(kGraineDerive * n);
+  m_graine = numeroGraine;
   m_lissageDerive = kLissageDeriveInitial;
   m_derive = 1.0f;
-  m_bruitDerive = 0.0f;
   m_basseFrequence = false;
   m_nbConnexions = 0;
   m_actif = false;
   m_effaceUneFois = false;
+  ReStart();
   return 0;
+}
+
+void COscillateur::ReStart() {
+  if (!m_lignes) return;
+  m_posLecture = 0;
+  const float graine = static_cast<float>(m_graine);
+  m_chaosPhase = static_cast<double>(kGrainePhase * graine);
+  m_chaosGigue = static_cast<double>(kGraineGigue * graine);
+  m_chaosDerive = static_cast<double>(kGraineDerive * graine);
+  m_bruitDerive = 0.0f;
+  std::fill_n(m_tamponModulation, m_historique + kBloc, 0.0f);
+  m_modulationRemplie = false;
+  m_valeurPwm = 0.0f;
+  for (int64_t n = 0; n < Moteur::kNbVoixMax; ++n) {
+    Voix& v = m_voix[n];
+    const Voix cables = v;
+    v = Voix{};
+    v.etat = cables.etat;
+    std::copy(std::begin(cables.entrees), std::end(cables.entrees), v.entrees);
+    std::copy(std::begin(cables.utilisations), std::end(cables.utilisations), v.utilisations);
+    v.nbConnexions = cables.nbConnexions;
+    v.scie = cables.scie;
+    v.carre = cables.carre;
+    v.pente = cables.pente;
+    v.sinus = cables.sinus;
+    v.ligneTops = cables.ligneTops;
+    EffaceVoix(v, n);
+    DefinitBesoins(v);
+    BufferAudio& synchro = m_sorties[kSynchro].Descripteur(n);
+    synchro.FrequenceSync = kFrequenceSynchroInitiale;
+    synchro.PeriodeSync = 1.0f / kFrequenceSynchroInitiale;
+  }
 }
 
 void COscillateur::ChoisitTable(float fs) {
@@ -166,7 +185,7 @@ int64_t COscillateur::ConstruitTables(const ParamOscillateur& p) {
     m_sinusTable = m_sinusPropre;
     m_tailleSinus = kTailleSinusPropre;
   }
-  auto prend = [](TableExp& t, float* donnee, int64_t taille, float min, float max, float*& propre,
+  auto prend = [](TableExp& t, const float* donnee, int64_t taille, float min, float max, float*& propre,
                   double base) {
     if (donnee && taille > 1 && max > min) {
       t = {donnee, taille, min, max};
@@ -213,11 +232,6 @@ int64_t COscillateur::AlloueVoix() {
     v.pente = base + 2 * m_tailleLigne;
     v.sinus = base + 3 * m_tailleLigne;
     v.ligneTops = m_lignesTops + n * m_tailleLigne;
-    std::fill_n(v.ligneTops, m_tailleLigne, kTopsAbsents);
-    RemplitSynchro(n);
-    BufferAudio& synchro = m_sorties[kSynchro].Descripteur(n);
-    synchro.FrequenceSync = kFrequenceSynchroInitiale;
-    synchro.PeriodeSync = 1.0f / kFrequenceSynchroInitiale;
   }
   return 0;
 }
@@ -463,6 +477,7 @@ void COscillateur::GenereTroncon(Voix& v, int64_t voix) {
   bool encore = true;
   int64_t s = 0;
   while (s < kBloc) {
+    if (m_fmRapide && SerieFm(v, s)) continue;
     if (encore) encore = GestionNote(v, s);
     const int64_t serie = encore ? 0 : LongueurSerie(v, kBloc - s);
     if (serie > 0)
@@ -481,6 +496,7 @@ void COscillateur::AvanceDerive(Voix& v) {
 }
 
 void COscillateur::TraitBufferModulation(int64_t voix) {
+  const Voix& v = m_voix[voix];
   const BufferAudio* fm[kNbFm];
   bool une = false;
   m_fmRapide = false;
@@ -493,6 +509,7 @@ void COscillateur::TraitBufferModulation(int64_t voix) {
   m_fmLente = une && !m_fmRapide;
   if (m_fmRapide) {
     TraitBufferModulationRapide(fm);
+    PrepareFmRapide(v);
   } else if (m_fmLente) {
     TraitBufferModulationLente(fm);
   } else if (m_modulationRemplie) {
@@ -511,9 +528,26 @@ void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
     const float* entree = fm[k]->Donnees;
     // Older samples than the source keeps repeat its oldest one.
     const int64_t plusAncien = -std::min(m_historique, fm[k]->TailleHistorique);
-    for (int64_t i = -m_historique; i < kBloc; ++i) m_modulation[i] += profondeur * entree[std::max(i, plusAncien)];
+    for (int64_t i = -m_historique; i < plusAncien; ++i) m_modulation[i] += profondeur * entree[plusAncien];
+    for (int64_t i = plusAncien; i < kBloc; ++i) m_modulation[i] += profondeur * entree[i];
   }
   m_modulationRemplie = true;
+}
+
+// Every sample's pitch under audio-rate FM and the values that follow from it, worked out for the
+// whole chunk at once: the divisions run side by side instead of one after the other, and a
+// sample regenerated after an edge reads them again.
+void COscillateur::PrepareFmRapide(const Voix& v) {
+  PasFm& p = m_pasFm;
+  for (int64_t i = -m_historique; i < kBloc; ++i)
+    p.frequence[Indice(i)] = BorneFrequence(v.frequenceBase * m_puissance16.Lit(m_modulation[i]));
+  const float entreesSinus = static_cast<float>(m_tailleSinus);
+  for (int64_t i = Indice(-m_historique); i < Indice(kBloc); ++i) {
+    p.periode[i] = 1.0f / p.frequence[i];
+    p.topsPeriode[i] = m_topsParSeconde * static_cast<double>(p.periode[i]);
+    p.phaseParTop[i] = 1.0 / p.topsPeriode[i];
+    p.incrementSinus[i] = entreesSinus * p.frequence[i] / m_fs;
+  }
 }
 
 void COscillateur::TraitBufferModulationLente(const BufferAudio* const* fm) {
@@ -539,12 +573,12 @@ bool COscillateur::GestionNote(Voix& v, int64_t s) {
   }
   float f = v.frequenceBase;
   if (m_fmRapide) {
-    f *= m_puissance16.Lit(m_modulation[s]);
+    f = m_pasFm.frequence[Indice(s)];
     encore = true;
-  } else if (m_fmLente && m_modulation[0] != 0.0f) {
-    f *= m_puissance16.Lit(m_modulation[0]);
+  } else {
+    if (m_fmLente && m_modulation[0] != 0.0f) f *= m_puissance16.Lit(m_modulation[0]);
+    f = BorneFrequence(f);
   }
-  f = BorneFrequence(f);
   if (f != v.frequence) {
     v.frequence = f;
     v.frequenceEnAttente = true;
@@ -555,35 +589,36 @@ bool COscillateur::GestionNote(Voix& v, int64_t s) {
     const bool changement = v.frequenceEnAttente;
     if (changement) {
       v.frequenceEnAttente = false;
-      v.periode = 1.0f / f;
+      v.periode = m_fmRapide ? m_pasFm.periode[Indice(s)] : 1.0f / f;
       if (v.redemarrage) {
         v.largeur = v.largeurLissee;
         v.largeurEnAttente = false;
       }
     }
-    if (changement || v.redemarrage) CalculParametres(v);
+    if (changement || v.redemarrage) CalculParametres(v, changement && m_fmRapide ? Indice(s) : kSansPasFm);
   }
   return encore;
 }
 
-void COscillateur::CalculParametres(Voix& v) {
+void COscillateur::CalculParametres(Voix& v, int64_t pasFm) {
+  // Only the output stage reads the triangle's values: they are worked out there, once a block,
+  // from what they would have been computed from here.
   if (v.triangleRequis) {
-    v.gainCible = kGainTriangle * m_puissance10.Lit((0.5f - v.largeur) * kLog10De6);
-    v.coefContinu = m_puissance10.Lit(-v.gainCible * v.frequence / (4.0f * m_fs));
+    v.triangle.frequence = v.frequence;
+    v.triangle.largeur = v.largeur;
+    v.triangle.aJour = false;
   }
+  const bool prepare = pasFm != kSansPasFm;
   if (v.generationRequise) {
-    v.topsPeriode = m_topsParSeconde * static_cast<double>(v.periode);
-    v.phaseParTop = 1.0 / v.topsPeriode;
+    v.topsPeriode = prepare ? m_pasFm.topsPeriode[pasFm] : m_topsParSeconde * static_cast<double>(v.periode);
+    v.phaseParTop = prepare ? m_pasFm.phaseParTop[pasFm] : 1.0 / v.topsPeriode;
     v.increment = static_cast<double>(m_phases) * v.phaseParTop;
     v.seuilBoucle = v.increment / 2.0 - 0.5;
     v.topsLargeur = static_cast<int64_t>(v.topsPeriode * static_cast<double>(v.largeur) + 0.5);
     v.seuilLargeur = 0.5 - static_cast<double>(v.topsLargeur) * v.phaseParTop + v.increment / 2.0;
-    if (v.triangleRequis) {
-      const float x = v.frequence / (2.0f * m_fs) - 1.0f;
-      v.fuite = x * x;
-    }
   }
-  if (v.sinusRequis) v.incrementSinus = static_cast<float>(m_tailleSinus) * v.frequence / m_fs;
+  if (v.sinusRequis)
+    v.incrementSinus = prepare ? m_pasFm.incrementSinus[pasFm] : static_cast<float>(m_tailleSinus) * v.frequence / m_fs;
   if (v.redemarrage) Redemarre(v);
   if (m_basseFrequence && v.generationRequise) {
     const double p = static_cast<double>(m_phases);
@@ -626,6 +661,20 @@ void COscillateur::Redemarre(Voix& v) {
   if (v.generationRequise) v.tops = static_cast<int64_t>((0.5 - v.phase) * v.topsPeriode + 0.5);
 }
 
+// Called for nearly every generated sample: inline.
+inline void COscillateur::AvanceSinus(Voix& v, int64_t pos) { v.sinus[pos] = SinusSuivant(v.phaseSinus, v.incrementSinus); }
+
+// The sine's phase advanced by one sample and its value there.
+inline float COscillateur::SinusSuivant(float& phaseSinus, float increment) const {
+  const float taille = static_cast<float>(m_tailleSinus);
+  phaseSinus += increment;
+  phaseSinus = OutilsModules::RamenePhase(phaseSinus, taille);
+  const float phase = std::max(phaseSinus, 0.0f);
+  const int64_t i = static_cast<int64_t>(phase);
+  const float t = phase - static_cast<float>(i);
+  return (1.0f - t) * m_sinusTable[i] + t * m_sinusTable[i + 1];
+}
+
 // How many samples from here can be generated without the per-sample checks: no edge can be
 // crossed or come due, no sync is watched, and the run stops short of a regenerated edge's mark.
 int64_t COscillateur::LongueurSerie(const Voix& v, int64_t restants) const {
@@ -650,27 +699,141 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
   const double increment = v.increment;
   const float niveau = v.niveauCarre;
   const float pas = v.carreHaut ? v.penteMontee : -v.penteDescente;
+  float valeurPente = v.valeurPente;
+  float phaseSinus = v.phaseSinus;
+  const float incrementSinus = v.incrementSinus;
+  float* const scie = v.scie;
+  float* const carre = v.carre;
+  int64_t* const ligneTops = v.ligneTops;
   int64_t c = m_c;
   for (int64_t i = 0; i < n; ++i) {
     if (generation) {
       tops += m_phases;
       phase -= increment;
-      v.scie[c] += static_cast<float>(phase);
-      v.carre[c] += niveau;
-      v.ligneTops[c] = tops;
+      scie[c] += static_cast<float>(phase);
+      carre[c] += niveau;
+      ligneTops[c] = tops;
     }
     if (pente) {
-      v.valeurPente += pas;
-      v.pente[c] = v.valeurPente;
+      valeurPente += pas;
+      v.pente[c] = valeurPente;
     }
-    if (sinus) AvanceSinus(v, c);
+    if (sinus) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
     c = (c + 1) & m_masque;
   }
   v.phase = phase;
   v.tops = tops;
+  v.valeurPente = valeurPente;
+  v.phaseSinus = phaseSinus;
   m_c = c;
   m_precedente = (c - 1) & m_masque;
   s += n;
+}
+
+// Audio-rate FM: from chunk sample s on, the samples that hold no event, each with its own pitch,
+// in one run that does for each what GestionNote, CalculParametres and the sample step would.
+// While no edge is in progress a sample's pitch takes effect at once; while an edge is being
+// confirmed it waits, as in GestionNote. The run stops before the first sample that needs the
+// full step: a crossing, an edge due, a runaway phase, a master's cycle start, or the chunk's end.
+// Only a voice in keyboard mode, without restart or width glide, takes it. Answers whether it
+// generated any sample.
+bool COscillateur::SerieFm(Voix& v, int64_t& s) {
+  const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
+  const bool libre = v.etapeFront == 0;
+  if (!v.generationRequise || m_basseFrequence || v.redemarrage || v.largeurLissee != largeurCible ||
+      !(libre ? !v.frequenceEnAttente : v.etapeFront == 1))
+    return false;
+  const BufferAudio* source = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
+  const Maitre maitre = source ? LitMaitre(*source) : Maitre{};
+  const double p = static_cast<double>(m_phases);
+  const double largeur = static_cast<double>(v.largeur);
+  const bool haut = v.carreHaut;
+  const float niveau = v.niveauCarre;
+  const bool sinus = v.sinusRequis;
+  float* const scie = v.scie;
+  float* const carre = v.carre;
+  int64_t* const ligneTops = v.ligneTops;
+  // The voice's values, held here during the run and written back after it.
+  float frequence = v.frequence;
+  int64_t indiceChange = -1;  // the PasFm entry of the last pitch taken, if any
+  double increment = v.increment;
+  double seuil = haut ? v.seuilLargeur : v.seuilBoucle;
+  int64_t topsLargeur = v.topsLargeur;
+  double phase = v.phase;
+  int64_t tops = v.tops;
+  int64_t compteur = v.compteurFront;
+  float phaseSinus = v.phaseSinus;
+  float incrementSinus = v.incrementSinus;
+  const int64_t debut = s;
+  int64_t c = m_c;
+  for (; s < kBloc; ++s) {
+    const int64_t i = Indice(s);
+    const float f = m_pasFm.frequence[i];
+    const bool change = f != frequence;
+    double incrementS = increment;
+    double seuilS = seuil;
+    int64_t topsLargeurS = topsLargeur;
+    if (change && libre) {
+      incrementS = p * m_pasFm.phaseParTop[i];
+      topsLargeurS = static_cast<int64_t>(m_pasFm.topsPeriode[i] * largeur + 0.5);
+      seuilS = haut ? 0.5 - static_cast<double>(topsLargeurS) * m_pasFm.phaseParTop[i] + incrementS / 2.0
+                    : incrementS / 2.0 - 0.5;
+    }
+    const double suivante = phase - incrementS;
+    if (suivante < kPhaseEmballee) break;
+    if (libre ? suivante <= seuilS || (source && DebutMaitre(maitre, s))
+              : !(suivante <= seuilS) || compteur + 1 > m_attente)
+      break;
+    if (change) {
+      frequence = f;
+      if (libre) {
+        indiceChange = i;
+        increment = incrementS;
+        seuil = seuilS;
+        topsLargeur = topsLargeurS;
+        if (sinus) incrementSinus = m_pasFm.incrementSinus[i];
+      } else {
+        v.frequenceEnAttente = true;
+      }
+    }
+    if (!libre) ++compteur;
+    phase = suivante;
+    tops += m_phases;
+    scie[c] += static_cast<float>(phase);
+    carre[c] += niveau;
+    ligneTops[c] = tops;
+    if (sinus && (v.marqueFront == -1 || v.marqueFront == c)) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
+    if (v.marqueFront == c) v.marqueFront = -1;
+    c = (c + 1) & m_masque;
+  }
+  if (s == debut) return false;
+  v.phaseSinus = phaseSinus;
+  v.incrementSinus = incrementSinus;
+  v.frequence = frequence;
+  v.phase = phase;
+  v.tops = tops;
+  v.compteurFront = compteur;
+  if (indiceChange >= 0) {
+    v.periode = m_pasFm.periode[indiceChange];
+    v.topsPeriode = m_pasFm.topsPeriode[indiceChange];
+    v.phaseParTop = m_pasFm.phaseParTop[indiceChange];
+    v.increment = increment;
+    v.seuilBoucle = increment / 2.0 - 0.5;
+    v.topsLargeur = topsLargeur;
+    v.seuilLargeur = 0.5 - static_cast<double>(topsLargeur) * v.phaseParTop + increment / 2.0;
+    if (v.triangleRequis) {
+      v.triangle.frequence = frequence;
+      v.triangle.largeur = v.largeur;
+      v.triangle.aJour = false;
+    }
+  }
+  if (libre) {
+    v.modeSynchroActif = v.modeSynchroDemande;
+    v.largeurEnAttente = v.largeurLissee != v.largeur;
+  }
+  m_c = c;
+  m_precedente = (c - 1) & m_masque;
+  return true;
 }
 
 void COscillateur::GenereEchantillon(Voix& v, int64_t& s) {
@@ -684,16 +847,6 @@ void COscillateur::GenereEchantillon(Voix& v, int64_t& s) {
   m_precedente = m_c;
   m_c = (m_c + 1) & m_masque;
   ++s;
-}
-
-void COscillateur::AvanceSinus(Voix& v, int64_t pos) {
-  const float taille = static_cast<float>(m_tailleSinus);
-  v.phaseSinus += v.incrementSinus;
-  v.phaseSinus = OutilsModules::RamenePhase(v.phaseSinus, taille);
-  const float phase = std::max(v.phaseSinus, 0.0f);
-  const int64_t i = static_cast<int64_t>(phase);
-  const float t = phase - static_cast<float>(i);
-  v.sinus[pos] = (1.0f - t) * m_sinusTable[i] + t * m_sinusTable[i + 1];
 }
 
 void COscillateur::EtapeOnde(Voix& v, int64_t& s) {
@@ -735,6 +888,20 @@ void COscillateur::EtapeOnde(Voix& v, int64_t& s) {
   v.ligneTops[m_c] = v.tops;
 }
 
+COscillateur::Maitre COscillateur::LitMaitre(const BufferAudio& maitre) const {
+  return {maitre.DonneesEntieres, -std::min(m_historique, maitre.TailleHistorique),
+          static_cast<int64_t>(m_topsParSeconde * maitre.PeriodeSync * 0.25 + 0.5)};
+}
+
+// Whether the master's tick count drops back to a new cycle at chunk sample s. Entries older than
+// the master's history are never read.
+bool COscillateur::DebutMaitre(const Maitre& maitre, int64_t s) const {
+  if (s - 1 < maitre.plusAncien) return false;
+  const int64_t m = maitre.ticks[s];
+  const int64_t avant = maitre.ticks[s - 1];
+  return avant - m > maitre.quart && m < maitre.quart && m > kTopsMaitreMin * m_phases;
+}
+
 bool COscillateur::TestSynchro(Voix& v, int64_t s, Front& front) {
   const BufferAudio* maitre = v.entrees[kSync];
   if (!maitre) {
@@ -744,22 +911,16 @@ bool COscillateur::TestSynchro(Voix& v, int64_t s, Front& front) {
     }
     return false;
   }
-  // Entries older than the master's history are never read.
-  const int64_t plusAncien = -std::min(m_historique, maitre->TailleHistorique);
-  if (s - 1 >= plusAncien) {
+  if (v.etapeFront != 1 && DebutMaitre(LitMaitre(*maitre), s)) {
     int64_t* ticks = maitre->DonneesEntieres;
     const int64_t m = ticks[s];
-    const int64_t avant = ticks[s - 1];
-    const int64_t quart = static_cast<int64_t>(m_topsParSeconde * maitre->PeriodeSync * 0.25 + 0.5);
-    if (avant - m > quart && m < quart && m > kTopsMaitreMin * m_phases && v.etapeFront != 1) {
-      ticks[s - 1] = kTopsAbsents;  // consumed: a regenerated sample will not see it again
-      if (v.modeSynchroActif == 1 || static_cast<double>(v.tops) > kTroisQuarts * v.topsPeriode) {
-        v.etapeFront = 2;
-        v.compteurFront = 1;
-        v.phaseSynchro = v.phase + static_cast<double>(m) * v.phaseParTop;
-        v.topsSynchro = m;
-        return false;
-      }
+    ticks[s - 1] = kTopsAbsents;  // consumed: a regenerated sample will not see it again
+    if (v.modeSynchroActif == 1 || static_cast<double>(v.tops) > kTroisQuarts * v.topsPeriode) {
+      v.etapeFront = 2;
+      v.compteurFront = 1;
+      v.phaseSynchro = v.phase + static_cast<double>(m) * v.phaseParTop;
+      v.topsSynchro = m;
+      return false;
     }
   }
   if (v.etapeFront != 2) return false;
@@ -893,28 +1054,36 @@ void COscillateur::Corrige(float* scie, double sautScie, float* carre, double sa
 // ---------------------------------------------------------------------------------------------
 // Output stage
 
+// A block of a line from position `debut` (masked), in at most two stretches.
+template <class T>
+void COscillateur::LitLigne(const T* ligne, int64_t debut, T* sortie) const {
+  const int64_t d = debut & m_masque;
+  const int64_t premiers = std::min(kBloc, m_tailleLigne - d);
+  std::copy_n(ligne + d, premiers, sortie);
+  std::copy_n(ligne, kBloc - premiers, sortie + premiers);
+}
+
+// Clears a block of a line from position `debut` (masked).
+void COscillateur::EffaceLigne(float* ligne, int64_t debut) const {
+  const int64_t d = debut & m_masque;
+  const int64_t premiers = std::min(kBloc, m_tailleLigne - d);
+  std::fill_n(ligne + d, premiers, 0.0f);
+  std::fill_n(ligne, kBloc - premiers, 0.0f);
+}
+
 void COscillateur::SortieEch(Voix& v, int64_t voix) {
   const int64_t r = m_posLecture;
   for (int64_t s = kScie; s < kNbSorties; ++s)
     if (v.utilisations[s] > 0) m_sorties[s].AvanceHistorique(voix);
-  if (v.utilisations[kScie] > 0) {
-    float* sortie = m_sorties[kScie].Bloc(voix);
-    for (int64_t j = 0; j < kBloc; ++j) sortie[j] = v.scie[(r + j) & m_masque];
-  }
-  if (v.utilisations[kCarre] > 0) {
-    float* sortie = m_sorties[kCarre].Bloc(voix);
-    for (int64_t j = 0; j < kBloc; ++j) sortie[j] = v.carre[(r + j) & m_masque];
-  }
+  if (v.utilisations[kScie] > 0) LitLigne(v.scie, r, m_sorties[kScie].Bloc(voix));
+  if (v.utilisations[kCarre] > 0) LitLigne(v.carre, r, m_sorties[kCarre].Bloc(voix));
   if (v.utilisations[kSinus] > 0) {
-    float* sortie = m_sorties[kSinus].Bloc(voix);
-    for (int64_t j = 0; j < kBloc; ++j) {
-      sortie[j] = v.sinus[(r + j) & m_masque];
-      v.sinus[(r + j - m_avance) & m_masque] = 0.0f;
-    }
+    LitLigne(v.sinus, r, m_sorties[kSinus].Bloc(voix));
+    EffaceLigne(v.sinus, r - m_avance);
   }
   if (v.utilisations[kTriangle] > 0) SortieEchTriangle(v, m_sorties[kTriangle].Bloc(voix));
   if (v.utilisations[kSynchro] > 0) SortieSynchro(v, voix);
-  for (int64_t j = 0; j < kBloc; ++j) v.scie[(r + j - m_avance) & m_masque] = 0.0f;
+  EffaceLigne(v.scie, r - m_avance);
   MiseAZeroFifoCarre(v);
 }
 
@@ -931,12 +1100,20 @@ void COscillateur::SortieEchTriangle(Voix& v, float* sortie) {
     }
     return;
   }
+  ParametresTriangle& t = v.triangle;
+  if (!t.aJour) {
+    t.gainCible = kGainTriangle * m_puissance10.Lit((0.5f - t.largeur) * kLog10De6);
+    t.coefContinu = m_puissance10.Lit(-t.gainCible * t.frequence / (4.0f * m_fs));
+    const float x = t.frequence / (2.0f * m_fs) - 1.0f;
+    t.fuite = x * x;
+    t.aJour = true;
+  }
   float integrateur = v.integrateur;
   float suivi = v.suiviContinu;
   float gain = v.gain;
-  const float fuite = v.fuite;
-  const float coef = v.coefContinu;
-  const float cible = v.gainCible;
+  const float fuite = t.fuite;
+  const float coef = t.coefContinu;
+  const float cible = t.gainCible;
   const float* const carre = v.carre;
   for (int64_t j = 0; j < kBloc; ++j) {
     const float x = gain * carre[(r + j) & m_masque];
@@ -954,10 +1131,7 @@ void COscillateur::SortieSynchro(Voix& v, int64_t voix) {
   BufferAudio& d = m_sorties[kSynchro].Descripteur(voix);
   d.FrequenceSync = v.frequence;
   d.PeriodeSync = v.periode;
-  int64_t* sortie = d.DonneesEntieres;
-  for (int64_t j = 0; j < kBloc; ++j) sortie[j] = v.ligneTops[(m_posLecture + j) & m_masque];
+  LitLigne(v.ligneTops, m_posLecture, d.DonneesEntieres);
 }
 
-void COscillateur::MiseAZeroFifoCarre(Voix& v) {
-  for (int64_t j = 0; j < kBloc; ++j) v.carre[(m_posLecture + j - m_avance) & m_masque] = 0.0f;
-}
+void COscillateur::MiseAZeroFifoCarre(Voix& v) { EffaceLigne(v.carre, m_posLecture - m_avance); }

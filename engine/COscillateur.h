@@ -10,6 +10,8 @@
 // mode) or follows the tick count (low-frequency mode). Chaotic sequences give each note a random
 // start phase, each edge a small jitter and the pitch a slow drift.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "engine/BufferAudio.h"
@@ -32,12 +34,12 @@ struct ParamOscillateur {
   float Profondeur3 = 0.0f;
   float Profondeur4 = 0.0f;
   int64_t TailleSinus = 0;        // entries of TableSinus, one guard entry follows
-  float* TableSinus = nullptr;
-  float* TablePuissance10 = nullptr;
+  const float* TableSinus = nullptr;
+  const float* TablePuissance10 = nullptr;
   int64_t TaillePuissance10 = 0;
   float MinPuissance10 = 0.0f;
   float MaxPuissance10 = 0.0f;
-  float* TablePuissance16 = nullptr;
+  const float* TablePuissance16 = nullptr;
   int64_t TaillePuissance16 = 0;
   float MinPuissance16 = 0.0f;
   float MaxPuissance16 = 0.0f;
@@ -75,7 +77,10 @@ class COscillateur {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamOscillateur* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Every voice as after Init (the next note draws its start phase again from the first), the
+  // drift and the random sequences back at their seeds, the outputs silent; settings and cables
+  // stay.
+  void ReStart();
 
   BufferAudio* GetAdrOutput(int64_t type, int64_t voix);
   void LibereAdrOutput(int64_t type, int64_t voix);
@@ -106,7 +111,26 @@ class COscillateur {
     float max = 0.0f;
     float echelle = 0.0f;  // entries per unit of exponent
     float origine = 0.0f;  // -min * echelle
-    float Lit(float x) const;
+    float Lit(float x) const {
+      if (x >= max) return valeurs[taille - 1];
+      if (!(x > min)) return valeurs[0];
+      const float u = x * echelle + origine;
+      const int64_t i = std::min(static_cast<int64_t>(u), taille - 1);
+      const float t = u - static_cast<float>(i);
+      const int64_t suivant = std::min(i + 1, taille - 1);
+      return (1.0f - t) * valeurs[i] + t * valeurs[suivant];
+    }
+  };
+
+  // The keyboard-mode triangle's leak g, DC coefficient f and gain target, and the frequency and
+  // pulse width they follow.
+  struct ParametresTriangle {
+    float frequence = 1.0f;
+    float largeur = kLargeurInitiale;
+    bool aJour = true;
+    float fuite = 0.0f;
+    float coefContinu = kCoefContinuInitial;
+    float gainCible = 0.0f;
   };
 
   struct Voix {
@@ -147,9 +171,7 @@ class COscillateur {
     float penteDescente = 0.0f;
     float integrateur = 0.0f;
     float suiviContinu = 0.0f;
-    float fuite = 0.0f;
-    float coefContinu = kCoefContinuInitial;
-    float gainCible = 0.0f;
+    ParametresTriangle triangle;
     float gain = 0.0f;
     const BufferAudio* entrees[kNbEntrees] = {};
     int64_t utilisations[kNbSorties] = {};
@@ -163,6 +185,18 @@ class COscillateur {
     bool triangleRequis = false;
     bool carreRequis = false;
     bool generationRequise = false;
+  };
+
+  // Per sample of a chunk under audio-rate FM, from -history on (Indice): the frequency and what
+  // CalculParametres derives from it, computed exactly as it would.
+  static constexpr int64_t kHistoriqueMax = 16;  // above every step table's quarter plus one
+  static constexpr int64_t kSansPasFm = -1;
+  struct PasFm {
+    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> frequence{};
+    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> periode{};
+    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> incrementSinus{};
+    std::array<double, kHistoriqueMax + Moteur::kTailleBloc> topsPeriode{};
+    std::array<double, kHistoriqueMax + Moteur::kTailleBloc> phaseParTop{};
   };
 
   // A discontinuity about to be corrected.
@@ -190,21 +224,36 @@ class COscillateur {
   void TraitBufferModulationRapide(const BufferAudio* const* fm);
   void TraitBufferModulationLente(const BufferAudio* const* fm);
   bool GestionNote(Voix& v, int64_t s);
-  void CalculParametres(Voix& v);
+  void PrepareFmRapide(const Voix& v);
+  static int64_t Indice(int64_t s) { return s + kHistoriqueMax; }  // of a chunk sample in PasFm
+  void CalculParametres(Voix& v, int64_t pasFm = kSansPasFm);
   void AncrePente(Voix& v, double tops);
   double TopsDansLeCycle(const Voix& v) const;
   void Redemarre(Voix& v);
 
   int64_t LongueurSerie(const Voix& v, int64_t restants) const;
   void GenereSerie(Voix& v, int64_t n, int64_t& s);
+  bool SerieFm(Voix& v, int64_t& s);
   void GenereEchantillon(Voix& v, int64_t& s);
   void EtapeOnde(Voix& v, int64_t& s);
+  // A sync master's tick line as a chunk reads it.
+  struct Maitre {
+    const int64_t* ticks = nullptr;
+    int64_t plusAncien = 0;  // oldest readable entry
+    int64_t quart = 0;       // a quarter of its period in ticks
+  };
+  Maitre LitMaitre(const BufferAudio& maitre) const;
+  bool DebutMaitre(const Maitre& maitre, int64_t s) const;
   bool TestSynchro(Voix& v, int64_t s, Front& front);
   void TraiteFront(Voix& v, const Front& front, int64_t& s);
   double Test1(const Voix& v);
   void Corrige(float* scie, double sautScie, float* carre, double sautCarre, int64_t centre, int64_t tops);
   void AvanceSinus(Voix& v, int64_t pos);
+  float SinusSuivant(float& phaseSinus, float increment) const;
 
+  template <class T>
+  void LitLigne(const T* ligne, int64_t debut, T* sortie) const;
+  void EffaceLigne(float* ligne, int64_t debut) const;
   void SortieEch(Voix& v, int64_t voix);
   void SortieEchTriangle(Voix& v, float* sortie);
   void SortieSynchro(Voix& v, int64_t voix);
@@ -239,9 +288,11 @@ class COscillateur {
   bool m_modulationRemplie = false;
   float* m_tamponModulation = nullptr;
   float* m_modulation = nullptr;  // index -history .. 43
+  PasFm m_pasFm;
   float m_valeurPwm = 0.0f;
 
   bool m_basseFrequence = false;
+  int64_t m_graine = 1;  // which of the random sequences this oscillator draws from
   float m_lissageDerive = 0.0f;
   float m_derive = 0.0f;
   float m_bruitDerive = 0.0f;
@@ -252,7 +303,7 @@ class COscillateur {
   float m_coefFondu = 0.0f;
   float m_coefLargeur = 0.0f;
 
-  float* m_sinusTable = nullptr;
+  const float* m_sinusTable = nullptr;
   int64_t m_tailleSinus = 0;
   TableExp m_puissance10;
   TableExp m_puissance16;

@@ -67,23 +67,30 @@ void CPasseBasEchelle::Redemarre(float coupure, float kCible, const ContexteFilt
       : 0.0f;
 }
 
-void CPasseBasEchelle::CoefficientsCoupure(const ContexteFiltre& contexte) {
-  const double a = 2.0 * std::numbers::pi * contexte.TransformationFrequence(static_cast<float>(m_coupure)) /
+inline void CPasseBasEchelle::CoefficientsCoupure(double coupure, const ContexteFiltre& contexte, Coefficients& c) {
+  const double a = 2.0 * std::numbers::pi * contexte.TransformationFrequence(static_cast<float>(coupure)) /
                    static_cast<double>(contexte.fs);
   const double a2 = a * a;
   const double a3 = a2 * a;
   const double a4 = a2 * a2;
   // a^4 (1 + z^-1)^4 over ((a + 2) + (a - 2) z^-1)^4, expanded.
-  m_numerateur[0] = a4;
-  m_numerateur[1] = 4.0 * a4;
-  m_numerateur[2] = 6.0 * a4;
-  m_numerateur[3] = 4.0 * a4;
-  m_numerateur[4] = a4;
-  m_denominateur[0] = a4 + 8.0 * a3 + 24.0 * a2 + 32.0 * a + 16.0;
-  m_denominateur[1] = 4.0 * a4 + 16.0 * a3 - 64.0 * a - 64.0;
-  m_denominateur[2] = 6.0 * a4 - 48.0 * a2 + 96.0;
-  m_denominateur[3] = 4.0 * a4 - 16.0 * a3 + 64.0 * a - 64.0;
-  m_denominateur[4] = a4 - 8.0 * a3 + 24.0 * a2 - 32.0 * a + 16.0;
+  c.b[0] = a4;
+  c.b[1] = 4.0 * a4;
+  c.b[2] = 6.0 * a4;
+  c.b[3] = 4.0 * a4;
+  c.b[4] = a4;
+  c.a[0] = a4 + 8.0 * a3 + 24.0 * a2 + 32.0 * a + 16.0;
+  c.a[1] = 4.0 * a4 + 16.0 * a3 - 64.0 * a - 64.0;
+  c.a[2] = 6.0 * a4 - 48.0 * a2 + 96.0;
+  c.a[3] = 4.0 * a4 - 16.0 * a3 + 64.0 * a - 64.0;
+  c.a[4] = a4 - 8.0 * a3 + 24.0 * a2 - 32.0 * a + 16.0;
+}
+
+void CPasseBasEchelle::CoefficientsCoupure(const ContexteFiltre& contexte) {
+  Coefficients c;
+  CoefficientsCoupure(m_coupure, contexte, c);
+  std::copy(std::begin(c.b), std::end(c.b), m_numerateur);
+  std::copy(std::begin(c.a), std::end(c.a), m_denominateur);
 }
 
 void CPasseBasEchelle::CoefficientsResonance() {
@@ -99,44 +106,70 @@ void CPasseBasEchelle::AjouteKick(float* entree, int64_t n, ContexteFiltre& cont
   m_kick = std::max(0.0f, m_kick - 1.0f);
 }
 
-float CPasseBasEchelle::Echantillon(float x, float kCible, float c) {
-  m_k -= (m_k - static_cast<double>(kCible) * m_correction) * c;
+CPasseBasEchelle::Etat CPasseBasEchelle::Charge() const {
+  return {m_k,    m_x[0], m_x[1], m_x[2],     m_x[3],       m_y[0],    m_y[1],
+          m_y[2], m_y[3], m_crete, m_correction, m_limiteur};
+}
+
+// Puts the block's values back, with the last sample's coefficients.
+void CPasseBasEchelle::Range(const Etat& e, const Coefficients& c) {
+  m_k = e.k;
+  m_x[0] = e.x0;
+  m_x[1] = e.x1;
+  m_x[2] = e.x2;
+  m_x[3] = e.x3;
+  m_y[0] = e.y0;
+  m_y[1] = e.y1;
+  m_y[2] = e.y2;
+  m_y[3] = e.y3;
+  m_crete = e.crete;
+  m_correction = e.correction;
+  m_limiteur = e.limiteur;
+  std::copy(std::begin(c.b), std::end(c.b), m_numerateur);
+  std::copy(std::begin(c.a), std::end(c.a), m_denominateur);
   CoefficientsResonance();
-  const double* b = m_numerateur;
-  const double* a = m_denominateurResonant;
-  double y = (b[0] * x + b[1] * m_x[0] + b[2] * m_x[1] + b[3] * m_x[2] + b[4] * m_x[3] - a[1] * m_y[0] -
-              a[2] * m_y[1] - a[3] * m_y[2] - a[4] * m_y[3]) / a[0];
+}
+
+inline float CPasseBasEchelle::Echantillon(Etat& e, float x, float kCible, float c, const Coefficients& coef) {
+  e.k -= (e.k - static_cast<double>(kCible) * e.correction) * c;
+  const double* b = coef.b;
+  double a[kOrdre + 1];
+  for (int i = 0; i <= kOrdre; ++i) a[i] = coef.a[i] + e.k * b[i];
+  double y = (b[0] * x + b[1] * e.x0 + b[2] * e.x1 + b[3] * e.x2 + b[4] * e.x3 - a[1] * e.y0 - a[2] * e.y1 -
+              a[3] * e.y2 - a[4] * e.y3) / a[0];
 
   const float amplitude = static_cast<float>(std::fabs(y));
-  if (amplitude > m_crete)
-    m_crete = amplitude;
+  if (amplitude > e.crete)
+    e.crete = amplitude;
   else
-    m_crete -= c * (m_crete - amplitude);
+    e.crete -= c * (e.crete - amplitude);
 
-  if (m_crete < kCreteSure) {
-    m_limiteur = 1.0f;
-  } else if (m_crete < kCreteFaible) {
-    m_limiteur = kLimiteFaible;
-  } else if (m_crete < kCreteMoyenne) {
-    m_limiteur = kLimiteMoyenne;
-  } else if (m_crete < kCreteInstable) {
-    m_limiteur = 1.0f / m_crete;
+  if (e.crete < kCreteSure) {
+    e.limiteur = 1.0f;
+  } else if (e.crete < kCreteFaible) {
+    e.limiteur = kLimiteFaible;
+  } else if (e.crete < kCreteMoyenne) {
+    e.limiteur = kLimiteMoyenne;
+  } else if (e.crete < kCreteInstable) {
+    e.limiteur = 1.0f / e.crete;
   } else {
     // Unstable (or not a number): silence the sample and let the resonance glide back from 0. A
     // follower that holds NaN would keep the voice silent for good, so it starts over.
-    m_k = 0.0;
-    std::fill(std::begin(m_y), std::end(m_y), 0.0);
+    e.k = 0.0;
+    e.y0 = e.y1 = e.y2 = e.y3 = 0.0;
     y = 0.0;
-    if (std::isnan(m_crete)) m_crete = 1.0f;
+    if (std::isnan(e.crete)) e.crete = 1.0f;
   }
-  m_correction -= (m_correction - m_limiteur) * c;
+  e.correction -= (e.correction - e.limiteur) * c;
 
-  for (int i = kOrdre - 1; i > 0; --i) {
-    m_y[i] = m_y[i - 1];
-    m_x[i] = m_x[i - 1];
-  }
-  m_y[0] = y;
-  m_x[0] = x;
+  e.y3 = e.y2;
+  e.y2 = e.y1;
+  e.y1 = e.y0;
+  e.y0 = y;
+  e.x3 = e.x2;
+  e.x2 = e.x1;
+  e.x1 = e.x0;
+  e.x0 = x;
   return static_cast<float>(kGainSortie * y);
 }
 
@@ -153,12 +186,15 @@ void CPasseBasEchelle::FiltreBloc(float* entree, float* fm, bool fmLente, float 
     const float haute = sousPlafond ? kBandeHaute : kBandeHauteAuPlafond;
     if (rapport >= basse && rapport <= haute) {
       m_coupure = cible;
-      CoefficientsCoupure(contexte);
+      Coefficients coef;
+      CoefficientsCoupure(m_coupure, contexte, coef);
       if (kCible < kResonanceSansLimiteur) {
         m_crete = 1.0f;
         m_correction = 1.0f;
       }
-      for (int64_t j = 0; j < n; ++j) sortie[j] = Echantillon(entree[j], kCible, c);
+      Etat e = Charge();
+      for (int64_t j = 0; j < n; ++j) sortie[j] = Echantillon(e, entree[j], kCible, c, coef);
+      Range(e, coef);
       return;
     }
     std::fill(fm + 1, fm + n, fm[0]);
@@ -166,14 +202,23 @@ void CPasseBasEchelle::FiltreBloc(float* entree, float* fm, bool fmLente, float 
   FiltreParEchantillon(entree, fm, base, kCible, sortie, n, contexte);
 }
 
+// The cutoff moves every sample: the block's coefficients first, the recursion after them.
 void CPasseBasEchelle::FiltreParEchantillon(const float* entree, const float* fm, float base, float kCible,
                                             float* sortie, int64_t n, const ContexteFiltre& contexte) {
+  constexpr int64_t kMorceau = 64;
   const float plafond = Plafond(contexte);
-  for (int64_t j = 0; j < n; ++j) {
-    const float cible = Borne(base * contexte.Puissance512.Valeur(fm[j]), plafond);
-    m_coupure -= (m_coupure - cible) * contexte.cCoupure;
-    CoefficientsCoupure(contexte);
-    sortie[j] = Echantillon(entree[j], kCible, contexte.cResonance);
+  Coefficients coef[kMorceau];
+  Etat e = Charge();
+  for (int64_t debut = 0; debut < n; debut += kMorceau) {
+    const int64_t fin = std::min(kMorceau, n - debut);
+    for (int64_t j = 0; j < fin; ++j) {
+      const float cible = Borne(base * contexte.Puissance512.Valeur(fm[debut + j]), plafond);
+      m_coupure -= (m_coupure - cible) * contexte.cCoupure;
+      CoefficientsCoupure(m_coupure, contexte, coef[j]);
+    }
+    for (int64_t j = 0; j < fin; ++j)
+      sortie[debut + j] = Echantillon(e, entree[debut + j], kCible, contexte.cResonance, coef[j]);
+    if (debut + fin == n) Range(e, coef[fin - 1]);
   }
 }
 

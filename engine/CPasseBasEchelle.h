@@ -47,12 +47,28 @@ class CPasseBasEchelle {
  private:
   static constexpr int kOrdre = 4;
 
+  // The recursion's values, copied out of the object for a block so that they stay in registers.
+  struct Etat {
+    double k;
+    double x0, x1, x2, x3;
+    double y0, y1, y2, y3;
+    float crete, correction, limiteur;
+  };
+  // The cutoff's numerator and denominator of one sample.
+  struct Coefficients {
+    double b[kOrdre + 1];
+    double a[kOrdre + 1];
+  };
+
   float Plafond(const ContexteFiltre& contexte) const;
   static float Borne(float coupure, float plafond);
+  static void CoefficientsCoupure(double coupure, const ContexteFiltre& contexte, Coefficients& c);
   void CoefficientsCoupure(const ContexteFiltre& contexte);
   void CoefficientsResonance();
   void AjouteKick(float* entree, int64_t n, ContexteFiltre& contexte);
-  float Echantillon(float x, float kCible, float c);
+  Etat Charge() const;
+  void Range(const Etat& e, const Coefficients& c);
+  static float Echantillon(Etat& e, float x, float kCible, float c, const Coefficients& coef);
   void FiltreParEchantillon(const float* entree, const float* fm, float base, float kCible, float* sortie,
                             int64_t n, const ContexteFiltre& contexte);
 

@@ -1,5 +1,7 @@
 #include "engine/CRingMod.h"
 
+#include <algorithm>
+
 #include "engine/OutilsModules.h"
 
 int64_t CRingMod::Init(ParamRingMod* p, int64_t mode, float fs) {
@@ -7,18 +9,18 @@ int64_t CRingMod::Init(ParamRingMod* p, int64_t mode, float fs) {
   CSortie::Format format;
   m_nbVoix = OutilsModules::DimensionsInit(p, mode == kModeInit, 1, kHistoriqueDefaut, format);
   m_tailleBloc = format.TailleBloc;
-  bool echec = m_sortie.Init(format) != 0;
+  if (m_sortie.Init(format) != 0) {
+    Fin();
+    return 1;
+  }
   for (Voix& voix : m_voix) {
     voix.etat = Moteur::kVoixInactive;
     voix.aTourne = true;
     voix.entree1 = nullptr;
     voix.entree2 = nullptr;
-    echec = echec || voix.interpolateur1.Init() != 0 || voix.interpolateur2.Init() != 0 ||
-            voix.decimateur.Init() != 0;
-  }
-  if (echec) {
-    Fin();
-    return 1;
+    voix.interpolateur1.Efface();
+    voix.interpolateur2.Efface();
+    voix.decimateur.Efface();
   }
   m_niveau1 = 0.0f;
   m_niveau2 = 0.0f;
@@ -29,12 +31,19 @@ int64_t CRingMod::Init(ParamRingMod* p, int64_t mode, float fs) {
 void CRingMod::Fin() {
   m_sortie.Fin();
   for (Voix& voix : m_voix) {
-    voix.interpolateur1.Fin();
-    voix.interpolateur2.Fin();
-    voix.decimateur.Fin();
     voix.entree1 = nullptr;
     voix.entree2 = nullptr;
   }
+}
+
+void CRingMod::ReStart() {
+  for (Voix& voix : m_voix) {
+    voix.interpolateur1.Efface();
+    voix.interpolateur2.Efface();
+    voix.decimateur.Efface();
+    voix.aTourne = false;
+  }
+  m_sortie.EffaceTout();
 }
 
 int64_t CRingMod::Parametrage(ParamRingMod* p, int64_t code) {
@@ -120,13 +129,31 @@ void CRingMod::Traitement(int64_t v) {
       sortie[j] = (1.0f - g2) * x1 + x1 * in2[j] * g2;
     }
   } else {
-    for (int64_t j = 0; j < m_tailleBloc; ++j) {
-      const float x1 = in1[j] * g1;
-      float a0, a1, b0, b1;
-      voix.interpolateur1.Interpole(x1, a0, a1);
-      voix.interpolateur2.Interpole(in2[j] * g2, b0, b1);
-      const float produit = voix.decimateur.Decime(a0 * b0, a1 * b1);
-      sortie[j] = (produit + (1.0f - g2) * x1) * g2;
+    for (int64_t debut = 0; debut < m_tailleBloc; debut += CFiltreSurEchantillonnage::kBlocMax) {
+      const int64_t n = std::min(CFiltreSurEchantillonnage::kBlocMax, m_tailleBloc - debut);
+      HauteQualite(voix, in1 + debut, in2 + debut, sortie + debut, n);
     }
   }
+}
+
+// The product at the doubled rate, between the interpolators and the decimator.
+void CRingMod::HauteQualite(Voix& voix, const float* in1, const float* in2, float* sortie, int64_t n) {
+  constexpr int64_t kMax = CFiltreSurEchantillonnage::kBlocMax;
+  const float g1 = m_niveau1;
+  const float g2 = m_niveau2;
+  float x1[kMax] = {}, x2[kMax] = {};
+  float a0[kMax], a1[kMax], b0[kMax], b1[kMax];
+  for (int64_t j = 0; j < n; ++j) {
+    x1[j] = in1[j] * g1;
+    x2[j] = in2[j] * g2;
+  }
+  voix.interpolateur1.Interpole(x1, a0, a1, n);
+  voix.interpolateur2.Interpole(x2, b0, b1, n);
+  for (int64_t j = 0; j < n; ++j) {
+    a0[j] *= b0[j];
+    a1[j] *= b1[j];
+  }
+  float* produit = b0;
+  voix.decimateur.Decime(a0, a1, produit, n);
+  for (int64_t j = 0; j < n; ++j) sortie[j] = (produit[j] + (1.0f - g2) * x1[j]) * g2;
 }

@@ -40,7 +40,8 @@ class CRingMod {
   void ChgtFreq(float) {}
   int64_t Parametrage(ParamRingMod* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Outputs and oversampling filters silent.
+  void ReStart();
 
   int64_t OnOff() const { return m_sortie.EnUsage() ? 1 : 0; }
   BufferAudio* GetAdrOutput(int64_t voix) { return m_sortie.Acquiert(voix); }
@@ -64,6 +65,7 @@ class CRingMod {
   };
 
   void Traitement(int64_t v);
+  void HauteQualite(Voix& voix, const float* in1, const float* in2, float* sortie, int64_t n);
   void Eteint(int64_t v);
 
   int64_t m_nbVoix = 1;

@@ -27,12 +27,9 @@ int64_t CSample::Init(ParamSample* p, int64_t mode, float fs) {
   m_lissage = kLissageDefaut;
   m_niveau = 0.0f;
   ChgtFreq(fs);
-  const double periode = Periode();
   for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) {
-    Voix& voix = m_voix[v];
-    voix = Voix{};
-    voix.phase = static_cast<double>(v) * kDecalageParVoix;
-    if (voix.phase >= periode) voix.phase -= periode;
+    m_voix[v] = Voix{};
+    m_voix[v].phase = PhaseDepart(v);
   }
   return 0;
 }
@@ -114,6 +111,30 @@ void CSample::SetAdrBufferInput(int64_t type, BufferAudio* buffer, int64_t voix)
 void CSample::LibereAdrInput(int64_t type, int64_t voix) { SetAdrBufferInput(type, nullptr, voix); }
 
 // Samples per half period; a rate of 0 holds the clock where it is.
+double CSample::PhaseDepart(int64_t v) const {
+  const double phase = static_cast<double>(v) * kDecalageParVoix;
+  const double periode = Periode();
+  return phase >= periode ? phase - periode : phase;
+}
+
+void CSample::ReStart() {
+  for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) {
+    Voix& voix = m_voix[v];
+    const Voix cables = voix;
+    voix = Voix{};
+    voix.etat = cables.etat;
+    voix.signal = cables.signal;
+    voix.horloge = cables.horloge;
+    voix.phase = PhaseDepart(v);
+  }
+  m_valeur.EffaceTout();
+  m_horloge.EffaceTout();
+}
+
+void CSample::SauteAuxCibles() {
+  for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) m_voix[v].phase = PhaseDepart(v);
+}
+
 double CSample::Periode() const {
   if (!(m_bascules > 0.0)) return std::numeric_limits<double>::infinity();
   return static_cast<double>(m_fs) / m_bascules;

@@ -43,7 +43,10 @@ class CSample {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamSample* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Every voice's clock and held value as after Init, the outputs silent.
+  void ReStart();
+  // The voices' clocks start at their places within the period the settings give.
+  void SauteAuxCibles();
 
   int64_t OnOff() const { return (m_valeur.EnUsage() || m_horloge.EnUsage()) ? 1 : 0; }
   BufferAudio* GetAdrOutput(int64_t type, int64_t voix);
@@ -75,6 +78,7 @@ class CSample {
 
   CSortie* Sortie(int64_t type);
   double Periode() const;
+  double PhaseDepart(int64_t v) const;
   void AvanceHorloge(int64_t v, double periode);
   void Echantillonne(int64_t v);
   void Eteint(int64_t v);

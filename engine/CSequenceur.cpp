@@ -49,10 +49,6 @@ int64_t CSequenceur::Init(ParamSequenceur* p, int64_t code, float fs) {
   std::fill(std::begin(m_valeursPas), std::end(m_valeursPas), 0.0f);
   std::fill(std::begin(m_commutateurs), std::end(m_commutateurs), int64_t{1});
   m_modeSautReset = 1;
-  m_pas.store(0);
-  m_enMarche = m_porte = m_demarreCeBloc = false;
-  m_ecoule = 0.0;
-  m_lampeHorloge.store(0);
   m_periode = 1000.0;
   m_largeur = 0.5;
   m_quantiteFm = 0.0f;
@@ -60,16 +56,8 @@ int64_t CSequenceur::Init(ParamSequenceur* p, int64_t code, float fs) {
   m_quantitePwm = 1.0f;
   m_seizePas = true;
   m_aleatoire = false;
-  m_x = 1e-4;
-  m_demandeMarcheArret = m_demandeReset = false;
   m_boutonPas = 0;
-  m_declenchePas = false;
   m_modeOnOff = 1;
-  std::fill(std::begin(m_niveauxPrecedents), std::end(m_niveauxPrecedents), int64_t{0});
-  m_autoReset = 0;
-  std::fill(std::begin(m_clavier), std::end(m_clavier), 0.0f);
-  std::fill(std::begin(m_clavierVerrouille), std::end(m_clavierVerrouille), 0.0f);
-  m_ligneA = m_ligneB = m_cibleA = m_cibleB = 0.0f;
   for (auto& entree : m_entrees) std::fill(std::begin(entree), std::end(entree), nullptr);
   m_utilisations = 0;
   m_actif = false;
@@ -82,7 +70,24 @@ int64_t CSequenceur::Init(ParamSequenceur* p, int64_t code, float fs) {
     }
   }
   ChgtFreq(fs);
+  ReStart();
   return 0;
+}
+
+void CSequenceur::ReStart() {
+  m_pas.store(0);
+  m_enMarche = m_porte = m_demarreCeBloc = false;
+  m_ecoule = 0.0;
+  m_lampeHorloge.store(0);
+  m_x = 1e-4;
+  m_demandeMarcheArret = m_demandeReset = false;
+  m_declenchePas = false;
+  std::fill(std::begin(m_niveauxPrecedents), std::end(m_niveauxPrecedents), int64_t{0});
+  m_autoReset = 0;
+  std::fill(std::begin(m_clavier), std::end(m_clavier), 0.0f);
+  std::fill(std::begin(m_clavierVerrouille), std::end(m_clavierVerrouille), 0.0f);
+  m_ligneA = m_ligneB = m_cibleA = m_cibleB = 0.0f;
+  for (CSortie& s : m_sorties) s.EffaceTout();
 }
 
 void CSequenceur::ChgtFreq(float fs) {

@@ -58,7 +58,8 @@ class CSequenceur {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamSequenceur* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Stopped on the first step with every line at 0, as after Init; the settings stay.
+  void ReStart();
 
   void GestionSequenceur();
 

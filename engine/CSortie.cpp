@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/OutilsModules.h"
+
 CSortie::~CSortie() { Fin(); }
 
 int64_t CSortie::Init(const Format& format) {
@@ -11,7 +13,7 @@ int64_t CSortie::Init(const Format& format) {
   if (format.TailleBloc <= 0 || format.TailleHistorique < 0) return 1;
   m_format = format;
   const int64_t total = NbBuffers() * Longueur();
-  m_echantillons = new (std::nothrow) float[static_cast<size_t>(total)]();
+  m_echantillons = OutilsModules::AlloueFlottants(total);
   if (m_format.AvecEntiers) m_entiers = new (std::nothrow) int64_t[static_cast<size_t>(total)]();
   if (!m_echantillons || (m_format.AvecEntiers && !m_entiers)) {
     Fin();

@@ -83,6 +83,14 @@ void CSuiveur::SetAdrBufferInput(int64_t type, BufferAudio* buffer, int64_t voix
 
 void CSuiveur::LibereAdrInput(int64_t type, int64_t voix) { SetAdrBufferInput(type, nullptr, voix); }
 
+void CSuiveur::ReStart() {
+  for (Voix& voix : m_voix) {
+    voix.enveloppe = 0.0f;
+    voix.contientDonnees = true;
+  }
+  m_sortie.EffaceTout();
+}
+
 void CSuiveur::Eteint(int64_t v) {
   Voix& voix = m_voix[v];
   if (!voix.contientDonnees) return;

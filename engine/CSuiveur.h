@@ -36,7 +36,8 @@ class CSuiveur {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamSuiveur* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Every envelope back at 0, the output silent.
+  void ReStart();
 
   int64_t OnOff() const { return m_sortie.EnUsage() ? 1 : 0; }
   // The gate lamp: there is no gate output, so it never lights.

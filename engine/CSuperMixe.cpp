@@ -65,6 +65,23 @@ void CSuperMixe::EffaceVoix(int64_t v) {
   }
 }
 
+void CSuperMixe::ReStart() {
+  for (Processeur& proc : m_proc) {
+    std::fill(std::begin(proc.Gain), std::end(proc.Gain), 0.0f);
+    std::fill(std::begin(proc.Retard), std::end(proc.Retard), 0.0f);
+    proc.Sortie.EffaceTout();
+  }
+}
+
+void CSuperMixe::SauteAuxCibles() {
+  for (Processeur& proc : m_proc) {
+    proc.Modulation = proc.CibleModulation;
+    // A silent modulation input (every one is, after a restart) leaves the level alone.
+    for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v)
+      proc.Gain[v] = (proc.Modulateur[v] ? std::max(0.0f, proc.Niveau) : proc.Niveau) * proc.Signe;
+  }
+}
+
 int64_t CSuperMixe::Parametrage(ParamSuperMixe* p, int64_t code) {
   if (!p) return 0;
   switch (code) {

@@ -40,7 +40,10 @@ class CSuperMixe {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamSuperMixe* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Outputs silent, gains and lags at rest, as after Init; the settings and cables stay.
+  void ReStart();
+  // Gains and modulation depths take the values the settings ask for at once.
+  void SauteAuxCibles();
 
   void GestionSuperMixe();
 

@@ -100,6 +100,18 @@ const BufferAudio* CSwitch::Source(BufferAudio* Voix::*entree, int64_t v) const 
   return propre;
 }
 
+void CSwitch::ReStart() {
+  for (Voix& voix : m_voix) {
+    const Voix cables = voix;
+    voix = Voix{};
+    voix.etat = cables.etat;
+    voix.a = cables.a;
+    voix.b = cables.b;
+    voix.horloge = cables.horloge;
+  }
+  m_sortie.EffaceTout();
+}
+
 void CSwitch::Eteint(int64_t v) {
   Voix& voix = m_voix[v];
   if (voix.contientDonnees) {

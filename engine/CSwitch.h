@@ -36,7 +36,8 @@ class CSwitch {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamSwitch* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Every voice as after Init, the output silent.
+  void ReStart();
 
   int64_t OnOff() const { return m_sortie.EnUsage() ? 1 : 0; }
   BufferAudio* GetAdrOutput(int64_t type, int64_t voix);

@@ -7,7 +7,7 @@
 // How a table is handed over in a parameter record: the table (owned by whoever filled it), its
 // entry count and the range it covers. Entry i holds F(xMin + i (xMax - xMin) / NbEntrees).
 struct GroupeTable {
-  float* Table = nullptr;
+  const float* Table = nullptr;
   int64_t NbEntrees = 0;
   float XMin = 0.0f;
   float XMax = 0.0f;

@@ -49,6 +49,13 @@ int64_t CTablesPartagees::Init() {
   return 0;
 }
 
+const CTablesPartagees* CTablesPartagees::Communes() {
+  // Freed when the program or the plug-in's library is unloaded.
+  static CTablesPartagees communes;
+  static const bool pretes = communes.Init() == 0;
+  return pretes ? &communes : nullptr;
+}
+
 void CTablesPartagees::Fin() {
   for (float** table : {&Sinus, &Exp512, &Exp8, &Exp64, &Exp10, &Exp16, &DemiTons, &Tangente}) {
     delete[] *table;

@@ -1,6 +1,7 @@
 #pragma once
-// The lookup tables the engine shares with its oscillators and filter: built once per engine in
-// Init and handed to the modules through their parameter records.
+// The lookup tables the engine shares with its oscillators, filter and LFO: built once per process,
+// by the first engine's Init, read by every engine and handed to the modules through their
+// parameter records.
 
 #include <cstdint>
 
@@ -30,4 +31,8 @@ struct CTablesPartagees {
   // Allocates and fills every table; 0 on success, 1 after freeing everything.
   int64_t Init();
   void Fin();
+
+  // The process's tables, built on the first call (any thread but the audio thread); null when
+  // their memory could not be had. They live until the program or the library ends.
+  static const CTablesPartagees* Communes();
 };

@@ -143,6 +143,15 @@ float CTracking::ValeurCourbe(double d) const {
   return (1.0f - f) * m_courbe[i] + f * m_courbe[i + 1];
 }
 
+void CTracking::ReStart() {
+  m_phase = 0.0;
+  m_position.store(0.0f);
+  std::fill(std::begin(m_ecrite), std::end(m_ecrite), true);
+  std::fill(std::begin(m_positionPrecedente), std::end(m_positionPrecedente), 0.0);
+  std::fill(std::begin(m_lisse), std::end(m_lisse), 0.0f);
+  m_sortie.EffaceTout();
+}
+
 void CTracking::GestionTracking() {
   if (!m_actif.load(std::memory_order_relaxed)) {
     if (m_aEffacer) {
@@ -198,7 +207,7 @@ void CTracking::GestionTracking() {
     m_position.store(static_cast<float>(2.0 * d / n - 1.0) + kDecalageDirection * static_cast<float>(direction),
                      std::memory_order_relaxed);
     const float valeur = ValeurCourbe(d);
-    float y = m_lisse[v];
+    float y = m_sauteLissage ? valeur : m_lisse[v];
     float* bloc = m_sortie.Bloc(v);
     for (int64_t i = 0; i < m_tailleBloc; ++i) {
       y = y + (valeur - y) * m_coefLissage + 1e-25f - 1e-25f;
@@ -206,4 +215,5 @@ void CTracking::GestionTracking() {
     }
     m_lisse[v] = y;
   }
+  m_sauteLissage = false;
 }

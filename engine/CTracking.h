@@ -40,7 +40,11 @@ class CTracking {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamTracking* p, int64_t code);
   void Fin();
-  void ReStart() {}
+  // Back to the start of the curve, the output silent.
+  void ReStart();
+  // The next block's output starts at the curve's value instead of gliding to it (a tracker not
+  // in use has nothing to glide).
+  void SauteAuxCibles() { m_sauteLissage = OnOff() != 0; }
 
   // Takes a whole curve; fewer than two points are refused, more than kPointsMax are cut.
   void SetCourbe(const float* points, int64_t nbPoints);
@@ -86,4 +90,5 @@ class CTracking {
   int64_t m_utilisations = 0;
   std::atomic<bool> m_actif{false};
   bool m_aEffacer = false;
+  bool m_sauteLissage = false;
 };

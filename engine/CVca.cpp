@@ -121,6 +121,13 @@ int64_t CVca::Parametrage(ParamVca* param, int64_t code) {
   return 0;
 }
 
+void CVca::ReStart() {
+  for (Voie& voie : m_voies) std::fill(std::begin(voie.gainExponentiel), std::end(voie.gainExponentiel), 0.0f);
+  EffaceSorties();
+  if (m_gain) std::fill_n(m_gain, m_tailleBloc, 0.0f);
+  m_gainRempli = false;
+}
+
 void CVca::MajActivite() {
   const bool etaitActif = m_actif;
   m_actif = m_nbEntrees > 0 && m_sortie.EnUsage();

@@ -54,6 +54,8 @@ class CVca {
   int64_t Parametrage(ParamVca* param, int64_t code);
   void ChgtFreq(float fs);
   void Fin();
+  // Outputs silent and the gains back at rest, as after Init; settings and cables stay.
+  void ReStart();
   int64_t OnOff() const { return m_actif ? 1 : 0; }
 
   BufferAudio* GetAdrOutput(int64_t type, int64_t voix);

@@ -106,6 +106,9 @@ class CKorvanav : public AudioEffectX,
   PluginSpecific* getPluginSpecific() const override;
   // Whether a preset load a program change asked for has not been carried out yet.
   bool presetLoadOutstanding() const { return presetLoader_.outstanding(); }
+  // Whether a whole programme handed to the engine (a load's) has not reached it yet: the audio
+  // blocks apply it, after the fade when it cuts a sounding output.
+  bool programmeWaitsForEngine() const { return engineQueue_.batchWaiting(); }
 
   // Patch text, preset navigation, bank import and export (CKorvanavPresets.cpp).
   // The process-wide preset tree: created by the first live instance, deleted by the last.
@@ -158,10 +161,12 @@ class CKorvanav : public AudioEffectX,
   long NewFichier() { return navigation_.NewFichier(); }
   long NewBanque(int64_t bank) { return navigation_.NewBanque(bank); }
   long NewInstrument(int64_t bank, int64_t subBank) { return navigation_.NewInstrument(bank, subBank); }
-  void SupprimeRepertoireFichier(int64_t bank) { navigation_.SupprimeRepertoireFichier(bank); }
-  void SupprimeRepertoireBanque(int64_t bank, int64_t subBank) { navigation_.SupprimeRepertoireBanque(bank, subBank); }
-  void SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset) {
-    navigation_.SupprimeRepertoireInstrument(bank, subBank, preset);
+  long SupprimeRepertoireFichier(int64_t bank) { return navigation_.SupprimeRepertoireFichier(bank); }
+  long SupprimeRepertoireBanque(int64_t bank, int64_t subBank) {
+    return navigation_.SupprimeRepertoireBanque(bank, subBank);
+  }
+  long SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset) {
+    return navigation_.SupprimeRepertoireInstrument(bank, subBank, preset);
   }
   void ChangementNomProgramme() { navigation_.ChangementNomProgramme(); }
   void LectureNomProgramme() { navigation_.LectureNomProgramme(); }
@@ -224,6 +229,9 @@ class CKorvanav : public AudioEffectX,
   void IdleFunction() override;
   std::string editionSuffix() const override;
   KorvanavEditor* getKorEditor() const { return korEditor_; }
+  // Why the presets could not be read when the instance started (the data folder could not be
+  // made, or its lock did not come), once; empty when they could, or the library is empty.
+  std::string takeStartProblem();
 
   // The instrument as the sound map sees it (CKorvanavSoundMap.cpp).
   float getParameterWeight(int id) const override;
@@ -239,6 +247,7 @@ class CKorvanav : public AudioEffectX,
   void setParameterValue(int id, ParamProgramme* programme, float value) override;
   int getNextPresetID(int id) override;
   void loadPreset(int id) override;
+  ParamProgramme readPresetChunk(int id) override;
   std::string getPresetName(int id) override;
   std::string getPresetAuthor(int id) override;
   InstrumentType getPresetInstrument(int id) override;
@@ -246,8 +255,6 @@ class CKorvanav : public AudioEffectX,
   int getReserved2() override;
   std::string getDefPresetCacheFName() const override;
   std::string getDefMapImageFName(bool absolute) const override;
-  std::unique_ptr<UserState> keepUserState() override;
-  void restoreUserState(const UserState& state) override;
 
   // Read-outs for checks.
   bool engineReady() const { return engineReady_; }
@@ -268,6 +275,9 @@ class CKorvanav : public AudioEffectX,
   PresetTree* tree() override;
   void panicRestart() override;
   void resetToDefaultProgramme() override { SynthetiseurDefaut(); }
+  // The programme a load starts from: the current one with every default set (words without
+  // one, such as the MIDI channel, stay) and no control map.
+  ParamProgramme defaultProgramme() const;
   void applyProgramme() override;
   void presetListsChanged() override;
   std::atomic<int>& processLock() override { return processLock_; }
@@ -306,14 +316,20 @@ class CKorvanav : public AudioEffectX,
   void applyHostTempo();
   void renderPieces(float** inputs, float** outputs, int64_t frames, bool accumulate);
   void pullOutput(float** outputs, int64_t& position, int64_t end, bool accumulate);
+  // Applies what is queued; the notes held for loads served by the start of the block follow once
+  // no batch waits any more.
+  void applyQueuedAndLetGo();
   void dispatchDueNotes(int64_t position);
 
   void sendEngineMessage(const ParamKorvana& message, int64_t code) { engineQueue_.sendMessage(message, code); }
   // The parameter sections the sound map walks, in walk order.
   void registerParamSections();
   bool hostVendorIs(std::string_view vendor);
-  // Program change, bank and sub-bank select: a selector set to index / count.
-  bool selectIndex(int selectorId, int64_t index, int64_t count);
+  // Bank and sub-bank select: a selector set to index / count.
+  void selectIndex(int selectorId, int64_t index, int64_t count);
+  // The address the current programme was loaded from: a program change to it, with no load on
+  // its way, changes nothing.
+  void notePlayingSelection();
 
   BuildIdentity identity_;
   CKorvana engine_;
@@ -326,12 +342,14 @@ class CKorvanav : public AudioEffectX,
   ParametreTextes textes_;
   // The editor, owned by the base (setEditor); null once the destructor has deleted it.
   KorvanavEditor* korEditor_ = nullptr;
+  std::string startProblem_;
   int64_t viewX_ = 0;
   int64_t viewY_ = 0;
 
   float sampleRate_ = kDefaultSampleRate;
   bool engineReady_ = false;
   bool blockInProgress_ = false;
+  uint32_t servedBeforeApply_ = 0;  // the loads served when this block began
   double lastHostTempo_ = kDefaultHostTempo;
   std::atomic<bool> reconfiguring_{false};
   std::atomic<bool> midiActivity_{false};
@@ -339,5 +357,6 @@ class CKorvanav : public AudioEffectX,
   PresetNavigation navigation_{*this, conversion_};
   std::optional<BankTransfer> bankTransfer_;  // made once the shared product record exists
   RequestedSelection requestedSelection_;  // what the latest program change asked the loader for
+  RequestedSelection playingSelection_;    // the preset the current programme came from
   PresetLoader presetLoader_{[this] { loadRequestedPreset(); }};
 };

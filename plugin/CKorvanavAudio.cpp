@@ -39,10 +39,8 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     finishRequestedLoadsOffline();
     // Looked at before the queue is applied: a load done by now is among what it applies, and
     // the notes held for it follow it.
-    notes_.letGoServed(presetLoader_.lastServed());
-    engineQueue_.applyQueued();
-    // After the queue: writes that found it full follow what was queued before them.
-    conversion_.flushPending();
+    servedBeforeApply_ = presetLoader_.lastServed();
+    applyQueuedAndLetGo();
     applyHostTempo();
     renderPieces(inputs, outputs, std::max<int64_t>(frames, 0), accumulate);
     notes_.endBlock();
@@ -50,7 +48,7 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
   } else if (processLock_.load() != 0 && engineReady_ && !reconfiguring_) {
     // A preset load under the process lock hands its changes over while the blocks are silent:
     // they must reach the engine then, or the load would wait for ever.
-    engineQueue_.applyQueued();
+    engineQueue_.applyQueued(EngineQueue::FadeWait::Never);
   }
   engineQueue_.releaseFromAudio();
 }
@@ -98,11 +96,23 @@ void CKorvanav::renderPieces(float** inputs, float** outputs, int64_t frames, bo
   }
 }
 
+void CKorvanav::applyQueuedAndLetGo() {
+  engineQueue_.applyQueued();
+  // A load still fading the output out keeps the notes played for it, and the writes that found
+  // the queue full after it, waiting.
+  if (engineQueue_.batchWaiting()) return;
+  notes_.letGoServed(servedBeforeApply_);
+  // After the queue: writes that found it full follow what was queued before them.
+  conversion_.flushPending();
+}
+
 void CKorvanav::pullOutput(float** outputs, int64_t& position, int64_t end, bool accumulate) {
   int64_t delivered = 1;
   // Ends with a request for nothing once the piece is full, so that events due at its very end
   // are dispatched too.
   while (delivered > 0) {
+    // A load handed over, or one waiting for the fade, reaches the engine between its blocks.
+    if (engineQueue_.batchWaiting()) applyQueuedAndLetGo();
     dispatchDueNotes(position);
     controlManager_.applyMapping();
     int64_t count = end - position;

@@ -16,8 +16,8 @@ constexpr const char* kProduct = "Korvanav2";
 constexpr VstInt32 kVendorVersion = 2530;
 constexpr VstInt32 kCanDo = 1;
 constexpr VstInt32 kCannotDo = -1;
-constexpr std::string_view kCapabilities[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames",
-                                              "1in2out"};
+// Not "midiProgramNames": the MIDI program-name opcodes answer that there are none.
+constexpr std::string_view kCapabilities[] = {"receiveVstEvents", "receiveVstMidiEvent", "1in2out"};
 constexpr int kStereoPins = 2;
 constexpr VstInt32 kChunkLoaded = 0;
 constexpr VstInt32 kChunkRefused = 1;
@@ -54,6 +54,7 @@ VstInt32 CKorvanav::setChunk(void* data, VstInt32 byteSize, bool) {
     const EngineBatch batch(engineQueue_);
     if (!conversion_.setChunk(data, static_cast<size_t>(byteSize), defaultId)) return kChunkRefused;
   }
+  notePlayingSelection();
   controlManager_.selectMap(conversion_.programme().idControlMap);
   // The chunk's programme path names the preset it came from: later saves go there.
   navigation_.LectureNomProgramme();

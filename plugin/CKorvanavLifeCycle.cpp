@@ -61,6 +61,7 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
     programsAreChunks(true);
     isSynth(identity_.isSynth);
     setUniqueID(identity_.uniqueId);
+    setInitialDelay(static_cast<VstInt32>(CKorvana::kLatenceEntree));
   }
   initProcess();
   ReadModularControlMidi();
@@ -175,7 +176,14 @@ void CKorvanav::setSampleRate(float rate) {
   sampleRate_ = rate;
   ParamKorvana message;
   message.FreqEch = sampleRate_;
-  if (engineReady_) sendEngineMessage(message, kCodeFreqEch);
+  if (engineReady_) {
+    // The delay lines for a higher rate are allocated here, not by the message on the audio
+    // thread; the ones it replaces are freed here too, at once when the message reached the
+    // engine directly, else at the next rate or the close.
+    engine_.ReserveFreqEch(sampleRate_);
+    sendEngineMessage(message, kCodeFreqEch);
+    engine_.ReserveFreqEch(sampleRate_);
+  }
   reconfiguring_ = false;
 }
 
@@ -186,9 +194,11 @@ void CKorvanav::suspend() {
   conversion_.flushPending();
 }
 
-void CKorvanav::SynthetiseurDefaut() {
+ParamProgramme CKorvanav::defaultProgramme() const {
   ParamProgramme programme = conversion_.programme();
   ParamProgrammeV1::setToDefaultV1(programme);
   programme.idControlMap = 0;
-  conversion_.replaceProgramme(programme);
+  return programme;
 }
+
+void CKorvanav::SynthetiseurDefaut() { conversion_.replaceProgramme(defaultProgramme()); }

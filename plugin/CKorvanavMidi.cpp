@@ -87,20 +87,22 @@ VstInt32 CKorvanav::processEvents(VstEvents* events) {
       case kProgramChange: {
         midiActivity_ = true;
         const Conversion::Selection selection = conversion_.selection();
+        // Without presets to choose from there is nothing to load.
+        if (selection.presetCount <= 0) break;
+        const RequestedSelection::Indices wanted{selection.file, selection.subBank,
+                                                 std::min<int64_t>(data1, selection.presetCount - 1)};
+        // Only the whole address of the preset that plays, with no load on its way, is "already
+        // selected": a bank or sub-bank select before the change moves the address, not the preset
+        // selector.
+        if (wanted == playingSelection_.load() && !presetLoader_.outstanding()) break;
         // The load reads what this change asked for, not the selectors: a load still under way
         // rewrites them with its own preset when it ends.
-        if (selection.presetCount > 0) {
-          requestedSelection_.store({selection.file, selection.subBank, std::min<int64_t>(data1, selection.presetCount - 1)});
-        }
+        requestedSelection_.store(wanted);
         conversion_.setLoadOnSelect(true);
-        if (selectIndex(ParamId::INSTRUMENT_MENU, data1, selection.presetCount)) {
-          // The notes after the change are for the new preset: they wait for its load, which
-          // restarts the engine when it arrives.
-          notes_.hold(presetLoader_.lastRequest());
-        } else {
-          // A change that selects nothing must not leave the load for the next bank select.
-          conversion_.setLoadOnSelect(false);
-        }
+        setParameter(ParamId::INSTRUMENT_MENU, static_cast<float>(wanted.preset) / static_cast<float>(selection.presetCount));
+        // The notes after the change are for the new preset: they wait for its load, which
+        // restarts the engine when it arrives.
+        notes_.hold(presetLoader_.lastRequest());
         // Offline, the load is done before the events that follow the change: no gap.
         if (claimed) finishRequestedLoadsOffline();
         break;
@@ -113,15 +115,14 @@ VstInt32 CKorvanav::processEvents(VstEvents* events) {
   return 1;
 }
 
-bool CKorvanav::selectIndex(int selectorId, int64_t index, int64_t count) {
+void CKorvanav::selectIndex(int selectorId, int64_t index, int64_t count) {
   // Without entries to choose from there is nothing to select (and no count to divide by).
-  if (count <= 0) return false;
+  if (count <= 0) return;
   const float target = static_cast<float>(index) / static_cast<float>(count);
   // While loads are under way the selector may show one that a later request has overtaken.
-  if (getParameter(selectorId) == target && !presetLoader_.outstanding()) return false;
+  if (getParameter(selectorId) == target && !presetLoader_.outstanding()) return;
   const int64_t chosen = std::min(index, count - 1);
   setParameter(selectorId, static_cast<float>(chosen) / static_cast<float>(count));
-  return true;
 }
 
 void CKorvanav::ProgrammationControler(long controller, long value) {

@@ -3,7 +3,10 @@
 // loader that carries out the preset loads MIDI program changes ask for.
 
 #include <mutex>
+#include <string>
+#include <utility>
 
+#include "platform/os/DiskError.h"
 #include "plugin/CKorvanav.h"
 #include "plugin/FirstProgramme.h"
 #include "presets/PresetTree.h"
@@ -36,7 +39,13 @@ void CKorvanav::panicRestart() { engineQueue_.panicRestart(); }
 
 void CKorvanav::applyProgramme() {
   setProgram(0);
+  notePlayingSelection();
   updateDisplay();
+}
+
+void CKorvanav::notePlayingSelection() {
+  const Conversion::Selection selection = conversion_.selection();
+  playingSelection_.store({selection.file, selection.subBank, selection.preset});
 }
 
 // The editor rebuilds its menus from its own listener; nothing else of this instance shows lists.
@@ -65,8 +74,14 @@ void CKorvanav::startPresets() {
     bankTransfer_->loadNewBanksIfNeeded();
   }
   // Without a start preset the default programme would stay, and it is no playable patch.
-  if (selectStartPreset() != 0) loadFirstProgramme();
+  DiskError::clear();
+  if (selectStartPreset() == 0) return;
+  loadFirstProgramme();
+  // An empty library has no start preset; one that cannot be reached at all says why.
+  startProblem_ = DiskError::lastReason();
 }
+
+std::string CKorvanav::takeStartProblem() { return std::exchange(startProblem_, std::string()); }
 
 long CKorvanav::selectStartPreset() {
   // The instrument's start preset would leave a fresh effect deaf to its input.
@@ -106,6 +121,7 @@ void CKorvanav::loadRequestedPreset() {
 
 void CKorvanav::finishRequestedLoadsOffline() {
   if (!presetLoader_.outstanding() || getCurrentProcessLevel() != kVstProcessLevelOffline) return;
+  // No block is rendered while waiting: a batch the loader waits on cannot wait for a fade.
   presetLoader_.waitUntilServed([this] { engineQueue_.applyQueued(); });
   engineQueue_.applyQueued();
 }

@@ -91,12 +91,17 @@ void CKorvanav::getProgramName(char* name) {
 void CKorvanav::setProgramName(char* name) {
   ParamProgramme programme = conversion_.programme();
   std::memset(programme.nom, 0, sizeof programme.nom);
-  copyHostText(programme.nom, std::string_view(name, strnlen(name, kProgrammeNameLength)), kProgrammeNameLength);
+  // The host's text is a program name of the interface's size: nothing beyond it is read.
+  copyHostText(programme.nom, std::string_view(name, strnlen(name, kVstMaxProgNameLen)), kProgrammeNameLength);
   conversion_.replaceProgramme(programme);
 }
 
 VstIntPtr CKorvanav::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-  if (index == kEditorSelector) return korEditor_ != nullptr && value == kWheelSelector && korEditor_->onWheel(opt) ? 1 : 0;
+  if (index == kEditorSelector) {
+    if (korEditor_ == nullptr || value != kWheelSelector) return 0;
+    korEditor_->hostWillCall();
+    return korEditor_->onWheel(opt) ? 1 : 0;
+  }
   if (index != kPrivateSelector) return 0;
   // The question travels as a float; compared whole so that no host value is ever converted badly.
   const float question = std::trunc(opt);

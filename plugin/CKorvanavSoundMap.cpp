@@ -8,8 +8,8 @@
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
 #include "plugin/ParamProgrammeV1.h"
+#include "presets/CCPFileIO.h"
 #include "presets/PresetTree.h"
-#include "soundmap/ProcessLockGuard.h"
 
 namespace {
 
@@ -44,14 +44,6 @@ constexpr const char* kMapImageFile = "mapBackground.png";
 using TreeLock = std::lock_guard<std::recursive_mutex>;
 
 std::string text(const char* name) { return name != nullptr ? std::string(name) : std::string(); }
-
-// What a map rebuild keeps of the user's work while it loads every preset.
-struct KeptUserState : ISoundMapSupport::UserState {
-  ParamProgramme programme{};
-  Conversion::Selection selection{};
-  PatchText::Names programmeNames;
-  PatchText::Names loadedNames;
-};
 
 }  // namespace
 
@@ -140,6 +132,26 @@ void CKorvanav::loadPreset(int id) {
   SetIndicePreset(bank, subBank, preset);
 }
 
+// As a load makes it (PresetNavigation::ReadModularParameter, then the wheel's patch), into a
+// record of its own: the live programme, its selection and names are not touched.
+ParamProgramme CKorvanav::readPresetChunk(int id) {
+  int bank = 0, subBank = 0, preset = 0;
+  decodeID(bank, subBank, preset, id);
+  ParamProgramme programme = defaultProgramme();
+  {
+    const TreeLock lock(PresetTree::Lock());
+    PresetTree* presets = tree();
+    const std::unique_ptr<CCPFileIO> file(
+        presets != nullptr ? presets->OuvrirFichierMultiPatchLecture(bank, subBank, preset) : nullptr);
+    if (file != nullptr) {
+      PatchText::read(*file, programme, nullptr);
+      file->Close();
+    }
+  }
+  Conversion::ensureModWheelRouting(programme);
+  return programme;
+}
+
 std::string CKorvanav::getPresetName(int id) {
   int bank = 0, subBank = 0, preset = 0;
   decodeID(bank, subBank, preset, id);
@@ -175,40 +187,4 @@ std::string CKorvanav::getDefMapImageFName(bool absolute) const {
   const PluginSpecific* specific = getPluginSpecific();
   const std::string relative = specific->saveFolder + specific->pathSeparator + kMapImageFile;
   return absolute ? (DataFolder::path() / relative).string() : relative;
-}
-
-std::unique_ptr<ISoundMapSupport::UserState> CKorvanav::keepUserState() {
-  const TreeLock lock(PresetTree::Lock());
-  auto kept = std::make_unique<KeptUserState>();
-  kept->programme = getCurrentChunk();
-  kept->selection = conversion_.selection();
-  kept->programmeNames = navigation_.programmeNames();
-  kept->loadedNames = navigation_.loadedNames();
-  return kept;
-}
-
-// The selection comes back first, without a load, the way a save under another place selects
-// its target: the loaded names, the entries found again by them, then the names of the next
-// save. Then the programme, edits included, under the process lock.
-void CKorvanav::restoreUserState(const UserState& state) {
-  const auto& kept = static_cast<const KeptUserState&>(state);
-  Conversion::Selection selection;
-  {
-    const TreeLock lock(PresetTree::Lock());
-    conversion_.setSelection(kept.selection);
-    const PatchText::Names& loaded = kept.loadedNames;
-    navigation_.SetNouveauxNoms(loaded.bank.c_str(), loaded.subBank.c_str(), loaded.preset.c_str());
-    navigation_.adoptProgrammeNames();
-    navigation_.MajIndiceFichier(loaded.bank.c_str());
-    navigation_.MajIndiceBanque(loaded.subBank.c_str());
-    navigation_.MajIndiceInstrument(loaded.preset.c_str());
-    const PatchText::Names& names = kept.programmeNames;
-    navigation_.SetNouveauxNoms(names.bank.c_str(), names.subBank.c_str(), names.preset.c_str());
-    selection = conversion_.selection();
-  }
-  const ProcessLockGuard processLock(processLock_);
-  setChunk(&kept.programme);
-  // Applying the programme reads the selection from its selector words, which a change of the
-  // tree since they were stored may have left behind: the selection found by name stays.
-  conversion_.setSelection(selection);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "plugin/CableTables.h"
 #include "plugin/ConversionUnites.h"
@@ -420,33 +421,48 @@ void Conversion::SetCurve(int64_t k, const float* points) {
 
 // ---- mod-wheel routing ----
 
-bool Conversion::isSourceConnected(float source) const {
+namespace {
+
+constexpr int kWheelPatched = 1;
+constexpr int kLfoInUse = 2;
+constexpr int kWheelInUse = 3;
+
+// The patch that puts the wheel on the LFO's vibrato.
+constexpr std::pair<int, float> kModWheelRoute[] = {{IN_AM_LFO, kModWheelOutput},
+                                                     {AMOUNT_AM_LFO, 0.5f},
+                                                     {DEPTH_VIBRATO, 1.0f},
+                                                     {SPEED_LFO, 0.5f},
+                                                     {DELAI_VIBRATO, 0.0f}};
+
+}  // namespace
+
+bool Conversion::isSourceConnected(const ParamProgramme& programme, float source) {
   for (const CableInfo& row : CableTables::cables()) {
-    if (getParameter(row.cableId) == source) return true;
+    if (getParameterEx(programme, row.cableId) == source) return true;
   }
   return false;
 }
 
-bool Conversion::isLfoSourceConnected() const {
+int Conversion::modWheelUse(const ParamProgramme& programme) {
+  if (isSourceConnected(programme, kModWheelOutput)) return kWheelInUse;
+  if (getParameterEx(programme, IN_AM_LFO) >= 0.0f) return kLfoInUse;
   for (int output : kLfoOutputs) {
-    if (isSourceConnected(static_cast<float>(output))) return true;
+    if (isSourceConnected(programme, static_cast<float>(output))) return kLfoInUse;
   }
-  return false;
+  return kWheelPatched;
 }
 
 int Conversion::ensureModWheelRouting() {
-  constexpr int kPatched = 1;
-  constexpr int kLfoInUse = 2;
-  constexpr int kWheelInUse = 3;
-  if (isSourceConnected(kModWheelOutput)) return kWheelInUse;
-  if (getParameter(IN_AM_LFO) >= 0.0f) return kLfoInUse;
-  if (isLfoSourceConnected()) return kLfoInUse;
-  setParameterEx(IN_AM_LFO, kModWheelOutput);
-  setParameterEx(AMOUNT_AM_LFO, 0.5f);
-  setParameterEx(DEPTH_VIBRATO, 1.0f);
-  setParameterEx(SPEED_LFO, 0.5f);
-  setParameterEx(DELAI_VIBRATO, 0.0f);
-  return kPatched;
+  const int use = modWheelUse(programme());
+  if (use == kWheelPatched) {
+    for (const auto& [id, value] : kModWheelRoute) setParameterEx(id, value);
+  }
+  return use;
+}
+
+void Conversion::ensureModWheelRouting(ParamProgramme& programme) {
+  if (modWheelUse(programme) != kWheelPatched) return;
+  for (const auto& [id, value] : kModWheelRoute) setParameterEx(programme, id, value);
 }
 
 // ---- the converting role ----

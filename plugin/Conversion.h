@@ -117,12 +117,11 @@ class Conversion {
   // Stores the points and re-sends the curve to its tracker, echoing the curve id to the editor.
   void SetCurve(int64_t k, const float* points);
 
-  // Whether some cable parameter holds exactly `source`; the same for the four LFO outputs.
-  bool isSourceConnected(float source) const;
-  bool isLfoSourceConnected() const;
   // Patches the modulation wheel into the LFO when the programme uses neither; 1 when it did,
   // 2 or 3 when it left the patch alone.
   int ensureModWheelRouting();
+  // The same patch made in a programme record, nothing sent.
+  static void ensureModWheelRouting(ParamProgramme& programme);
 
  private:
   static constexpr int kPendingWords = (Parametres::kCount + 63) / 64;
@@ -130,6 +129,11 @@ class Conversion {
   // The most engine commands one id's conversion sends: the filter's three messages and a
   // disconnection and connection for each of its eight cables.
   static constexpr int64_t kMostCommandsPerConversion = 19;
+
+  // Whether some cable parameter of the programme holds exactly `source`.
+  static bool isSourceConnected(const ParamProgramme& programme, float source);
+  // What ensureModWheelRouting finds: 1 when the patch is free for the wheel, else 2 or 3.
+  static int modWheelUse(const ParamProgramme& programme);
 
   void markPending(int id);
   void convertPending();

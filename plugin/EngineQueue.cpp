@@ -24,14 +24,24 @@ void EngineQueue::releaseFromAudio() {
 void EngineQueue::audioStopped() {
   audioActive_.store(false);
   audioThread_.store(std::thread::id());
-  // No block will take what waits for one.
+  // No block will take what waits for one, nor render a fade.
   std::lock_guard<std::mutex> guard(directLock_);
-  applyQueued();
+  applyQueued(FadeWait::Never);
 }
 
-void EngineQueue::applyQueued() {
-  if (batchReady_.load(std::memory_order_acquire)) applyBatch();
-  commands_.Applique(engine_);
+void EngineQueue::applyQueued(FadeWait wait) {
+  // Only what was queued before the batch is looked at: a batch handed over after that look may
+  // already have commands queued behind it, which must wait for it.
+  const uint64_t queued = commands_.PositionEcriture();
+  if (batchReady_.load(std::memory_order_acquire)) {
+    const bool mayWait = wait == FadeWait::Allowed && !batchAwaited_.load();
+    if (mayWait && batch_.Redemarre() && !engine_.PretPourRedemarrage()) {
+      commands_.Applique(engine_, batchQueueMark_);
+      return;
+    }
+    applyBatch();
+  }
+  commands_.Applique(engine_, queued);
   if (panicRequested_.exchange(false)) engine_.PanicReStart();
 }
 
@@ -73,9 +83,18 @@ void EngineQueue::handOverBatch() {
 }
 
 void EngineQueue::applyBatchInTheAir() {
-  if (!batchReady_.load(std::memory_order_acquire)) return;
-  std::lock_guard<std::mutex> guard(directLock_);
-  if (batchReady_.load(std::memory_order_acquire)) applyBatch();
+  batchAwaited_.store(true);
+  // A block being rendered holds the engine; once it lets go, the batch is applied here unless
+  // the block took it.
+  while (batchReady_.load(std::memory_order_acquire)) {
+    if (directLock_.try_lock()) {
+      if (batchReady_.load(std::memory_order_acquire)) applyBatch();
+      directLock_.unlock();
+      break;
+    }
+    std::this_thread::yield();
+  }
+  batchAwaited_.store(false);
 }
 
 void EngineQueue::applyBatchIfNoBlockRuns() {
@@ -114,7 +133,7 @@ void EngineQueue::deliver(Direct&& direct, Push&& push) {
 template <class Direct>
 void EngineQueue::applyDirectly(Direct&& direct) {
   std::lock_guard<std::mutex> guard(directLock_);
-  applyQueued();
+  applyQueued(FadeWait::Never);
   direct();
 }
 

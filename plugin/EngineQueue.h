@@ -13,6 +13,10 @@
 // without suspending. A change that finds the queue full, or a batch that finds the one before it
 // still in the air, takes the engine itself (after everything queued before it), waiting at most
 // for a block already being rendered.
+//
+// A batch that restarts the engine while it sounds waits for the output to fade out first: the
+// blocks in between render the fade, and what was queued after the batch waits with it. A batch
+// that another thread needs out of the way does not wait for the fade.
 
 #include <array>
 #include <atomic>
@@ -34,10 +38,18 @@ class EngineQueue : public EngineAccess {
   bool claimForAudio();
   // Audio thread, at the end of each host call that claimed the engine.
   void releaseFromAudio();
-  // Audio thread, between blocks, with the engine claimed: everything queued reaches the engine.
-  void applyQueued();
+  // When a batch that restarts the engine (a preset or chunk load) may cut what sounds: only once
+  // the output has faded out, the blocks in between rendering the fade, unless another thread
+  // waits for the batch's place (Allowed); at once (Never), when the blocks are silent anyway or
+  // none will come.
+  enum class FadeWait { Allowed, Never };
+  // Audio thread, between blocks, with the engine claimed: everything queued reaches the engine,
+  // but a batch that waits for the output to fade out, and what was queued after it.
+  void applyQueued(FadeWait wait = FadeWait::Allowed);
+  // Whether a batch has been handed over and has not reached the engine yet.
+  bool batchWaiting() const { return batchReady_.load(std::memory_order_acquire); }
   // Processing stops (suspend): other threads may reach the engine directly again, and what is
-  // still queued reaches it now.
+  // still queued, a batch included, reaches it now.
   void audioStopped();
 
   // Forgets every cable: the engine's patch table has just been reset.
@@ -79,7 +91,8 @@ class EngineQueue : public EngineAccess {
   // The batch owner: the batch goes to the audio thread, or straight into the engine when no
   // block can be running.
   void handOverBatch();
-  // The batch in the air, if any, reaches the engine now unless a block has just taken it.
+  // The batch in the air, if any, reaches the engine now unless a block takes it first: waits at
+  // most for a block already being rendered, which applies an awaited batch at once.
   void applyBatchInTheAir();
   // When no block can be running (audio stopped, or this is the audio thread between its host
   // calls): the batch in the air, if any, reaches the engine now.
@@ -104,5 +117,6 @@ class EngineQueue : public EngineAccess {
   std::atomic<std::thread::id> batchThread_{};
   int batchDepth_ = 0;                 // the owner's
   std::atomic<bool> batchReady_{false};  // set when handed over, cleared once applied
+  std::atomic<bool> batchAwaited_{false};  // a thread waits for the batch in the air to be taken
   uint64_t batchQueueMark_ = 0;        // the queue's position when the batch was handed over
 };

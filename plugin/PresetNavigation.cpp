@@ -348,12 +348,9 @@ long PresetNavigation::selectStartPreset(int64_t subBank, int64_t preset) {
   const int64_t files = GetNbrFichiers();
   setCounts(files, GetNbrBanque(0), GetNbrInstrument(0, 0));
   ReadModularParameter();
-  const int64_t all = files - 1;
-  const int64_t subBanks = GetNbrBanque(all);
-  setIndices(all, subBank, preset);
-  setCounts(files, subBanks, GetNbrInstrument(all, subBank));
-  storeSelectorWords();
-  return ReadModularParameter();
+  // The start preset is loaded as a program change loads it, so that a fresh instance plays it
+  // exactly as one that changed to it does.
+  return loadRequestedPreset(files - 1, subBank, preset);
 }
 
 // ---- loading ----
@@ -405,14 +402,30 @@ long PresetNavigation::ReadModularParameter() {
 
 // ---- saving ----
 
+// A change of the tree that fails takes the names back to those the programme was loaded under,
+// which name what is on disk (a rename asked for with SetNouveauxNoms is dropped), and the
+// selection back to them; the programme stays unsaved.
 long PresetNavigation::WriteModularParameter() {
   Lock lock(PresetTree::Lock());
   PresetTree* tree = host_.tree();
   if (tree == nullptr) return 1;
+  const PatchText::Names loadedNames = loadedNames_;
+  const Conversion::Selection selection = conversion_.selection();
+  treeStepFailed_ = false;
   bool allCase = false;
   Origin origin;
   settleTarget(*tree, allCase, origin);
+  if (treeStepFailed_) {
+    programmeNames_ = loadedNames_ = loadedNames;
+    conversion_.setSelection(selection);
+    findAll();
+    return 1;
+  }
   return writeFile(*tree, allCase, origin);
+}
+
+void PresetNavigation::treeStep(int result) {
+  if (result != 0) treeStepFailed_ = true;
 }
 
 void PresetNavigation::settleTarget(PresetTree& tree, bool& allCase, Origin& origin) {
@@ -427,7 +440,7 @@ void PresetNavigation::findOrCreateEntries(PresetTree& tree, bool allCase, const
   MajIndiceFichier(loadedNames_.bank.c_str());
   if (GetIndiceFichier() == -1) {
     CreationName bank(loadedNames_.bank), subBank(loadedNames_.subBank), preset(loadedNames_.preset);
-    tree.CreerRepertoireFichier(bank.data(), subBank.data(), preset.data());
+    treeStep(tree.CreerRepertoireFichier(bank.data(), subBank.data(), preset.data()));
     // Found by the name the tree chose, which differs from the loaded one when that was taken or empty.
     loadedNames_ = {bank.str(), subBank.str(), preset.str()};
     MajIndiceFichier(loadedNames_.bank.c_str());
@@ -439,7 +452,7 @@ void PresetNavigation::findOrCreateEntries(PresetTree& tree, bool allCase, const
   MajIndiceBanque(loadedNames_.subBank.c_str());
   if (GetIndiceBanque() == -1) {
     CreationName subBank(loadedNames_.subBank), preset(loadedNames_.preset);
-    tree.CreerRepertoireBanque(subBank.data(), preset.data(), targetBank);
+    treeStep(tree.CreerRepertoireBanque(subBank.data(), preset.data(), targetBank));
     loadedNames_.subBank = subBank.str();
     loadedNames_.preset = preset.str();
     MajIndiceBanque(loadedNames_.subBank.c_str());
@@ -451,7 +464,7 @@ void PresetNavigation::findOrCreateEntries(PresetTree& tree, bool allCase, const
   MajIndiceInstrument(loadedNames_.preset.c_str());
   if (GetIndiceInstrument() == -1) {
     CreationName preset(loadedNames_.preset);
-    tree.CreerRepertoireInstrument(preset.data(), targetBank, targetSubBank);
+    treeStep(tree.CreerRepertoireInstrument(preset.data(), targetBank, targetSubBank));
     loadedNames_.preset = preset.str();
     MajIndiceInstrument(loadedNames_.preset.c_str());
     programmeNames_ = loadedNames_;
@@ -464,7 +477,7 @@ void PresetNavigation::handleRequests(PresetTree& tree, bool& allCase, const Ori
   const int subBank = allCase ? origin.subBank : static_cast<int>(GetIndiceBanque());
   if (std::exchange(newBankRequest_, false)) {
     CreationName bankName(""), subBankName(""), presetName("");
-    tree.CreerRepertoireFichier(bankName.data(), subBankName.data(), presetName.data());
+    treeStep(tree.CreerRepertoireFichier(bankName.data(), subBankName.data(), presetName.data()));
     programmeNames_ = {bankName.str(), subBankName.str(), presetName.str()};
     loadedNames_ = programmeNames_;
     findAll();
@@ -472,7 +485,7 @@ void PresetNavigation::handleRequests(PresetTree& tree, bool& allCase, const Ori
   }
   if (std::exchange(newSubBankRequest_, false)) {
     CreationName subBankName(""), presetName("");
-    tree.CreerRepertoireBanque(subBankName.data(), presetName.data(), bank);
+    treeStep(tree.CreerRepertoireBanque(subBankName.data(), presetName.data(), bank));
     programmeNames_.subBank = loadedNames_.subBank = subBankName.str();
     programmeNames_.preset = loadedNames_.preset = presetName.str();
     MajIndiceBanque(loadedNames_.subBank.c_str());
@@ -480,23 +493,31 @@ void PresetNavigation::handleRequests(PresetTree& tree, bool& allCase, const Ori
   }
   if (std::exchange(newPresetRequest_, false)) {
     CreationName presetName("");
-    tree.CreerRepertoireInstrument(presetName.data(), bank, subBank);
+    treeStep(tree.CreerRepertoireInstrument(presetName.data(), bank, subBank));
     programmeNames_.preset = loadedNames_.preset = presetName.str();
     MajIndiceInstrument(loadedNames_.preset.c_str());
   }
 }
 
+// A record that has its name already is left alone: its name may be one the rules for new names
+// refuse (a long one from a name file made by hand), and writing it again would change nothing.
 void PresetNavigation::renameToLoadedNames(PresetTree& tree, bool allCase, Origin& origin) {
   if (!allCase) {
-    tree.EcritureNomFichier(loadedNames_.bank.c_str(), static_cast<int>(GetIndiceFichier()));
+    const int bank = static_cast<int>(GetIndiceFichier());
+    if (loadedNames_.bank != tree.lectureNomFichier(bank))
+      treeStep(tree.EcritureNomFichier(loadedNames_.bank.c_str(), bank));
     programmeNames_.bank = loadedNames_.bank;
     MajIndiceFichier(loadedNames_.bank.c_str());
-    tree.EcritureNomBanque(loadedNames_.subBank.c_str(), static_cast<int>(GetIndiceFichier()),
-                           static_cast<int>(GetIndiceBanque()));
+    const int renamedBank = static_cast<int>(GetIndiceFichier());
+    const int subBank = static_cast<int>(GetIndiceBanque());
+    if (loadedNames_.subBank != tree.lectureNomBanque(renamedBank, subBank))
+      treeStep(tree.EcritureNomBanque(loadedNames_.subBank.c_str(), renamedBank, subBank));
     programmeNames_.subBank = loadedNames_.subBank;
     MajIndiceBanque(loadedNames_.subBank.c_str());
-    tree.EcritureNomInstrument(loadedNames_.preset.c_str(), static_cast<int>(GetIndiceFichier()),
-                               static_cast<int>(GetIndiceBanque()), static_cast<int>(GetIndiceInstrument()));
+    const int renamedSubBank = static_cast<int>(GetIndiceBanque());
+    const int preset = static_cast<int>(GetIndiceInstrument());
+    if (loadedNames_.preset != tree.lectureNomInstrument(renamedBank, renamedSubBank, preset))
+      treeStep(tree.EcritureNomInstrument(loadedNames_.preset.c_str(), renamedBank, renamedSubBank, preset));
     programmeNames_.preset = loadedNames_.preset;
     MajIndiceInstrument(loadedNames_.preset.c_str());
     return;
@@ -504,12 +525,13 @@ void PresetNavigation::renameToLoadedNames(PresetTree& tree, bool allCase, Origi
   programmeNames_.bank = loadedNames_.bank;
   MajIndiceFichier(loadedNames_.bank.c_str());
   // Each renaming re-sorts its level: the origin is read again before every step.
-  if (allOrigin(tree, origin)) tree.EcritureNomBanque(loadedNames_.subBank.c_str(), origin.bank, origin.subBank);
+  if (allOrigin(tree, origin) && loadedNames_.subBank != tree.lectureNomBanque(origin.bank, origin.subBank))
+    treeStep(tree.EcritureNomBanque(loadedNames_.subBank.c_str(), origin.bank, origin.subBank));
   programmeNames_.subBank = loadedNames_.subBank;
   MajIndiceBanque(loadedNames_.subBank.c_str());
-  if (allOrigin(tree, origin)) {
-    tree.EcritureNomInstrument(loadedNames_.preset.c_str(), origin.bank, origin.subBank, origin.preset);
-  }
+  if (allOrigin(tree, origin) &&
+      loadedNames_.preset != tree.lectureNomInstrument(origin.bank, origin.subBank, origin.preset))
+    treeStep(tree.EcritureNomInstrument(loadedNames_.preset.c_str(), origin.bank, origin.subBank, origin.preset));
   programmeNames_.preset = loadedNames_.preset;
   MajIndiceInstrument(loadedNames_.preset.c_str());
   allOrigin(tree, origin);
@@ -571,26 +593,29 @@ long PresetNavigation::NewInstrument(int64_t bank, int64_t subBank) {
   return result;
 }
 
-void PresetNavigation::SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset) {
+long PresetNavigation::SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset) {
   Lock lock(PresetTree::Lock());
   PresetTree* tree = host_.tree();
-  if (tree == nullptr) return;
+  if (tree == nullptr) return 1;
   const Conversion::Selection before = conversion_.selection();
-  tree->SuprimeRepertoireInstrument(static_cast<int>(bank), static_cast<int>(subBank), static_cast<int>(preset));
+  const int result =
+      tree->SuprimeRepertoireInstrument(static_cast<int>(bank), static_cast<int>(subBank), static_cast<int>(preset));
+  if (result != 0) return 1;
   if (before.file == bank && before.subBank == subBank && before.preset == preset) {
     setIndices(GetIndiceFichier(), GetIndiceBanque(), 0);
     SetIndiceInstrument(0);
   } else {
     MajIndiceInstrument(loadedNames_.preset.c_str());
   }
+  return 0;
 }
 
-void PresetNavigation::SupprimeRepertoireBanque(int64_t bank, int64_t subBank) {
+long PresetNavigation::SupprimeRepertoireBanque(int64_t bank, int64_t subBank) {
   Lock lock(PresetTree::Lock());
   PresetTree* tree = host_.tree();
-  if (tree == nullptr) return;
+  if (tree == nullptr) return 1;
   const Conversion::Selection before = conversion_.selection();
-  tree->SuprimeRepertoireBanque(static_cast<int>(bank), static_cast<int>(subBank));
+  if (tree->SuprimeRepertoireBanque(static_cast<int>(bank), static_cast<int>(subBank)) != 0) return 1;
   if (before.file == bank && before.subBank == subBank) {
     setIndices(GetIndiceFichier(), 0, 0);
     SetIndiceBanque(0);
@@ -598,14 +623,15 @@ void PresetNavigation::SupprimeRepertoireBanque(int64_t bank, int64_t subBank) {
   } else {
     MajIndiceBanque(loadedNames_.subBank.c_str());
   }
+  return 0;
 }
 
-void PresetNavigation::SupprimeRepertoireFichier(int64_t bank) {
+long PresetNavigation::SupprimeRepertoireFichier(int64_t bank) {
   Lock lock(PresetTree::Lock());
   PresetTree* tree = host_.tree();
-  if (tree == nullptr) return;
+  if (tree == nullptr) return 1;
   const Conversion::Selection before = conversion_.selection();
-  tree->SuprimeRepertoireFichier(static_cast<int>(bank));
+  if (tree->SuprimeRepertoireFichier(static_cast<int>(bank)) != 0) return 1;
   if (before.file == bank) {
     setIndices(0, 0, 0);
     SetIndiceFichier(0);
@@ -614,6 +640,7 @@ void PresetNavigation::SupprimeRepertoireFichier(int64_t bank) {
   } else {
     MajIndiceFichier(loadedNames_.bank.c_str());
   }
+  return 0;
 }
 
 // ---- programme path ----

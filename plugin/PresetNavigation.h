@@ -90,17 +90,22 @@ class PresetNavigation {
   // hands what the load sends to the engine over as one batch, so the audio need not fall silent.
   long loadRequestedPreset(int64_t bank, int64_t subBank, int64_t preset);
   // Construction: bank 0, sub-bank 0, preset 0 loaded, then sub-bank `subBank`, preset `preset`
-  // of the "All" bank. The result of that last load.
+  // of the "All" bank, the way a program change loads it. The result of that last load.
   long selectStartPreset(int64_t subBank = kStartSubBank, int64_t preset = kStartPreset);
 
+  // 0, or 1 when a folder or file of the library could not be made, renamed or written (DiskError
+  // tells why); then the names and the selection are those the programme was loaded under.
   long NewFichier();
   long NewBanque(int64_t bank);
   long NewInstrument(int64_t bank, int64_t subBank);
-  void SupprimeRepertoireFichier(int64_t bank);
-  void SupprimeRepertoireBanque(int64_t bank, int64_t subBank);
-  void SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset);
+  // 0, or 1 when the tree refused or could not delete; then the selection is as it was.
+  long SupprimeRepertoireFichier(int64_t bank);
+  long SupprimeRepertoireBanque(int64_t bank, int64_t subBank);
+  long SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset);
 
-  // 0, or 1 when the preset's file cannot be opened (or, for a save, not written whole).
+  // 0, or 1 when the preset's file cannot be opened (or, for a save, not written whole, or a
+  // record it needs not made or renamed: then the names and the selection are those the
+  // programme was loaded under).
   long ReadModularParameter();
   long WriteModularParameter();
 
@@ -136,6 +141,8 @@ class PresetNavigation {
   void handleRequests(PresetTree& tree, bool& allCase, const Origin& origin);
   void renameToLoadedNames(PresetTree& tree, bool allCase, Origin& origin);
   long writeFile(PresetTree& tree, bool allCase, const Origin& origin);
+  // Notes a change of the tree that failed during a write.
+  void treeStep(int result);
   void findAll();
 
   Host& host_;
@@ -145,4 +152,5 @@ class PresetNavigation {
   bool newBankRequest_ = false;
   bool newSubBankRequest_ = false;
   bool newPresetRequest_ = false;
+  bool treeStepFailed_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The bank file, sub-bank and preset a load request asked for, kept in one atomic word so the
-// audio thread can store it without a lock and the loader reads the three together.
+// A bank file, sub-bank and preset (what a load request asked for, or the preset that plays), kept
+// in one atomic word so the audio thread can store and read it without a lock and the three always
+// go together.
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +12,7 @@ class RequestedSelection {
     int64_t file = 0;
     int64_t subBank = 0;
     int64_t preset = 0;
+    bool operator==(const Indices&) const = default;
   };
 
   void store(const Indices& indices) { word_.store(pack(indices)); }

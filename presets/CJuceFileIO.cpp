@@ -1,11 +1,18 @@
 #include "presets/CJuceFileIO.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/DataFolder.h"
+#include "platform/os/DiskError.h"
 #include "platform/os/RegularFile.h"
 #include "presets/DiskSteps.h"
 #include "presets/IFileDialogs.h"
@@ -23,6 +30,16 @@ constexpr std::size_t kFloatTokenSize = 64;
 constexpr char kOlderExtensionDigit = '2';
 
 bool isWriteMode(const char* mode) { return mode != nullptr && std::strchr(mode, 'w') != nullptr; }
+
+std::filesystem::path pathOf(const juce::File& file) { return file.getFullPathName().toStdString(); }
+
+// A step that failed, with its reason kept for the message that will report it.
+int failedWith(int errorNumber) {
+  DiskError::record(errorNumber);
+  return CCPFileIO::kFailed;
+}
+
+int resultOf(const std::error_code& error) { return error ? failedWith(error.value()) : CCPFileIO::kOk; }
 
 // strtod-like: the longest number at the start of text (a leading '+' allowed), 0 when none.
 float parseFloat(const char* text, std::size_t length) {
@@ -61,8 +78,7 @@ juce::File CJuceFileIO::inside(const juce::File& folder, const char* relative) {
 }
 
 void CJuceFileIO::dropStreams() {
-  m_output.reset();
-  m_pendingFile.reset();  // deletes an uncommitted hidden file
+  m_output.reset();  // deletes an uncommitted hidden file
   m_input.reset();
   m_content.clear();
   m_writeRefused = false;
@@ -87,12 +103,13 @@ int CJuceFileIO::OpenText(std::string_view text) {
 }
 
 int CJuceFileIO::openForWriting(const juce::File& target) {
-  if (target.isDirectory() || !target.getParentDirectory().isDirectory()) return kOpenFailed;
-  auto pending = std::make_unique<juce::TemporaryFile>(target, juce::TemporaryFile::useHiddenFile);
-  auto stream = std::make_unique<juce::FileOutputStream>(pending->getFile(), kOutputBufferSize);
-  if (!stream->openedOk()) return kOpenFailed;
-  m_pendingFile = std::move(pending);
-  m_output = std::move(stream);
+  if (target.isDirectory() || !target.getParentDirectory().isDirectory()) {
+    DiskError::record(target.isDirectory() ? EISDIR : ENOENT);
+    return kOpenFailed;
+  }
+  auto output = std::make_unique<AtomicFile>(pathOf(target));
+  if (output->error() != 0) return kOpenFailed;
+  m_output = std::move(output);
   m_status = kStatusOpen;
   return kOk;
 }
@@ -115,13 +132,9 @@ int CJuceFileIO::readFrom(std::string content) {
 int CJuceFileIO::Close() {
   int result = kOk;
   if (m_output != nullptr) {
-    m_output->flush();  // syncs the hidden file to disk
-    const bool written = !m_writeRefused && m_output->getStatus().wasOk();
-    m_output.reset();
-    if (!written) {
+    if (m_writeRefused) {
       result = kWriteRefused;
-    } else if (!DiskSteps::allow(DiskSteps::Kind::CommitFile) ||
-               !m_pendingFile->overwriteTargetFileWithTemporary()) {
+    } else if (!DiskSteps::allow(DiskSteps::Kind::CommitFile) || m_output->commit() != 0) {
       result = kFailed;
     }
   } else if (m_input == nullptr) {
@@ -137,7 +150,8 @@ int CJuceFileIO::Write(const void* source, std::size_t itemSize, std::size_t ite
   const std::size_t total = itemSize * itemCount;
   if (itemSize != 0 && total / itemSize != itemCount) return kWriteRefused;
   if (total == 0) return kOk;
-  if (source == nullptr || !m_output->write(source, total)) {
+  if (source == nullptr ||
+      m_output->append(std::string_view(static_cast<const char*>(source), total)) != 0) {
     m_writeRefused = true;
     return kWriteRefused;
   }
@@ -157,9 +171,8 @@ int CJuceFileIO::Read(void* destination, std::size_t itemSize, std::size_t itemC
 
 bool CJuceFileIO::IsEof() { return m_input == nullptr || m_input->isExhausted(); }
 
-void CJuceFileIO::Flush() {
-  if (m_output != nullptr) m_output->flush();
-}
+// Written whole by the Close, which alone can tell whether the file holds it all.
+void CJuceFileIO::Flush() {}
 
 int CJuceFileIO::GetPos(int64_t* out) {
   if (m_input == nullptr) return kNoStream;
@@ -265,7 +278,7 @@ int CJuceFileIO::Delete(const char* relativePath) {
   const juce::File file = resolve(relativePath);
   if (file == juce::File() || file.isDirectory() || !file.existsAsFile()) return kFailed;
   if (!DiskSteps::allow(DiskSteps::Kind::DeleteFile)) return kFailed;
-  return file.deleteFile() ? kOk : kFailed;
+  return ::unlink(file.getFullPathName().toRawUTF8()) == 0 ? kOk : failedWith(errno);
 }
 
 int CJuceFileIO::Mkdir(const char* relativeParent, const char* folderName) {
@@ -275,14 +288,18 @@ int CJuceFileIO::Mkdir(const char* relativeParent, const char* folderName) {
   const juce::File folder = inside(parent, folderName);
   if (folder.isDirectory()) return kOk;
   if (!DiskSteps::allow(DiskSteps::Kind::MakeFolder)) return kFailed;
-  return folder.createDirectory().wasOk() ? kOk : kFailed;
+  std::error_code error;
+  std::filesystem::create_directories(pathOf(folder), error);
+  return resultOf(error);
 }
 
 int CJuceFileIO::Rmdir(const char* relativePath) {
   const juce::File folder = resolve(relativePath);
   if (folder == juce::File() || folder == baseFolder() || !folder.isDirectory()) return kFailed;
   if (!DiskSteps::allow(DiskSteps::Kind::DeleteFolder)) return kFailed;
-  return folder.deleteRecursively() ? kOk : kFailed;
+  std::error_code error;
+  std::filesystem::remove_all(pathOf(folder), error);  // links inside are removed, not followed
+  return resultOf(error);
 }
 
 int CJuceFileIO::Rename(const char* relativeFolder, const char* oldName, const char* newName) {
@@ -297,7 +314,7 @@ int CJuceFileIO::Rename(const char* relativeFolder, const char* oldName, const c
   if (!DiskSteps::allow(DiskSteps::Kind::Rename)) return kFailed;
   return std::rename(from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0
              ? kOk
-             : kFailed;
+             : failedWith(errno);
 }
 
 int CJuceFileIO::Copy(const char*, const char*) { return kOk; }

@@ -1,9 +1,9 @@
 #pragma once
-// The file object on JUCE's files and streams. Writes never touch the target until they are
-// complete: they go to a hidden file beside it, which a successful Close syncs and renames over
-// the target, so a crash or a failed write leaves the previous file whole. Reads take only
-// regular files, whole and up to a size cap, so nothing put in a file's place can block or
-// exhaust the process.
+// The file object on JUCE's files and the system's calls. Writes never touch the target until
+// they are complete: they go to a hidden file beside it (AtomicFile), which a successful Close
+// syncs and renames over the target, so a crash or a failed write leaves the previous file whole.
+// Reads take only regular files, whole and up to a size cap, so nothing put in a file's place can
+// block or exhaust the process. Every step that fails records why in DiskError.
 
 #include <juce_core/juce_core.h>
 
@@ -14,13 +14,13 @@
 #include "platform/os/FolderListing.h"
 #include "presets/CCPFileIO.h"
 
+class AtomicFile;
 class IFileDialogs;
 
 class CJuceFileIO : public CCPFileIO {
  public:
   static constexpr int kStatusOpen = 0;
   static constexpr int kStatusClosed = 2;
-  static constexpr int kOutputBufferSize = 32768;
   static constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 
   // dialogs: the import and export questions; null uses the native dialogs.
@@ -89,8 +89,7 @@ class CJuceFileIO : public CCPFileIO {
   int listEntries(const char* relativeFolder, FolderListing::Kind kind, int capacity, char** names);
 
   IFileDialogs* m_dialogs;
-  std::unique_ptr<juce::TemporaryFile> m_pendingFile;  // the hidden file a write goes to
-  std::unique_ptr<juce::FileOutputStream> m_output;
+  std::unique_ptr<AtomicFile> m_output;  // the hidden file a write goes to
   bool m_writeRefused = false;
   std::string m_content;  // the whole file being read
   std::unique_ptr<juce::MemoryInputStream> m_input;

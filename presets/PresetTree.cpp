@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/DataFolder.h"
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
@@ -25,6 +26,10 @@ bool acceptableRequest(const char* name) {
   return name != nullptr && (name[0] == '\0' || NameRules::isValidName(name));
 }
 
+// The data folder, "save" and its bank, sub-bank and preset folders: where the library's writers
+// leave their hidden files when they are killed.
+constexpr int kLibraryDepth = 4;
+
 }  // namespace
 
 std::recursive_mutex& PresetTree::Lock() {
@@ -39,6 +44,7 @@ PresetTree::PresetTree(PluginSpecific* specific)
   std::lock_guard guard(Lock());
   LibraryLock library;
   if (library.held()) {
+    AtomicFile::removeLeftovers(DataFolder::path(), kLibraryDepth);
     CheckSessionFileLaunch();
     const bool repaired = RepairFolders();
     if (BuildTreeCache() != CCPFileIO::kOk) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/Utf8Bytes.h"
 #include "presets/KorvanavPrefs.h"
@@ -169,16 +170,9 @@ bool juce_korPreferencesManagerImplementation::ensureWrittenToFile() {
 
 bool juce_korPreferencesManagerImplementation::writeFile() {
   if (m_file == juce::File()) return false;
-  const juce::TemporaryFile pending(m_file, juce::TemporaryFile::useHiddenFile);
-  {
-    juce::FileOutputStream out(pending.getFile());
-    if (!out.openedOk()) return false;
-    const juce::StringPairArray& pairs = getAllProperties();
-    for (int i = 0; i < pairs.size(); ++i)
-      out << pairs.getAllKeys()[i] << juce::String::charToString(kSeparator)
-          << pairs.getAllValues()[i] << kLineEnd;
-    out.flush();
-    if (out.getStatus().failed()) return false;
-  }
-  return pending.overwriteTargetFileWithTemporary();
+  juce::String text;
+  const juce::StringPairArray& pairs = getAllProperties();
+  for (int i = 0; i < pairs.size(); ++i)
+    text << pairs.getAllKeys()[i] << juce::String::charToString(kSeparator) << pairs.getAllValues()[i] << kLineEnd;
+  return AtomicFile::write(m_file.getFullPathName().toStdString(), text.toStdString()) == 0;
 }

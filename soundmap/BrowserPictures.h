@@ -7,7 +7,8 @@
 
 namespace BrowserPictures {
 
-// The picture, or an invalid image (reported once on stderr) when the build did not embed it.
+// The picture, or an invalid image (reported once in the developers' log) when the build did not
+// embed it.
 juce::Image get(const char* fileName);
 
 // How an image button shows its states: the normal picture at full opacity with no overlay; under

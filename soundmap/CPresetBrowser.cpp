@@ -225,6 +225,8 @@ void CPresetBrowser::loadSnap(int index) {
 
 void CPresetBrowser::actionListenerCallback(const juce::String& command) {
   using Bar = CPresetBrowserBar;
+  // What the bar's commands ask opens over the browser's window.
+  const UiService::AskingWindow asking(getTopLevelComponent());
   if (command == Bar::kCmdPrev) {
     if (!back_.empty()) {
       if (current_ != nullptr) forward_.push_back(current_);
@@ -337,7 +339,7 @@ void CPresetBrowser::showToolsMenu() {
       break;
     case kBuildBackground: {
       CPresetCache cache;
-      cache.loadCache(support_->getDefPresetCacheFName().c_str(), support_->getPluginSpecific());
+      cache.loadCache(support_);
       cache.computeBackImage(support_);
       break;
     }

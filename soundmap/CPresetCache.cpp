@@ -12,7 +12,6 @@
 #include "presets/CCPFileIO.h"
 #include "soundmap/MapBackground.h"
 #include "soundmap/OstrandFileOutputStream.h"
-#include "soundmap/ProcessLockGuard.h"
 #include "soundmap/ScopedCLocale.h"
 
 std::array<float, 4> CPresetCache::sWeights = CPresetCache::kDefaultWeights;
@@ -121,10 +120,19 @@ bool CPresetCache::saveCache(const char* path, PluginSpecific* specific) const {
   return file.io->Close() == CCPFileIO::kOk && written;
 }
 
-void CPresetCache::loadCache(const char* path, PluginSpecific* specific) {
+void CPresetCache::loadCache(const char* path, PluginSpecific* specific) { read(path, specific, nullptr); }
+
+void CPresetCache::loadCache(ISoundMapSupport* support) {
+  std::unordered_set<int> library;
+  for (int id = support->getNextPresetID(kStartOfWalk); id >= 0; id = support->getNextPresetID(id)) library.insert(id);
+  read(support->getDefPresetCacheFName().c_str(), support->getPluginSpecific(), &library);
+}
+
+void CPresetCache::read(const char* path, PluginSpecific* specific, const std::unordered_set<int>* library) {
   FileObject file(specific);
   if (file.io->Open(path, "r") != CCPFileIO::kOk) return;
   entries_.clear();
+  std::unordered_set<int> listed;
   char token[kLineSize];
   while (!file.io->IsEof()) {
     const int scanned = file.io->ScanString(token, sizeof token);
@@ -133,6 +141,7 @@ void CPresetCache::loadCache(const char* path, PluginSpecific* specific) {
     if (scanned != CCPFileIO::kOk) break;
     CPresetCacheEntry entry;
     if (!parseToken(token, entry)) continue;
+    if (library != nullptr && (library->count(entry.id) == 0 || !listed.insert(entry.id).second)) continue;
     putInRange(entry);
     entries_.push_back(entry);
   }
@@ -148,36 +157,28 @@ CPresetCacheEntry CPresetCache::makeEntry(ISoundMapSupport* support, int id, int
   return entry;
 }
 
+// Presets are read, not loaded: the instrument goes on playing what the user set up, and the
+// audio is never silenced for the walk, however large the library.
 void CPresetCache::buildCache(ISoundMapSupport* support, std::vector<std::vector<float>>& features) {
-  const ProcessLockGuard processLock(*support->getProcessLock());
-  // The walk loads every preset; what the user was working on comes back afterwards.
-  const std::unique_ptr<ISoundMapSupport::UserState> userState = support->keepUserState();
-  try {
-    entries_.clear();
-    for (int id = support->getNextPresetID(kStartOfWalk); id >= 0; id = support->getNextPresetID(id)) {
-      support->loadPreset(id);
-      const int type = support->getPresetInstrument(id);
-      std::vector<float> feature(kInstrumentTypeCount, 0.0f);
-      if (type >= 0 && type < kInstrumentTypeCount)
-        feature[static_cast<size_t>(type)] = kInstrumentScale * sWeights[kWeightInstrument];
+  entries_.clear();
+  for (int id = support->getNextPresetID(kStartOfWalk); id >= 0; id = support->getNextPresetID(id)) {
+    const int type = support->getPresetInstrument(id);
+    std::vector<float> feature(kInstrumentTypeCount, 0.0f);
+    if (type >= 0 && type < kInstrumentTypeCount)
+      feature[static_cast<size_t>(type)] = kInstrumentScale * sWeights[kWeightInstrument];
 
-      ParamProgramme programme = support->getCurrentChunk();
-      ParamProgrammeV1::normalizeV1(programme);
-      std::vector<float> part;
-      support->getMatrixCellVector(part, &programme);
-      for (float value : part) feature.push_back(value * sWeights[kWeightMatrix]);
-      part.clear();
-      support->getPresetVector(part, &programme);
-      for (float value : part) feature.push_back(value * sWeights[kWeightParameters]);
+    ParamProgramme programme = support->readPresetChunk(id);
+    ParamProgrammeV1::normalizeV1(programme);
+    std::vector<float> part;
+    support->getMatrixCellVector(part, &programme);
+    for (float value : part) feature.push_back(value * sWeights[kWeightMatrix]);
+    part.clear();
+    support->getPresetVector(part, &programme);
+    for (float value : part) feature.push_back(value * sWeights[kWeightParameters]);
 
-      features.push_back(std::move(feature));
-      entries_.push_back(makeEntry(support, id, type));
-    }
-  } catch (...) {
-    support->restoreUserState(*userState);
-    throw;
+    features.push_back(std::move(feature));
+    entries_.push_back(makeEntry(support, id, type));
   }
-  support->restoreUserState(*userState);
 }
 
 bool CPresetCache::updateCache(ISoundMapSupport* support, const std::vector<MapPoint>& points) {

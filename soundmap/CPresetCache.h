@@ -1,9 +1,9 @@
 #pragma once
 // The sound map's list of presets: one entry per preset with its id, instrument type, place on the
 // map and names, kept in the text file "presetCache.dat" of the save folder so that the map opens
-// without reading the library. A rebuild makes the list afresh: it loads every preset into the
-// instrument, takes a feature vector of each for the scaling, stores the places it gets back and
-// writes the file and the map's background picture.
+// without reading the library. A rebuild makes the list afresh: it reads every preset, takes a
+// feature vector of each for the scaling, stores the places it gets back and writes the file and
+// the map's background picture.
 //
 // The file holds one line per entry, "%d,%d,%e,%e,%d,%d,%s,%s\n" (id, type, x, y, two flags, name,
 // author), always with a decimal point. It is read token by token (runs of bytes 33 to 122), so a
@@ -13,6 +13,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "soundmap/CPresetCacheEntry.h"
@@ -39,11 +40,13 @@ class CPresetCache {
   bool saveCache(const char* path, PluginSpecific* specific) const;
   // Replaces the entries by the file's; a file that cannot be opened leaves them as they were.
   void loadCache(const char* path, PluginSpecific* specific);
+  // The instrument's cache file, keeping the first entry of each preset its library has: a file
+  // made for another library, or damaged, may list presets that are gone, or one many times.
+  void loadCache(ISoundMapSupport* support);
 
   static CPresetCacheEntry makeEntry(ISoundMapSupport* support, int id, int instrument);
-  // Loads every preset into the instrument, under the process lock, and makes one entry and one
-  // feature vector (appended to features) per preset. The user's programme, selection and names
-  // are put back afterwards.
+  // Reads every preset of the library (the instrument is not touched) and makes one entry and one
+  // feature vector (appended to features) per preset.
   void buildCache(ISoundMapSupport* support, std::vector<std::vector<float>>& features);
   // Stores the points as the entries' places and writes the cache file; false when it could not
   // be written.
@@ -61,5 +64,8 @@ class CPresetCache {
   static bool parseToken(const char* token, CPresetCacheEntry& entry);
 
  private:
+  // Reads the file; with `library`, only the first entry of each id it holds is kept.
+  void read(const char* path, PluginSpecific* specific, const std::unordered_set<int>* library);
+
   std::vector<CPresetCacheEntry> entries_;
 };

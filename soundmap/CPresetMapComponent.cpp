@@ -1,29 +1,36 @@
 #include "soundmap/CPresetMapComponent.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "platform/gui/PngReader.h"
 #include "platform/gui/UiService.h"
 #include "platform/os/DataFolder.h"
-#include "platform/os/RegularFile.h"
+#include "platform/os/DiagnosticLog.h"
 #include "soundmap/PresetMapBuilder.h"
 
 namespace {
 
 const juce::Colour kGround(218, 218, 225);
-// A background picture is 1024 x 1024 pixels; a file far larger is not one.
-constexpr std::size_t kMostBackgroundBytes = 32u << 20;
 
+// A missing picture is a map not built yet; a damaged one is reported, and the map shows its plain
+// ground either way.
 juce::Image loadBackground(const std::string& path) {
-  std::string bytes;
-  if (RegularFile::read(path, kMostBackgroundBytes, bytes) != RegularFile::Status::Ok) return {};
-  return juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
+  std::error_code ignored;
+  if (!std::filesystem::exists(path, ignored)) return {};
+  std::string error;
+  juce::Image picture = korvana::kit::PngReader::readFile(path, error);
+  if (!picture.isValid()) {
+    DiagnosticLog::write("korvanav2: map background %s not shown (%s)\n", path.c_str(), error.c_str());
+  }
+  return picture;
 }
 
 }  // namespace
 
 CPresetMapComponent::CPresetMapComponent(ISoundMapSupport* support) {
-  cache_.loadCache(support->getDefPresetCacheFName().c_str(), support->getPluginSpecific());
+  cache_.loadCache(support);
   markers_.reserve(cache_.entries().size());
   for (const CPresetCacheEntry& entry : cache_.entries()) {
     auto marker = std::make_unique<PresetMapButton>(&entry, 0);
@@ -131,6 +138,8 @@ void CPresetMapComponent::findNearestPresets(int x, int y, std::array<const CPre
 
 void CPresetMapComponent::mouseDown(const juce::MouseEvent& event) {
   if (event.mods.isPopupMenu()) {
+    // The rebuild's boxes and progress window open over the browser's window.
+    const UiService::AskingWindow asking(getTopLevelComponent());
     UiService::Menu menu;
     menu.items.resize(1);
     menu.items[0].title = kRebuildItem;

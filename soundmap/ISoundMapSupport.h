@@ -3,7 +3,6 @@
 // any other way: the plug-in object implements this on top of SoundMapSupportImpl.
 
 #include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +37,9 @@ class ISoundMapSupport {
   virtual int getNextPresetID(int id) = 0;
   // Raises the process lock itself.
   virtual void loadPreset(int id) = 0;
+  // The programme that loading the preset would make, read from the library without touching
+  // the instrument (the default programme when its file cannot be read). Any thread.
+  virtual ParamProgramme readPresetChunk(int id) = 0;
   virtual std::string getPresetName(int id) = 0;
   virtual std::string getPresetAuthor(int id) = 0;
   virtual InstrumentType getPresetInstrument(int id) = 0;
@@ -49,18 +51,6 @@ class ISoundMapSupport {
   virtual std::string getDefMapImageFName(bool absolute) const = 0;
   // The counter that silences the audio while it is not 0 (see ProcessLockGuard).
   virtual std::atomic<int>* getProcessLock() = 0;
-
-  // What the user is working on: the current programme with its edits, the selected preset and
-  // the names it carries. A map rebuild loads every preset; it keeps this first and puts it back
-  // afterwards (selection and names first, without loading, then the programme under the
-  // process lock), so that the rebuild changes nothing the user sees or hears.
-  class UserState {
-   public:
-    virtual ~UserState() = default;
-  };
-  virtual std::unique_ptr<UserState> keepUserState() = 0;
-  // Takes what keepUserState of the same instrument returned.
-  virtual void restoreUserState(const UserState& state) = 0;
 
   static constexpr int kMorphMean = 0;
   static constexpr int kMorphHeaviest = 1;

@@ -1,9 +1,8 @@
 #pragma once
-// The work of a map rebuild, in four steps: analyse every preset (load it, take its feature
-// vector), place the presets on the map and write the cache file, draw and write the background
-// picture, and finish. A stop asked for is honoured between steps: a step that has started runs
-// to its end, so the process lock that the analysis raises is always lowered and a file being
-// written is always closed.
+// The work of a map rebuild, in four steps: analyse every preset (read it from the library, take
+// its feature vector), place the presets on the map and write the cache file, draw and write the
+// background picture, and finish. A stop asked for is honoured between steps: a step that has
+// started runs to its end, so a file being written is always closed.
 //
 // The job runs on whatever thread calls run(): a worker behind a progress window
 // (PresetMapBuilder), or a tool's or a test's own thread. It reports through the progress

@@ -5,6 +5,8 @@
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/UiService.h"
+#include "platform/os/DataFolder.h"
+#include "platform/os/DiskError.h"
 #include "plugin/CKorvanav.h"
 #include "plugin/PluginSpecific.h"
 #include "presets/CJuceFileIO.h"
@@ -15,7 +17,33 @@ namespace {
 
 using NameBuffer = char[PresetNavigation::kNameSize];
 
+constexpr const char* kSaveTitle = "Unable to save";
+constexpr const char* kCreateTitle = "Unable to create";
+constexpr const char* kDeleteTitle = "Unable to delete";
+constexpr const char* kExportTitle = "Unable to export";
+constexpr const char* kStartTitle = "Unable to read the presets";
+
+std::string quoted(const char* name) { return std::string("\"") + name + "\""; }
+
 }  // namespace
+
+std::string KorvanaInterface::failureReason() {
+  return DiskError::any() ? DiskError::lastReason()
+                          : "a folder or file of the library could not be read or written; check that the data "
+                            "folder is writable and not damaged";
+}
+
+void KorvanaInterface::reportStartProblem() {
+  const std::string problem = plugin_->takeStartProblem();
+  if (problem.empty()) return;
+  UiService::current().showMessage(UiService::Icon::Warning, kStartTitle,
+                                   "The presets in " + DataFolder::path().string() + " could not be read: " + problem +
+                                       ".");
+}
+
+void KorvanaInterface::reportFailure(const char* title, const std::string& what) {
+  UiService::current().showMessage(UiService::Icon::Warning, title, what + ": " + failureReason() + ".");
+}
 
 KorvanaInterface::KorvanaInterface(CKorvanav* plugin) : InstrumentInterface(plugin), plugin_(plugin) {}
 
@@ -187,14 +215,26 @@ int KorvanaInterface::getMidiActive() { return static_cast<int>(plugin_->GetEtat
 // ---- preset library: operations ----
 
 int KorvanaInterface::WriteModularParameter() {
+  DiskError::clear();
   const int result = static_cast<int>(plugin_->WriteModularParameter());
   if (result == 0) markClean();
   return result;
 }
 
+bool KorvanaInterface::finish(long result, const char* title, const std::string& what) {
+  if (result == 0) {
+    markClean();
+    return true;
+  }
+  reportFailure(title, what);
+  return false;
+}
+
 void KorvanaInterface::save() {
-  plugin_->WriteModularParameter();
-  markClean();
+  if (WriteModularParameter() == 0) return;
+  NameBuffer bank{}, subBank{}, preset{};
+  GetNouveauxNoms(bank, subBank, preset);
+  reportFailure(kSaveTitle, "The preset " + quoted(preset) + " could not be saved");
 }
 
 void KorvanaInterface::SetIndicePreset(int bank, int subBank, int preset) {
@@ -203,30 +243,36 @@ void KorvanaInterface::SetIndicePreset(int bank, int subBank, int preset) {
 }
 
 void KorvanaInterface::createBank() {
-  plugin_->NewFichier();
-  markClean();
+  DiskError::clear();
+  finish(plugin_->NewFichier(), kCreateTitle, "The programme could not be saved as a new bank");
 }
 
 void KorvanaInterface::createSubBank(int bank) {
-  plugin_->NewBanque(bank);
-  markClean();
+  DiskError::clear();
+  finish(plugin_->NewBanque(bank), kCreateTitle, "The programme could not be saved as a new sub-bank");
 }
 
 void KorvanaInterface::createPreset(int bank, int subBank) {
-  plugin_->NewInstrument(bank, subBank);
-  markClean();
+  DiskError::clear();
+  finish(plugin_->NewInstrument(bank, subBank), kCreateTitle, "The programme could not be saved as a new preset");
 }
 
 void KorvanaInterface::deletePreset(int bank, int subBank, int preset) {
   if (!IsBankWritable(bank) || GetNbrInstrument(bank, subBank) < 2) return;
-  plugin_->SupprimeRepertoireInstrument(bank, subBank, preset);
-  markClean();
+  NameBuffer name{};
+  GetNomInstrument(name, preset, bank, subBank);
+  DiskError::clear();
+  finish(plugin_->SupprimeRepertoireInstrument(bank, subBank, preset), kDeleteTitle,
+         "The preset " + quoted(name) + " could not be deleted");
 }
 
 void KorvanaInterface::deleteSubbank(int bank, int subBank) {
   if (!IsBankWritable(bank) || GetNbrBanque(bank) < 2) return;
-  plugin_->SupprimeRepertoireBanque(bank, subBank);
-  markClean();
+  NameBuffer name{};
+  GetNomBanque(name, subBank, bank);
+  DiskError::clear();
+  finish(plugin_->SupprimeRepertoireBanque(bank, subBank), kDeleteTitle,
+         "The sub-bank " + quoted(name) + " could not be deleted");
 }
 
 void KorvanaInterface::deleteBank(int bank) {
@@ -236,8 +282,10 @@ void KorvanaInterface::deleteBank(int bank) {
     if (IsBankWritable(i)) ++writable;
   }
   if (writable < 2) return;
-  plugin_->SupprimeRepertoireFichier(bank);
-  markClean();
+  NameBuffer name{};
+  GetNomFichier(name, bank);
+  DiskError::clear();
+  finish(plugin_->SupprimeRepertoireFichier(bank), kDeleteTitle, "The bank " + quoted(name) + " could not be deleted");
 }
 
 void KorvanaInterface::selectWithoutLoading(int bank, int subBank, int preset) {
@@ -255,18 +303,27 @@ void KorvanaInterface::selectWithoutLoading(int bank, int subBank, int preset) {
   plugin_->MajIndiceInstrument(presetName);
 }
 
+// A save onto an existing preset that fails leaves the programme where it was loaded from.
 void KorvanaInterface::saveAs(int bank, int subBank, int preset) {
+  DiskError::clear();
+  long result = 0;
   if (bank >= GetNbrFichier()) {
-    createBank();
+    result = plugin_->NewFichier();
   } else if (subBank >= GetNbrBanque(bank)) {
-    createSubBank(bank);
+    result = plugin_->NewBanque(bank);
   } else if (preset >= GetNbrInstrument(bank, subBank)) {
-    createPreset(bank, subBank);
+    result = plugin_->NewInstrument(bank, subBank);
   } else {
+    const int from[3] = {GetIndiceFichier(), GetIndiceBanque(), GetIndiceInstrument()};
     // Loading the target would replace the edits that are to be saved.
     selectWithoutLoading(bank, subBank, preset);
+    result = plugin_->WriteModularParameter();
+    if (result != 0) selectWithoutLoading(from[0], from[1], from[2]);
+    finish(result, kSaveTitle, "The programme could not be saved there");
+    return;
   }
-  WriteModularParameter();
+  if (result == 0) result = plugin_->WriteModularParameter();
+  finish(result, kSaveTitle, "The programme could not be saved there");
 }
 
 void KorvanaInterface::incrementPreset() {
@@ -292,28 +349,31 @@ void KorvanaInterface::importBank() {
   markClean();
 }
 
-void KorvanaInterface::exportTo(const char* name, ExportCall call) {
+// A cancelled dialog ends the export silently; a file that cannot be made or written says so.
+void KorvanaInterface::exportTo(const char* what, const char* name, ExportCall call) {
   CJuceFileIO file(plugin_->getPluginSpecific(), &UiService::current());
-  if (file.NewWithFileDialog(name, plugin_->getPluginSpecific()->bankExtension.c_str(), nullptr) == CCPFileIO::kOk) {
-    (plugin_->*call)(&file);
-  }
-  file.Close();
+  DiskError::clear();
+  const int opened = file.NewWithFileDialog(name, plugin_->getPluginSpecific()->bankExtension.c_str(), nullptr);
+  if (opened == CCPFileIO::kFailed) return;
+  const bool written = opened == CCPFileIO::kOk && (plugin_->*call)(&file) == 0;
+  if (file.Close() == CCPFileIO::kOk && written) return;
+  reportFailure(kExportTitle, std::string("The ") + what + " " + quoted(name) + " could not be exported");
 }
 
 void KorvanaInterface::exportBank() {
   NameBuffer name{};
   GetNomFichier(name, GetIndiceFichier());
-  exportTo(name, &CKorvanav::ExportBank);
+  exportTo("bank", name, &CKorvanav::ExportBank);
 }
 
 void KorvanaInterface::exportSubbank() {
   NameBuffer name{};
   GetNomBanque(name, GetIndiceBanque(), GetIndiceFichier());
-  exportTo(name, &CKorvanav::ExportSubbank);
+  exportTo("sub-bank", name, &CKorvanav::ExportSubbank);
 }
 
 void KorvanaInterface::exportPreset() {
   NameBuffer name{};
   GetNomInstrument(name, GetIndiceInstrument(), GetIndiceFichier(), GetIndiceBanque());
-  exportTo(name, &CKorvanav::ExportPreset);
+  exportTo("preset", name, &CKorvanav::ExportPreset);
 }

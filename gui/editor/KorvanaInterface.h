@@ -12,6 +12,7 @@
 // One exists per opening of the editor window. GUI thread.
 
 #include <cstdint>
+#include <string>
 
 #include "gui/editor/KorvanaCurveInterface.h"
 #include "gui/toolkit/InstrumentInterface.h"
@@ -97,9 +98,11 @@ class KorvanaInterface : public InstrumentInterface, public KorvanaCurveInterfac
   // The plug-in's MIDI activity flag, read and cleared.
   int getMidiActive();
 
+  // Every write below that fails says in a box what failed and why, and leaves the preset
+  // marked modified and the names as they are on disk.
   // Writes the programme under the current names: 0 on success, when the preset becomes clean.
   int WriteModularParameter();
-  // Writes the programme under the current names; clean whatever the result.
+  // Writes the programme under the current names.
   void save();
   // Loads that preset.
   void SetIndicePreset(int bank, int subBank, int preset);
@@ -125,7 +128,16 @@ class KorvanaInterface : public InstrumentInterface, public KorvanaCurveInterfac
   void exportSubbank();
   void exportPreset();
 
+  // Why the last write of the library failed, and what to do about it, in words.
+  static std::string failureReason();
+  // When the presets could not be read as the plug-in started: a box that says why, once.
+  void reportStartProblem();
+
  private:
+  // A warning box: what failed, then failureReason().
+  static void reportFailure(const char* title, const std::string& what);
+  // Marks the preset clean after a change that worked (result 0); reports what failed otherwise.
+  bool finish(long result, const char* title, const std::string& what);
   // The preset and the programme agree again.
   void markClean();
   // Makes the preset the target of the next write without loading it: its names become both the
@@ -133,7 +145,7 @@ class KorvanaInterface : public InstrumentInterface, public KorvanaCurveInterfac
   // it by name.
   void selectWithoutLoading(int bank, int subBank, int preset);
   using ExportCall = int (CKorvanav::*)(CCPFileIO*);
-  void exportTo(const char* name, ExportCall call);
+  void exportTo(const char* what, const char* name, ExportCall call);
 
   CKorvanav* plugin_;
   // The set-up window last opened, owned until it is closed.

@@ -113,7 +113,7 @@ class KorvanaToolbar : public CViewContainer,
   void rename(long tag, const std::string& text);
   // False when the name may not be used; a message box says why for the characters it refuses.
   bool checkName(const std::string& name);
-  void showRenameWarning(const char* message);
+  void showRenameWarning(const std::string& message);
   void showChannel(float value);
   void showVoiceCount(float value);
 

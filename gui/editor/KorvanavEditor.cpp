@@ -246,6 +246,8 @@ void KorvanavEditor::increasePrefSizeHeight(int delta) {
 
 void KorvanavEditor::idle() {
   if (closing_) return;
+  // The host idles on its GUI thread of the moment, which may not be the one that opened.
+  echoes_.setGuiThread();
   if (resizePending_) {
     resizePending_ = false;
     setSizeHeight(height_);

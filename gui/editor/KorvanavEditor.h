@@ -9,12 +9,13 @@
 // close stores them and deletes the set. Every idle applies the MIDI-learn assignments the audio
 // thread asked for, and every 42nd work pass checks the preset library's sessions.
 //
-// Threads: open, close, idle and the destructor run on the host's GUI thread. The plug-in calls
-// setParameter, the note calls and programChanged on whatever thread made the change. Echoes
-// from other threads wait in the editor's pending set (never dropped) and reach the receptors at
-// the next idle; their preset-modified mark, the notes and programChanged only try the teardown
-// lock (held by open and close while they build or delete the window objects) and are dropped
-// while it is held or while the window closes.
+// Threads: open, close, idle and the destructor run on the host's GUI thread (the thread of its
+// last open or idle: a host may move to another). The plug-in calls setParameter, the note calls
+// and programChanged on whatever thread made the change. Echoes from other threads wait in the
+// editor's pending set (never dropped) and reach the receptors at the next idle; their
+// preset-modified mark, the notes and programChanged only try the teardown lock (held by open and
+// close while they build or delete the window objects) and are dropped while it is held or while
+// the window closes.
 
 #include <atomic>
 #include <cstdint>
@@ -109,7 +110,7 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   KorvanaConnectionManager* getConnectionManager() const { return connections_.get(); }
 
  private:
-  // The thread that opened the window last; before any open, no thread is.
+  // The thread of the host's last idle or open; before any open, no thread is.
   bool onGuiThread() const;
   void createComponents(int x, int y);
   void readPreferences();

@@ -11,7 +11,8 @@
 //   learns which part (prepareRedraw) and copies and shows only that part of the visible band; the
 //   whole band after a scroll, a resize or anything else that marks the control dirty.
 // - Its idle (from the editor's idle) tracks the hovering mouse, idles the panels and asks for a
-//   draw when the root panel is out of date.
+//   draw when the root panel is out of date. A mouse off the visible band, or a scroll under a
+//   mouse at rest, takes the hover (and the hover's popup) from the component that had it.
 // - It shows the kit's option menus for components. Callers place a menu at its position in
 //   root-panel coordinates; the frame moves it by its own top and the scroll offset, so that the
 //   menu opens at the control that asked for it.
@@ -19,6 +20,7 @@
 // GUI thread only.
 
 #include <memory>
+#include <optional>
 
 #include "platform/gui/CControl.h"
 
@@ -51,7 +53,8 @@ class AFrame : public CControl, public CControlListener {
   // Wheel scrolling only; the wheel never reaches the components.
   bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
 
-  // The editor's idle hook; (x, y) is the mouse position in editor-window coordinates.
+  // The editor's idle hook; (x, y) is the mouse position in editor-window coordinates. A mouse off
+  // the visible band hovers nothing.
   virtual void idle(int x, int y);
   void valueChanged(CControl* control) override {}
   virtual bool keyDown(VstKeyCode& key);
@@ -111,7 +114,7 @@ class AFrame : public CControl, public CControlListener {
   std::unique_ptr<COffscreenContext> offscreen_;
   bool wholeBand_ = true;  // the next redraw copies the whole band
   bool prepared_ = false;  // the offscreen image was just brought up to date for the coming draw
-  CPoint lastTracked_;
+  std::optional<CPoint> lastTracked_;  // the panel point last hovered; none: off the visible band
   bool buttonDown_ = false;
   CPoint origin_;
   GuiInterface* gui_;

@@ -2,15 +2,15 @@
 
 #include "platform/gui/CBitmap.h"
 
-std::map<int, CBitmap*> BitmapManager::bitmaps_;
+BitmapManager::Cache BitmapManager::cache_;
 int BitmapManager::registerCount_ = 0;
 
 CBitmap* BitmapManager::lookup(int id, bool transparent) {
-  auto found = bitmaps_.find(id);
-  if (found != bitmaps_.end()) return found->second;
+  auto found = cache_.bitmaps.find(id);
+  if (found != cache_.bitmaps.end()) return found->second;
   auto* bitmap = new CBitmap(id);
   if (transparent) bitmap->setTransparentColor(MakeCColor(0, 255, 0, 0));
-  bitmaps_.emplace(id, bitmap);
+  cache_.bitmaps.emplace(id, bitmap);
   return bitmap;
 }
 
@@ -25,6 +25,6 @@ void BitmapManager::unregist() {
 }
 
 void BitmapManager::forgetAll() {
-  for (auto& [id, bitmap] : bitmaps_) bitmap->forget();
-  bitmaps_.clear();
+  for (auto& [id, bitmap] : cache_.bitmaps) bitmap->forget();
+  cache_.bitmaps.clear();
 }

@@ -27,6 +27,13 @@ class BitmapManager {
  private:
   static CBitmap* lookup(int id, bool transparent);
 
-  static std::map<int, CBitmap*> bitmaps_;
+  // The cache's references, released by the last editor, or when the process ends with editors
+  // still alive (a host that exits without closing its plug-ins).
+  struct Cache {
+    ~Cache() { forgetAll(); }
+    std::map<int, CBitmap*> bitmaps;
+  };
+
+  static Cache cache_;
   static int registerCount_;
 };

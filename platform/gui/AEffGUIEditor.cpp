@@ -2,7 +2,6 @@
 
 #include "platform/gui/CFrame.h"
 #include "platform/gui/GuiLayer.h"
-#include "platform/gui/KitThread.h"
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
 
@@ -14,7 +13,6 @@ bool AEffGUIEditor::getRect(ERect** rectangle) {
 }
 
 bool AEffGUIEditor::open(void* parentWindow) {
-  korvana::kit::requireMessageThread("AEffGUIEditor::open");
   AEffEditor::open(parentWindow);
   if (parentWindow != nullptr) GuiLayer::startDesktop();
   return true;
@@ -43,7 +41,10 @@ bool AEffGUIEditor::onWheel(float distance) {
 }
 
 void AEffGUIEditor::hostWillOpen() {
-  if (holdsMessageThread_) return;
+  if (holdsMessageThread_) {
+    GuiLayer::followHostThread();
+    return;
+  }
   GuiLayer::takeMessageThread();
   holdsMessageThread_ = true;
 }
@@ -55,5 +56,11 @@ void AEffGUIEditor::hostDidClose() {
 }
 
 void AEffGUIEditor::hostWillIdle() {
-  if (holdsMessageThread_) GuiLayer::runWaitingMessages();
+  if (!holdsMessageThread_) return;
+  GuiLayer::followHostThread();
+  GuiLayer::runWaitingMessages();
+}
+
+void AEffGUIEditor::hostWillCall() {
+  if (holdsMessageThread_) GuiLayer::followHostThread();
 }

@@ -6,7 +6,8 @@
 // of it in close (frame->forget()). The host calls open, idle and close on its GUI thread; while
 // any editor is open that thread is JUCE's message thread (GuiLayer hands the role over at the
 // first open and takes it back after the last close), and every host idle first runs the JUCE
-// messages that are waiting.
+// messages that are waiting. A host whose GUI thread changes while the editor is open hands the
+// role on with its next call.
 
 #include "platform/gui/CPoint.h"
 #include "platform/gui/VSTGUIEditorInterface.h"
@@ -40,6 +41,7 @@ class AEffGUIEditor : public AEffEditor, public VSTGUIEditorInterface {
   void hostWillOpen() final;
   void hostDidClose() final;
   void hostWillIdle() final;
+  void hostWillCall() final;
 
  protected:
   ERect rect{};

@@ -4,11 +4,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
 
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/Painter.h"
 #include "platform/gui/Picture.h"
+#include "platform/gui/PngReader.h"
+#include "platform/os/DiagnosticLog.h"
 #include "platform/os/EmbeddedResources.h"
 
 namespace {
@@ -19,21 +23,30 @@ std::vector<long>& missingList() {
   return ids;
 }
 
-juce::Image decoded(const void* data, size_t size) {
-  juce::Image image = juce::ImageFileFormat::loadFrom(data, size);
-  return image.isValid() ? image.convertedToFormat(juce::Image::ARGB) : juce::Image();
+// The picture of that name in the resource folder, when there is one that can be read; a damaged
+// one is reported and left for the embedded picture.
+juce::Image fromResourceFolder(const char* name) {
+  const char* folder = std::getenv(CBitmap::kResourceDirVariable);
+  if (folder == nullptr || *folder == '\0') return {};
+  const std::filesystem::path path = std::filesystem::path(folder) / name;
+  std::error_code ignored;
+  if (!std::filesystem::exists(path, ignored)) return {};
+  std::string error;
+  juce::Image image = korvana::kit::PngReader::readFile(path, error);
+  if (!image.isValid()) {
+    DiagnosticLog::write("korvanav2: picture %s cannot be used (%s); the embedded one shows instead\n", path.c_str(),
+                         error.c_str());
+  }
+  return image;
 }
 
 juce::Image loadPicture(long id) {
   char name[32];
   std::snprintf(name, sizeof(name), "bmp%05ld.png", id);
-  if (const char* folder = std::getenv(CBitmap::kResourceDirVariable); folder != nullptr && *folder != '\0') {
-    const juce::File file = juce::File(juce::String::fromUTF8(folder)).getChildFile(name);
-    juce::MemoryBlock bytes;
-    if (file.existsAsFile() && file.loadFileAsData(bytes)) return decoded(bytes.getData(), bytes.getSize());
-  }
+  if (juce::Image image = fromResourceFolder(name); image.isValid()) return image;
   if (const auto* embedded = korvana::EmbeddedResources::find(name)) {
-    return decoded(embedded->begin, embedded->bytes().size());
+    std::string error;
+    return korvana::kit::PngReader::decode(embedded->begin, embedded->bytes().size(), error);
   }
   return {};
 }
@@ -43,8 +56,8 @@ void reportMissing(long id) {
   auto& ids = missingList();
   if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
   ids.push_back(id);
-  std::fprintf(stderr, "korvanav2: picture bmp%05ld.png not found (embedded pictures and %s)\n", id,
-               CBitmap::kResourceDirVariable);
+  DiagnosticLog::write("korvanav2: picture bmp%05ld.png not found (embedded pictures and %s)\n", id,
+                       CBitmap::kResourceDirVariable);
 }
 
 // Draws the part of `image` that starts at `offset` into `destRect`, at the picture's own size.

@@ -1,8 +1,10 @@
 #pragma once
 // A picture of the editor, loaded by resource id from the file "bmp%05d.png" (bmp01000.png for
 // id 1000): first from the folder named by KORVANAV2_RESOURCE_DIR when that is set, then from the
-// pictures embedded in the binary. A picture that is found nowhere gives an empty bitmap (0 × 0,
-// drawing nothing), is reported once per id on standard error and listed by missingIds().
+// pictures embedded in the binary. A file there that cannot be read as a picture (damaged, too
+// large) is reported in the developers' log (DiagnosticLog) and the embedded picture shows instead.
+// A picture that is found nowhere gives an empty bitmap (0 × 0, drawing nothing), is reported once
+// per id in the developers' log and listed by missingIds().
 //
 // Drawing copies the part of the picture that starts at `offset` into `destRect` of the context
 // at the picture's own size, pixel for pixel; parts outside the picture are left alone.

@@ -7,7 +7,7 @@
 #include "platform/gui/Surface.h"
 #include "platform/gui/UiService.h"
 
-using korvana::kit::requireMessageThread;
+using korvana::kit::onMessageThread;
 
 namespace {
 constexpr long kMouseButtons = kLButton | kMButton | kRButton;
@@ -25,21 +25,24 @@ CFrame::CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* edi
       editor_(editor),
       systemWindow_(systemWindow),
       surface_(std::make_unique<korvana::kit::Surface>(size.getWidth(), size.getHeight(), kBlackCColor)) {
-  requireMessageThread("CFrame");
   setBackgroundColor(kBlackCColor);
-  if (systemWindow_ != nullptr) {
+  if (systemWindow_ != nullptr && onMessageThread("CFrame")) {
     window_ = std::make_unique<korvana::kit::FrameWindow>(*this, systemWindow_, size);
   }
 }
 
 CFrame::~CFrame() {
-  requireMessageThread("~CFrame");
   if (tooltip_ != nullptr) tooltip_->frame_ = nullptr;
+  // Off the message thread the window cannot be taken down safely: it is left standing.
+  if (!onMessageThread("~CFrame")) {
+    (void)window_.release();
+    return;
+  }
   window_.reset();
 }
 
 void CFrame::idle() {
-  requireMessageThread("CFrame::idle");
+  if (!onMessageThread("CFrame::idle")) return;
   if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->idle());
   drawDirtyViews();
 }
@@ -74,7 +77,8 @@ void CFrame::drawDirtyViews() {
 }
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
-  requireMessageThread("CFrame::onMouseDown");
+  if (!onMessageThread("CFrame::onMouseDown")) return kMouseEventNotHandled;
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->onMouseDown());
@@ -93,7 +97,8 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
 }
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
-  requireMessageThread("CFrame::onMouseUp");
+  if (!onMessageThread("CFrame::onMouseUp")) return kMouseEventNotHandled;
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons & ~kMouseButtons;
   CPoint point = where;
@@ -101,7 +106,8 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
 }
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
-  requireMessageThread("CFrame::onMouseMoved");
+  if (!onMessageThread("CFrame::onMouseMoved")) return kMouseEventNotHandled;
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   if ((buttons & kMouseButtons) == 0) updateTooltip(where);
@@ -110,19 +116,22 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
 }
 
 void CFrame::onMouseLeft() {
-  requireMessageThread("CFrame::onMouseLeft");
+  if (!onMessageThread("CFrame::onMouseLeft")) return;
+  mouseLocation_ = kNowhere;
   if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->onMouseMoved(nullptr, mouseLocation_));
 }
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const long& buttons) {
-  requireMessageThread("CFrame::onWheel");
+  if (!onMessageThread("CFrame::onWheel")) return false;
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   return CViewContainer::onWheel(where, distance, buttons);
 }
 
 bool CFrame::onKeyDown(VstKeyCode& key) {
-  requireMessageThread("CFrame::onKeyDown");
+  if (!onMessageThread("CFrame::onKeyDown")) return false;
+  const UiService::AskingWindow asking(window_.get());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();
@@ -132,7 +141,8 @@ bool CFrame::onKeyDown(VstKeyCode& key) {
 }
 
 bool CFrame::onKeyUp(VstKeyCode& key) {
-  requireMessageThread("CFrame::onKeyUp");
+  if (!onMessageThread("CFrame::onKeyUp")) return false;
+  const UiService::AskingWindow asking(window_.get());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();
@@ -144,7 +154,7 @@ bool CFrame::onKeyUp(VstKeyCode& key) {
 bool CFrame::getPosition(long& x, long& y) const { return window_ != nullptr && window_->screenPosition(x, y); }
 
 bool CFrame::setSize(int width, int height) {
-  requireMessageThread("CFrame::setSize");
+  if (!onMessageThread("CFrame::setSize")) return false;
   size_ = CRect(0, 0, width, height);
   mouseableArea_ = size_;
   surface_->resize(width, height, kBlackCColor);
@@ -154,7 +164,7 @@ bool CFrame::setSize(int width, int height) {
 }
 
 void CFrame::setFocusView(CView* view) {
-  requireMessageThread("CFrame::setFocusView");
+  if (!onMessageThread("CFrame::setFocusView")) return;
   if (view == focusView_) return;
   CView* previous = focusView_;
   focusView_ = view;

@@ -171,8 +171,7 @@ UiService::Menu COptionMenu::popupModel() const {
 }
 
 void COptionMenu::popup() {
-  korvana::kit::requireMessageThread("COptionMenu::popup");
-  if (poppedUp_) return;
+  if (!korvana::kit::onMessageThread("COptionMenu::popup") || poppedUp_) return;
 
   // A hold on every menu the popup shows, with its change count now.
   std::vector<HeldMenu> held;

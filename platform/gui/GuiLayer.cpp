@@ -6,8 +6,10 @@
 
 #include <memory>
 
+#include "platform/gui/DiagnosticJuceLogger.h"
 #include "platform/gui/KitFonts.h"
 #include "platform/gui/KitThread.h"
+#include "platform/gui/WindowManagerAtoms.h"
 
 namespace juce {
 // JUCE's own loop step, defined in its Linux messaging code but not declared in its headers.
@@ -48,6 +50,9 @@ HandOver& handOver() {
 
 // JUCE's desktop side, started when something is first shown.
 struct Desktop {
+  // A window still here at the process's exit is left to it: JUCE is not shut down then.
+  ~Desktop() { (void)tooltipWindow.release(); }
+
   bool started = false;
   std::unique_ptr<juce::TooltipWindow> tooltipWindow;
   std::function<void()> setup;
@@ -70,10 +75,17 @@ void deleteTopLevelWindows() {
 }
 }  // namespace
 
-GuiLayer::~GuiLayer() { stop(); }
+GuiLayer::GuiLayer() {
+  // Made first, the state a layer's end uses outlives a layer that lives as long as the process.
+  handOver();
+  desktop();
+}
+
+GuiLayer::~GuiLayer() { finish(false); }
 
 void GuiLayer::start() {
   if (isRunning()) return;
+  DiagnosticJuceLogger::install();
   stopRequested_ = false;
   stopPosted_ = false;
   started_ = false;
@@ -88,7 +100,9 @@ void GuiLayer::start() {
   handOver().takers = 0;
 }
 
-void GuiLayer::stop() {
+void GuiLayer::stop() { finish(true); }
+
+void GuiLayer::finish(bool shutDownJuce) {
   if (!isRunning()) return;
   {
     std::lock_guard<std::mutex> lock(handOver().mutex);
@@ -112,6 +126,7 @@ void GuiLayer::stop() {
     // before the posting call returns, and must not delete the queue under it.
     std::lock_guard<std::mutex> lock(mutex_);
     stopPosted_ = true;
+    shutDownJuce_ = shutDownJuce;
   }
   changed_.notify_all();
   thread_.join();
@@ -138,6 +153,7 @@ void GuiLayer::run() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return stopPosted_; });
+    if (!shutDownJuce_) return;
   }
   stopDesktop();
   deleteTopLevelWindows();
@@ -180,17 +196,33 @@ void GuiLayer::giveBackMessageThread() {
   layer->changed_.wait(lock, [layer] { return !layer->parked_; });
 }
 
+void GuiLayer::followHostThread() {
+  HandOver& state = handOver();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  if (state.running == nullptr || state.takers == 0 || std::this_thread::get_id() == state.layerThread) return;
+  juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+}
+
 void GuiLayer::runWaitingMessages() {
-  korvana::kit::requireMessageThread("GuiLayer::runWaitingMessages");
+  if (!korvana::kit::onMessageThread("GuiLayer::runWaitingMessages")) return;
   for (int i = 0; i < kMessagesPerIdle && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
   }
+  // A request that waited for the server's answer (a repaint, a window's position) read the input
+  // that came meanwhile into Xlib's queue, where it would wait for the next input: a pointer that
+  // left the window would leave the popup under it on the screen.
+  runEventsAlreadyRead();
 }
 
 void GuiLayer::startDesktop() {
-  korvana::kit::requireMessageThread("GuiLayer::startDesktop");
+  if (!korvana::kit::onMessageThread("GuiLayer::startDesktop")) return;
   Desktop& state = desktop();
   if (state.started) return;
   state.started = true;
+  {
+    // JUCE's window system starts with the desktop and reads these atoms once.
+    const WindowManagerAtoms atoms;
+    juce::Desktop::getInstance();
+  }
   state.tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
   if (state.setup) state.setup();
   juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface(korvana::kit::regularTypeface());

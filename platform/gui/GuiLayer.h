@@ -8,9 +8,17 @@
 // role back. Modal loops (menus, message boxes) then run on the host's GUI thread, as JUCE's own
 // editors do.
 //
+// A host may move its GUI work to another thread while an editor is open: each editor call then
+// makes its calling thread the message thread (followHostThread).
+//
 // The desktop side of JUCE (the tooltip window, the default typeface and look, anything that
 // reads the desktop's settings) starts only when something is first shown: merely loading the
-// plug-in starts no process and writes nothing outside the data folder.
+// plug-in starts no process and writes nothing outside the data folder. What JUCE logs goes to the
+// developers' log (DiagnosticJuceLogger), not to the host's standard error.
+//
+// A host may also exit with instances alive, an editor open: the process's static objects, JUCE's
+// own among them, are then destroyed before a layer that lives as long as the process. Its
+// destructor only ends the loop; JUCE and its windows are left to the end of the process.
 
 #include <atomic>
 #include <condition_variable>
@@ -20,7 +28,8 @@
 
 class GuiLayer {
  public:
-  GuiLayer() = default;
+  GuiLayer();
+  // Ends the loop of a layer still running, without shutting JUCE down (see above).
   ~GuiLayer();
   GuiLayer(const GuiLayer&) = delete;
   GuiLayer& operator=(const GuiLayer&) = delete;
@@ -37,7 +46,11 @@ class GuiLayer {
   // calling thread must already be the message thread (a tool's or a test's), and both do nothing.
   static void takeMessageThread();
   static void giveBackMessageThread();
-  // Runs the JUCE messages waiting on the calling thread, which must be the message thread.
+  // While a taker holds the role, makes the calling thread the message thread: the host's editor
+  // calls now come from it. Nothing without a taker or a running layer.
+  static void followHostThread();
+  // Runs the JUCE messages and window events waiting on the calling thread, which must be the
+  // message thread.
   static void runWaitingMessages();
 
   // Starts JUCE's desktop side once per JUCE session: the tooltip window for JUCE windows (300 ms),
@@ -58,6 +71,8 @@ class GuiLayer {
  private:
   void run();
   void parkWhileHandedOver(std::unique_lock<std::mutex>& lock);
+  // Ends the loop and joins; the loop shuts JUCE down after it when asked to.
+  void finish(bool shutDownJuce);
 
   std::thread thread_;
   std::mutex mutex_;
@@ -66,5 +81,6 @@ class GuiLayer {
   bool parkRequested_ = false;
   bool parked_ = false;
   bool stopPosted_ = false;
+  bool shutDownJuce_ = true;
   std::atomic<bool> stopRequested_{false};
 };

@@ -75,7 +75,7 @@ class ProgressWindow : public juce::ThreadWithProgressWindow, public UiService::
       // No time-out when cancelling (-1): JUCE would otherwise kill a worker still busy with a long
       // step, leaving what it holds (a raised process lock, a half-written file) for good.
       : juce::ThreadWithProgressWindow(text(task.title), true, !task.cancelButton.empty(), kWaitForWorker,
-                                       text(task.cancelButton)),
+                                       text(task.cancelButton), UiService::askingWindow()),
         task_(task) {}
 
   void run() override { task_.work(*this); }
@@ -87,10 +87,12 @@ class ProgressWindow : public juce::ThreadWithProgressWindow, public UiService::
   const UiService::ProgressTask& task_;
 };
 
-// Every call shows something: the desktop side must be up and the call on the GUI thread.
-void beforeShowing(const char* entryPoint) {
-  korvana::kit::requireMessageThread(entryPoint);
+// Every call shows something: the desktop side must be up and the call on the GUI thread. A call
+// from another thread shows nothing and is answered as if dismissed.
+bool beforeShowing(const char* entryPoint) {
+  if (!korvana::kit::onMessageThread(entryPoint)) return false;
   GuiLayer::startDesktop();
+  return true;
 }
 
 }  // namespace
@@ -101,7 +103,7 @@ JuceUiService& JuceUiService::shared() {
 }
 
 std::vector<int> JuceUiService::showMenu(const Menu& menu) {
-  beforeShowing("JuceUiService::showMenu");
+  if (!beforeShowing("JuceUiService::showMenu")) return {};
   std::vector<int> prefix;
   std::map<int, std::vector<int>> paths;
   juce::PopupMenu popup = popupOf(menu.items, menu.itemsPerColumn, prefix, paths);
@@ -114,8 +116,8 @@ std::vector<int> JuceUiService::showMenu(const Menu& menu) {
 }
 
 int JuceUiService::showMessageBox(const MessageBox& box) {
-  beforeShowing("JuceUiService::showMessageBox");
-  juce::AlertWindow window(text(box.title), text(box.message), iconOf(box.icon));
+  if (!beforeShowing("JuceUiService::showMessageBox")) return -1;
+  juce::AlertWindow window(text(box.title), text(box.message), iconOf(box.icon), askingWindow());
   for (size_t i = 0; i < box.buttons.size(); ++i) {
     const bool first = i == 0;
     const bool last = i + 1 == box.buttons.size();
@@ -128,8 +130,8 @@ int JuceUiService::showMessageBox(const MessageBox& box) {
 }
 
 UiService::TextAnswer JuceUiService::askText(const TextQuestion& question) {
-  beforeShowing("JuceUiService::askText");
-  juce::AlertWindow window(text(question.title), text(question.message), iconOf(question.icon));
+  if (!beforeShowing("JuceUiService::askText")) return {};
+  juce::AlertWindow window(text(question.title), text(question.message), iconOf(question.icon), askingWindow());
   window.addTextEditor(text(question.fieldName), text(question.initialText), text(question.fieldLabel));
   for (const TextButton& button : question.buttons) window.addButton(text(button.text), button.result, keyOf(button.key));
   window.setAlwaysOnTop(true);
@@ -141,20 +143,20 @@ UiService::TextAnswer JuceUiService::askText(const TextQuestion& question) {
 }
 
 int JuceUiService::runDialog(const Dialog& dialog) {
-  beforeShowing("JuceUiService::runDialog");
+  if (!beforeShowing("JuceUiService::runDialog")) return 0;
   juce::DialogWindow::LaunchOptions options;
   options.content.setNonOwned(dialog.content);
   options.dialogTitle = text(dialog.title);
   options.dialogBackgroundColour = juce::Colour(dialog.backgroundArgb);
   options.escapeKeyTriggersCloseButton = dialog.escapeCloses;
   options.resizable = dialog.resizable;
-  options.componentToCentreAround = dialog.centreAround;
+  options.componentToCentreAround = dialog.centreAround != nullptr ? dialog.centreAround : askingWindow();
   countModalRun();
   return options.runModal();
 }
 
 bool JuceUiService::runWithProgress(const ProgressTask& task) {
-  beforeShowing("JuceUiService::runWithProgress");
+  if (!beforeShowing("JuceUiService::runWithProgress")) return false;
   bool finished = false;
   {
     ProgressWindow window(task);
@@ -167,7 +169,7 @@ bool JuceUiService::runWithProgress(const ProgressTask& task) {
 }
 
 void JuceUiService::placeWindow(juce::Component& window, int x, int y) {
-  beforeShowing("JuceUiService::placeWindow");
+  if (!beforeShowing("JuceUiService::placeWindow")) return;
   if (auto* topLevel = dynamic_cast<juce::TopLevelWindow*>(&window)) {
     topLevel->addToDesktop();
   } else {
@@ -178,12 +180,12 @@ void JuceUiService::placeWindow(juce::Component& window, int x, int y) {
 }
 
 void JuceUiService::removeWindow(juce::Component& window) {
-  korvana::kit::requireMessageThread("JuceUiService::removeWindow");
+  if (!korvana::kit::onMessageThread("JuceUiService::removeWindow")) return;
   window.removeFromDesktop();
 }
 
 void JuceUiService::copyToClipboard(const std::string& copied) {
-  korvana::kit::requireMessageThread("JuceUiService::copyToClipboard");
+  if (!korvana::kit::onMessageThread("JuceUiService::copyToClipboard")) return;
   juce::SystemClipboard::copyTextToClipboard(text(copied));
 }
 
@@ -192,25 +194,25 @@ bool JuceUiService::mouseButtonsDown() const {
 }
 
 std::optional<std::string> JuceUiService::chooseFileToSave(const std::string& title, const std::string& patterns) {
-  beforeShowing("JuceUiService::chooseFileToSave");
+  if (!beforeShowing("JuceUiService::chooseFileToSave")) return std::nullopt;
   countModalRun();
-  return JuceFileDialogs::shared().chooseFileToSave(title, patterns);
+  return JuceFileDialogs(askingWindow()).chooseFileToSave(title, patterns);
 }
 
 std::optional<std::string> JuceUiService::chooseFileToOpen(const std::string& title, const std::string& patterns) {
-  beforeShowing("JuceUiService::chooseFileToOpen");
+  if (!beforeShowing("JuceUiService::chooseFileToOpen")) return std::nullopt;
   countModalRun();
-  return JuceFileDialogs::shared().chooseFileToOpen(title, patterns);
+  return JuceFileDialogs(askingWindow()).chooseFileToOpen(title, patterns);
 }
 
 bool JuceUiService::confirmReplace(const std::string& title, const std::string& message) {
-  beforeShowing("JuceUiService::confirmReplace");
+  if (!beforeShowing("JuceUiService::confirmReplace")) return false;
   countModalRun();
-  return JuceFileDialogs::shared().confirmReplace(title, message);
+  return JuceFileDialogs(askingWindow()).confirmReplace(title, message);
 }
 
 void JuceUiService::showWarning(const std::string& title, const std::string& message) {
-  beforeShowing("JuceUiService::showWarning");
+  if (!beforeShowing("JuceUiService::showWarning")) return;
   countModalRun();
-  JuceFileDialogs::shared().showWarning(title, message);
+  JuceFileDialogs(askingWindow()).showWarning(title, message);
 }

@@ -2,16 +2,16 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/os/DiagnosticLog.h"
 
 namespace korvana::kit {
 
-void requireMessageThread(const char* entryPoint) {
+bool onMessageThread(const char* entryPoint) {
   auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-  if (manager == nullptr || manager->isThisTheMessageThread()) return;
-  std::fprintf(stderr, "korvanav2: %s called off the GUI thread\n", entryPoint);
-  std::abort();
+  if (manager == nullptr || manager->isThisTheMessageThread()) return true;
+  DiagnosticLog::write("korvanav2: %s called off the GUI thread, refused\n", entryPoint);
+  return false;
 }
 
 }  // namespace korvana::kit

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/os/DiskError.h"
+
 namespace {
 
 const char* nonEmptyVariable(const char* name) {
@@ -37,5 +39,6 @@ bool DataFolder::ensureExists() {
   std::error_code error;
   const std::filesystem::path folder = path();
   std::filesystem::create_directories(folder, error);
+  if (error) DiskError::record(error.value());
   return std::filesystem::is_directory(folder, error);
 }

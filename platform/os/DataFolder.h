@@ -14,6 +14,7 @@ class DataFolder {
   // holds an absolute path; else ~/.local/share/korvanav2. Read anew on every call.
   static std::filesystem::path path();
 
-  // Creates the folder (and its parents) when missing; false when it cannot be made.
+  // Creates the folder (and its parents) when missing; false when it cannot be made (DiskError
+  // tells why).
   static bool ensureExists();
 };

@@ -1,8 +1,8 @@
 #include "platform/os/FolderListing.h"
 
-#include <cstdio>
 #include <system_error>
 
+#include "platform/os/DiagnosticLog.h"
 #include "platform/os/Utf8Bytes.h"
 
 FolderListing::Result FolderListing::list(const std::filesystem::path& folder, Kind kind) {
@@ -29,6 +29,6 @@ FolderListing::Result FolderListing::list(const std::filesystem::path& folder, K
 
 void FolderListing::warn(const std::string& what, const std::string& nameBytes,
                          const std::filesystem::path& folder) {
-  std::fprintf(stderr, "warning: %s: %s in %s\n", what.c_str(), Utf8Bytes::printable(nameBytes).c_str(),
-               Utf8Bytes::printable(folder.string()).c_str());
+  DiagnosticLog::write("warning: %s: %s in %s\n", what.c_str(), Utf8Bytes::printable(nameBytes).c_str(),
+                       Utf8Bytes::printable(folder.string()).c_str());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Lists a folder for code that turns the names into JUCE strings or paths of its own. A name
-// that is not valid UTF-8 is left out with a warning on standard error: it could not be shown
-// or decoded safely, and it must not stop the rest of the folder from loading.
+// that is not valid UTF-8 is left out with a warning in the developers' log (DiagnosticLog): it
+// could not be shown or decoded safely, and it must not stop the rest of the folder from loading.
 
 #include <filesystem>
 #include <string>
@@ -17,6 +17,6 @@ class FolderListing {
   };
 
   static Result list(const std::filesystem::path& folder, Kind kind);
-  // Writes "warning: <what>: <name shown byte-safe> in <folder>" to standard error.
+  // Writes "warning: <what>: <name shown byte-safe> in <folder>" to the developers' log.
   static void warn(const std::string& what, const std::string& nameBytes, const std::filesystem::path& folder);
 };

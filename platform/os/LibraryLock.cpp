@@ -12,18 +12,22 @@
 #include <thread>
 
 #include "platform/os/DataFolder.h"
+#include "platform/os/DiskError.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kRetryPause{5};
 constexpr std::size_t kCountBytes = 24;
+// What openLockFile gives for a folder that cannot be written and has no lock file.
+constexpr int kNoLockFile = -2;
 
 // The process's hold: taken by the first (outermost) LibraryLock of a thread, released by it.
 struct Hold {
   std::recursive_mutex threads;
   int depth = 0;
-  int fd = -1;
+  int fd = -1;  // -1 for a shared hold of a read-only folder without a lock file
+  int unwritable = 0;  // why that folder could not be written
   LibraryLock::Mode mode = LibraryLock::Mode::Shared;
 };
 
@@ -41,25 +45,65 @@ bool lockThreadsUntil(std::recursive_mutex& threads, Clock::time_point deadline)
   return true;
 }
 
-bool flockUntil(int fd, int operation, Clock::time_point deadline) {
+// 0, or errno when the lock cannot be had at all, or EWOULDBLOCK when it stayed busy until the deadline.
+int flockUntil(int fd, int operation, Clock::time_point deadline) {
   for (;;) {
-    if (::flock(fd, operation | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (Clock::now() >= deadline) return false;
+    if (::flock(fd, operation | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (Clock::now() >= deadline) return EWOULDBLOCK;
     std::this_thread::sleep_for(kRetryPause);
   }
 }
 
-int openLockFile(const std::filesystem::path& folder) {
-  const int fd =
-      ::open((folder / LibraryLock::kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+bool cannotWrite(int error) { return error == EACCES || error == EROFS || error == EPERM; }
+
+// The lock file, made when missing; in a folder that cannot be written, the file that is there
+// opened for reading (flock does not care how). -1 when it cannot be opened, kNoLockFile when the
+// folder cannot be written and holds none; error tells why.
+int openLockFile(const std::filesystem::path& folder, int& error) {
+  const std::filesystem::path file = folder / LibraryLock::kFileName;
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+  error = fd < 0 ? errno : 0;
+  if (fd < 0 && cannotWrite(error)) {
+    fd = ::open(file.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) return errno == ENOENT ? kNoLockFile : -1;
+  }
   if (fd < 0) return -1;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
+    error = EINVAL;
     return -1;
   }
   return fd;
+}
+
+// The outermost hold of the process: opens and locks the file. 0, or why it failed.
+int takeFile(Hold& state, const std::filesystem::path& folder, LibraryLock::Mode mode, Clock::time_point deadline) {
+  int error = 0;
+  const int fd = openLockFile(folder, error);
+  state.fd = -1;
+  state.mode = mode;
+  state.unwritable = cannotWrite(error) ? error : 0;
+  if (fd == kNoLockFile) return mode == LibraryLock::Mode::Shared ? 0 : error;
+  if (fd < 0) return error;
+  error = flockUntil(fd, mode == LibraryLock::Mode::Exclusive ? LOCK_EX : LOCK_SH, deadline);
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  state.fd = fd;
+  return 0;
+}
+
+// A hold within the outermost one: a shared hold becomes exclusive when that is asked for.
+int deepen(Hold& state, LibraryLock::Mode mode, Clock::time_point deadline) {
+  if (mode != LibraryLock::Mode::Exclusive || state.mode == LibraryLock::Mode::Exclusive) return 0;
+  if (state.fd < 0) return state.unwritable;
+  const int error = flockUntil(state.fd, LOCK_EX, deadline);
+  if (error == 0) state.mode = LibraryLock::Mode::Exclusive;
+  return error;
 }
 
 }  // namespace
@@ -78,22 +122,16 @@ LibraryLock::LibraryLock(const std::filesystem::path& folder, Mode mode, std::ch
 void LibraryLock::acquire(const std::filesystem::path& folder, Mode mode, std::chrono::milliseconds wait) {
   const Clock::time_point deadline = Clock::now() + wait;
   Hold& state = hold();
-  if (!lockThreadsUntil(state.threads, deadline)) return;
-  if (state.depth == 0) {
-    state.fd = openLockFile(folder);
-    if (state.fd < 0 || !flockUntil(state.fd, mode == Mode::Exclusive ? LOCK_EX : LOCK_SH, deadline)) {
-      if (state.fd >= 0) ::close(state.fd);
-      state.fd = -1;
-      state.threads.unlock();
-      return;
-    }
-    state.mode = mode;
-  } else if (mode == Mode::Exclusive && state.mode == Mode::Shared) {
-    if (!flockUntil(state.fd, LOCK_EX, deadline)) {
-      state.threads.unlock();
-      return;
-    }
-    state.mode = Mode::Exclusive;
+  if (!lockThreadsUntil(state.threads, deadline)) {
+    DiskError::recordBusy(wait);
+    return;
+  }
+  const int error = state.depth == 0 ? takeFile(state, folder, mode, deadline) : deepen(state, mode, deadline);
+  if (error != 0) {
+    if (error == EWOULDBLOCK) DiskError::recordBusy(wait);
+    else DiskError::record(error);
+    state.threads.unlock();
+    return;
   }
   ++state.depth;
   m_held = true;
@@ -102,7 +140,7 @@ void LibraryLock::acquire(const std::filesystem::path& folder, Mode mode, std::c
 LibraryLock::~LibraryLock() {
   if (!m_held) return;
   Hold& state = hold();
-  if (--state.depth == 0) {
+  if (--state.depth == 0 && state.fd >= 0) {
     ::flock(state.fd, LOCK_UN);
     ::close(state.fd);
     state.fd = -1;
@@ -111,7 +149,7 @@ LibraryLock::~LibraryLock() {
 }
 
 uint64_t LibraryLock::generation() const {
-  if (!m_held) return 0;
+  if (!m_held || hold().fd < 0) return 0;
   char text[kCountBytes] = {};
   const ssize_t got = ::pread(hold().fd, text, sizeof text - 1, 0);
   uint64_t count = 0;
@@ -123,7 +161,7 @@ uint64_t LibraryLock::advance() {
   if (!m_held || hold().mode != Mode::Exclusive) return generation();
   const uint64_t next = generation() + 1;
   const std::string text = std::to_string(next) + "\n";
-  if (::pwrite(hold().fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
-    static_cast<void>(::ftruncate(hold().fd, static_cast<off_t>(text.size())));
+  if (::pwrite(hold().fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return generation();
+  static_cast<void>(::ftruncate(hold().fd, static_cast<off_t>(text.size())));
   return next;
 }

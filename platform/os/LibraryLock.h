@@ -6,6 +6,11 @@
 //
 // The lock file also counts changes: whoever changes the library under the lock advances the
 // count, so a process that keeps the library in memory can tell that another one changed it.
+//
+// A folder this process may not write can still be read: its lock file is then locked through a
+// read-only descriptor, and when it has none, a shared hold comes without one (nothing can change
+// such a folder through our writers without making the file first). A lock that does not come
+// records why in DiskError: the time it waited, or the reason the file could not be opened.
 
 #include <chrono>
 #include <cstdint>
@@ -15,8 +20,6 @@ class LibraryLock {
  public:
   static constexpr const char* kFileName = ".library.lock";
   static constexpr std::chrono::milliseconds kWait{10000};
-  static constexpr const char* kBusyMessage =
-      "the data folder is busy: another program is changing it; try again when it has finished";
   enum class Mode { Shared, Exclusive };
 
   // The lock of the data folder (made when missing). Waits at most wait for the lock; held()
@@ -32,7 +35,8 @@ class LibraryLock {
   bool held() const { return m_held; }
   // The change count of the data folder; 0 when not held or never changed.
   uint64_t generation() const;
-  // Counts one change (exclusive hold only) and returns the new count.
+  // Counts one change (exclusive hold only) and returns the new count; the count as it stands
+  // when the lock file cannot be written.
   uint64_t advance();
 
   static std::filesystem::path lockFile();

@@ -30,10 +30,12 @@ class AEffEditor {
 
   // The dispatcher's calls around the editor on the host's GUI thread, for an editor layer that
   // runs an event loop of its own: before effEditOpen, after effEditClose (and after an open that
-  // failed) and before every effEditIdle.
+  // failed), before every effEditIdle, and before the host's other calls that reach the editor
+  // (effEditClose, the keys, the instance's end; a plug-in adds its own, such as the wheel).
   virtual void hostWillOpen() {}
   virtual void hostDidClose() {}
   virtual void hostWillIdle() {}
+  virtual void hostWillCall() {}
   bool isOpen() const { return parentWindow_ != nullptr; }
   AudioEffectX* getEffect() const { return effect_; }
 

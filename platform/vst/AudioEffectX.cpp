@@ -90,7 +90,10 @@ VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter) {
 bool AudioEffectX::updateDisplay() { return callHost(HostOpcode::UpdateDisplay) != 0; }
 
 void AudioEffectX::setEditor(AEffEditor* editor) {
-  if (editor_ != editor) delete editor_;
+  if (editor_ != editor) {
+    delete editor_;
+    editorOpen_ = false;
+  }
   editor_ = editor;
   setFlag(effFlagsHasEditor, editor_ != nullptr);
 }
@@ -108,6 +111,8 @@ VstIntPtr AudioEffectX::dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32
   AudioEffectX* self = fromAeffect(effect);
   if (self == nullptr) return 0;
   if (opcode == static_cast<VstInt32>(EffectOpcode::Close)) {
+    // An editor still open goes with the instance, on this thread.
+    if (self->editor_ != nullptr) self->editor_->hostWillCall();
     self->close();
     delete self;
     return 1;
@@ -241,12 +246,16 @@ VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstI
       return ptr != nullptr && editor_->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
     case EffectOpcode::EditOpen: {
       editor_->hostWillOpen();
-      const bool opened = editor_->open(ptr);
-      if (!opened) editor_->hostDidClose();
-      return opened ? 1 : 0;
+      // One window at a time: a second open without a close takes the first window down.
+      if (editorOpen_) editor_->close();
+      editorOpen_ = editor_->open(ptr);
+      if (!editorOpen_) editor_->hostDidClose();
+      return editorOpen_ ? 1 : 0;
     }
     case EffectOpcode::EditClose:
+      editor_->hostWillCall();
       editor_->close();
+      editorOpen_ = false;
       editor_->hostDidClose();
       return 1;
     case EffectOpcode::EditIdle:
@@ -257,6 +266,7 @@ VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstI
       return editor_->setKnobMode(static_cast<VstInt32>(value)) ? 1 : 0;
     case EffectOpcode::EditKeyDown:
     case EffectOpcode::EditKeyUp: {
+      editor_->hostWillCall();
       VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
       const bool used = opcode == EffectOpcode::EditKeyDown ? editor_->onKeyDown(key) : editor_->onKeyUp(key);
       return used ? 1 : 0;

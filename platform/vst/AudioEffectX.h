@@ -88,6 +88,8 @@ class AudioEffectX {
   void setNumInputs(VstInt32 count) { effect_.numInputs = count; }
   void setNumOutputs(VstInt32 count) { effect_.numOutputs = count; }
   void setUniqueID(VstInt32 id) { effect_.uniqueID = id; }
+  // Samples by which the output lags the input, for the host to compensate.
+  void setInitialDelay(VstInt32 delay) { effect_.initialDelay = delay; }
   void canProcessReplacing(bool state) { setFlag(effFlagsCanReplacing, state); }
   void canMono(bool state) { setFlag(effFlagsCanMono, state); }
   void programsAreChunks(bool state) { setFlag(effFlagsProgramChunks, state); }
@@ -120,6 +122,8 @@ class AudioEffectX {
   AEffect effect_{};
   HostCallback host_;
   AEffEditor* editor_ = nullptr;
+  // Whether the host opened the editor and has not closed it since.
+  bool editorOpen_ = false;
   float sampleRate_ = 44100.0f;
   VstInt32 blockSize_ = 1024;
   VstInt32 currentProgram_ = 0;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <set>
+#include <vector>
 
 #include "controlmaps/ConfigurationsFile.h"
 #include "controlmaps/ControlMapAlreadyExists.h"
@@ -88,6 +90,85 @@ TEST_F(ControlMapRepositoryTest, ClashingIdsAndFileNamesWinOverContents) {
   EXPECT_FALSE(repository.exists("Elsewhere"));
   // No settings file: the first by name is the default.
   EXPECT_EQ(repository.getDefault()->getName(), "A");
+}
+
+// Another process (ctlmap, another host) changes the folder while this one runs: at the end this
+// one writes only what it changed, made in the files as they are then, binding by binding.
+TEST_F(ControlMapRepositoryTest, OnlyChangesMadeHereAreWrittenIntoTheFolderAsItIsNow) {
+  writeMap("A.xml", mapFile("A", 0,
+                            "<control type=\"cc\" id=\"1\"><entry param=\"1\"/></control>"
+                            "<control type=\"cc\" id=\"4\"><entry param=\"4\"/></control>"));
+  writeMap("B.xml", mapFile("B", 1, "<control type=\"cc\" id=\"5\"><entry param=\"5\"/></control>"));
+  writeMap("C.xml", mapFile("C", 2));
+  writeMap("D.xml", mapFile("D", 3));
+  ConfigurationsFile::writeDefault(folder.file("control/configurations.props"), "A");
+  {
+    ControlMapRepository here;
+    ASSERT_TRUE(here.init(folder.file("control")));
+    {
+      ControlMapRepository elsewhere;
+      ASSERT_TRUE(elsewhere.init(folder.file("control")));
+      elsewhere.get("A")->addEntry(Type::cc, 2, 2);
+      elsewhere.get("A")->setMax(Type::cc, 4, 4, 0.5f);
+      elsewhere.remove("B");
+      elsewhere.get("C")->addEntry(Type::cc, 6, 6);
+      elsewhere.remove("D");
+      elsewhere.setDefault("C");
+      ASSERT_TRUE(elsewhere.saveAll());
+      elsewhere.forgetFolder();
+    }
+    here.get("A")->addEntry(Type::cc, 3, 3);
+    here.get("A")->removeParameter(1);
+    here.get("D")->addEntry(Type::nrpn, 200, 7);
+  }
+  ControlMapRepository reread;
+  ASSERT_TRUE(reread.init(folder.file("control")));
+  const auto a = reread.get("A");
+  EXPECT_EQ(a->getMappedParameters(), (std::vector<int>{2, 3, 4}));
+  EXPECT_TRUE(a->hasEntry(Type::cc, 3, 3));
+  EXPECT_FLOAT_EQ(a->getMax(Type::cc, 4, 4), 0.5f);
+  EXPECT_FALSE(reread.exists("B"));
+  EXPECT_TRUE(reread.get("C")->hasEntry(Type::cc, 6, 6));
+  // Removed elsewhere but changed here: the change is not lost.
+  ASSERT_TRUE(reread.exists("D"));
+  EXPECT_TRUE(reread.get("D")->hasEntry(Type::nrpn, 200, 7));
+  EXPECT_EQ(reread.getDefault()->getName(), "C");
+}
+
+// A repository that changed nothing writes nothing, whatever others did meanwhile; one that
+// fell back on a default because the settings name none keeps that default.
+TEST_F(ControlMapRepositoryTest, NothingChangedHereMeansNothingWritten) {
+  writeMap("A.xml", mapFile("A", 0));
+  writeMap("B.xml", mapFile("B", 1));
+  {
+    ControlMapRepository here;
+    ASSERT_TRUE(here.init(folder.file("control")));
+    EXPECT_EQ(here.getDefault()->getName(), "A");
+    writeMap("A.xml", "changed elsewhere");
+    fs::remove(control() / "B.xml");
+    writeMap("Z.xml", mapFile("Z", 5));
+    ConfigurationsFile::writeDefault(folder.file("control/configurations.props"), "Z");
+  }
+  EXPECT_EQ(readText(control() / "A.xml"), "changed elsewhere");
+  EXPECT_FALSE(fs::exists(control() / "B.xml"));
+  EXPECT_EQ(ConfigurationsFile::readDefault(folder.file("control/configurations.props")), "Z");
+
+  fs::remove(control() / "configurations.props");
+  { ControlMapRepository fellBack; ASSERT_TRUE(fellBack.init(folder.file("control"))); }
+  EXPECT_EQ(ConfigurationsFile::readDefault(folder.file("control/configurations.props")), "A");
+}
+
+// Hidden files of writers killed in mid-write go when the folder is next opened; a writer's that
+// may still be at work stays.
+TEST_F(ControlMapRepositoryTest, LeftoversOfKilledWritersGoWhenTheFolderIsOpened) {
+  writeMap(".write-Ab12Cd", "<map");
+  fs::last_write_time(control() / ".write-Ab12Cd", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  writeMap(".write-Fr3sh1", "<map");
+  ControlMapRepository repository;
+  ASSERT_TRUE(repository.init(folder.file("control")));
+  EXPECT_FALSE(fs::exists(control() / ".write-Ab12Cd"));
+  EXPECT_TRUE(fs::exists(control() / ".write-Fr3sh1"));
+  EXPECT_EQ(repository.getConfigCount(), 0);
 }
 
 TEST_F(ControlMapRepositoryTest, RemovingTheDefaultMovesIt) {

@@ -170,7 +170,7 @@ TEST(CChorus, EveryAllocationFailureMakesInitFail) {
     const int64_t resultat = chorus.Init(&p);
     if (!echec.Declenche()) {
       EXPECT_EQ(resultat, 0);
-      EXPECT_EQ(rang, 6);  // two lines, two tables per oscillator
+      EXPECT_EQ(rang, 2);  // two lines; the oscillators' tables are the process's
       break;
     }
     EXPECT_EQ(resultat, 1) << rang;

@@ -68,20 +68,44 @@ void Stabilise(CDelai& delai, int64_t echantillons) {
   Traite(delai, silence, silence, false);
 }
 
-TEST(CDelai, ALongEchoAt192kHzArrivesOnTime) {
-  constexpr float kFs = 192000.0f;
-  CDelai delai;
-  ASSERT_EQ(delai.Init(kFs), 0);
-  const ParamDelaiSte p = Reglage(3000.0f, 3000.0f, 0.0f, 1.0f);
-  delai.Parametrage(&p, CDelai::kCodeReglage);
-  Stabilise(delai, 2 * static_cast<int64_t>(kFs));
-  EXPECT_NEAR(delai.TempsGaucheActuel(), 3000.0, 1e-6);
-  const int64_t longueur = 3 * static_cast<int64_t>(kFs) + 100;
-  const Sorties s = Traite(delai, Impulsion(longueur), Impulsion(longueur), false);
-  // Read before write: the echo comes one sample after the time.
-  EXPECT_EQ(PremierEcho(s.gauche, 1), 576001);
-  EXPECT_EQ(PremierEcho(s.droite, 1), 576001);
-  EXPECT_FLOAT_EQ(s.gauche[576001], 1.0f + 0.0f * 1.0f);
+// The longest echo at the session's rate, whichever rates came before: the lines made ready for a
+// higher rate off the audio thread (Reserve) are taken over by the rate change; a lower rate
+// keeps the longer lines. A rate change without them keeps what the lines hold.
+TEST(CDelai, TheLongestEchoArrivesOnTimeAfterRateChanges) {
+  struct Cas {
+    const char* nom;
+    std::vector<float> frequences;  // Init at the first, then rate changes
+    bool reserve;
+    int64_t echo;  // samples from the impulse; read before write, one after the time
+  };
+  const Cas cas[] = {
+      {"192 kHz from the start", {192000.0f}, true, 576001},
+      {"44.1 then 192 kHz", {44100.0f, 192000.0f}, true, 576001},
+      {"44.1 then 96 kHz", {44100.0f, 96000.0f}, true, 288001},
+      {"44.1, 192, 48 then 192 kHz", {44100.0f, 192000.0f, 48000.0f, 192000.0f}, true, 576001},
+      {"44.1 then 48 kHz unreserved", {44100.0f, 48000.0f}, false, 132741 - 3 + 1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    CDelai delai;
+    ASSERT_EQ(delai.Init(c.frequences.front()), 0);
+    for (size_t i = 1; i < c.frequences.size(); ++i) {
+      if (c.reserve) {
+        ASSERT_EQ(delai.Reserve(c.frequences[i]), 0);
+      }
+      delai.ChgtFreq(c.frequences[i]);
+    }
+    const float fs = c.frequences.back();
+    const ParamDelaiSte p = Reglage(3000.0f, 3000.0f, 0.0f, 1.0f);
+    delai.Parametrage(&p, CDelai::kCodeReglage);
+    Stabilise(delai, 300000);  // the glide moves by a fixed share per sample
+    EXPECT_NEAR(delai.TempsGaucheActuel(), 3000.0, 1e-6);
+    const int64_t longueur = 3 * static_cast<int64_t>(fs) + 100;
+    const Sorties s = Traite(delai, Impulsion(longueur), Impulsion(longueur), false);
+    EXPECT_EQ(PremierEcho(s.gauche, 1), c.echo);
+    EXPECT_EQ(PremierEcho(s.droite, 1), c.echo);
+    EXPECT_FLOAT_EQ(s.gauche[static_cast<size_t>(c.echo)], 1.0f);
+  }
 }
 
 TEST(CDelai, TempoSynchronisedTimesFollowTheTempo) {

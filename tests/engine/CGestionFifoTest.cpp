@@ -22,10 +22,48 @@ void EcritRampe(CGestionFifo& ligne, int n) {
   for (int i = 1; i <= n; ++i) ligne.EntreeFifo(static_cast<float>(i));
 }
 
-TEST(CGestionFifo, CapacityCoversTheLongestDelayAt192kHz) {
+// A 3010 ms line holds 3010 ms at the session's rate: made ready by Reserve for a higher rate and
+// taken over by the rate change, kept when the rate falls, capped at 384 kHz.
+TEST(CGestionFifo, CapacityFollowsTheHighestRateReserved) {
+  struct Etape {
+    float fs;
+    bool reserve;
+    int64_t capacite;
+  };
+  const Etape etapes[] = {
+      {48000.0f, false, 132741},   // without a reserved line the rate change keeps the length
+      {48000.0f, true, 144480},    {96000.0f, true, 288960},  {44100.0f, true, 288960},
+      {192000.0f, true, 577920},   {384000.0f, true, 1155840}, {768000.0f, true, 1155840},
+      {44100.0f, false, 1155840},
+  };
   CGestionFifo ligne;
   ASSERT_EQ(ligne.Init(44100.0f, 3010.0f), 0);
-  EXPECT_EQ(ligne.Capacite(), 577920);
+  EXPECT_EQ(ligne.Capacite(), 132741);
+  for (const Etape& e : etapes) {
+    if (e.reserve) {
+      ASSERT_EQ(ligne.Reserve(e.fs), 0);
+    }
+    ligne.ChgtFreq(e.fs);
+    EXPECT_EQ(ligne.Capacite(), e.capacite) << e.fs;
+  }
+}
+
+// The rate change that takes over a longer line starts it silent, and allocates nothing.
+TEST(CGestionFifo, TheLineTakenOverAtTheRateChangeStartsSilentWithoutAllocating) {
+  CGestionFifo ligne;
+  ASSERT_EQ(ligne.Init(kFsUnitaire, 20.0f), 0);
+  ChoisitMode(ligne, CGestionFifo::kTronque);
+  EcritRampe(ligne, 30);
+  ASSERT_EQ(ligne.Reserve(2.0f * kFsUnitaire), 0);
+  {
+    EchecAllocation echec(0);
+    ligne.ChgtFreq(2.0f * kFsUnitaire);
+    EXPECT_FALSE(echec.Declenche());
+  }
+  EXPECT_EQ(ligne.Capacite(), 40);
+  for (float retardMs = 0.0f; retardMs < 18.0f; retardMs += 0.5f) EXPECT_EQ(ligne.SortieFifo(retardMs), 0.0f);
+  ligne.EntreeFifo(7.0f);
+  EXPECT_EQ(ligne.SortieFifo(0.0f), 7.0f);
 }
 
 TEST(CGestionFifo, EachReadModeInterpolatesItsOwnWay) {
@@ -49,7 +87,7 @@ TEST(CGestionFifo, EachReadModeInterpolatesItsOwnWay) {
   };
   for (const Cas& c : cas) {
     CGestionFifo ligne;
-    ASSERT_EQ(ligne.Init(kFsUnitaire, 1.0f), 0);
+    ASSERT_EQ(ligne.Init(kFsUnitaire, 20.0f), 0);
     ChoisitMode(ligne, c.mode);
     EcritRampe(ligne, 10);
     EXPECT_FLOAT_EQ(ligne.SortieFifo(c.retard), c.attendu) << "mode " << c.mode << " delay " << c.retard;
@@ -58,14 +96,14 @@ TEST(CGestionFifo, EachReadModeInterpolatesItsOwnWay) {
 
 TEST(CGestionFifo, SplineReturnsAConstantWithItsSignInverted) {
   CGestionFifo ligne;
-  ASSERT_EQ(ligne.Init(kFsUnitaire, 1.0f), 0);
+  ASSERT_EQ(ligne.Init(kFsUnitaire, 20.0f), 0);
   for (int i = 0; i < 20; ++i) ligne.EntreeFifo(0.8f);
   for (float retard : {0.0f, 1.3f, 4.5f, 9.99f}) EXPECT_NEAR(ligne.SortieFifo(retard), -0.8f, 1e-6f) << retard;
 }
 
 TEST(CGestionFifo, AllPassFeedsBackItsPreviousOutput) {
   CGestionFifo ligne;
-  ASSERT_EQ(ligne.Init(kFsUnitaire, 1.0f), 0);
+  ASSERT_EQ(ligne.Init(kFsUnitaire, 20.0f), 0);
   ChoisitMode(ligne, CGestionFifo::kPasseTout);
   EcritRampe(ligne, 10);
   // y = x1 + (1 - f)(x0 - s), then s = y.
@@ -77,7 +115,7 @@ TEST(CGestionFifo, AllPassFeedsBackItsPreviousOutput) {
 
 TEST(CGestionFifo, ReadsStayContinuousAcrossTheWrapOfTheWriteIndices) {
   CGestionFifo ligne;
-  ASSERT_EQ(ligne.Init(kFsUnitaire, 0.1f), 0);  // 19 samples
+  ASSERT_EQ(ligne.Init(kFsUnitaire, 19.0f), 0);  // 19 samples
   ChoisitMode(ligne, CGestionFifo::kTronque);
   const int64_t capacite = ligne.Capacite();
   const int64_t retard = capacite - 3;
@@ -92,7 +130,7 @@ TEST(CGestionFifo, ReadsStayContinuousAcrossTheWrapOfTheWriteIndices) {
 
 TEST(CGestionFifo, ReInitSilencesEveryDelayWithoutMovingTheIndices) {
   CGestionFifo ligne;
-  ASSERT_EQ(ligne.Init(kFsUnitaire, 0.1f), 0);
+  ASSERT_EQ(ligne.Init(kFsUnitaire, 19.0f), 0);
   ChoisitMode(ligne, CGestionFifo::kTronque);
   EcritRampe(ligne, 30);
   ligne.ReInitFifo();
@@ -121,7 +159,7 @@ TEST(CGestionFifo, OutOfRangeDelaysStayInsideTheLine) {
 
 TEST(CGestionFifo, NonFiniteSamplesAreStoredAsSilence) {
   CGestionFifo ligne;
-  ASSERT_EQ(ligne.Init(kFsUnitaire, 1.0f), 0);
+  ASSERT_EQ(ligne.Init(kFsUnitaire, 20.0f), 0);
   ChoisitMode(ligne, CGestionFifo::kTronque);
   ligne.EntreeFifo(std::numeric_limits<float>::quiet_NaN());
   ligne.EntreeFifo(std::numeric_limits<float>::infinity());

@@ -16,7 +16,7 @@ namespace {
 
 using namespace IdsPatch;
 
-constexpr int64_t kLatenceEntree = 2 * CKorvana::kTailleBloc;
+constexpr int64_t kLatenceEntree = CKorvana::kLatenceEntree;
 
 // A reproducible, non-periodic test signal in -0.5..0.5.
 std::vector<float> SignalPseudoAleatoire(size_t n) {
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Frequences, TonReferenceTest, ::testing::Values(44100.0
 
 class EntreeExterneTest : public ::testing::TestWithParam<int64_t> {};
 
-TEST_P(EntreeExterneTest, PassesUnchangedAfterTwoBlocksWhateverTheHostBlock) {
+TEST_P(EntreeExterneTest, PassesUnchangedAfterOneBlockWhateverTheHostBlock) {
   EngineHarness h;
   BrancheEntreeSurSorties(h);
   const size_t n = 40000;

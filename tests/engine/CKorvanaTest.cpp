@@ -1,6 +1,7 @@
 // Life cycle of the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -143,4 +144,37 @@ TEST(CKorvana, ReadOutsAndCurvesCheckTheirIndices) {
   h.Message().Niveau1 = 0.5f;
   h.Envoie(kCodeModulationOscillateur);
   EXPECT_TRUE(SignalAnalysis::ToutFini(h.Rend(2000).gauche));
+}
+
+// A restart while the output sounds waits for it to fade out (5 ms, straight down) and fades the
+// output in again afterwards; a silent engine restarts at once. Measured against a twin engine
+// that plays the same reference tone without ever fading.
+TEST(CKorvana, ARestartAfterSoundFadesTheOutputOutFirstAndInAfter) {
+  EXPECT_TRUE(EngineHarness().Moteur().PretPourRedemarrage()) << "a silent engine restarts at once";
+  EngineHarness fondu, temoin;
+  for (EngineHarness* h : {&fondu, &temoin}) {
+    h->Message().Etat = 1;
+    h->Envoie(kCodeTonReference);
+    for (int i = 0; i < 100; ++i) h->Bloc();
+  }
+  const double pas = 1.0 / (CKorvana::kDureeFonduMs * 44.1);
+  const int64_t blocs = 6;  // the first block boundary after 5 ms
+  const auto compare = [&](auto gain) {
+    for (int64_t b = 0; b < blocs; ++b) {
+      const EngineHarness::Stereo avec = fondu.Bloc();
+      const EngineHarness::Stereo sans = temoin.Bloc();
+      for (int64_t i = 0; i < CKorvana::kTailleBloc; ++i) {
+        const int64_t k = b * CKorvana::kTailleBloc + i;
+        ASSERT_NEAR(avec.gauche[static_cast<size_t>(i)], sans.gauche[static_cast<size_t>(i)] * gain(k), 1e-5) << k;
+      }
+    }
+  };
+  ASSERT_FALSE(fondu.Moteur().PretPourRedemarrage());
+  compare([&](int64_t k) { return std::max(0.0, 1.0 - static_cast<double>(k + 1) * pas); });
+  EXPECT_TRUE(fondu.Moteur().PretPourRedemarrage());
+  fondu.Moteur().PanicReStart();
+  temoin.Moteur().PanicReStart();
+  compare([&](int64_t k) { return std::min(1.0, static_cast<double>(k + 1) * pas); });
+  // Faded in, the output is the twin's again, sample for sample.
+  EXPECT_EQ(fondu.Bloc().gauche, temoin.Bloc().gauche);
 }

@@ -73,18 +73,19 @@ TEST(CLfoSin, RatesBelowTheMinimumAreRaised) {
   EXPECT_EQ(lfo.Vitesse(), CLfoSin::kVitesseMin);
 }
 
-TEST(CLfoSin, EveryAllocationFailureMakesInitFail) {
+// The tables are built once for the whole process: an instance needs no memory of its own, and
+// two instances run the same curve.
+TEST(CLfoSin, InstancesShareTheProcessTablesAndAllocateNothing) {
   const ParamLfoSin param{1.0f, kFs, 1};
-  for (int64_t rang = 0;; ++rang) {
-    EchecAllocation echec(rang);
-    CLfoSin lfo;
-    const int64_t resultat = lfo.Init(&param, 0);
-    if (!echec.Declenche()) {
-      EXPECT_EQ(resultat, 0);
-      EXPECT_EQ(rang, 2);
-      break;
-    }
-    EXPECT_EQ(resultat, 1) << rang;
+  CLfoSin premier;
+  ASSERT_EQ(premier.Init(&param, 0), 0);
+  EchecAllocation echec(0);
+  CLfoSin second;
+  ASSERT_EQ(second.Init(&param, 0), 0);
+  EXPECT_FALSE(echec.Declenche());
+  for (int n = 0; n < 1000; ++n) {
+    ASSERT_EQ(premier.GestionLfo(), second.GestionLfo()) << n;
+    ASSERT_EQ(premier.SortieLfoPuissance(0.7f), second.SortieLfoPuissance(0.7f)) << n;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BancOscillateur.h"
 #include "support/EchecAllocation.h"
 #include "support/SourceBloc.h"
 
@@ -17,56 +18,7 @@ namespace {
 
 constexpr int64_t kBloc = Moteur::kTailleBloc;
 
-// One oscillator with its parameter record, driven voice by voice.
-struct Banc {
-  explicit Banc(float frequenceEch = 44100.0f, int64_t nbVoix = 4, int64_t graine = 1) : fs(frequenceEch) {
-    p.NbVoix = nbVoix;
-    EXPECT_EQ(osc.Init(&p, 0, frequenceEch, graine), 0);
-    SansDerive();
-  }
-
-  void SansDerive() {
-    p.LissageDerive = 0.0f;
-    p.Derive = 0.0f;
-    osc.Parametrage(&p, COscillateur::kCodeDerive);
-  }
-  void Note(int64_t voix, float frequence, float largeur = 0.5f, int64_t synchro = 0) {
-    p.NumVoix = voix;
-    p.Frequence = frequence;
-    p.LargeurImpulsion = largeur;
-    p.ModeSynchro = synchro;
-    p.SortiesLentes = 0;
-    osc.Parametrage(&p, COscillateur::kCodeNote);
-  }
-  void Etat(int64_t voix, int64_t etat) {
-    p.NumVoix = voix;
-    p.EtatVoix = etat;
-    osc.Parametrage(&p, COscillateur::kCodeEtatVoix);
-  }
-  void BasseFrequence(bool oui) {
-    p.BasseFrequence = oui ? 1 : 0;
-    osc.Parametrage(&p, COscillateur::kCodeBasseFrequence);
-  }
-  void Joue(int64_t voix, float frequence, float largeur = 0.5f) {
-    Note(voix, frequence, largeur);
-    Etat(voix, Moteur::kVoixActive);
-  }
-  // Renders `blocs` blocks and returns what `sortie` wrote.
-  std::vector<float> Rend(const BufferAudio* sortie, int64_t blocs) {
-    std::vector<float> r;
-    r.reserve(static_cast<size_t>(blocs * kBloc));
-    for (int64_t b = 0; b < blocs; ++b) {
-      osc.Synthese();
-      r.insert(r.end(), sortie->Donnees, sortie->Donnees + kBloc);
-    }
-    return r;
-  }
-  int64_t BlocsPour(double secondes) const { return static_cast<int64_t>(secondes * fs / kBloc) + 1; }
-
-  float fs;
-  ParamOscillateur p;
-  COscillateur osc;
-};
+using Banc = BancOscillateur;
 
 // Frequency from the rising crossings of the middle level, interpolated between samples.
 double FrequenceMesuree(const std::vector<float>& x, double fs, size_t debut = 2048) {

@@ -61,7 +61,7 @@ TEST(CPlafond, LevelsFarAboveTheCeilingAreHeldJustUnderIt) {
 // bit, and a signal of +65 dBFS leaves the engine inside ±4.0.
 TEST(CPlafond, IsTheLastStageOfTheEngineOutput) {
   using namespace IdsPatch;
-  constexpr int64_t kLatenceEntree = 2 * CKorvana::kTailleBloc;
+  constexpr int64_t kLatenceEntree = CKorvana::kLatenceEntree;
   constexpr int64_t kNombre = 8800;
   EngineHarness h;
   h.Connecte(kSortieExterne, kGaucheMixer);

@@ -4,6 +4,8 @@
 #include <limits>
 #include <map>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "engine/CPlafond.h"
 #include "plugin/Parametres.h"
@@ -48,7 +50,10 @@ TEST_F(CKorvanavAudioTest, EveryNoteSoundsAtItsPitchWhateverTheHostBlockSize) {
       const size_t from = static_cast<size_t>(firstNote + i * noteLength + 4410);
       const std::span<const float> window(out.left.data() + from, 8192);
       EXPECT_GT(Rms(window), 1e-3) << "block " << block << " key " << keys[i];
-      pitches.push_back(FrequenceDominante(window, kSampleRate));
+      // The period, not the strongest partial: the oscillators' start phases may weaken the
+      // fundamental of a note below its octave. 0 when the note is not within half a semitone.
+      const double equalTempered = 440.0 * std::pow(2.0, (keys[i] - 69) / 12.0);
+      pitches.push_back(FrequencePeriodique(window, kSampleRate, equalTempered));
     }
     EXPECT_GT(pitches[1], pitches[0] * 1.3) << "block " << block;
     EXPECT_GT(pitches[2], pitches[1] * 1.3) << "block " << block;
@@ -170,6 +175,34 @@ TEST_F(CKorvanavAudioTest, NoProgrammeGetsPastTheOutputCeiling) {
     EXPECT_GT(peak, CPlafond::kCoude) << everyKnobAtTop;
     plugin.reset();
   }
+}
+
+// An instance starts at 44.1 kHz, with delay lines of that length; a host that then sets up a
+// 192 kHz session still hears the delay's longest time, 3 s, whole.
+TEST_F(CKorvanavAudioTest, A192kHzSessionHearsTheWholeThreeSecondDelay) {
+  constexpr double kRate = 192000.0;
+  create(kEffectIdentity);
+  plugin->suspend();
+  plugin->setSampleRate(static_cast<float>(kRate));
+  plugin->resume();
+  const std::pair<int, float> settings[] = {
+      {ParamId::SYNCHRO_DELAY, 0.0f},       {ParamId::TIME_LEFT_DELAY, 1.0f},     {ParamId::TIME_RIGHT_DELAY, 1.0f},
+      {ParamId::FEEDBACK_LEFT_DELAY, 0.0f}, {ParamId::FEEDBACK_RIGHT_DELAY, 0.0f}, {ParamId::DRY_WET_DELAY, 0.5f},
+  };
+  for (const auto& [id, value] : settings) plugin->setParameter(id, value);
+  render(300000, 512);  // the delay time glides by a fixed share per sample
+  std::vector<float> click(1, 0.5f);
+  const int64_t frames = static_cast<int64_t>(3.1 * kRate);
+  const Stereo out = render(frames, 512, {}, click);
+  // The dry click, then its echo 3 s (576000 samples) and one sample later, nothing in between.
+  const auto first = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      if (std::fabs(out.left[i]) > 1e-3f) return static_cast<int64_t>(i);
+    return int64_t{-1};
+  };
+  const int64_t dry = first(0, 10000);
+  ASSERT_GE(dry, 0);
+  EXPECT_EQ(first(static_cast<size_t>(dry) + 2000, out.left.size()), dry + 576001);
 }
 
 TEST_F(CKorvanavAudioTest, OnlyARealTempoWithin1To350ReachesTheEngine) {

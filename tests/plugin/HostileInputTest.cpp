@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "controlmaps/ControlMapRepository.h"
+#include "platform/os/DiagnosticLog.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin/ChildProcess.h"
 #include "tests/presets/PresetTestFolder.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ struct Case {
   const char* name;
   std::function<void(const PresetTestFolder&)> plant;
   std::string ctlmapSays;             // expected in ctlmap list's output
-  std::string warning;                // expected on the readers' standard error
+  std::string warning;                // expected on the readers' standard error (the log shown)
   std::set<std::string> mayChange;    // besides the files every run rewrites
   std::vector<Command> extra;         // further commands with their expected outcome
 };
@@ -162,7 +164,10 @@ std::vector<Case> cases() {
   };
 }
 
+// The plug-in names what it refused in the developers' log, which the variable shows on its
+// standard error here; the tools show it there themselves.
 TEST(HostileInputTest, EveryReaderRefusesWhatItCannotReadAndKeepsTheRest) {
+  const ScopedEnvironment shownLog(DiagnosticLog::kVariable, "1");
   const std::set<std::string> rewritten = {".library.lock", "ambt.dat", "session.dat", "KORVANA2.prefs",
                                            "control/good.xml", "control/configurations.props"};
   for (const Case& c : cases()) {

@@ -129,10 +129,29 @@ TEST_F(ServicesTest, HostTextsFitTheirBuffers) {
 
 TEST_F(ServicesTest, ProgrammeNamesAreCutToEachSide) {
   create();
+  // The host's text is read up to its terminator, never past the interface's 24 bytes; each
+  // buffer below is exactly as large as its text, so a read beyond it is a fault the memory
+  // checker sees.
+  struct Written {
+    std::string bytes;
+    std::string stored;
+  };
+  const std::string full(kVstMaxProgNameLen, 'x');
+  const std::string oneShort(kVstMaxProgNameLen - 1, 'y');
+  const Written written[] = {{std::string("Pad", 4), "Pad"},
+                             {full, full},
+                             {oneShort + '\0', oneShort},
+                             {std::string(59, 'z') + '\0', std::string(kVstMaxProgNameLen, 'z')}};
+  for (const Written& w : written) {
+    std::vector<char> hostText(w.bytes.begin(), w.bytes.end());
+    dispatch(EffectOpcode::SetProgramName, 0, 0, hostText.data());
+    EXPECT_EQ(std::string(plugin->getCurrentChunk().nom), w.stored);
+  }
+
   std::string longName(60, 'n');
   longName[0] = 'A';
   dispatch(EffectOpcode::SetProgramName, 0, 0, longName.data());
-  EXPECT_EQ(std::string(plugin->getCurrentChunk().nom), longName.substr(0, 47));
+  EXPECT_EQ(std::string(plugin->getCurrentChunk().nom), longName.substr(0, kVstMaxProgNameLen));
 
   GuardedBuffer name(kVstMaxProgNameLen + 1);
   dispatch(EffectOpcode::GetProgramName, 0, 0, name.data());
@@ -174,6 +193,9 @@ TEST_F(ServicesTest, MidiProgramNameQueriesSayThereAreNone) {
   EXPECT_EQ(dispatch(EffectOpcode::GetMidiProgramCategory, 0, 0, record.data()), 0);
   EXPECT_EQ(dispatch(EffectOpcode::HasMidiProgramsChanged, 0, 0, nullptr), 0);
   EXPECT_EQ(dispatch(EffectOpcode::GetMidiKeyName, 0, 0, record.data()), 0);
+  // The capability query agrees with them.
+  std::string capability = "midiProgramNames";
+  EXPECT_EQ(dispatch(EffectOpcode::CanDo, 0, 0, capability.data()), -1);
 }
 
 TEST_F(ServicesTest, EditorTextsFollowTheCurrentProgramme) {

@@ -1,7 +1,7 @@
-// Several programs on one data folder at once, each in a process of its own: presetlib writers
-// and plug-in instances (through vsthost). Only outcomes are checked: every command that said
-// it succeeded left its record, nothing was lost or left parked, and the tree cache written
-// last lists what the folders hold.
+// Several programs on one data folder at once, each in a process of its own: presetlib and
+// ctlmap writers and plug-in instances (through vsthost). Only outcomes are checked: every
+// command that said it succeeded left its record, nothing was lost or left parked, and the tree
+// cache written last lists what the folders hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controlmaps/ControlMapRepository.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CChunk.h"
 #include "presets/PresetTree.h"
@@ -131,6 +132,52 @@ TEST(SharedDataFolderTest, WritersAndPluginInstancesInSeparateProcessesLoseNothi
                                         static_cast<std::size_t>(std::count_if(
                                             created.begin(), created.end(),
                                             [](const auto& c) { return c.first == "preset"; })));
+}
+
+// Plug-in instances read the control maps when they open and used to write them all back when
+// they closed, over the bindings ctlmap made meanwhile.
+TEST(SharedDataFolderTest, ControlMapWritersAndPluginInstancesLoseNoBinding) {
+  constexpr int kAssignments = 24;
+  PresetTestFolder folder;
+  const std::string root = folder.root().string();
+  ASSERT_EQ(ChildProcess::run({ChildProcess::program("ctlmap"), "--data", root, "create", "Live"}).exitCode, 0);
+
+  std::vector<std::unique_ptr<ChildProcess>> writers;
+  std::vector<std::unique_ptr<ChildProcess>> instances;
+  for (int n = 0; n < kAssignments; ++n) {
+    if (n % 6 == 0) {
+      const std::string wav = (folder.root() / ("out" + std::to_string(n) + ".wav")).string();
+      instances.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
+          ChildProcess::program("vsthost"), "render", std::string(KORVANA_BINARY_DIR) + "/lib/Korvanav2.so", "-o",
+          wav, "--seconds", "0.5"}));
+    }
+    // Controller n moves parameter n: each binding has one command, the last that made it.
+    writers.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
+        ChildProcess::program("ctlmap"), "--data", root, "assign", "Live", "cc", std::to_string(n),
+        std::to_string(n)}));
+  }
+  std::vector<int> bound;
+  for (int n = 0; n < kAssignments; ++n) {
+    const ChildProcess::Outcome outcome = writers[static_cast<std::size_t>(n)]->wait();
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_FALSE(ChildProcess::sanitizerReported(outcome)) << outcome.err;
+    if (outcome.exitCode == 0) bound.push_back(n);
+    else EXPECT_NE(outcome.err.find("busy"), std::string::npos) << outcome.err;
+  }
+  for (auto& instance : instances) {
+    const ChildProcess::Outcome outcome = instance->wait();
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_FALSE(ChildProcess::sanitizerReported(outcome)) << outcome.err;
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  }
+  EXPECT_FALSE(bound.empty());
+
+  ControlMapRepository maps;
+  ASSERT_TRUE(maps.init(juce::File(juce::String((folder.root() / "control").string()))));
+  const auto live = maps.get("Live");
+  for (const int n : bound) EXPECT_TRUE(live->hasEntry(Type::cc, n, n)) << "cc " << n;
+  EXPECT_EQ(live->getMappedParameters().size(), bound.size());
+  maps.forgetFolder();
 }
 
 }  // namespace

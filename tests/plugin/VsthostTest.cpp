@@ -64,6 +64,20 @@ std::vector<std::vector<float>> readFloatWav(const fs::path& path) {
   return channels;
 }
 
+// A mono 32-bit float WAV file of `samples` at `rate`.
+void writeMonoFloatWav(const fs::path& path, const std::vector<float>& samples, uint32_t rate) {
+  std::ofstream out(path, std::ios::binary);
+  const auto put = [&](uint32_t value, int bytes) { out.write(reinterpret_cast<const char*>(&value), bytes); };
+  const auto dataBytes = static_cast<uint32_t>(samples.size() * sizeof(float));
+  out.write("RIFF", 4);
+  put(36 + dataBytes, 4);
+  out.write("WAVEfmt ", 8);
+  put(16, 4), put(3, 2), put(1, 2), put(rate, 4), put(rate * 4, 4), put(4, 2), put(32, 2);
+  out.write("data", 4);
+  put(dataBytes, 4);
+  out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
+}
+
 size_t firstSoundingFrame(const std::vector<float>& samples, float threshold) {
   for (size_t i = 0; i < samples.size(); ++i) {
     if (std::fabs(samples[i]) > threshold) return i;
@@ -86,7 +100,8 @@ TEST_F(VsthostTest, InfoShowsWhatEachBuildIs) {
   const Case cases[] = {
       {"Korvanav2.so",
        {"name: Korvanav2\n", "vendor: Ostrand\n", "unique id: KORV", "isSynth", "programs: 1\n", "parameters: 118\n",
-        "inputs: 2\n", "outputs: 2\n", "canDo receiveVstEvents: 1\n", "canDo sendVstEvents: -1\n"},
+        "inputs: 2\n", "outputs: 2\n", "canDo receiveVstEvents: 1\n", "canDo sendVstEvents: -1\n",
+        "canDo midiProgramNames: -1\n"},
        nullptr},
       {"Korvanav2Efx.so",
        {"name: Korvanav2 Efx\n", "vendor: Ostrand\n", "unique id: KOEF", "programs: 1\n", "parameters: 118\n",
@@ -100,6 +115,35 @@ TEST_F(VsthostTest, InfoShowsWhatEachBuildIs) {
     if (c.absent != nullptr) {
       EXPECT_EQ(run.output.find(c.absent), std::string::npos) << c.module;
     }
+  }
+}
+
+// What info says of the output's delay is what a host measures: an impulse through the effect's
+// first programme (an empty library lets the input straight through), and through the instrument
+// given that programme as its chunk.
+TEST_F(VsthostTest, InfoTellsTheDelayAnImpulseComesOutWith) {
+  constexpr size_t kImpulse = 1001;
+  std::vector<float> impulse(4800, 0.0f);
+  impulse[kImpulse] = 1.0f;
+  writeMonoFloatWav(file("impulse.wav"), impulse, 48000);
+  ASSERT_EQ(vsthost("chunk-get " + module("Korvanav2Efx.so") + " " + file("through.bin").string()).status, 0);
+  for (const char* build : {"Korvanav2.so", "Korvanav2Efx.so"}) {
+    SCOPED_TRACE(build);
+    const ToolRun info = vsthost("info " + module(build));
+    ASSERT_EQ(info.status, 0) << info.output;
+    const size_t line = info.output.find("initial delay: ");
+    ASSERT_NE(line, std::string::npos) << info.output;
+    const long reported = std::stol(info.output.substr(line + std::strlen("initial delay: ")));
+    const ToolRun run = vsthost("render " + module(build) + " -o " + file("out.wav").string() + " --input " +
+                                file("impulse.wav").string() + " --rate 48000 --block 64 --seconds 0.1 --chunk " +
+                                file("through.bin").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto channels = readFloatWav(file("out.wav"));
+    ASSERT_FALSE(channels.empty());
+    const auto& left = channels[0];
+    const auto loudest = std::max_element(left.begin(), left.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    ASSERT_GT(std::fabs(*loudest), 0.1f) << "the impulse comes through";
+    EXPECT_EQ(loudest - left.begin(), static_cast<long>(kImpulse) + reported);
   }
 }
 
@@ -295,19 +339,9 @@ TEST_F(VsthostTest, RendersAThirdPartyEffect) {
   const fs::path plugin = kDpfFolder / "MVerb-vst.so";
   if (!fs::exists(plugin)) GTEST_SKIP() << "no third-party plug-in installed";
   // One second of a 440 Hz sine as input.
-  std::vector<std::vector<float>> tone(1, std::vector<float>(44100));
-  for (size_t i = 0; i < tone[0].size(); ++i) tone[0][i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * i / 44100.0));
-  {
-    std::ofstream out(file("in.wav"), std::ios::binary);
-    const auto put = [&](uint32_t value, int bytes) { out.write(reinterpret_cast<const char*>(&value), bytes); };
-    out.write("RIFF", 4);
-    put(36 + 44100 * 4, 4);
-    out.write("WAVEfmt ", 8);
-    put(16, 4), put(3, 2), put(1, 2), put(44100, 4), put(44100 * 4, 4), put(4, 2), put(32, 2);
-    out.write("data", 4);
-    put(44100 * 4, 4);
-    out.write(reinterpret_cast<const char*>(tone[0].data()), 44100 * 4);
-  }
+  std::vector<float> tone(44100);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * i / 44100.0));
+  writeMonoFloatWav(file("in.wav"), tone, 44100);
   const ToolRun run = vsthost("render " + plugin.string() + " -o " + file("out.wav").string() + " --input " +
                           file("in.wav").string() + " --seconds 1");
   ASSERT_EQ(run.status, 0) << run.output;

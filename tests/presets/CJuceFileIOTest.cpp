@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/os/AtomicFile.h"
 #include "presets/DiskSteps.h"
 #include "presets/NameFile.h"
 #include "presets/ScriptedFileDialogs.h"
@@ -127,7 +128,7 @@ TEST_F(CJuceFileIOTest, WriteModeReplacesTheFileThroughAHiddenFileBesideIt) {
   EXPECT_EQ(folder.read("name.txt"), "old contents");
   int hidden = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
-    hidden += entry.path().filename().string().rfind(".name", 0) == 0;
+    hidden += AtomicFile::isTemporaryName(entry.path().filename().string());
   EXPECT_EQ(hidden, 1);
   EXPECT_EQ(io.Close(), 0);
   EXPECT_EQ(folder.read("name.txt"), "new");

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/os/AtomicFile.h"
 #include "presets/BankInstaller.h"
 #include "presets/CBank.h"
 #include "presets/CJuceFileIO.h"
@@ -278,6 +280,43 @@ TEST_F(CrashRecoveryTest, InstallingAFactoryBank) {
                  {kTwoBanks,
                   with(kTwoBanks, [&](Library& l) { l.push_back(installed); }),  // before the sort
                   with(kTwoBanks, [&](Library& l) { l.insert(l.begin(), installed); })}});
+}
+
+// A writer killed before it committed leaves its hidden file; the next process that opens the
+// library removes it, once nobody holds it and it is older than that process.
+TEST(CrashRecoveryLeftoversTest, HiddenFilesOfKilledWritersGoAtTheNextOpening) {
+  PresetTestFolder folder;
+  layOut(folder, kTwoBanks);
+  const auto hiddenFiles = [&] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.root()))
+      if (entry.is_regular_file() && AtomicFile::isTemporaryName(entry.path().filename().string()))
+        found.push_back(entry.path());
+    return found;
+  };
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    PresetTree tree(nullptr);
+    DiskSteps::setHook([](DiskSteps::Kind kind) {
+      if (kind == DiskSteps::Kind::CommitFile) raise(SIGKILL);
+      return true;
+    });
+    tree.EcritureNomInstrument("Z", 0, 0, 0);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::filesystem::path> left = hiddenFiles();
+  ASSERT_FALSE(left.empty());
+  // This process started before the writer: seen from it, the hidden files may be a live writer's.
+  { PresetTree tooEarly(nullptr); }
+  EXPECT_EQ(hiddenFiles(), left);
+  for (const auto& file : left)
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  { PresetTree next(nullptr); }
+  EXPECT_TRUE(hiddenFiles().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/soundmap/SoundMapToolRun.h"
+#include "tests/support/PngSamples.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(BrowserRenderTest, EveryMarkerSitsOnItsCachePlaceAtTheZoomGiven) {
       EXPECT_EQ(size, c.size) << c.zoom << ": " << line;
       EXPECT_EQ(visible, 1) << line;
     }
-    const juce::Image picture = juce::ImageFileFormat::loadFrom(juce::File(picturePath()));
+    const juce::Image picture = PngSamples::read(picturePath());
     EXPECT_EQ(picture.getWidth(), 640);
     EXPECT_EQ(picture.getHeight(), 542);
   }

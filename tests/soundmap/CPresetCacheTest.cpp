@@ -16,6 +16,7 @@
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/soundmap/DecimalCommaLocale.h"
 #include "tests/soundmap/FakeInstrument.h"
+#include "tests/support/PngSamples.h"
 
 namespace {
 
@@ -139,6 +140,35 @@ TEST_F(CPresetCacheTest, AMissingFileLeavesTheEntriesAsTheyWere) {
   EXPECT_STREQ(cache.entries()[0].name, "Lead");
 }
 
+// A cache made for another library, or damaged, lists presets that are gone and repeats some:
+// read for the instrument, it keeps the first line of each preset its library has.
+TEST_F(CPresetCacheTest, ReadForTheInstrumentItKeepsOneEntryPerPresetOfTheLibrary) {
+  FakeInstrument instrument;
+  for (int k = 0; k < 6; ++k) instrument.presets.push_back({1001001 + k, kInstrumentPad, "P", "A", {}});
+  constexpr int kLines = 50000;
+  std::string file;
+  for (int line = 0; line < kLines; ++line) {
+    // Every thousandth line lists one of the library's presets, in turn; the others list presets
+    // of a ninth bank that the library does not have.
+    const int id = line % 1000 == 999 ? 1001001 + line / 1000 % 6 : 9001001 + line % 998;
+    file += std::to_string(id) + ",1,1.0e+00,1.0e+00,0,0,L" + std::to_string(line) + ",A\n";
+  }
+  writeFile(file);
+
+  CPresetCache everything;
+  everything.loadCache(kCacheFile, nullptr);
+  EXPECT_EQ(everything.entries().size(), static_cast<size_t>(kLines));
+
+  CPresetCache cache;
+  cache.loadCache(&instrument);
+  ASSERT_EQ(cache.entries().size(), 6u);
+  for (int k = 0; k < 6; ++k) {
+    const CPresetCacheEntry& kept = cache.entries()[static_cast<size_t>(k)];
+    EXPECT_EQ(kept.id, 1001001 + k);
+    EXPECT_EQ(std::string(kept.name), "L" + std::to_string(1000 * k + 999));
+  }
+}
+
 TEST_F(CPresetCacheTest, AHostsDecimalCommaChangesNeitherTheLinesNorTheNumbersRead) {
   const CPresetCacheEntry written = entry(1001001, 2, 511.5f, 3.25f, "Lead", "Bank");
   const std::string line = CPresetCache::formatLine(written);
@@ -189,8 +219,7 @@ TEST_F(CPresetCacheTest, TheBackgroundIsWrittenAsAPngOfTheWholeMap) {
   CPresetCache cache;
   cache.entries() = {entry(1001001, 3, 0.0f, 0.0f, "Lead", "Bank")};
   ASSERT_TRUE(cache.computeBackImage(&instrument));
-  juce::File file((data.path() / "save/mapBackground.png").string());
-  const juce::Image picture = juce::ImageFileFormat::loadFrom(file);
+  const juce::Image picture = PngSamples::read(data.path() / "save/mapBackground.png");
   ASSERT_TRUE(picture.isValid());
   EXPECT_EQ(picture.getWidth(), 1024);
   EXPECT_EQ(picture.getHeight(), 1024);
@@ -214,7 +243,7 @@ class CacheBuildTest : public CPresetCacheTest {
   FakeInstrument instrument;
 };
 
-TEST_F(CacheBuildTest, EveryPresetGivesAnEntryAndAFeatureVectorUnderTheProcessLock) {
+TEST_F(CacheBuildTest, EveryPresetGivesAnEntryAndAFeatureVectorWithoutSilencingTheAudio) {
   CPresetCache::sWeights = {2.0f, 10.0f, 3.0f, 1.0f};
   CPresetCache cache;
   std::vector<std::vector<float>> features;
@@ -234,9 +263,9 @@ TEST_F(CacheBuildTest, EveryPresetGivesAnEntryAndAFeatureVectorUnderTheProcessLo
     EXPECT_EQ(std::strlen(cache.entries()[k].name), 23u);
     EXPECT_STREQ(cache.entries()[k].author, "Author");
   }
-  EXPECT_EQ(instrument.locksSeenByLoads, (std::vector<int>{1, 1, 1}));
-  EXPECT_EQ(instrument.getProcessLock()->load(), 0);
-  // The walk loaded every preset; the user's programme is back.
+  // Read from the library while the instrument plays on: nothing loaded, the lock never raised.
+  EXPECT_EQ(instrument.locksSeenByReads, (std::vector<int>{0, 0, 0}));
+  EXPECT_TRUE(instrument.loaded.empty());
   EXPECT_EQ(FakeInstrument::get(instrument.current, 0), 0.9f);
 }
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/soundmap/BrowserFixture.h"
+#include "tests/support/PngSamples.h"
 #include "tools/korvana-soundmap/ComponentPointer.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct CountingSelector : IPresetSelector {
   void selectPreset(const CPresetCacheEntry* entry) override { selected.push_back(entry); }
@@ -47,6 +51,26 @@ struct NearestCase {
   float zoom;
   std::vector<int> slots;  // the marker in each slot, -1 for an empty one
 };
+
+// The map of a six-preset library whose cache lists 50,000 presets, most of them of a bank the
+// library does not have and the rest over and over: one marker for each preset of the library.
+TEST_F(CPresetMapComponentTest, AStaleCacheGivesOneMarkerPerPresetOfTheLibrary) {
+  makeLibrary(row(6));
+  CPresetCache stale;
+  for (int line = 0; line < 50000; ++line) {
+    CPresetCacheEntry entry;
+    entry.id = line % 1000 == 999 ? 1001001 + line / 1000 % 6 : 9001001 + line % 998;
+    entry.x = static_cast<float>(line % 1000);
+    stale.entries().push_back(entry);
+  }
+  ASSERT_TRUE(stale.saveCache(instrument.getDefPresetCacheFName().c_str(), nullptr));
+  map = std::make_unique<CPresetMapComponent>(&instrument);
+  ASSERT_EQ(map->markers().size(), 6u);
+  for (size_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(marker(k).entry()->id, 1001001 + static_cast<int>(k));
+    EXPECT_EQ(marker(k).getX(), 999);
+  }
+}
 
 TEST_F(CPresetMapComponentTest, FindsTheFourNearestVisibleMarkers) {
   const std::vector<NearestCase> cases = {
@@ -219,9 +243,32 @@ TEST_F(CPresetMapComponentTest, ThePopupMenuOffersTheRebuild) {
   EXPECT_EQ(ui.lastMenu()->menu.items[0].title, "Rebuild map...");
   ASSERT_EQ(ui.records().size(), 2u);
   EXPECT_EQ(ui.records()[1].title, "Rebuild Preset Map");
+  EXPECT_EQ(ui.records()[1].owner, map.get()) << "the rebuild's box opens over the map's window";
   EXPECT_EQ(selector.reloads, 0);
   EXPECT_TRUE(instrument.loaded.empty());
   EXPECT_TRUE(ui.takeFailures().empty());
+}
+
+// The picture of the last rebuild under the markers; without one that can be read, the plain
+// ground.
+TEST_F(CPresetMapComponentTest, ABackgroundThatCannotBeReadLeavesThePlainGround) {
+  const auto groundAt = [&](int x, int y) {
+    juce::Image shot(juce::Image::RGB, CPresetMapComponent::kMapSize, CPresetMapComponent::kMapSize, true);
+    juce::Graphics g(shot);
+    map->paint(g);
+    return shot.getPixelAt(x, y);
+  };
+  const fs::path file = data.path() / "save/mapBackground.png";
+  PngSamples::write(file, PngSamples::picture(1024, 1024));
+  makeMap(row(2));
+  EXPECT_TRUE(map->hasBackground());
+  EXPECT_EQ(groundAt(700, 600), juce::Colour(700 % 256, 600 % 256, 90));
+  for (const PngSamples::Damage& damage : PngSamples::damagedPictures()) {
+    PngSamples::write(file, damage.bytes);
+    makeMap(row(2));
+    EXPECT_FALSE(map->hasBackground()) << damage.name;
+    EXPECT_EQ(groundAt(700, 600), juce::Colour(218, 218, 225)) << damage.name;
+  }
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/os/DataFolder.h"
 #include "soundmap/SoundMapSupportImpl.h"
 
 class FakeInstrument : public SoundMapSupportImpl {
@@ -56,9 +56,13 @@ class FakeInstrument : public SoundMapSupportImpl {
   }
   void loadPreset(int id) override {
     if (const Preset* preset = find(id)) current = preset->programme;
-    locksSeenByLoads.push_back(processLock_.load());
     loaded.push_back(id);
     if (onLoad) onLoad(id);
+  }
+  ParamProgramme readPresetChunk(int id) override {
+    locksSeenByReads.push_back(processLock_.load());
+    const Preset* preset = find(id);
+    return preset != nullptr ? preset->programme : ParamProgramme{};
   }
   std::string getPresetName(int id) override { return find(id) != nullptr ? find(id)->name : std::string(); }
   std::string getPresetAuthor(int id) override { return find(id) != nullptr ? find(id)->author : std::string(); }
@@ -69,16 +73,10 @@ class FakeInstrument : public SoundMapSupportImpl {
   int getReserved2() override { return 0; }
   PluginSpecific* getPluginSpecific() const override { return nullptr; }
   std::string getDefPresetCacheFName() const override { return "save/presetCache.dat"; }
-  std::string getDefMapImageFName(bool) const override { return "save/mapBackground.png"; }
-  struct Kept : UserState {
-    ParamProgramme programme{};
-  };
-  std::unique_ptr<UserState> keepUserState() override {
-    auto kept = std::make_unique<Kept>();
-    kept->programme = current;
-    return kept;
+  // The map reads the picture by its absolute path, in the data folder, as the plug-in's does.
+  std::string getDefMapImageFName(bool absolute) const override {
+    return absolute ? (DataFolder::path() / "save/mapBackground.png").string() : "save/mapBackground.png";
   }
-  void restoreUserState(const UserState& state) override { current = static_cast<const Kept&>(state).programme; }
 
   static void set(ParamProgramme& programme, int id, float value) {
     programme.setWord(ParamProgramme::kFirstParameterWord + id, value);
@@ -102,7 +100,8 @@ class FakeInstrument : public SoundMapSupportImpl {
   }
 
   std::vector<Preset> presets;
-  std::vector<int> locksSeenByLoads;
+  // The process lock each read of a preset saw.
+  std::vector<int> locksSeenByReads;
   std::vector<int> locksSeenBySetChunk;
   // The presets loaded, in order.
   std::vector<int> loaded;

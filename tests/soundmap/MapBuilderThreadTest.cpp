@@ -18,7 +18,7 @@ class RunToTheEnd : public UiService::Progress {
 
 class MapBuilderThreadTest : public CKorvanavFixture {};
 
-// The worker loads every preset while the GUI thread keeps reading names, the selection and the
+// The worker reads every preset while the GUI thread keeps reading names, the selection and the
 // programme, as an editor's idle and the browser do.
 TEST_F(MapBuilderThreadTest, TheGuiThreadReadsThePluginWhileTheWorkerRebuilds) {
   ASSERT_TRUE(makeFixtureLibrary(dataFolder.path().string(), 6));
@@ -58,6 +58,37 @@ TEST_F(MapBuilderThreadTest, TheGuiThreadReadsThePluginWhileTheWorkerRebuilds) {
   EXPECT_EQ(map.getProcessLock()->load(), 0);
   EXPECT_EQ(plugin->GetIndiceBanque(), subBank);
   EXPECT_EQ(map.getParameterValue(116, nullptr), 0.25f);
+}
+
+// The worker reads the presets from the library: the held note sounds in every block rendered
+// meanwhile, and the process lock, which would silence it, is never raised.
+TEST_F(MapBuilderThreadTest, AudioPlaysOnWhileTheWorkerRebuilds) {
+  ASSERT_TRUE(makeFixtureLibrary(dataFolder.path().string(), 24));
+  create();
+  constexpr int64_t kBlock = 441;
+  const Stereo start = render(10 * kBlock, kBlock, {{0, 0x90, 60, 100}});
+  ASSERT_GT(peakDb(start.left, start.right, 5 * kBlock), -40.0);
+
+  MapBuilderJob job(*plugin);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    RunToTheEnd progress;
+    job.run(progress);
+    done = true;
+  });
+  int blocks = 0;
+  int silentBlocks = 0;
+  int lockRaised = 0;
+  while (!done || blocks == 0) {
+    if (plugin->getProcessLock()->load() != 0) ++lockRaised;
+    const Stereo block = render(kBlock, kBlock);
+    if (peakDb(block.left, block.right) < -40.0) ++silentBlocks;
+    ++blocks;
+  }
+  worker.join();
+  EXPECT_EQ(job.cache().entries().size(), 24u);
+  EXPECT_EQ(silentBlocks, 0) << "of " << blocks;
+  EXPECT_EQ(lockRaised, 0);
 }
 
 }  // namespace

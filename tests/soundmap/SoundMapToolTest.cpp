@@ -10,6 +10,7 @@
 
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/soundmap/SoundMapToolRun.h"
+#include "tests/support/PngSamples.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(SoundMapToolTest, FortyPresetsFillTheMapFromEdgeToEdge) {
   // The printed lines are the file's entries, in the same order.
   for (size_t k = 0; k < places.size(); ++k) EXPECT_EQ(lines[k].substr(0, lines[k].find(' ')), std::to_string(places[k].id));
 
-  const juce::Image picture = juce::ImageFileFormat::loadFrom(juce::File(file("save/mapBackground.png").string()));
+  const juce::Image picture = PngSamples::read(file("save/mapBackground.png"));
   EXPECT_EQ(picture.getWidth(), 1024);
   EXPECT_EQ(picture.getHeight(), 1024);
 }

@@ -6,6 +6,7 @@
 
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/soundmap/SoundMapToolRun.h"
+#include "tests/support/PngSamples.h"
 #include "tools/common/X11Session.h"
 
 namespace {
@@ -44,8 +45,8 @@ TEST(SoundMapWindowX11, TheWindowShowsTheBrowserAsItIsDrawnOffscreen) {
   const SoundMapToolRun render = runSoundMapTool({"render", "--data", folder, "--view", "map", "--out", drawn});
   ASSERT_EQ(render.exit, 0) << render.err;
 
-  const juce::Image onScreen = juce::ImageFileFormat::loadFrom(juce::File(shot));
-  const juce::Image offscreen = juce::ImageFileFormat::loadFrom(juce::File(drawn));
+  const juce::Image onScreen = PngSamples::read(shot);
+  const juce::Image offscreen = PngSamples::read(drawn);
   ASSERT_EQ(onScreen.getWidth(), 640);
   ASSERT_EQ(onScreen.getHeight(), 542);
   ASSERT_EQ(offscreen.getBounds(), onScreen.getBounds());

@@ -6,6 +6,7 @@ EngineHarness::EngineHarness(float fs, int64_t nbCanaux) : m_moteur(std::make_un
   m_message.NbCanaux = nbCanaux;
   m_moteur->Init(&m_message);
   m_message.FreqEch = fs;
+  m_moteur->ReserveFreqEch(fs);
   Envoie(kCodeFreqEch);
 }
 

@@ -45,6 +45,18 @@ void Fft(std::vector<std::complex<double>>& x) {
   }
 }
 
+// The spectrum of the longest power-of-two start of the signal, under a Hann window; empty for
+// fewer than four samples.
+std::vector<std::complex<double>> Spectre(std::span<const float> signal) {
+  if (signal.size() < 4) return {};
+  size_t n = 1;
+  while (n * 2 <= signal.size()) n *= 2;
+  std::vector<std::complex<double>> x(n);
+  for (size_t i = 0; i < n; ++i) x[i] = static_cast<double>(signal[i]) * Hann(i, n);
+  Fft(x);
+  return x;
+}
+
 }  // namespace
 
 double FrequencePeriodique(std::span<const float> signal, double fs, double approchee) {
@@ -108,12 +120,9 @@ double FrequenceParPassagesZero(std::span<const float> signal, double fs) {
 }
 
 double FrequenceDominante(std::span<const float> signal, double fs) {
-  size_t n = 1;
-  while (n * 2 <= signal.size()) n *= 2;
+  const std::vector<std::complex<double>> x = Spectre(signal);
+  const size_t n = x.size();
   if (n < 4) return 0.0;
-  std::vector<std::complex<double>> x(n);
-  for (size_t i = 0; i < n; ++i) x[i] = static_cast<double>(signal[i]) * Hann(i, n);
-  Fft(x);
   size_t pic = 1;
   for (size_t k = 2; k < n / 2; ++k)
     if (std::abs(x[k]) > std::abs(x[pic])) pic = k;
@@ -126,6 +135,19 @@ double FrequenceDominante(std::span<const float> signal, double fs) {
     if (denominateur != 0.0) decalage = 0.5 * (a - c) / denominateur;
   }
   return (static_cast<double>(pic) + decalage) * fs / static_cast<double>(n);
+}
+
+double CentroideSpectral(std::span<const float> signal, double fs) {
+  const std::vector<std::complex<double>> x = Spectre(signal);
+  const size_t n = x.size();
+  if (n < 4) return 0.0;
+  double moment = 0.0, total = 0.0;
+  for (size_t k = 1; k < n / 2; ++k) {
+    const double magnitude = std::abs(x[k]);
+    moment += magnitude * static_cast<double>(k);
+    total += magnitude;
+  }
+  return total > 0.0 ? moment / total * fs / static_cast<double>(n) : 0.0;
 }
 
 double Rms(std::span<const float> signal) {

@@ -20,6 +20,10 @@ double FrequenceDominante(std::span<const float> signal, double fs);
 // this pitch at least) or does not match itself at all.
 double FrequencePeriodique(std::span<const float> signal, double fs, double approchee);
 
+// Frequency in Hz of the spectrum's centre of gravity (Hann window, magnitudes weighting the
+// frequencies); DC is left out. 0 for silence.
+double CentroideSpectral(std::span<const float> signal, double fs);
+
 double Rms(std::span<const float> signal);
 double Crete(std::span<const float> signal);  // largest absolute sample
 double Moyenne(std::span<const float> signal);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,16 @@ class ToolHarness {
   ToolHarness& operator=(const ToolHarness&) = delete;
 
   // Runs build/bin/TOOL with the arguments in the working folder, which is also its data folder.
-  ToolRun run(const std::string& tool, const std::vector<std::string>& arguments) const;
+  // With a file-size limit the tool can write no file beyond that many bytes (the system's limit,
+  // which binds every user), so its writes fail as they do on a full disk.
+  ToolRun run(const std::string& tool, const std::vector<std::string>& arguments,
+              std::optional<std::uint64_t> fileSizeLimit = std::nullopt) const;
   // Runs the program at `program` with the arguments in the working folder, in this process's
   // environment changed by `environment`: each variable named there is set to its value, or
   // removed when the value is empty.
   ToolRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                     const std::map<std::string, std::string>& environment) const;
+                     const std::map<std::string, std::string>& environment,
+                     std::optional<std::uint64_t> fileSizeLimit = std::nullopt) const;
 
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path file(const std::string& relative) const { return folder_ / relative; }

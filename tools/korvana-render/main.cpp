@@ -105,6 +105,7 @@ class Lecteur {
     m_message.NbCanaux = kCanaux;
     m_moteur->Init(&m_message);
     m_message.FreqEch = static_cast<float>(fs);
+    m_moteur->ReserveFreqEch(m_message.FreqEch);
     m_moteur->Parametrage(&m_message, kCodeFreqEch);
   }
 

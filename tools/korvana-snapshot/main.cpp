@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/gui/PngReader.h"
 #include "presets/KorvanavPrefs.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 
@@ -84,14 +85,19 @@ int usageError(const std::string& reason) {
 }
 
 int diff(const std::string& first, const std::string& second) {
-  const juce::Image a = juce::ImageFileFormat::loadFrom(juce::File::getCurrentWorkingDirectory().getChildFile(first));
-  const juce::Image b = juce::ImageFileFormat::loadFrom(juce::File::getCurrentWorkingDirectory().getChildFile(second));
-  for (const auto& [image, path] : {std::pair{&a, &first}, std::pair{&b, &second}}) {
-    if (!image->isValid()) {
-      std::fprintf(stderr, "korvana-snapshot: cannot read %s as a picture: check the file\n", path->c_str());
+  juce::Image pictures[2];
+  const std::string* paths[2] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    std::string error;
+    pictures[i] = korvana::kit::PngReader::readFile(*paths[i], error);
+    if (!pictures[i].isValid()) {
+      std::fprintf(stderr, "korvana-snapshot: cannot read %s as a picture (%s): check the file\n", paths[i]->c_str(),
+                   error.c_str());
       return kExitFailure;
     }
   }
+  const juce::Image& a = pictures[0];
+  const juce::Image& b = pictures[1];
   if (a.getBounds() != b.getBounds()) {
     std::fprintf(stderr, "korvana-snapshot: the pictures differ in size: %dx%d and %dx%d\n", a.getWidth(),
                  a.getHeight(), b.getWidth(), b.getHeight());

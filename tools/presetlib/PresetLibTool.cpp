@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "platform/os/DataFolder.h"
+#include "platform/os/DiskError.h"
 #include "platform/os/LibraryLock.h"
 #include "presets/BankInstaller.h"
 #include "presets/CBank.h"
@@ -49,14 +50,24 @@ const char* const kNameRule = "a name is 1 to 127 bytes from '!' to 'z' (no spac
 
 ToolError usage(const std::string& message) { return ToolError::Usage(message + " (see presetlib --help)"); }
 
+// Why the data folder could not be used, from the step that failed.
+ToolError dataFolderFailure() {
+  return ToolError::Failure("cannot use the data folder " + DataFolder::path().string() + ": " +
+                            DiskError::lastReason());
+}
+
 // The library lives as long as one command; opening it repairs and loads, closing it writes
 // the tree cache. The data folder's lock is held from the opening to the closing, so that the
 // command is one change that no other program interleaves with.
 class OpenLibrary {
  public:
-  OpenLibrary() {
-    if (!m_lock.held()) throw ToolError::Failure(LibraryLock::kBusyMessage);
+  // A listing only reads, as it may in a folder that cannot be written.
+  explicit OpenLibrary(LibraryLock::Mode mode = LibraryLock::Mode::Exclusive) : m_lock(mode) {
+    if (!m_lock.held()) throw dataFolderFailure();
     m_tree = std::make_unique<PresetTree>(nullptr);
+    // What failed while the library was opened (a tree cache that could not be written) is no
+    // reason for the command's own failure.
+    DiskError::clear();
   }
   PresetTree& operator*() const { return *m_tree; }
   PresetTree* operator->() const { return m_tree.get(); }
@@ -66,19 +77,17 @@ class OpenLibrary {
   std::unique_ptr<PresetTree> m_tree;
 };
 
-// What a library code means, for a change that returned it.
+// What a library code means, for a change that returned it: the reason the failing disk step
+// recorded, when one did (a file that cannot be opened answers -1, as a refusal does).
 ToolError libraryFailure(const std::string& change, int code) {
   std::string meaning;
-  switch (code) {
-    case PresetTree::kFailure:
-      meaning = "the library refused it (the record is gone or a sibling has that name); list it and try again";
-      break;
-    case CCPFileIO::kWriteRefused:
-      meaning = "the library would not write outside its data folder";
-      break;
-    default:
-      meaning = "a file or folder of the library could not be read or written (code " + std::to_string(code) +
-                "); check that " + DataFolder::path().string() + "/save is a writable folder and not damaged";
+  if (DiskError::any()) {
+    meaning = DiskError::lastReason() + " (data folder " + DataFolder::path().string() + ")";
+  } else if (code == PresetTree::kFailure) {
+    meaning = "the library refused it (the record is gone or a sibling has that name); list it and try again";
+  } else {
+    meaning = "a file or folder of the library could not be read or written (code " + std::to_string(code) +
+              "); check that " + DataFolder::path().string() + "/save is a writable folder and not damaged";
   }
   return ToolError::Failure(change + " failed: " + meaning);
 }
@@ -206,7 +215,7 @@ void PresetLibTool::openDataFolder(const std::string& folder, bool create) {
 }
 
 int PresetLibTool::list() {
-  OpenLibrary tree;
+  OpenLibrary tree(LibraryLock::Mode::Shared);
   std::lock_guard guard(PresetTree::Lock());
   for (int i = 0; i < tree->GetNbBank(); ++i) {
     m_out << i << " " << tree->lectureNomFichier(i) << (tree->IsBankWritable(i) ? "" : " (factory)") << "\n";
@@ -315,7 +324,7 @@ int PresetLibTool::exportBank(const std::string& text, const std::string& file) 
 
 int PresetLibTool::dumpCache() {
   const LibraryLock library(LibraryLock::Mode::Shared);
-  if (!library.held()) throw ToolError::Failure(LibraryLock::kBusyMessage);
+  if (!library.held()) throw dataFolderFailure();
   std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(nullptr));
   if (io->Open(CCPFileIO::TREE_CACHE_FILE, "rb") != CCPFileIO::kOk) {
     throw ToolError::Failure("no tree cache in " + DataFolder::path().string() + " (any other command writes one)");

@@ -1,8 +1,10 @@
 #include <iostream>
 
+#include "platform/os/DiagnosticLog.h"
 #include "tools/presetlib/PresetLibTool.h"
 
 int main(int argc, char** argv) {
+  DiagnosticLog::showOnStandardError(true);  // the names it skips, for whoever runs it
   PresetLibTool tool(std::cout, std::cerr);
   return tool.run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -31,7 +31,7 @@ constexpr double kMaxTempo = 999.0;
 
 const char* const kUsage =
     "usage: vsthost COMMAND PLUGIN.so [ARGUMENTS]\n"
-    "  info PLUGIN.so          what the plug-in reports: names, ids, flags, pins, canDo answers\n"
+    "  info PLUGIN.so          what the plug-in reports: names, ids, flags, pins, delay, canDo answers\n"
     "  params PLUGIN.so        every parameter: ID, name, value, display text, label\n"
     "  get PLUGIN.so ID...     ID<TAB>VALUE for each parameter id\n"
     "  render PLUGIN.so -o OUT.wav [--rate R] [--block N] [--seconds S] [--tempo BPM]\n"
@@ -40,9 +40,11 @@ const char* const kUsage =
     "  chunk-get PLUGIN.so OUT saves the plug-in's state chunk into OUT\n"
     "  chunk-set PLUGIN.so IN  hands IN to the plug-in as its state chunk and prints its answer\n"
     "  editor PLUGIN.so [--seconds S] [--idle-hz N] [--do \"at T STEP; ...\"] [--screenshot FILE.png]\n"
-    "         [--print-params ID ...]   hosts the plug-in's editor in an X11 window\n"
-    "         (STEP: press X Y, drag X Y, release X Y, click X Y, key NAME)\n"
+    "         [--print-params ID ...] [--fail-on-x-errors]   hosts the plug-in's editor in an X11\n"
+    "         window (STEP: press X Y, drag X Y, release X Y, click X Y, key NAME)\n"
     "         (T and S count from when the plug-in's window shows on the X server)\n"
+    "         (X errors are reported; with --fail-on-x-errors any fails the run, as it ends a host\n"
+    "         that keeps Xlib's default error handler)\n"
     "render options:\n"
     "  -o, --out OUT.wav  the 32-bit float WAV file written, one channel per plug-in output\n"
     "  --rate R           sample rate in Hz, a whole number from 8000 to 384000 (default 44100)\n"
@@ -133,6 +135,7 @@ int showInfo(PluginModule& plugin) {
   std::printf("parameters: %d\n", effect->numParams);
   std::printf("inputs: %d\n", effect->numInputs);
   std::printf("outputs: %d\n", effect->numOutputs);
+  std::printf("initial delay: %d\n", effect->initialDelay);
   for (const char* capability : kCapabilities) {
     std::printf("canDo %s: %ld\n", capability, static_cast<long>(plugin.canDo(capability)));
   }

@@ -1,6 +1,7 @@
 // The pictures the build drew from the layout: sizes and frames, the transparency rule, and what
 // the pixels of knobs, doors, keyboard slices and the compass show.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,8 @@
 
 #include "ArtFiles.h"
 #include "gui/editor/layout/EditorLayout.h"
+#include "platform/gui/CBitmap.h"
+#include "tests/support/PngSamples.h"
 
 using namespace EditorLayout;
 using ArtFiles::Pixels;
@@ -326,6 +329,31 @@ TEST(Artwork, MorphCursorIsCentredOnItsHotSpot) {
     EXPECT_EQ(p.alpha(8, 8 + d), p.alpha(8, 8 - d)) << d;
   }
   EXPECT_EQ(p.alpha(0, 0), 0);
+}
+
+// A picture put in the resource folder replaces the embedded one; one that cannot be read as a
+// picture is passed over for it, reported, and never counted missing.
+TEST(Artwork, APictureInTheResourceFolderThatCannotBeReadGivesWayToTheEmbeddedOne) {
+  constexpr long kId = 9000;
+  std::string folder = (std::filesystem::temp_directory_path() / "resource-pictures-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  setenv(CBitmap::kResourceDirVariable, folder.c_str(), 1);
+  const size_t missingBefore = CBitmap::missingIds().size();
+  const auto sizeShown = [](const PngSamples::Bytes& file, const std::string& path) {
+    PngSamples::write(path, file);
+    auto* bitmap = new CBitmap(kId);
+    const std::pair<int, int> size{bitmap->getWidth(), bitmap->getHeight()};
+    bitmap->forget();
+    return size;
+  };
+  const std::string path = folder + "/bmp09000.png";
+  EXPECT_EQ(sizeShown(PngSamples::picture(3, 2), path), std::make_pair(3, 2));
+  for (const PngSamples::Damage& damage : PngSamples::damagedPictures()) {
+    EXPECT_EQ(sizeShown(damage.bytes, path), std::make_pair(19, 19)) << damage.name;
+  }
+  EXPECT_EQ(CBitmap::missingIds().size(), missingBefore);
+  unsetenv(CBitmap::kResourceDirVariable);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

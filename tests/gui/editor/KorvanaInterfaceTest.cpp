@@ -2,8 +2,10 @@
 // temporary data folder.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/ScriptedUiService.h"
 #include "plugin/Parametres.h"
+#include "presets/DiskSteps.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
 namespace {
@@ -241,6 +244,83 @@ TEST_F(KorvanaInterfaceTest, SaveAsOntoAStoredPresetWritesTheEditedProgrammeTher
     facade->setParameter(kVolume, std::stof(stored.substr(stored.find(' ') + 1)));
     facade->save();
   }
+}
+
+// A full disk: every write the editor asks for fails. Each says in a box what failed and why,
+// leaves the preset marked modified, the names and the selection as they are on disk, and the
+// library as it was.
+TEST_F(KorvanaInterfaceTest, AWriteThatFailsSaysWhyAndLeavesTheMarkAndTheNames) {
+  layOutLibrary();
+  write("save/P2/NomPreset", "Own");
+  write("save/P2/B0/NomBanque", "Keys");
+  write("save/P2/B0/I0/NomInstrument", "K");
+  write("save/P2/B0/I0/Parametres", volume(0.4f));
+  open();
+  const std::string exported = (dataFolder.path() / "out.korbank2").string();
+  struct Case {
+    const char* what;
+    std::function<void(KorvanaInterface&)> write;
+    std::string box;
+  };
+  const std::string full = ": no space left on the device; free some space and try again.";
+  const std::vector<Case> cases = {
+      {"save", [](KorvanaInterface& f) { f.save(); }, "Unable to save: The preset \"A\" could not be saved" + full},
+      {"rename", [](KorvanaInterface& f) {
+         f.SetNouveauxNoms("Lib", "Sub", "Renamed");
+         f.WriteModularParameter();
+       }, ""},
+      {"save as onto B", [&](KorvanaInterface& f) { f.saveAs(bank("Lib"), subBank("Lib", "Sub"), 1); },
+       "Unable to save: The programme could not be saved there" + full},
+      {"save as a new preset", [&](KorvanaInterface& f) { f.saveAs(bank("Lib"), subBank("Lib", "Sub"), 2); },
+       "Unable to save: The programme could not be saved there" + full},
+      {"new bank", [](KorvanaInterface& f) { f.createBank(); },
+       "Unable to create: The programme could not be saved as a new bank" + full},
+      {"new sub-bank", [&](KorvanaInterface& f) { f.createSubBank(bank("Lib")); },
+       "Unable to create: The programme could not be saved as a new sub-bank" + full},
+      {"new preset", [&](KorvanaInterface& f) { f.createPreset(bank("Lib"), subBank("Lib", "Sub")); },
+       "Unable to create: The programme could not be saved as a new preset" + full},
+      {"delete preset", [&](KorvanaInterface& f) { f.deletePreset(bank("Lib"), subBank("Lib", "Sub"), 1); },
+       "Unable to delete: The preset \"B\" could not be deleted" + full},
+      {"delete sub-bank", [&](KorvanaInterface& f) { f.deleteSubbank(bank("Lib"), subBank("Lib", "Pads")); },
+       "Unable to delete: The sub-bank \"Pads\" could not be deleted" + full},
+      {"delete bank", [&](KorvanaInterface& f) { f.deleteBank(bank("Own")); },
+       "Unable to delete: The bank \"Own\" could not be deleted" + full},
+      {"export", [&](KorvanaInterface& f) {
+         ui.files().answerFile(exported);
+         f.exportPreset();
+       }, "Unable to export: The preset \"A\" could not be exported" + full},
+  };
+  const auto boxes = [&] {
+    std::vector<std::string> shown;
+    for (const ScriptedUiService::Record& record : ui.records())
+      if (record.kind == "box") shown.push_back(record.title + ": " + record.message);
+    return shown;
+  };
+  facade->SetIndicePreset(bank("Lib"), subBank("Lib", "Sub"), 0);
+  const auto before = library();
+  for (const Case& c : cases) {
+    facade->setParameter(kVolume, 0.75f);
+    marks.cleans = 0;
+    const std::size_t shown = boxes().size();
+    DiskSteps::setHook([](DiskSteps::Kind) { return false; }, ENOSPC);
+    c.write(*facade);
+    DiskSteps::setHook(nullptr);
+    EXPECT_EQ(marks.cleans, 0) << c.what;
+    char names[3][1024];
+    facade->GetNouveauxNoms(names[0], names[1], names[2]);
+    EXPECT_EQ(std::string(names[0]) + "/" + names[1] + "/" + names[2], "Lib/Sub/A") << c.what;
+    EXPECT_EQ(presetName(facade->GetIndiceFichier(), facade->GetIndiceBanque(), facade->GetIndiceInstrument()), "A")
+        << c.what;
+    EXPECT_EQ(library(), before) << c.what;
+    EXPECT_FALSE(fs::exists(exported)) << c.what;
+    if (c.box.empty()) continue;  // the toolbar, which asked for the rename, says so
+    ASSERT_EQ(boxes().size(), shown + 1) << c.what;
+    EXPECT_EQ(boxes().back(), c.box) << c.what;
+  }
+  // The same writes work once the disk has room.
+  facade->save();
+  EXPECT_EQ(marks.cleans, 1);
+  EXPECT_NE(library().at("Lib/Sub/A").find("VOLUME_GENERAL 7.500000e-01\n"), std::string::npos);
 }
 
 TEST_F(KorvanaInterfaceTest, ImportAddsTheChosenBankAndACancelledChoiceChangesNothing) {

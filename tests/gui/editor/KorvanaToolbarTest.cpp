@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <thread>
@@ -30,6 +33,7 @@
 #include "platform/gui/ScriptedUiService.h"
 #include "plugin/Parametres.h"
 #include "plugin/PresetNavigation.h"
+#include "presets/DiskSteps.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/presets/PresetTestFolder.h"
 
@@ -264,6 +268,38 @@ TEST_F(KorvanaToolbarTest, TheSmallMenusMapTheirEntriesToTheParameters) {
   EXPECT_EQ(channels->getEntry(channels->getCurrentIndex()), "12");
 }
 
+// The menus that choose a value check the entry of the current value alone, as the preset menus
+// check theirs, whether the value was picked or came from elsewhere; a voice count that no entry
+// stands for checks none.
+TEST_F(KorvanaToolbarTest, TheValueMenusCheckTheCurrentValueAlone) {
+  layOutLibrary();
+  open();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    long tag;
+    Lines checked;
+  } cases[] = {
+      {"channel as opened", [] {}, T::kMidiChannelTag, {"All"}},
+      {"channel picked", [&] { pick(T::kMidiChannelTag, {" 3"}); }, T::kMidiChannelTag, {" 3"}},
+      {"channel set", [&] { facade->setParameter(T::kMidiChannelTag, 12.0f); }, T::kMidiChannelTag, {"12"}},
+      {"voices picked", [&] { pick(T::kVoiceCountTag, {"16"}); }, T::kVoiceCountTag, {"16"}},
+      {"voices without an entry", [&] { facade->setParameter(T::kVoiceCountTag, 9.0f); }, T::kVoiceCountTag, {}},
+      {"voices set", [&] { facade->setParameter(T::kVoiceCountTag, 31.0f); }, T::kVoiceCountTag, {"32"}},
+      {"skin as opened", [] {}, T::kSkinTag, {"1"}},
+      {"skin picked", [&] { pick(T::kSkinTag, {"3"}); }, T::kSkinTag, {"3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Lines checked;
+    for (const std::string& line : shown(c.tag)) {
+      if (line.ends_with(" [x]")) checked.push_back(line.substr(0, line.size() - 4));
+    }
+    EXPECT_EQ(checked, c.checked);
+  }
+}
+
 // A rename typed into a name field, with Lib/Sub/A current (Alpha/Keys/C for the factory case).
 struct RenameCase {
   const char* name;
@@ -429,7 +465,7 @@ TEST_F(KorvanaToolbarTest, ALongBankNameIsShownCutAndKeptWhole) {
   EXPECT_EQ(names(), (Lines{std::string(31, 'L'), "Sub", "A"}));
 
   type(T::kPresetNameTag, "Q");
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0]);
   EXPECT_TRUE(onDisk().contains(longName + "/Sub/Q"));
   type(T::kSubBankNameTag, "Strings");
   EXPECT_TRUE(onDisk().contains(longName + "/Strings/Q"));
@@ -450,6 +486,85 @@ TEST_F(KorvanaToolbarTest, ALongBankNameIsShownCutAndKeptWhole) {
   type(T::kBankNameTag, std::string(200, 'M'));
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(names()[0], std::string(31, 'L'));
+}
+
+// A full disk: a rename or a save that cannot be written says why, the preset stays marked and
+// the fields show the names on disk.
+TEST_F(KorvanaToolbarTest, ARenameOrSaveThatCannotBeWrittenSaysWhyAndKeepsTheMark) {
+  layOutLibrary();
+  open();
+  select("Lib", "Sub", "A");
+  facade->setParameter(kVolume, 0.75f);
+  pass();
+  ASSERT_EQ(names(), (Lines{"Lib", "Sub", "* A"}));
+  const std::set<std::string> before = onDisk();
+  const std::string stored = folder.read(PresetTestFolder::presetPath(1, 1, 0) + "/Parametres");
+  const std::string full = ": no space left on the device; free some space and try again.";
+
+  DiskSteps::setHook([](DiskSteps::Kind) { return false; }, ENOSPC);
+  type(T::kPresetNameTag, "Q");
+  type(T::kSubBankNameTag, "Strings");
+  click(T::kSaveTag);
+  pass();
+  DiskSteps::setHook(nullptr);
+  EXPECT_EQ(boxes(), (Lines{"Unable to rename: The preset could not be renamed \"Q\"" + full,
+                            "Unable to rename: The sub-bank could not be renamed \"Strings\"" + full,
+                            "Unable to save: The preset \"A\" could not be saved" + full}));
+  EXPECT_EQ(names(), (Lines{"Lib", "Sub", "* A"}));
+  EXPECT_EQ(onDisk(), before);
+  EXPECT_EQ(folder.read(PresetTestFolder::presetPath(1, 1, 0) + "/Parametres"), stored);
+
+  click(T::kSaveTag);
+  pass();
+  EXPECT_EQ(names(), (Lines{"Lib", "Sub", "A"}));
+  EXPECT_EQ(boxes().size(), 3u);
+}
+
+// A data folder that cannot be made leaves the library empty and the names blank: the first idle
+// of the editor says why, once.
+TEST_F(KorvanaToolbarTest, PresetsThatCannotBeReadAtTheStartAreExplained) {
+  folder.write("file", "");
+  const std::string unusable = (folder.root() / "file" / "data").string();
+  setenv("KORVANAV2_DATA_DIR", unusable.c_str(), 1);
+  open();
+  pass();
+  EXPECT_EQ(boxes(), (Lines{"Unable to read the presets: The presets in " + unusable +
+                            " could not be read: Not a directory; check that the folder is writable and not "
+                            "damaged."}));
+  editor->close();
+  ASSERT_TRUE(editor->open(nullptr));
+  toolbar = editor->getToolbar();
+  pass();
+  EXPECT_EQ(boxes().size(), 1u);
+}
+
+// A name too wide for its field ends with an ellipsis there; the field keeps the whole name for an
+// edit, its tooltip adds the whole name to its own text, and the menus list it whole. The tooltip
+// of a name that shows whole is the field's own.
+TEST_F(KorvanaToolbarTest, ANameTooWideForItsFieldEndsWithAnEllipsisAndIsReadWholeElsewhere) {
+  layOutLibrary();
+  folder.preset(2, 0, 1, "String_Ensemble", volume(0.5f));
+  open();
+  pick(ToolbarPresetMenus::kBankMenuTag, {"Mine", "Keys", "String_Ensemble"});
+  pass();
+  auto* field = static_cast<ToolbarTextEdit*>(control(T::kPresetNameTag));
+  EXPECT_EQ(field->getText(), "String_Ensemble");
+  const std::string shownWhole = field->shownText(field->getText());
+  EXPECT_TRUE(shownWhole.ends_with("\u2026")) << shownWhole;
+  EXPECT_TRUE(std::string("String_Ensemble").starts_with(shownWhole.substr(0, shownWhole.size() - 3)));
+  EXPECT_EQ(field->getTooltipText(), "Current Preset: String_Ensemble");
+  EXPECT_EQ(control(T::kSubBankNameTag)->getTooltipText(), "Current Sub-bank");
+  const Lines presets = shown(ToolbarPresetMenus::kPresetMenuTag);
+  EXPECT_NE(std::find(presets.begin(), presets.end(), "String_Ensemble [x]"), presets.end())
+      << ::testing::PrintToString(presets);
+
+  facade->setParameter(kVolume, 0.75f);
+  pass();
+  EXPECT_EQ(field->getText(), "* String_Ensemble");
+  EXPECT_EQ(field->getTooltipText(), "Current Preset: String_Ensemble");
+  select("Mine", "Keys", "M");
+  EXPECT_EQ(field->shownText(field->getText()), "M");
+  EXPECT_EQ(field->getTooltipText(), "Current Preset");
 }
 
 TEST_F(KorvanaToolbarTest, ThePageButtonsLightTheirPageAlone) {

@@ -92,11 +92,12 @@ TEST_F(KorvanavEditorThreadTest, OpeningAndClosingAHundredTimesMeetsAutomationNo
   }
   gui.join();
   // The notes held back for the loads can fill the note queue, where a further note-on is lost,
-  // until the first block after the last load is served lets them go: render that block too.
+  // until the block that applies the last load (once what sounded has faded) lets them go: render
+  // until then, and that block too.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (bool loading = true; loading;) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    loading = plugin->presetLoadOutstanding();
+    loading = plugin->presetLoadOutstanding() || plugin->programmeWaitsForEngine();
     render(kBlock, kBlock);
     if (loading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

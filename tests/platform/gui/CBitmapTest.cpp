@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/COffscreenContext.h"
+#include "platform/os/DiagnosticLog.h"
 #include "tests/support/KitFixture.h"
 
 namespace {
@@ -84,8 +85,12 @@ TEST_F(CBitmapTest, TheTransparentColourIsSkippedAndAlphaBlendMixes) {
         });
 }
 
-TEST_F(CBitmapTest, AMissingPictureIsReportedOnceAndDrawsNothing) {
+TEST_F(CBitmapTest, AMissingPictureIsReportedOnceInTheDevelopersLogAndDrawsNothing) {
   constexpr long kNowhere = 91999;
+  struct ShownLog {
+    ShownLog() { DiagnosticLog::showOnStandardError(true); }
+    ~ShownLog() { DiagnosticLog::showOnStandardError(false); }
+  } shown;
   testing::internal::CaptureStderr();
   auto* first = new CBitmap(kNowhere);
   auto* second = new CBitmap(kNowhere);

@@ -102,4 +102,33 @@ TEST(GuiLayerThread, TheHostsGuiThreadIsTheMessageThreadWhileAnEditorIsOpen) {
   EXPECT_EQ(deliveries.offMessageThread, 0);
 }
 
+TEST(GuiLayerThread, TheMessageThreadFollowsAHostThatMovesItsEditorCalls) {
+  GuiLayer layer;
+  layer.start();
+  const std::thread::id layerThread = threadThatRuns([] {});
+  ProbeEffect effect;
+  std::thread::id idler;
+  std::thread::id ranOn;
+  // Each thread lives until the one it starts has ended, so that no two share an id.
+  std::thread opener([&] {
+    effect.dispatch(EffectOpcode::EditOpen);
+    std::thread idling([&] {
+      idler = std::this_thread::get_id();
+      ranOn = threadThatRuns([&] { effect.dispatch(EffectOpcode::EditIdle); });
+      std::thread closing([&] {
+        effect.dispatch(EffectOpcode::EditKeyDown, 'q');
+        effect.dispatch(EffectOpcode::EditClose);
+      });
+      closing.join();
+    });
+    idling.join();
+  });
+  opener.join();
+
+  EXPECT_EQ(ranOn, idler);
+  EXPECT_EQ(effect.editor().getFrame(), nullptr);
+  EXPECT_EQ(threadThatRuns([] {}), layerThread);
+  layer.stop();
+}
+
 }  // namespace

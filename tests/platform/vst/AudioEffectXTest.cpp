@@ -205,4 +205,51 @@ TEST_F(AudioEffectXTest, EditorOpcodesReachTheEditorWhenThereIsOne) {
   dispatch(record, EffectOpcode::Close);
 }
 
+// The editor hooks an editor layer sees, in order, beside the editor's own calls.
+class HookEditor : public AEffEditor {
+ public:
+  HookEditor(AudioEffectX* effect, std::vector<std::string>& sink) : AEffEditor(effect), log(sink) {}
+  bool open(void* parentWindow) override {
+    log.push_back("open " + std::to_string(*static_cast<int*>(parentWindow)));
+    return AEffEditor::open(parentWindow);
+  }
+  void close() override {
+    log.push_back("close");
+    AEffEditor::close();
+  }
+  void idle() override { log.push_back("idle"); }
+  bool onKeyDown(VstKeyCode&) override {
+    log.push_back("key");
+    return false;
+  }
+  void hostWillOpen() override { log.push_back("will open"); }
+  void hostDidClose() override { log.push_back("did close"); }
+  void hostWillIdle() override { log.push_back("will idle"); }
+  void hostWillCall() override { log.push_back("will call"); }
+
+  std::vector<std::string>& log;
+};
+
+TEST_F(AudioEffectXTest, ASecondOpenClosesTheFirstWindowAndEveryEditorCallIsAnnounced) {
+  auto* effect = new ProbeEffect(&fakeHost, &destroyed);
+  AEffect* record = effect->getAeffect();
+  std::vector<std::string> log;
+  effect->setEditor(new HookEditor(effect, log));
+  int first = 1;
+  int second = 2;
+  EXPECT_EQ(dispatch(record, EffectOpcode::EditOpen, 0, 0, &first), 1);
+  dispatch(record, EffectOpcode::EditIdle);
+  EXPECT_EQ(dispatch(record, EffectOpcode::EditOpen, 0, 0, &second), 1);
+  dispatch(record, EffectOpcode::EditKeyDown, 'a');
+  dispatch(record, EffectOpcode::EditClose);
+  EXPECT_EQ(dispatch(record, EffectOpcode::EditOpen, 0, 0, &first), 1);
+  // The instance goes with its editor open.
+  dispatch(record, EffectOpcode::Close);
+  const std::vector<std::string> expected = {"will open", "open 1",    "will idle", "idle",      "will open",
+                                             "close",     "open 2",    "will call", "key",       "will call",
+                                             "close",     "did close", "will open", "open 1",    "will call"};
+  EXPECT_EQ(log, expected);
+  EXPECT_TRUE(destroyed);
+}
+
 }  // namespace

@@ -96,6 +96,19 @@ TEST_F(CtlmapCommandLineTest, RefusalsSayWhyAndLeaveTheMapsAsTheyWere) {
   EXPECT_FALSE(std::filesystem::exists(tool.file("missing")));
 }
 
+// Maps the system refuses to write are reported with its reason, and the folder keeps the maps it had.
+TEST_F(CtlmapCommandLineTest, AWriteTheSystemRefusesIsReportedWithItsReason) {
+  tool.write("data/control/Lead.xml", kHandWrittenMap);
+  ASSERT_EQ(ctlmap("--data data list").exit, 0);  // makes the data folder's lock file
+  const std::string before = tool.snapshot();
+  const ToolRun run = tool.run("ctlmap", words("--data data assign Lead cc 7 30"), 0);
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.firstErrorLine(),
+            "ctlmap: cannot write the maps in data/control: the file would be larger than the system allows; raise "
+            "the file-size limit and try again");
+  EXPECT_EQ(tool.snapshot(), before);
+}
+
 // --data DIR and --folder DIR/control are the same maps, the ones the plug-in reads.
 TEST_F(CtlmapCommandLineTest, DataFolderAndControlFolderNameTheSameMaps) {
   ASSERT_EQ(ctlmap("--data data --create create Pads").exit, 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PngSamples.h"
 #include "tests/tools/ToolHarness.h"
 
 namespace {
@@ -22,7 +23,7 @@ class EditorScenesTest : public ::testing::Test {
     return harness.run(kTool, arguments);
   }
   juce::Image picture(const std::string& relative) const {
-    return juce::ImageFileFormat::loadFrom(juce::File(harness.file(relative).string()));
+    return PngSamples::read(harness.file(relative));
   }
   // The stored value of a preference, "" when it has none.
   std::string stored(const std::string& key) const {
@@ -108,8 +109,8 @@ TEST_F(EditorScenesTest, TheRowsAboveThePanelsShowTheSkinsPicture27RowsLower) {
     const ToolRun run = scene("root", "", {"--skin", std::to_string(skin), "--out", "root.png"});
     ASSERT_EQ(run.exit, 0) << run.err;
     const juce::Image root = picture("root.png");
-    const juce::Image background = juce::ImageFileFormat::loadFrom(
-        juce::File(std::string(KORVANA_BINARY_DIR "/artwork/res/bmp0") + std::to_string(1000 + 100 * skin) + ".png"));
+    const juce::Image background = PngSamples::read(std::string(KORVANA_BINARY_DIR "/artwork/res/bmp0") +
+                                                       std::to_string(1000 + 100 * skin) + ".png");
     ASSERT_TRUE(background.isValid());
     ASSERT_EQ(root.getWidth(), 920);
     ASSERT_EQ(root.getHeight(), 1093);
@@ -122,8 +123,8 @@ TEST_F(EditorScenesTest, TheRowsAboveThePanelsShowTheSkinsPicture27RowsLower) {
     EXPECT_EQ(differing, 0) << "skin " << skin;
   }
   // The skins' pictures differ there, so the comparison tells them apart.
-  const juce::Image first = juce::ImageFileFormat::loadFrom(juce::File(KORVANA_BINARY_DIR "/artwork/res/bmp01000.png"));
-  const juce::Image second = juce::ImageFileFormat::loadFrom(juce::File(KORVANA_BINARY_DIR "/artwork/res/bmp01100.png"));
+  const juce::Image first = PngSamples::read(KORVANA_BINARY_DIR "/artwork/res/bmp01000.png");
+  const juce::Image second = PngSamples::read(KORVANA_BINARY_DIR "/artwork/res/bmp01100.png");
   EXPECT_NE(first.getPixelAt(460, 40).getARGB(), second.getPixelAt(460, 40).getARGB());
 }
 

@@ -14,6 +14,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "tests/support/PngSamples.h"
+
 namespace {
 
 const std::string kTool = KORVANA_BINARY_DIR "/bin/korvana-snapshot";
@@ -74,6 +76,21 @@ TEST_F(KorvanaSnapshotTest, TheKitSceneGivesTheSameBytesEveryRunWhateverTheMachi
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
   EXPECT_EQ(files, 5u);  // three pictures, fonts.conf, stderr.txt
+}
+
+// A file that is no picture it can read ends the comparison with exit 1 and the reason.
+TEST_F(KorvanaSnapshotTest, DiffRefusesAPictureItCannotRead) {
+  ASSERT_EQ(run("--scene kit --out kit.png").status, 0);
+  for (const PngSamples::Damage& damage : PngSamples::damagedPictures()) {
+    PngSamples::write(folder + "/damaged.png", damage.bytes);
+    const ToolRun diff = run("diff kit.png damaged.png");
+    EXPECT_EQ(diff.status, 1) << damage.name;
+    EXPECT_EQ(diff.out, "") << damage.name;
+    EXPECT_TRUE(diff.err.starts_with("korvana-snapshot: cannot read damaged.png as a picture (")) << diff.err;
+  }
+  const ToolRun missing = run("diff kit.png missing.png");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "korvana-snapshot: cannot read missing.png as a picture (cannot be opened): check the file\n");
 }
 
 TEST_F(KorvanaSnapshotTest, StepsDriveTheScenesControlsAndPrintWhatHappened) {
@@ -327,7 +344,7 @@ TEST_F(KorvanaSnapshotTest, TheGalleryShowsEveryWidgetOnItsPicture) {
   EXPECT_EQ(rects["knob7"], juce::Rectangle<int>(600, 300, 16, 24));
 
   // Every widget shows pixels of its own over the plain background (a slider only its cursor).
-  const juce::Image picture = juce::ImageFileFormat::loadFrom(juce::File(folder + "/gallery.png"));
+  const juce::Image picture = PngSamples::read(folder + "/gallery.png");
   ASSERT_TRUE(picture.isValid());
   const juce::Colour background = picture.getPixelAt(460, 500);
   for (const std::string& name : names) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PngSamples.h"
 #include "tests/tools/ToolHarness.h"
 
 namespace {
@@ -232,7 +233,7 @@ TEST_F(ToolbarScenesTest, AVoiceCountWithoutAnEntryLeavesTheVoiceMenuAsItWas) {
   int left = 0, top = 0, right = 0, bottom = 0;
   ASSERT_EQ(std::sscanf(line[0].c_str(), "t254 %d,%d,%d,%d", &left, &top, &right, &bottom), 4);
   const auto menu = [&](const std::string& file) {
-    return juce::ImageFileFormat::loadFrom(juce::File(harness.file(file).string()))
+    return PngSamples::read(harness.file(file))
         .getClippedImage({left, top, right - left, bottom - top});
   };
   EXPECT_EQ(differing(menu("four.png"), menu("nine.png")), 0);
@@ -305,8 +306,8 @@ TEST_F(ToolbarScenesTest, BackspaceInANameFieldLeavesTheSelectedCableConnected) 
     x += (left + right) / 4;
     y += (top + bottom) / 4;
   }
-  const juce::Image before = juce::ImageFileFormat::loadFrom(juce::File(harness.file("unplugged.png").string()));
-  const juce::Image after = juce::ImageFileFormat::loadFrom(juce::File(harness.file("plugged.png").string()));
+  const juce::Image before = PngSamples::read(harness.file("unplugged.png"));
+  const juce::Image after = PngSamples::read(harness.file("plugged.png"));
   int cableY = -1;
   for (int d = 0; d < 60 && cableY < 0; ++d) {
     for (const int row : {y + d, y - d}) {

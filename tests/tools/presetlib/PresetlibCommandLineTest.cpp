@@ -82,6 +82,28 @@ TEST_F(PresetlibCommandLineTest, RefusalsSayWhyAndLeaveTheLibraryAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(tool.file("missing")));
 }
 
+// A write the system refuses is reported with the system's reason, never as a refusal of the
+// library's own, and the library stays as it was.
+TEST_F(PresetlibCommandLineTest, AWriteTheSystemRefusesIsReportedWithItsReason) {
+  ASSERT_EQ(presetlib("--data lib --create new bank Mine").exit, 0);
+  const std::string listed = presetlib("--data lib list").out;
+  const std::string reason =
+      "the file would be larger than the system allows; raise the file-size limit and try again (data folder lib)";
+  struct Case {
+    const char* line;
+    const char* change;
+  };
+  const Case cases[] = {{"--data lib new preset 0/0 Lead", "new preset"},
+                        {"--data lib new sub-bank 0 Pads", "new sub-bank"},
+                        {"--data lib rename 0/0/0 Soft", "rename"}};
+  for (const Case& c : cases) {
+    const ToolRun run = tool.run("presetlib", words(c.line), 0);
+    EXPECT_EQ(run.exit, 1) << c.line;
+    EXPECT_EQ(run.firstErrorLine(), "presetlib: " + std::string(c.change) + " failed: " + reason) << c.line;
+    EXPECT_EQ(presetlib("--data lib list").out, listed) << c.line;
+  }
+}
+
 TEST_F(PresetlibCommandLineTest, CreateStartsALibraryAndAddressesFollowTheSortedOrder) {
   ASSERT_EQ(presetlib("--data new/lib --create list").exit, 0);
   EXPECT_TRUE(std::filesystem::is_directory(tool.file("new/lib")));

@@ -146,10 +146,10 @@ TEST_F(VsthostCommandLineTest, RenderLengthComesFromTheOptionTheNotesOrTheDefaul
 TEST_F(VsthostCommandLineTest, InfoAnswersEveryCanDoTheHostsAsk) {
   const ToolRun run = vsthost({"info", kInstrument});
   ASSERT_EQ(run.exit, 0) << run.err;
-  for (const char* line : {"canDo receiveVstEvents: 1\n", "canDo receiveVstMidiEvent: 1\n", "canDo midiProgramNames: 1\n",
-                           "canDo 1in2out: 1\n", "canDo sendVstEvents: -1\n", "canDo sendVstMidiEvent: -1\n",
-                           "canDo receiveVstTimeInfo: -1\n", "canDo offline: -1\n", "canDo bypass: -1\n",
-                           "canDo 2in2out: -1\n"}) {
+  for (const char* line : {"canDo receiveVstEvents: 1\n", "canDo receiveVstMidiEvent: 1\n",
+                           "canDo midiProgramNames: -1\n", "canDo 1in2out: 1\n", "canDo sendVstEvents: -1\n",
+                           "canDo sendVstMidiEvent: -1\n", "canDo receiveVstTimeInfo: -1\n", "canDo offline: -1\n",
+                           "canDo bypass: -1\n", "canDo 2in2out: -1\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   }
 }

@@ -155,8 +155,8 @@ void ACablePanel::update(CDrawContext* context, int x, int y, CRect& painted) {
   painted.bound(panel);
   context->setClipRect(whole);
   children.copyFrom(context, painted, CPoint(painted.left - x, painted.top - y));
-  // Moving cables are drawn whole: they may have left the area they were last drawn in.
-  if (!cablesChanged) context->setClipRect(painted);
+  // The area holds where moving cables were and where they go: what lies outside stays as it is.
+  context->setClipRect(painted);
   drawCables(context, painted);
   context->setClipRect(whole);
   if (window_ != nullptr) {

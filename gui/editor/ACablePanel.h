@@ -5,8 +5,9 @@
 //
 // - Drawing. The children live in an offscreen buffer of the panel's size; the cables are drawn
 //   over a copy of it. A cable frame therefore never repaints a child: it copies the area the
-//   moving cables covered (the change range) from the buffer, which erases them, and draws them
-//   again at their new places. When ten changed frames take more than a second, the cables drop
+//   moving cables covered and go to (the change range) from the buffer, which erases them, and
+//   draws every cable again within that area only, so that nothing outside it changes, in the
+//   drawing order. When ten changed frames take more than a second, the cables drop
 //   their thin highlight line until a later measurement finds the drawing fast again.
 // - Mouse and keys. Cables take a press first: a press on a cable selects it and reaches nothing
 //   under it, unless it lands on a jack; any other press deselects the cables and goes to the

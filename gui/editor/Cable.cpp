@@ -1,6 +1,7 @@
 #include "gui/editor/Cable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "gui/editor/Physics.h"
@@ -11,10 +12,12 @@ namespace {
 constexpr int kOrderSegment = 8;
 constexpr int kOrderStarts[] = {0, 8, 16, 24};
 
+std::atomic<uint64_t> cablesMade{0};
+
 }  // namespace
 
 Cable::Cable(double x1, double y1, double x2, double y2, Physics* physics, void* data)
-    : data_(data), style_(kLayers, kNodeCount), physics_(physics) {
+    : data_(data), style_(kLayers, kNodeCount), physics_(physics), serial_(cablesMade++) {
   constexpr double half = 0.5 * (kNodeCount - 1);
   nodes_.reserve(kNodeCount);
   for (int i = 0; i < kNodeCount; ++i) {
@@ -36,11 +39,14 @@ void Cable::updateCableDist() {
 }
 
 void Cable::setStartPos(int x, int y) {
+  if (first().getX() == x && first().getY() == y) return;
   first().constrainedMove(x, y);
   updateCableDist();
+  wake();
 }
 
 void Cable::setEndPos(int x, int y) {
+  if (last().getX() == x && last().getY() == y) return;
   const int dx = static_cast<int>(x - last().getX());
   const int dy = static_cast<int>(y - last().getY());
   for (int j = 1; j <= kNodeCount - 2; ++j) {
@@ -48,9 +54,12 @@ void Cable::setEndPos(int x, int y) {
   }
   last().constrainedMove(x, y);
   updateCableDist();
+  wake();
 }
 
 void Cable::move(double dx, double dy) {
+  if (dx == 0.0 && dy == 0.0) return;
+  wake();
   constexpr double n = kNodeCount;
   for (int j = 1; j <= kNodeCount - 2; ++j) {
     const double t = (j - 0.5 * n) / (n - 0.5);
@@ -60,6 +69,10 @@ void Cable::move(double dx, double dy) {
 }
 
 void Cable::idle(int64_t now) {
+  if (resting_) {
+    lastIdle_ = now;
+    return;
+  }
   const int64_t steps = std::clamp<int64_t>((now - lastIdle_) / kStepMillis, 1, kMaxStepsPerIdle);
   lastIdle_ = now;
   const Physics& physics = *physics_;
@@ -70,6 +83,27 @@ void Cable::idle(int64_t now) {
     for (CableNode& node : nodes_) node.moveA(physics);
     for (CableNode& node : nodes_) node.moveB(physics);
   }
+  resting_ = hasComeToRest();
+}
+
+bool Cable::hasComeToRest() const {
+  return std::all_of(nodes_.begin(), nodes_.end(), [](const CableNode& node) {
+    return !node.isMobile() || (std::abs(node.getVelocityX()) < kRestSpeed && std::abs(node.getVelocityY()) < kRestSpeed &&
+                                std::abs(node.getLastForceX()) < kRestForce && std::abs(node.getLastForceY()) < kRestForce);
+  });
+}
+
+bool Cable::withinFingerReach(double x, double y) const {
+  const double radius = physics_->fingerRadius();
+  return std::any_of(nodes_.begin(), nodes_.end(), [&](const CableNode& node) {
+    return node.isMobile() && node.seenDistanceSquared(*physics_, x, y) < radius * radius;
+  });
+}
+
+void Cable::setFingerImmunity(bool immune) {
+  if (immune == fingerImmune_) return;
+  fingerImmune_ = immune;
+  wake();
 }
 
 bool Cable::isUsed(int x1, int y1, int x2, int y2, void* data) {
@@ -96,18 +130,26 @@ int Cable::compareNodePair(const Cable* other, int i, int j) const {
     const auto depth = [cable](int node) { return static_cast<int>(cable->nodes_[node].getDepth()); };
     return depth(k) + depth(k + kOrderSegment);
   };
-  return height(other, j) <= height(this, i) ? 1 : -1;
+  const int own = height(this, i);
+  const int others = height(other, j);
+  if (own != others) return own > others ? 1 : -1;
+  return serial_ > other->serial_ ? 1 : -1;
+}
+
+int Cable::crossingOrder(const Cable* other) const {
+  // Scanned from the cable made first, so that both cables find the same deciding segments.
+  if (other->serial_ < serial_) return -other->crossingOrder(this);
+  for (int i : kOrderStarts) {
+    for (int j : kOrderStarts) {
+      if (const int r = compareNodePair(other, i, j); r != 0) return r;
+    }
+  }
+  return 0;
 }
 
 bool Cable::isInFrontOf(const Cable* other) const {
-  for (int i : kOrderStarts) {
-    for (int j : kOrderStarts) {
-      const int r = compareNodePair(other, i, j);
-      if (r != 0) return r > 0;
-    }
-  }
-  // They do not cross: the more stretched cable lies in front.
-  return endDistance_ > other->endDistance_;
+  if (rank_ != other->rank_) return rank_ > other->rank_;
+  return serial_ > other->serial_;
 }
 
 void Cable::setFlavor(int flavour) {

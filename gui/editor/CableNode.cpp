@@ -25,6 +25,16 @@ void CableNode::normalise(const vect& in, vect& out) {
 CableNode::CableNode(double x, double y, double depth, double mass, Cable* cable)
     : x_(x), y_(y), depth_(depth), mass_(mass), inverseMass_(mass > 1e-25 ? 1.0 / mass : 0.0), cable_(cable) {}
 
+double CableNode::seenX(const Physics& physics) const { return x_ + (x_ - physics.persX()) * depth_ * physics.pers(); }
+
+double CableNode::seenY(const Physics& physics) const { return y_ + (y_ - physics.persY()) * depth_ * physics.pers(); }
+
+double CableNode::seenDistanceSquared(const Physics& physics, double x, double y) const {
+  const double dx = x - seenX(physics);
+  const double dy = y - seenY(physics);
+  return dx * dx + dy * dy;
+}
+
 void CableNode::addBending(const CableNode& from, CableNode& target) const {
   vect u;
   vect v;
@@ -64,9 +74,8 @@ void CableNode::moveA(const Physics& physics) {
   fy -= physics.damping() * vy_;
   fy += gravityFactor_ * physics.gravity() * mass_;
   if (physics.fingerActive() && !cable_->isFingerImmune()) {
-    // The finger sees higher nodes shifted away from the perspective centre.
-    const double seenX = x_ + (x_ - physics.persX()) * depth_ * physics.pers();
-    const double seenY = y_ + (y_ - physics.persY()) * depth_ * physics.pers();
+    const double seenX = this->seenX(physics);
+    const double seenY = this->seenY(physics);
     const double dx = physics.fingerX() - seenX;
     const double dy = physics.fingerY() - seenY;
     const double d2 = dx * dx + dy * dy;

@@ -37,6 +37,10 @@ class CableNode {
     y_ += dy;
   }
 
+  // The squared distance from (x, y) to the node as the finger sees it: higher nodes appear
+  // shifted away from the perspective centre.
+  double seenDistanceSquared(const Physics& physics, double x, double y) const;
+
   void initTorseur(const Physics& physics);
   void moveA(const Physics& physics);
   void moveB(const Physics& physics);
@@ -53,6 +57,9 @@ class CableNode {
   bool isMobile() const { return mobile_; }
 
  private:
+  // Where the finger sees the node.
+  double seenX(const Physics& physics) const;
+  double seenY(const Physics& physics) const;
   // Adds the bending push that this node's bend gives `target`, seen from `from` through this
   // node to `target`.
   void addBending(const CableNode& from, CableNode& target) const;

@@ -17,8 +17,10 @@ Cable* CableSetView::addCable(int x1, int y1, int x2, int y2, void* data) {
   }
   if (getCount() >= kCapacity) return nullptr;
   cables_.push_back(std::make_unique<Cable>(x1, y1, x2, y2, &physics_, data));
-  // A new cable has never been drawn: no change range covers it yet.
+  // A new cable has never been drawn: no change range covers it yet. Until the ranking after its
+  // first draw it keeps its place on top.
   changed_ = true;
+  cables_.back()->setDrawingRank(kUnranked);
   return cables_.back().get();
 }
 
@@ -41,9 +43,31 @@ void CableSetView::deleteSelectedCable() {
   }
 }
 
+void CableSetView::wakeAll() {
+  for (const auto& cable : cables_) cable->wake();
+}
+
+void CableSetView::setFingerActive(bool active) {
+  if (active == physics_.fingerActive()) return;
+  physics_.setFingerActive(active);
+  wakeAll();
+}
+
 void CableSetView::setFingerPosition(double x, double y) {
+  const double oldX = physics_.fingerX();
+  const double oldY = physics_.fingerY();
+  if (x == oldX && y == oldY) return;
   physics_.setFingerX(x);
   physics_.setFingerY(y);
+  if (!physics_.fingerActive()) return;
+  // A resting cable feels the finger only where it reaches a node: it moves when the finger
+  // comes within reach, moves within it or leaves it.
+  for (const auto& cable : cables_) {
+    if (cable->isResting() && !cable->isFingerImmune() &&
+        (cable->withinFingerReach(oldX, oldY) || cable->withinFingerReach(x, y))) {
+      cable->wake();
+    }
+  }
 }
 
 void CableSetView::moveCables(int dx, int dy) {
@@ -62,22 +86,34 @@ void CableSetView::getChangeRange(CRect& range) const {
   }
   range = kEmptyRect;
   for (const auto& cable : cables_) {
-    if (!cable->hasChanged()) continue;
-    CRect own;
-    cable->getRange(own);
-    if (own.left < 0) continue;
-    unionRect(range, own);
+    // A hidden cable is not drawn: nothing of it to erase or show.
+    if (!cable->hasChanged() || filter_.isFiltered(cable.get())) continue;
+    // Where it was drawn, to be erased, and where it goes.
+    CRect was;
+    CRect goes;
+    cable->getRange(was);
+    cable->getNextRange(goes);
+    for (const CRect& own : {was, goes}) {
+      if (own.left >= 0) unionRect(range, own);
+    }
   }
 }
 
 void CableSetView::draw(CDrawContext* context, int persX, int persY, double pers, const CRect& area) {
   changed_ = false;
   filter_.resetChanged();
-  physics_.setPersX(persX);
-  physics_.setPersY(persY);
-  physics_.setPers(pers);
+  if (persX != physics_.persX() || persY != physics_.persY() || pers != physics_.pers()) {
+    // The finger sees the cables anew.
+    physics_.setPersX(persX);
+    physics_.setPersY(persY);
+    physics_.setPers(pers);
+    wakeAll();
+  }
   for (const auto& cable : cables_) {
-    if (!filter_.isFiltered(cable.get())) cable->draw(context, area);
+    if (filter_.isFiltered(cable.get())) continue;
+    // The ranks follow the points the cables are drawn at.
+    if (cable->hasChanged()) ranksOutOfDate_ = true;
+    cable->draw(context, area);
   }
 }
 
@@ -90,7 +126,10 @@ void CableSetView::endCableCheck() {
   if (const Cable* selected = filter_.getSelectedCable(); selected != nullptr && selected->isUnused()) {
     filter_.setSelectedCable(nullptr);
   }
-  if (std::erase_if(cables_, [](const auto& cable) { return cable->isUnused(); }) > 0) changed_ = true;
+  if (std::erase_if(cables_, [](const auto& cable) { return cable->isUnused(); }) > 0) {
+    changed_ = true;
+    ranksOutOfDate_ = true;
+  }
 }
 
 void CableSetView::idle(int64_t now) {
@@ -102,6 +141,12 @@ void CableSetView::idle(int64_t now) {
 }
 
 void CableSetView::cableSort() {
+  if (ranksOutOfDate_) {
+    ranked_.clear();
+    for (const auto& cable : cables_) ranked_.push_back(cable.get());
+    order_.rank(ranked_);
+    ranksOutOfDate_ = false;
+  }
   const int count = getCount();
   auto inFront = [this](int a, int b) { return cables_[a]->isInFrontOf(cables_[b].get()); };
   if (++sortCursor_ >= count) {

@@ -34,7 +34,7 @@ CColor GetGradientCColor(const CColor& a, const CColor& b, const unsigned char& 
 }
 
 CableStyle::CableStyle(int layers, int pointCount)
-    : layers_(layers), pointCount_(pointCount), points_(static_cast<size_t>(pointCount)) {
+    : layers_(layers), pointCount_(pointCount), points_(static_cast<size_t>(pointCount)), bands_(static_cast<size_t>(layers)) {
   setColor(kWhiteCColor);
 }
 
@@ -56,20 +56,20 @@ int CableStyle::topLineShade(int segment) const {
 
 void CableStyle::draw(CDrawContext* context, const CableNode* nodes, bool selected, bool quality) {
   for (int i = 0; i < pointCount_; ++i) points_[i] = rounded(nodes[i]);
-  for (int layer = 0; layer < layers_; ++layer) {
+  // In high quality the top line is drawn segment by segment, after the others.
+  const int plain = quality ? layers_ - 1 : layers_;
+  for (int layer = 0; layer < plain; ++layer) {
     const bool top = layer == layers_ - 1;
-    context->setLineWidth(layers_ - layer);
-    if (top && quality) {
-      context->moveTo(points_[0]);
-      for (int k = 0; k + 1 < pointCount_; ++k) {
-        context->setFrameColor(selected ? highlight_ : shades_[topLineShade(k)]);
-        context->lineTo(points_[k + 1]);
-      }
-      continue;
-    }
-    context->setFrameColor(top && selected ? highlight_ : shades_[layerShade(layer)]);
-    context->setLineStyle(kLineSolid);
-    context->drawPolyline(points_.data(), pointCount_);
+    bands_[layer] = {layers_ - layer, top && selected ? highlight_ : shades_[layerShade(layer)]};
+  }
+  context->setLineStyle(kLineSolid);
+  context->drawPolylines(points_.data(), pointCount_, bands_.data(), plain);
+  if (!quality) return;
+  context->setLineWidth(1);
+  context->moveTo(points_[0]);
+  for (int k = 0; k + 1 < pointCount_; ++k) {
+    context->setFrameColor(selected ? highlight_ : shades_[topLineShade(k)]);
+    context->lineTo(points_[k + 1]);
   }
 }
 
@@ -84,6 +84,17 @@ void CableStyle::getRange(CRect& range) const {
   auto [minX, maxX] = std::minmax_element(points_.begin(), points_.end(), [](auto& a, auto& b) { return a.x < b.x; });
   auto [minY, maxY] = std::minmax_element(points_.begin(), points_.end(), [](auto& a, auto& b) { return a.y < b.y; });
   range = CRect(minX->x - kRangeMargin, minY->y - kRangeMargin, maxX->x + kRangeMargin, maxY->y + kRangeMargin);
+}
+
+void CableStyle::getNextRange(const CableNode* nodes, CRect& range) const {
+  CPoint low = rounded(nodes[0]);
+  CPoint high = low;
+  for (int i = 1; i < pointCount_; ++i) {
+    const CPoint p = rounded(nodes[i]);
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  range = CRect(low.x - kRangeMargin, low.y - kRangeMargin, high.x + kRangeMargin, high.y + kRangeMargin);
 }
 
 bool CableStyle::intersects(const CRect& r) const {

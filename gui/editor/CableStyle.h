@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/gui/CColor.h"
+#include "platform/gui/CDrawContext.h"
 #include "platform/gui/CPoint.h"
 #include "platform/gui/CRect.h"
 
-class CDrawContext;
 class CableNode;
 
 // Mixes two colours: t = 0 gives b, t = 255 gives a (alpha is b's).
@@ -36,6 +36,8 @@ class CableStyle {
   bool hasChanged(const CableNode* nodes) const;
   // The box of the last drawn points, grown by 5 on every side.
   void getRange(CRect& range) const;
+  // The same box for the points at which `nodes` would be drawn now.
+  void getNextRange(const CableNode* nodes, CRect& range) const;
   // Whether a segment's box, grown by 5, meets `r` (edges included).
   bool intersects(const CRect& r) const;
   // Whether (x, y) lies on a segment of the cable but the first and the last, which touch the
@@ -59,4 +61,5 @@ class CableStyle {
   int layers_;
   int pointCount_;
   std::vector<CPoint> points_;
+  std::vector<CPolylineLayer> bands_;  // the layers drawn as one band, kept between draws
 };

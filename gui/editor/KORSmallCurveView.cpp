@@ -58,6 +58,7 @@ void KORSmallCurveView::setParameter(int id, float) {
   if (curve < 0 || curve >= kCurveCount) return;
   const KorvanaCurveInterface::Points points = curves_->GetCurve(curve);
   values_[static_cast<size_t>(curve)].assign(points.begin(), points.end());
+  repaint();
 }
 
 float KORSmallCurveView::ValueAt(int curve, float x) const {
@@ -144,15 +145,28 @@ std::vector<int> KORSmallCurveView::litPoints(int curve) {
   return lit;
 }
 
+bool KORSmallCurveView::trailsChanged() const {
+  for (int i = 0; i < kCurveCount; ++i) {
+    const bool active = curves_->GetTrackingActif(i);
+    if (active != paintedActive_[static_cast<size_t>(i)]) return true;
+    if (active && ages_[static_cast<size_t>(i)] != paintedAges_[static_cast<size_t>(i)]) return true;
+  }
+  return false;
+}
+
 void KORSmallCurveView::idle() {
   if (!isEnabled()) return;
   AgeCurve();
-  repaint();
+  if (trailsChanged()) repaint();
 }
 
 // ---- painting ----
 
 void KORSmallCurveView::paint(CDrawContext* context, int x, int y) {
+  for (int i = 0; i < kCurveCount; ++i) {
+    paintedActive_[static_cast<size_t>(i)] = curves_->GetTrackingActif(i);
+    paintedAges_[static_cast<size_t>(i)] = ages_[static_cast<size_t>(i)];
+  }
   CRect rect(x, y, x + width_, y + height_);
   context->setFrameColor(background_);
   context->setFillColor(background_);

@@ -8,7 +8,9 @@
 // The view follows the curve parameters 259 to 262 as a receptor; receptors are called on the GUI
 // thread only (curve echoes of other threads wait in the editor's pending echoes), so the copies
 // of the curves are only ever replaced on the thread that paints them. Each idle pass ages the
-// trails and reads the trackers' positions, which the engine publishes for any thread.
+// trails and reads the trackers' positions, which the engine publishes for any thread, and draws
+// the view again when the trails it shows changed: trackers that stand still or are off leave the
+// editor with nothing to draw.
 
 #include <array>
 #include <cstdint>
@@ -62,10 +64,15 @@ class KORSmallCurveView : public ScrollablePane, public AParameterReceptor {
  private:
   // The point under a read position.
   int pointAt(float position) const;
+  // Whether the trails differ from those the last paint showed.
+  bool trailsChanged() const;
   void light(int curve, int from, int to);
 
   std::array<std::vector<float>, kCurveCount> values_;
   std::array<std::vector<int>, kCurveCount> ages_;
+  // What the last paint showed of each curve's trail: whether its tracker was on, and the ages.
+  std::array<bool, kCurveCount> paintedActive_{};
+  std::array<std::vector<int>, kCurveCount> paintedAges_;
   std::array<CColor, kCurveCount> trailColors_;
   std::array<float, kCurveCount> currentPositions_{};
   std::array<float, kCurveCount> previousPositions_{};

@@ -1,5 +1,7 @@
 #include "gui/toolkit/AFrame.h"
 
+#include <utility>
+
 #include "gui/toolkit/APanel.h"
 #include "gui/toolkit/DrawingHelpers.h"
 #include "platform/gui/CFrame.h"
@@ -134,21 +136,55 @@ void AFrame::idle(int x, int y) {
     }
   }
   lastTracked_ = hovered;
+  prepared_ = false;
   panel_->idle();
-  if (!panel_->isUpToDate()) setDirty(true);
+  // Only the part that changes will be copied (prepareRedraw).
+  if (!panel_->isUpToDate()) CControl::setDirty(true);
 }
 
-void AFrame::draw(CDrawContext* context) {
-  if (panel_ == nullptr) return;
+void AFrame::setDirty(bool dirty) {
+  if (dirty) wholeBand_ = true;
+  CControl::setDirty(dirty);
+}
+
+bool AFrame::isOpaque() const {
+  return panel_ != nullptr && panel_->getWidth() >= size_.getWidth() && panel_->getHeight() >= size_.getHeight();
+}
+
+CRect AFrame::updateOffscreen() {
   if (offscreen_ == nullptr) {
     offscreen_ = std::make_unique<COffscreenContext>(panel_->getWidth(), panel_->getHeight(), kBlackCColor);
     panel_->setUpToDate(false);
+    wholeBand_ = true;
   }
   CRect painted = kEmptyRect;
   panel_->update(offscreen_.get(), 0, 0, painted);
   panel_->paintWindow(offscreen_.get(), 0, 0, painted);
-  // The whole visible band, on every draw; the kit copies only what lies in both pictures.
-  offscreen_->copyFrom(context, CRect(size_).offset(-origin_.x, -origin_.y), CPoint(0, scrollOffset_));
+  offscreen_->resetClipRect();
+  return painted;
+}
+
+CRect AFrame::prepareRedraw() {
+  if (panel_ == nullptr) return size_;
+  CRect changed = updateOffscreen();
+  if (std::exchange(wholeBand_, false)) {
+    changed = size_;
+  } else if (!changed.isEmpty()) {
+    // From the panel to where the band shows it in the editor frame.
+    const CRect band = bandInFrame();
+    changed.offset(band.left, band.top - scrollOffset_).bound(size_);
+  }
+  prepared_ = !changed.isEmpty();  // else no draw follows
+  return changed;
+}
+
+void AFrame::draw(CDrawContext* context) {
+  if (panel_ == nullptr) return;
+  // A draw that no preparation came just before (the whole editor frame drawn again) paints first.
+  if (offscreen_ == nullptr || !prepared_) updateOffscreen();
+  prepared_ = false;
+  // The kit copies only what lies in both pictures and in the context's clip.
+  offscreen_->copyFrom(context, bandInFrame(), CPoint(0, scrollOffset_));
   offscreen_->resetClipRect();
 }
 
@@ -180,4 +216,5 @@ void AFrame::close() {
   removeOpenMenu(false);
   if (panel_ != nullptr) panel_->setVisible(false);
   offscreen_.reset();
+  prepared_ = false;
 }

@@ -6,8 +6,10 @@
 //   point plus (0, scroll offset). Dragging the background scrolls like paper, the wheel scrolls
 //   30 pixels per unit, and while auto-scroll is on (a cable drag) dragging near the top or bottom
 //   edge scrolls 10 pixels per move. A drag that the panel took at the press never scrolls.
-// - It paints the root panel into an offscreen image of the panel's size, incrementally, and
-//   copies the visible band to the screen on every draw; the open popup window is painted last.
+// - It paints the root panel into an offscreen image of the panel's size, incrementally, the open
+//   popup window last, and copies from it what the window shows. When the panel changed, the frame
+//   learns which part (prepareRedraw) and copies and shows only that part of the visible band; the
+//   whole band after a scroll, a resize or anything else that marks the control dirty.
 // - Its idle (from the editor's idle) tracks the hovering mouse, idles the panels and asks for a
 //   draw when the root panel is out of date. A mouse off the visible band, or a scroll under a
 //   mouse at rest, takes the hover (and the hover's popup) from the component that had it.
@@ -36,7 +38,15 @@ class AFrame : public CControl, public CControlListener {
   AFrame(const CRect& size, CControlListener* listener, int tag, CBitmap* background, const CPoint& origin,
          CFrame* frame, InstrumentInterface* instrument, GuiInterface* gui);
 
+  // Copies the offscreen image's visible band into the context, as far as its clip reaches.
   void draw(CDrawContext* context) override;
+  // Paints what changed of the panel into the offscreen image and names the part of the band it
+  // changed (the whole control when it was marked dirty from outside or the band moved).
+  CRect prepareRedraw() override;
+  // Marked dirty from outside: the whole band is copied again.
+  void setDirty(bool dirty = true) override;
+  // The offscreen image covers the control whenever the panel is as large as the visible band.
+  bool isOpaque() const override;
   CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
   CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
   CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
@@ -89,6 +99,11 @@ class AFrame : public CControl, public CControlListener {
     return CPoint(where.x - size_.left, where.y - size_.top + scrollOffset_);
   }
   void removeOpenMenu(bool release);
+  // Brings the offscreen image up to date (making it first when there is none); the part of the
+  // panel that was painted, in panel coordinates.
+  CRect updateOffscreen();
+  // Where the visible band lies in the editor frame: the control's rectangle less the view origin.
+  CRect bandInFrame() const { return CRect(size_).offset(-origin_.x, -origin_.y); }
 
   int scrollOffset_ = 0;
   bool autoScroll_ = false;
@@ -97,6 +112,8 @@ class AFrame : public CControl, public CControlListener {
   COptionMenu* openMenu_ = nullptr;
   std::unique_ptr<APanel> panel_;
   std::unique_ptr<COffscreenContext> offscreen_;
+  bool wholeBand_ = true;  // the next redraw copies the whole band
+  bool prepared_ = false;  // the offscreen image was just brought up to date for the coming draw
   std::optional<CPoint> lastTracked_;  // the panel point last hovered; none: off the visible band
   bool buttonDown_ = false;
   CPoint origin_;

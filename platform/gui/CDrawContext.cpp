@@ -64,8 +64,7 @@ void CDrawContext::strokeSegment(const CPoint& from, const CPoint& to) {
                    frameColor_);
     return;
   }
-  const CPoint ends[] = {from, to};
-  lines_->strokePolyline(surface_, deviceClip_, ends, 2, CPoint(0, 0), w, frameColor_);
+  lines_->strokeSegment(surface_, deviceClip_, from, to, w, frameColor_);
 }
 
 void CDrawContext::moveTo(const CPoint& point) { pen_ = point; }
@@ -82,6 +81,20 @@ void CDrawContext::drawPolyline(const CPoint* points, int count) {
     return;
   }
   lines_->strokePolyline(surface_, deviceClip_, points, count, offset_, lineWidth_, frameColor_);
+  pen_ = points[count - 1];
+}
+
+void CDrawContext::drawPolylines(const CPoint* points, int count, const CPolylineLayer* layers, int layerCount) {
+  if (count <= 0 || layerCount <= 0) return;
+  if (count == 1) {
+    for (int k = 0; k < layerCount; ++k) {
+      setLineWidth(layers[k].width);
+      setFrameColor(layers[k].color);
+      drawPolyline(points, count);
+    }
+    return;
+  }
+  lines_->strokePolylines(surface_, deviceClip_, points, count, offset_, layers, layerCount);
   pen_ = points[count - 1];
 }
 

@@ -28,6 +28,12 @@ enum CHoriTxtAlign { kLeftText = 0, kCenterText, kRightText };
 enum CDrawStyle { kDrawStroked = 0, kDrawFilled, kDrawFilledAndStroked };
 enum CLineStyle { kLineSolid = 0 };
 
+// One polyline of a band that drawPolylines draws: its width in pixels and its colour.
+struct CPolylineLayer {
+  int width = 1;
+  CColor color;
+};
+
 class CDrawContext {
  public:
   // Draws on `surface`, which must outlive the context.
@@ -46,6 +52,10 @@ class CDrawContext {
   }
   // An open polyline through `count` points, joined smoothly.
   virtual void drawPolyline(const CPoint* points, int count);
+  // Polylines through the same `count` points, drawn one over the other as drawPolyline draws them
+  // one after the other with each layer's width and colour (solid lines), but working out each
+  // pixel once: a band of shades is one call.
+  virtual void drawPolylines(const CPoint* points, int count, const CPolylineLayer* layers, int layerCount);
   virtual void drawRect(const CRect& rect, CDrawStyle style = kDrawStroked);
   virtual void fillRect(const CRect& rect);
   // The ellipse inside the rectangle (the outline's extreme points lie on its edges, as for

@@ -5,7 +5,8 @@
 // handed to it (`where`) is in the same system. It draws itself into that rectangle of the context
 // it is given; the container sets the context so that its own coordinates apply. A view that must
 // look different marks itself dirty; the frame redraws dirty views at its next idle, and nothing
-// is drawn outside that pass. All of this runs on the GUI thread (JUCE's message thread), except
+// is drawn outside that pass (a view that keeps a picture of its own brings it up to date in that
+// pass, prepareRedraw). All of this runs on the GUI thread (JUCE's message thread), except
 // setDirty, which only raises a flag and may be called from any thread.
 
 #include <atomic>
@@ -45,6 +46,14 @@ class CView : public CBaseObject {
   virtual void setDirty(bool dirty = true) { dirty_.store(dirty, std::memory_order_relaxed); }
   virtual bool isDirty() const { return dirty_.load(std::memory_order_relaxed); }
   void invalid() { setDirty(true); }
+  // Asked by the frame just before it redraws a dirty view: the part of the view that changed, in
+  // the parent's coordinates, which the frame then draws again and shows; empty when nothing did.
+  // The whole view by default. A view that draws from a picture of its own brings the picture up
+  // to date here and names only what changed in it.
+  virtual CRect prepareRedraw() { return size_; }
+  // Whether the view's drawing covers every pixel of its rectangle: its container then draws no
+  // background under it.
+  virtual bool isOpaque() const { return false; }
 
   // The size; setting it also sets the mouseable area and, with `invalidate`, marks the view dirty.
   virtual void setViewSize(const CRect& size, bool invalidate = true);

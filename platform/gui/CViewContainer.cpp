@@ -68,26 +68,33 @@ void CViewContainer::setBackground(CBitmap* background) {
 
 void CViewContainer::draw(CDrawContext* context) { drawRect(context, size_); }
 
+void CViewContainer::drawBackground(CDrawContext* context) {
+  if (backgroundColor_ != kTransparentCColor) {
+    context->setFillColor(backgroundColor_);
+    context->fillRect(size_);
+  }
+  if (background_ == nullptr) return;
+  if (getTransparency()) {
+    background_->drawTransparent(context, size_);
+  } else {
+    background_->draw(context, size_);
+  }
+}
+
 void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect) {
   CRect savedClip;
   context->getClipRect(savedClip);
   const CRect area = CRect(updateRect).bound(size_).bound(savedClip);
   if (area.isEmpty()) return;
   context->setClipRect(area);
-  if (backgroundColor_ != kTransparentCColor) {
-    context->setFillColor(backgroundColor_);
-    context->fillRect(size_);
-  }
-  if (background_ != nullptr) {
-    if (getTransparency()) {
-      background_->drawTransparent(context, size_);
-    } else {
-      background_->draw(context, size_);
-    }
-  }
+  const CRect local = CRect(area).offset(-size_.left, -size_.top);
+  // Under a child that covers the whole area the background would only be drawn over.
+  const bool covered = std::any_of(children_.begin(), children_.end(), [&](const CView* child) {
+    return child->isVisible() && child->isOpaque() && CRect(local).bound(child->getViewSize()) == local;
+  });
+  if (!covered) drawBackground(context);
   const CPoint savedOffset = context->getOffset();
   context->setOffset({savedOffset.x + size_.left, savedOffset.y + size_.top});
-  const CRect local = CRect(area).offset(-size_.left, -size_.top);
   for (CView* child : children_) {
     if (!child->isVisible() || !child->getViewSize().rectOverlap(local)) continue;
     const CRect childArea = CRect(local).bound(child->getViewSize());
@@ -119,7 +126,8 @@ void CViewContainer::collectDirty(const CPoint& origin, std::vector<CView*>& vie
       container->collectDirty(CPoint(origin).offset(size.left, size.top), views, rects);
     } else if (child->isDirty()) {
       views.push_back(child);
-      rects.push_back(CRect(child->getViewSize()).offset(origin.x, origin.y));
+      const CRect changed = child->prepareRedraw();
+      if (!changed.isEmpty()) rects.push_back(CRect(changed).offset(origin.x, origin.y));
     }
   }
 }

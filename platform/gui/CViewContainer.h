@@ -56,10 +56,12 @@ class CViewContainer : public CView {
 
  private:
   friend class CFrame;
-  // The dirty views below this container (the container alone when it is dirty itself) and their
-  // rectangles in the coordinates whose origin is `origin`.
+  // The dirty views below this container (the container alone when it is dirty itself) and the
+  // rectangles they changed (CView::prepareRedraw), in the coordinates whose origin is `origin`.
   void collectDirty(const CPoint& origin, std::vector<CView*>& views, std::vector<CRect>& rects) const;
   void releaseMouseView();
+  // The background colour and picture over the container's rectangle (the context's clip limits it).
+  void drawBackground(CDrawContext* context);
 
   std::vector<CView*> children_;
   CFrame* frame_;

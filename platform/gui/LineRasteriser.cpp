@@ -113,6 +113,20 @@ void LineRasteriser::measureRow(const Piece& piece, int y, const CRect& area, in
   last = std::max(last, to);
 }
 
+void LineRasteriser::prepareDot(double reach) {
+  reach_ = reach;
+  const int radius = static_cast<int>(std::ceil(reach)) - 1;
+  if (radius == dotRadius_ && !dot_.empty()) return;
+  dotRadius_ = radius;
+  const int side = 2 * radius + 1;
+  dot_.resize(static_cast<size_t>(side * side));
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      dot_[static_cast<size_t>((dy + radius) * side + dx + radius)] = static_cast<float>(kLevels * std::sqrt(dx * dx + dy * dy));
+    }
+  }
+}
+
 void LineRasteriser::measure(const CPoint* points, int count, const CPoint& offset, const CRect& area, double reach) {
   fieldPoints_.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) fieldPoints_[i] = CPoint(points[i]).offset(offset.x, offset.y);
@@ -120,20 +134,7 @@ void LineRasteriser::measure(const CPoint* points, int count, const CPoint& offs
   fieldReach_ = reach;
   fieldRows_.clear();
   distances_.clear();
-
-  reach_ = reach;
-  const int radius = static_cast<int>(std::ceil(reach)) - 1;
-  if (radius != dotRadius_ || dot_.empty()) {
-    dotRadius_ = radius;
-    const int side = 2 * radius + 1;
-    dot_.resize(static_cast<size_t>(side * side));
-    for (int dy = -radius; dy <= radius; ++dy) {
-      for (int dx = -radius; dx <= radius; ++dx) {
-        dot_[static_cast<size_t>((dy + radius) * side + dx + radius)] =
-            static_cast<float>(kLevels * std::sqrt(dx * dx + dy * dy));
-      }
-    }
-  }
+  prepareDot(reach);
   pieces_.clear();
   for (int i = 0; i < count; ++i) addPiece(fieldPoints_[i], fieldPoints_[std::min(i + 1, count - 1)], area);
   if (pieces_.empty()) return;
@@ -166,9 +167,49 @@ void LineRasteriser::measure(const CPoint* points, int count, const CPoint& offs
 
 void LineRasteriser::strokePolyline(Surface& surface, const CRect& clip, const CPoint* points, int count,
                                     const CPoint& offset, int width, const CColor& colour) {
+  const CPolylineLayer layer{width, colour};
+  strokePolylines(surface, clip, points, count, offset, &layer, 1);
+}
+
+double LineRasteriser::takeInks(const CPolylineLayer* layers, int layerCount) {
+  inks_.clear();
+  double reach = 0;
+  for (int k = 0; k < layerCount; ++k) {
+    if (layers[k].color == kTransparentCColor) continue;
+    const double layerReach = 0.5 * std::max(layers[k].width, 1) + 0.5;
+    reach = std::max(reach, layerReach);
+    // The level at distance 0, rounded.
+    inks_.push_back({opaqueColour(layers[k].color).getPixelARGB(), static_cast<float>(kLevels * layerReach + 0.5)});
+  }
+  return reach;
+}
+
+void LineRasteriser::inkRow(const juce::Image::BitmapData& pixels, const CRect& area, int y, int first,
+                            const float* distance, const float* end, double reach) const {
+  // Only the part of the row that the widest layer reaches: the field may have been measured for a
+  // wider one.
+  const float uncovered = static_cast<float>(kLevels * reach + 0.5) - 1;
+  while (distance <= end && *distance > uncovered) ++distance, ++first;
+  while (end >= distance && *end > uncovered) --end;
+  auto* pixel = reinterpret_cast<juce::PixelRGB*>(pixels.getPixelPointer(first - area.left, y - area.top));
+  for (; distance <= end; ++distance, ++pixel) {
+    // A layer that covers the pixel whole hides the layers under it: start from the last such.
+    size_t k = inks_.size();
+    while (k > 0 && inks_[k - 1].full - *distance < 255.0f) --k;
+    if (k > 0) pixel->set(inks_[k - 1].colour);
+    for (; k < inks_.size(); ++k) {
+      const int level = static_cast<int>(std::clamp(inks_[k].full - *distance, 0.0f, 255.0f));
+      if (level > 0) pixel->tween(inks_[k].colour, static_cast<uint32_t>(level));
+    }
+  }
+}
+
+void LineRasteriser::strokePolylines(Surface& surface, const CRect& clip, const CPoint* points, int count,
+                                     const CPoint& offset, const CPolylineLayer* layers, int layerCount) {
   const CRect area = CRect(clip).bound(surface.bounds());
   if (count <= 0 || area.isEmpty()) return;
-  const double reach = 0.5 * width + 0.5;
+  const double reach = takeInks(layers, layerCount);
+  if (inks_.empty()) return;
   const auto samePoint = [&](const CPoint& measured, const CPoint& point) {
     return measured == CPoint(point).offset(offset.x, offset.y);
   };
@@ -176,28 +217,46 @@ void LineRasteriser::strokePolyline(Surface& surface, const CRect& clip, const C
       !std::equal(fieldPoints_.begin(), fieldPoints_.end(), points, points + count, samePoint)) {
     measure(points, count, offset, area, reach);
   }
-
   const juce::Image::BitmapData pixels(surface.image(), area.left, area.top, area.getWidth(), area.getHeight(),
                                        juce::Image::BitmapData::readWrite);
-  const juce::PixelARGB ink = opaqueColour(colour).getPixelARGB();
-  const auto full = static_cast<float>(kLevels * reach + 0.5);  // the level at distance 0, rounded
-  const float uncovered = full - 1;  // at a larger distance a pixel's level is 0
   for (const FieldRow& row : fieldRows_) {
-    // Only the part of the row that this line reaches: the field may have been measured for a
-    // wider one.
     const float* distance = &distances_[row.start];
-    const float* end = distance + (row.last - row.first);
-    int first = row.first;
-    while (distance <= end && *distance > uncovered) ++distance, ++first;
-    while (end >= distance && *end > uncovered) --end;
-    auto* pixel = reinterpret_cast<juce::PixelARGB*>(pixels.getPixelPointer(first - area.left, row.y - area.top));
-    for (; distance <= end; ++distance, ++pixel) {
-      const int level = static_cast<int>(std::clamp(full - *distance, 0.0f, 255.0f));
-      if (level == 255)
-        pixel->set(ink);
-      else if (level > 0)
-        pixel->tween(ink, static_cast<uint32_t>(level));
+    inkRow(pixels, area, row.y, row.first, distance, distance + (row.last - row.first), reach);
+  }
+}
+
+void LineRasteriser::strokeSegment(Surface& surface, const CRect& clip, const CPoint& from, const CPoint& to,
+                                   int width, const CColor& colour) {
+  const CRect area = CRect(clip).bound(surface.bounds());
+  const CPolylineLayer layer{width, colour};
+  const double reach = takeInks(&layer, 1);
+  if (area.isEmpty() || inks_.empty()) return;
+  // The pieces of the polyline from `from` to `to`, each row measured and inked at once: no field
+  // to keep for another line.
+  prepareDot(reach);
+  pieces_.clear();
+  addPiece(from, to, area);
+  addPiece(to, to, area);
+  if (pieces_.empty()) return;
+  row_.resize(std::max(row_.size(), static_cast<size_t>(area.getWidth())), kFar);
+  int top = area.bottom;
+  int bottom = area.top - 1;
+  for (const Piece& piece : pieces_) {
+    top = std::min(top, piece.top);
+    bottom = std::max(bottom, piece.bottom);
+  }
+  const juce::Image::BitmapData pixels(surface.image(), area.left, area.top, area.getWidth(), area.getHeight(),
+                                       juce::Image::BitmapData::readWrite);
+  for (int y = std::max(area.top, top); y < area.bottom && y <= bottom; ++y) {
+    int first = area.right;
+    int last = area.left - 1;
+    for (const Piece& piece : pieces_) {
+      if (piece.top <= y && y <= piece.bottom) measureRow(piece, y, area, first, last);
     }
+    if (first > last) continue;
+    float* distance = &row_[static_cast<size_t>(first - area.left)];
+    inkRow(pixels, area, y, first, distance, distance + (last - first), reach);
+    std::fill(distance, distance + (last - first) + 1, kFar);
   }
 }
 

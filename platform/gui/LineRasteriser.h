@@ -14,10 +14,13 @@
 // the same points and is no wider: a cable is drawn as several polylines through the same points,
 // from the widest to the narrowest, and measures its distances once.
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "platform/gui/CColor.h"
+#include "platform/gui/CDrawContext.h"
 #include "platform/gui/CRect.h"
 
 namespace korvana::kit {
@@ -31,6 +34,15 @@ class LineRasteriser {
   // in the picture. One point draws a round dot.
   void strokePolyline(Surface& surface, const CRect& clip, const CPoint* points, int count, const CPoint& offset,
                       int width, const CColor& colour);
+  // Strokes polylines through the same points one over the other, each with its layer's width and
+  // colour (transparent ones draw nothing), giving every pixel what strokePolyline one layer after
+  // the other would, in one pass over the pixels.
+  void strokePolylines(Surface& surface, const CRect& clip, const CPoint* points, int count, const CPoint& offset,
+                       const CPolylineLayer* layers, int layerCount);
+  // Strokes the segment between two points (picture coordinates), as strokePolyline would, without
+  // keeping its distances for another line: a line drawn segment by segment, each its own colour.
+  void strokeSegment(Surface& surface, const CRect& clip, const CPoint& from, const CPoint& to, int width,
+                     const CColor& colour);
 
  private:
   // The part of the polyline that one of its points brings: the round dot around the point
@@ -54,6 +66,14 @@ class LineRasteriser {
     size_t start;
   };
 
+  // The dot's distances for lines that reach `reach` from their middle.
+  void prepareDot(double reach);
+  // The inks of the layers that draw (inks_); the reach of the widest.
+  double takeInks(const CPolylineLayer* layers, int layerCount);
+  // Inks the pixels of row y from column `first` on, whose distances run from `distance` to `end`
+  // (both included), with inks_, the widest of which reaches `reach`.
+  void inkRow(const juce::Image::BitmapData& pixels, const CRect& area, int y, int first, const float* distance,
+              const float* end, double reach) const;
   // Measures the distances within `reach` of the polyline (picture coordinates) on `area`.
   void measure(const CPoint* points, int count, const CPoint& offset, const CRect& area, double reach);
   void addPiece(const CPoint& point, const CPoint& next, const CRect& area);
@@ -77,6 +97,13 @@ class LineRasteriser {
   std::vector<int> byTop_;      // piece indices in the order of their top rows
   std::vector<int> active_;     // the pieces that reach the current row
   std::vector<float> row_;      // distances on the current row, infinite between rows
+
+  // The layers being stroked: the pixel colour and the level at distance 0.
+  struct Ink {
+    juce::PixelARGB colour;
+    float full;
+  };
+  std::vector<Ink> inks_;
 };
 
 }  // namespace korvana::kit

@@ -1,6 +1,7 @@
 #pragma once
 // The pixels of a CBitmap: the decoded picture, and the same picture with one colour made
-// transparent, made when first asked for.
+// transparent, made when first asked for. A picture that lets nothing show through is kept
+// without alpha, so that it is copied onto the kit's opaque pictures instead of blended.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -10,7 +11,7 @@ namespace korvana::kit {
 
 class Picture {
  public:
-  explicit Picture(juce::Image image) : image_(std::move(image)) {}
+  explicit Picture(juce::Image image);
 
   const juce::Image& image() const { return image_; }
   // The picture with the pixels of `key` (red, green and blue) fully transparent.

@@ -5,8 +5,10 @@
 namespace korvana::kit {
 
 namespace {
+// Opaque: pictures drawn on it need no blending of their own pixels, and it copies to another
+// picture or to the window row by row.
 juce::Image filledImage(int width, int height, const CColor& background) {
-  juce::Image image(juce::Image::ARGB, std::max(width, 1), std::max(height, 1), true, juce::SoftwareImageType());
+  juce::Image image(juce::Image::RGB, std::max(width, 1), std::max(height, 1), true, juce::SoftwareImageType());
   if (background != kTransparentCColor) image.clear(image.getBounds(), opaqueColour(background));
   return image;
 }

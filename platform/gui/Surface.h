@@ -1,6 +1,7 @@
 #pragma once
-// The picture behind a frame or an offscreen context: a JUCE ARGB image. Tools and tests reach the
-// pixels through it; the kit's public headers never show JUCE.
+// The picture behind a frame or an offscreen context: an opaque JUCE image (red, green and blue,
+// no alpha: what is drawn on it is drawn opaque). Tools and tests reach the pixels through it; the
+// kit's public headers never show JUCE.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -19,6 +20,7 @@ bool writePng(const juce::Image& image, const std::string& path);
 
 class Surface {
  public:
+  // Filled with `background`, black when it is transparent.
   Surface(int width, int height, const CColor& background);
 
   int getWidth() const { return image_.getWidth(); }
@@ -27,7 +29,7 @@ class Surface {
   juce::Image& image() { return image_; }
   const juce::Image& image() const { return image_; }
 
-  // A new picture of the new size, filled with the background.
+  // A new picture of the new size, filled with the background (black for a transparent one).
   void resize(int width, int height, const CColor& background);
   CColor pixel(int x, int y) const;
 

@@ -232,3 +232,44 @@ TEST_F(CablePanelTest, TheFingerFollowsThePointerUnlessItIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// An editor full of cables, every input of the synthesizer panel fed by one of its outputs, comes
+// to rest within 20 seconds; then ten seconds of host idles, 30 a second, ask for no drawing and
+// leave the picture as it was.
+TEST_F(CableEditorTest, AnEditorFullOfCablesSettlesAndThenDrawsNothing) {
+  namespace L = EditorLayout;
+  std::vector<int> outputs;
+  std::vector<int> inputs;
+  for (const L::WidgetRow& row : L::panelRows(L::PanelId::Synthesizer)) {
+    if (row.kind == L::Kind::Output && jack(row.kind, row.id) != nullptr) outputs.push_back(row.id);
+    const bool input = row.kind == L::Kind::Input || row.kind == L::Kind::ModulationInput;
+    if (input && jack(row.kind, row.id) != nullptr) inputs.push_back(row.id);
+  }
+  ASSERT_FALSE(outputs.empty());
+  for (size_t i = 0; i < inputs.size(); ++i) set(inputs[i], static_cast<float>(outputs[i * 7 % outputs.size()]));
+  for (int idles = 0; idles < 400; ++idles) {
+    clock_.advance(50);
+    idle();
+  }
+  ASSERT_GE(cables().getCount(), 40);
+  for (int i = 0; i < cables().getCount(); ++i) EXPECT_TRUE(cables().getCable(i)->isResting()) << i;
+
+  const juce::Image settled = editor->getSurface().image().createCopy();
+  for (int idles = 0; idles < 300; ++idles) {
+    clock_.advance(33);
+    CPoint mouse;
+    editor->getCurrentMouseLocation(mouse);
+    frame->idle(mouse.x, mouse.y);
+    ASSERT_FALSE(frame->isDirty()) << "idle " << idles;
+    editor->idle();
+  }
+  int changed = 0;
+  for (int y = 0; y < settled.getHeight(); ++y) {
+    for (int x = 0; x < settled.getWidth(); ++x) changed += settled.getPixelAt(x, y) != editor->getSurface().image().getPixelAt(x, y);
+  }
+  EXPECT_EQ(changed, 0);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "gui/editor/Cable.h"
@@ -120,8 +122,9 @@ TEST_F(CableSetViewTest, SelectingMarksOneCableAndRedrawsEverything) {
   EXPECT_EQ(set.getCount(), 0);
 }
 
-// After a draw only the cables that moved count: the range is the box of where each was drawn,
-// grown by 5, all of them united; a cable drawn reaching left of the panel is left out.
+// After a draw only the cables that moved count: the range is the box of where each was drawn
+// and of where it goes, grown by 5, all of them united; a range reaching left of the panel is
+// left out.
 TEST_F(CableSetViewTest, TheChangeRangeCoversTheCablesThatMoved) {
   Cable* still = set.addCable(100, 100, 300, 100, nullptr);
   Cable* low = set.addCable(400, 500, 600, 520, nullptr);
@@ -133,35 +136,38 @@ TEST_F(CableSetViewTest, TheChangeRangeCoversTheCablesThatMoved) {
   set.getChangeRange(range);
   EXPECT_TRUE(range.isEmpty());
 
+  // The low cable's nodes near its lower end go 2 pixels below it.
   low->move(0, 3);
   EXPECT_TRUE(set.hasChanged());
   set.getChangeRange(range);
-  EXPECT_EQ(range, CRect(395, 495, 605, 525));
+  EXPECT_EQ(range, CRect(395, 495, 605, 527));
   left->move(0, 3);
   set.getChangeRange(range);
-  EXPECT_EQ(range, CRect(395, 495, 605, 525));
+  EXPECT_EQ(range, CRect(395, 495, 605, 527));
   still->move(0, 3);
   set.getChangeRange(range);
-  EXPECT_EQ(range, CRect(95, 95, 605, 525));
+  EXPECT_EQ(range, CRect(95, 95, 605, 527));
 }
 
 TEST_F(CableSetViewTest, OneSortStepEvery500Milliseconds) {
-  // Two cables crossing at their middles: each lies in front of the other, so every sort step
-  // swaps them.
-  Cable* a = set.addCable(100, 100, 300, 100, nullptr);
-  Cable* b = set.addCable(200, 0, 200, 200, nullptr);
+  // `high` crosses `low` at its hump, where `low` lies near its foot; `apart` crosses nothing and
+  // is the shortest: the order to come is apart, low, high.
+  Cable* high = set.addCable(250, 100, 250, 300, nullptr);
+  Cable* low = set.addCable(100, 200, 300, 200, nullptr);
+  Cable* apart = set.addCable(600, 600, 700, 600, nullptr);
   for (Cable* cable : order()) cable->setFlavor(1);
   draw();
-  ASSERT_TRUE(a->isInFrontOf(b));
-  ASSERT_TRUE(b->isInFrontOf(a));
 
   const int64_t now = 1000000;
-  set.idle(now);  // the first step
-  EXPECT_EQ(order(), (std::vector<Cable*>{b, a}));
+  set.idle(now);  // the first step: high goes past low, then past apart
+  EXPECT_EQ(order(), (std::vector<Cable*>{low, apart, high}));
   set.idle(now + 500);  // not yet
-  EXPECT_EQ(order(), (std::vector<Cable*>{b, a}));
-  set.idle(now + 501);
-  EXPECT_EQ(order(), (std::vector<Cable*>{a, b}));
+  set.idle(now + 501);  // the second step finds the last two in order
+  EXPECT_EQ(order(), (std::vector<Cable*>{low, apart, high}));
+  set.idle(now + 1001);  // not yet
+  EXPECT_EQ(order(), (std::vector<Cable*>{low, apart, high}));
+  set.idle(now + 1002);  // the third starts again from the first two
+  EXPECT_EQ(order(), (std::vector<Cable*>{apart, low, high}));
 }
 
 TEST_F(CableSetViewTest, SortStepsBringTheCableInFrontAboveAndThenSettle) {
@@ -172,12 +178,68 @@ TEST_F(CableSetViewTest, SortStepsBringTheCableInFrontAboveAndThenSettle) {
   Cable* apart = set.addCable(600, 600, 700, 600, nullptr);
   for (Cable* cable : order()) cable->setFlavor(1);
   draw();
-  ASSERT_TRUE(high->isInFrontOf(low));
-  ASSERT_FALSE(low->isInFrontOf(high));
+  ASSERT_EQ(high->crossingOrder(low), 1);
+  ASSERT_EQ(apart->crossingOrder(high), 0);
   for (int step = 0; step < 6; ++step) set.cableSort();
   EXPECT_EQ(order(), (std::vector<Cable*>{apart, low, high}));
   for (int step = 0; step < 6; ++step) set.cableSort();
   EXPECT_EQ(order(), (std::vector<Cable*>{apart, low, high}));
+}
+
+// Two cables crossing where they are equally high: the one made later stays in front, and the
+// sort never swaps them.
+TEST_F(CableSetViewTest, CablesEquallyHighWhereTheyCrossStayInTheirOrder) {
+  Cable* first = set.addCable(100, 100, 400, 100, nullptr);
+  Cable* second = set.addCable(250, 0, 250, 200, nullptr);
+  for (Cable* cable : order()) cable->setFlavor(1);
+  draw();
+  ASSERT_EQ(second->crossingOrder(first), 1);
+  for (int step = 0; step < 4; ++step) {
+    set.cableSort();
+    EXPECT_EQ(order(), (std::vector<Cable*>{first, second})) << step;
+  }
+}
+
+// Resting cables stay asleep while the finger moves far from them; one wakes when the finger
+// comes within its reach, moves within it or leaves it; all wake when the finger is switched on
+// or off or the perspective changes, and none for a finger switched off.
+TEST_F(CableSetViewTest, TheFingerWakesTheRestingCablesItReaches) {
+  Cable* near = set.addCable(100, 100, 300, 100, nullptr);
+  Cable* far = set.addCable(100, 600, 300, 600, nullptr);
+  for (Cable* cable : order()) cable->setFlavor(1);
+  draw();
+  int64_t now = 1000000;
+  const auto rest = [&] {
+    for (const int64_t end = now + 30000; now < end && !(near->isResting() && far->isResting()); now += 50) {
+      set.idle(now);
+    }
+    return near->isResting() && far->isResting();
+  };
+  struct Step {
+    std::string name;
+    std::function<void()> act;
+    bool nearWakes, farWakes;
+  };
+  const std::vector<Step> steps = {
+      {"finger far from both", [&] { set.setFingerPosition(600, 300); }, false, false},
+      {"finger at the same place", [&] { set.setFingerPosition(600, 300); }, false, false},
+      // The near cable's middle hangs at y 119 and its perspective lifts it to 110.
+      {"finger over the near cable", [&] { set.setFingerPosition(200, 110); }, true, false},
+      {"finger moving within its reach", [&] { set.setFingerPosition(205, 110); }, true, false},
+      {"finger leaving it", [&] { set.setFingerPosition(600, 300); }, true, false},
+      {"finger switched off", [&] { set.setFingerActive(false); }, true, true},
+      {"switched-off finger over the near cable", [&] { set.setFingerPosition(200, 110); }, false, false},
+      {"finger switched on over it", [&] { set.setFingerActive(true); }, true, true},
+      {"finger switched on again", [&] { set.setFingerActive(true); }, false, false},
+      {"the perspective changes", [&] { set.draw(&context, 400, 300, 0.001, CRect(0, 0, 1000, 1000)); }, true, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(rest());
+    step.act();
+    EXPECT_EQ(!near->isResting(), step.nearWakes);
+    EXPECT_EQ(!far->isResting(), step.farWakes);
+  }
 }
 
 TEST_F(CableSetViewTest, SortingFewerThanTwoCablesDoesNothing) {

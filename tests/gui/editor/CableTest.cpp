@@ -86,6 +86,68 @@ TEST(CableTest, SettlesIntoAParabolaBelowItsEnds) {
   }
 }
 
+// Within ten seconds a new cable comes to rest, within a few thousandths of a pixel of a twin
+// that is kept stepping, and then skips its steps: its nodes stay exactly where they are through
+// later idles, until something moves it (an end placed elsewhere, a swing, the finger's reach
+// changing: immunity), and then it steps again.
+TEST(CableTest, ComesToRestAndSkipsItsStepsUntilMoved) {
+  struct Case {
+    std::string name;
+    void (*act)(Cable&);
+    bool wakes;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Cable&) {}, false},
+      {"end placed where it is", [](Cable& c) { c.setEndPos(300, 180); }, false},
+      {"start placed where it is", [](Cable& c) { c.setStartPos(100, 100); }, false},
+      {"a swing of nothing", [](Cable& c) { c.move(0, 0); }, false},
+      {"immunity as it was", [](Cable& c) { c.setFingerImmunity(false); }, false},
+      {"end moved", [](Cable& c) { c.setEndPos(301, 180); }, true},
+      {"start moved", [](Cable& c) { c.setStartPos(100, 99); }, true},
+      {"swing", [](Cable& c) { c.move(0, 1); }, true},
+      {"immune to the finger", [](Cable& c) { c.setFingerImmunity(true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Physics physics;
+    Cable cable(100, 100, 300, 180, &physics, nullptr);
+    Cable twin(100, 100, 300, 180, &physics, nullptr);
+    const int64_t start = 1000000;
+    int64_t now = start;
+    for (; !cable.isResting() && now < start + 10000; now += 50) cable.idle(now);
+    ASSERT_TRUE(cable.isResting());
+    for (int64_t t = start; t < now + 20000; t += 50) {
+      twin.wake();
+      twin.idle(t);
+    }
+    std::vector<CableNode> rested;
+    for (int i = 0; i < kN; ++i) {
+      EXPECT_NEAR(cable.getNode(i).getX(), twin.getNode(i).getX(), 2e-3) << i;
+      EXPECT_NEAR(cable.getNode(i).getY(), twin.getNode(i).getY(), 2e-3) << i;
+      rested.push_back(cable.getNode(i));
+    }
+
+    cable.idle(now);  // resting: only the time is taken
+    c.act(cable);
+    EXPECT_EQ(cable.isResting(), !c.wakes);
+    const double before = cable.getNode(20).getY();
+    cable.idle(now + 10);
+    if (c.wakes) {
+      // One step for the 10 ms since the last idle, not a long catch-up: the swing of 1 pixel
+      // has hardly begun to spring back.
+      EXPECT_NEAR(before - rested[20].getY(), c.name == "swing" ? 1.0 : 0.0, 1e-9);
+      EXPECT_NEAR(cable.getNode(20).getY(), before, 0.05);
+      continue;
+    }
+    EXPECT_EQ(cable.getNode(20).getY(), before);
+    idleFor(cable, now + 100, 5000);
+    for (int i = 0; i < kN; ++i) {
+      EXPECT_EQ(cable.getNode(i).getX(), rested[i].getX()) << i;
+      EXPECT_EQ(cable.getNode(i).getY(), rested[i].getY()) << i;
+    }
+  }
+}
+
 // One step per 10 ms of real time, at least 1 and at most 100 per idle, with 64-bit times: the
 // cable after an idle `gap` ms later matches a twin stepped once per idle `steps` times.
 TEST(CableTest, IdleRunsOneStepPer10MillisecondsUpTo100) {
@@ -222,11 +284,16 @@ TEST(CableTest, FingerPushesTheCableAside) {
     Cable twin(100, 100, 300, 100, &untouched, nullptr);
     int64_t now = idleFor(cable, 1000000, 5000);
     idleFor(twin, 1000000, 5000);
-    // The pointer 10 pixels above the middle, which rests 19 pixels low.
+    // The pointer 10 pixels above the middle, which rests 19 pixels low. Both cables have come
+    // to rest: their set would wake the one the finger comes near; both are woken here, so that
+    // they step alike.
+    ASSERT_TRUE(cable.isResting());
     physics.setFingerX(200);
     physics.setFingerY(109);
     physics.setFingerActive(c.fingerActive);
     cable.setFingerImmunity(c.immune);
+    cable.wake();
+    twin.wake();
     for (int k = 0; k < 10; ++k, now += 50) {
       cable.idle(now);
       twin.idle(now);
@@ -261,26 +328,27 @@ TEST(CableTest, FlavourSetsTheColour) {
   }
 }
 
-using CableOrderTest = KitFixture;
+using CableCrossingTest = KitFixture;
 
-// Where two drawn cables cross, the one whose crossing part lies higher on its hump is in front
-// (the depth sums of the deciding segments are 40, 89, 97 and 86 along a cable, equal sums
-// counting for both); cables that do not cross put the more stretched one in front.
-TEST_F(CableOrderTest, FrontToBackFollowsTheHeightWhereCablesCross) {
+// Where two drawn cables cross, the one whose crossing part lies higher on its hump lies over the
+// other (the depth sums of the deciding segments are 40, 89, 97 and 86 along a cable); of two as
+// high the one made later; cables apart do not cross. Either cable tells the same.
+TEST_F(CableCrossingTest, CrossingOrderFollowsTheHeightWhereCablesCross) {
   struct Ends {
     double x1, y1, x2, y2;
   };
   struct Case {
     std::string name;
-    Ends a, b;
-    bool aInFront, bInFront;
+    Ends a, b;  // a is made first
+    int aOverB;
   };
   const Ends level{100, 100, 400, 100};
   const std::vector<Case> cases = {
-      {"crossing the level cable's middle near the other's end", level, {250, 50, 250, 300}, true, false},
-      {"crossing near the level cable's end at the other's middle", level, {110, 0, 110, 200}, false, true},
-      {"apart: the longer in front", level, {100, 300, 200, 300}, true, false},
-      {"lying on each other: both in front", level, level, true, true},
+      {"crossing the level cable's middle near the other's end", level, {250, 50, 250, 300}, 1},
+      {"crossing near the level cable's end at the other's middle", level, {110, 0, 110, 200}, -1},
+      {"apart", level, {100, 300, 200, 300}, 0},
+      {"lying on each other: the later one over", level, level, -1},
+      {"crossing at both middles: the later one over", level, {250, 0, 250, 200}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,9 +358,24 @@ TEST_F(CableOrderTest, FrontToBackFollowsTheHeightWhereCablesCross) {
     COffscreenContext context(500, 400);
     a.draw(&context, CRect(0, 0, 500, 400));
     b.draw(&context, CRect(0, 0, 500, 400));
-    EXPECT_EQ(a.isInFrontOf(&b), c.aInFront);
-    EXPECT_EQ(b.isInFrontOf(&a), c.bInFront);
+    EXPECT_EQ(a.crossingOrder(&b), c.aOverB);
+    EXPECT_EQ(b.crossingOrder(&a), -c.aOverB);
   }
+}
+
+// Without ranks from a cable set, the cable made later lies in front; a higher rank lies in front
+// whatever the order the cables were made in.
+TEST(CableTest, FrontToBackByRankThenByTheOrderCablesWereMade) {
+  Physics physics;
+  Cable first(100, 100, 400, 100, &physics, nullptr);
+  Cable second(100, 100, 400, 100, &physics, nullptr);
+  EXPECT_LT(first.getSerial(), second.getSerial());
+  EXPECT_TRUE(second.isInFrontOf(&first));
+  EXPECT_FALSE(first.isInFrontOf(&second));
+  EXPECT_FALSE(first.isInFrontOf(&first));
+  first.setDrawingRank(1);
+  EXPECT_TRUE(first.isInFrontOf(&second));
+  EXPECT_FALSE(second.isInFrontOf(&first));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,39 @@ TEST_F(SmallCurveViewTest, TrailsFadeFromTheCurveColourToNothingOverAHundredPass
   EXPECT_EQ(panel.veils.back().offset, CPoint(698, 334));
   EXPECT_EQ(panel.veils.back().alpha, 60);
 
+}
+
+// An idle draws the view again only when the trails it shows change: a moving tracker, a tracker
+// switched on or off, a curve that changes; nothing for trackers that are off or stand still.
+TEST_F(SmallCurveViewTest, AnIdleDrawsTheViewAgainOnlyWhenItsTrailsChange) {
+  make();
+  RecordingDrawContext context(1000, 500);
+  std::vector<float> ramp(kPoints, 0.5f);
+  struct Step {
+    std::string name;
+    std::function<void()> act;
+    bool drawn;
+  };
+  const std::vector<Step> steps = {
+      {"every tracker off", [] {}, false},
+      {"a tracker switched on", [&] { track(0, 10, kDirection); }, true},
+      {"moving on", [&] { track(0, 30, kDirection); }, true},
+      {"standing still, its trail fading", [] {}, true},
+      {"standing still on a point", [&] { track(0, 30, 0.0f); }, true},
+      {"still standing there", [] {}, false},
+      {"switched off", [&] { plugin.setTracking(0, false, pointX(30)); }, true},
+      {"still off", [] {}, false},
+      {"a curve changed", [&] { plugin.SetCurve(2, ramp.data()); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    CRect painted;
+    view->update(&context, 698, 334, painted);
+    ASSERT_TRUE(view->isUpToDate());
+    step.act();
+    view->idle();
+    EXPECT_EQ(!view->isUpToDate(), step.drawn);
+  }
 }
 
 TEST_F(SmallCurveViewTest, BeforeAnyReadOnlyTheBackgroundAndTheVeilAreDrawn) {

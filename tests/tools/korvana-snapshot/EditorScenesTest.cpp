@@ -241,6 +241,31 @@ TEST_F(EditorScenesTest, TheLogoShowsTheAboutBoxOfEachBuild) {
   }
 }
 
+// Every cable input of the editor fed, cables all over the panel: on the stopped clock the
+// cables come to rest and the window then stays the same to the pixel.
+TEST_F(EditorScenesTest, AnEditorFullOfCablesComesToRestAndStaysStill) {
+  const int outputs[] = {1, 3, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 23, 24, 25,
+                         26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 56, 57};
+  std::string steps;
+  int fed = 0;
+  for (int input = 178; input <= 252; ++input) {
+    if (input == 207 || input == 208) continue;  // the VCA's two switches
+    steps += "set " + std::to_string(input) + " " + std::to_string(outputs[fed++ % std::size(outputs)]) + "; ";
+  }
+  steps += "idle 30000; snap rested.png; idle 10000; snap later.png";
+  const ToolRun run = scene("editor", steps, {"--page", "all", "--height", "1120"});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  const juce::Image rested = picture("rested.png");
+  const juce::Image later = picture("later.png");
+  ASSERT_TRUE(rested.isValid() && later.isValid());
+  ASSERT_EQ(rested.getBounds(), later.getBounds());
+  int changed = 0;
+  for (int y = 0; y < rested.getHeight(); ++y) {
+    for (int x = 0; x < rested.getWidth(); ++x) changed += rested.getPixelAt(x, y) != later.getPixelAt(x, y);
+  }
+  EXPECT_EQ(changed, 0);
+}
+
 TEST_F(EditorScenesTest, WrongOptionsAndStepsStopWithExitTwo) {
   struct Case {
     std::vector<std::string> arguments;

@@ -40,8 +40,8 @@ namespace {
 namespace L = EditorLayout;
 
 constexpr int kCables = 50;
-constexpr int kPanelWidth = 920;
-constexpr int kPanelHeight = 1093;
+constexpr int kPanelWidth = L::kRootPanelSize.width;
+constexpr int kPanelHeight = L::kRootPanelSize.height;
 constexpr int64_t kIdleMillis = 50;
 constexpr int64_t kClockStart = 1000000;
 // The panel's view scrolls this many pixels a frame, down for 10 frames and back up for 10: a swing

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "engine/CTablesPartagees.h"
 #include "engine/OutilsModules.h"
 
 namespace {
@@ -21,16 +21,9 @@ int64_t CLfo::Init(ParamLfo* p, int64_t mode, float fs) {
   if (p && p->TableSinus && p->TailleSinus > 0) {
     m_table = p->TableSinus;
     m_tailleTable = p->TailleSinus;
-  } else {
-    m_tablePropre = OutilsModules::AlloueFlottants(kTailleTablePropre + 1);
-    if (m_tablePropre) {
-      for (int64_t i = 0; i <= kTailleTablePropre; ++i)
-        m_tablePropre[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * static_cast<double>(i) /
-                                                       static_cast<double>(kTailleTablePropre)));
-      m_tablePropre[kTailleTablePropre] = m_tablePropre[0];
-    }
-    m_table = m_tablePropre;
-    m_tailleTable = kTailleTablePropre;
+  } else if (const CTablesPartagees* communes = CTablesPartagees::Communes()) {
+    m_table = communes->Sinus;  // the process's when the engine gives none
+    m_tailleTable = CTablesPartagees::kTailleSinus;
   }
 
   bool echec = !m_table;
@@ -76,8 +69,6 @@ void CLfo::RecalculeTemps() {
 
 void CLfo::Fin() {
   for (CSortie* s : {&m_sinus, &m_carre, &m_scie, &m_triangleSortie, &m_carreMono}) s->Fin();
-  delete[] m_tablePropre;
-  m_tablePropre = nullptr;
   m_table = nullptr;
   m_tailleTable = 0;
   for (Voix& voix : m_voix) voix.am = nullptr;

@@ -77,7 +77,6 @@ class CLfo {
 
  private:
   static constexpr int64_t kHistoriqueDefaut = 12;
-  static constexpr int64_t kTailleTablePropre = 8192;
   static constexpr double kFrequenceMin = 1e-5;
   static constexpr double kFrequenceMax = 20000.0;  // no rate beyond the audio band
   static constexpr float kFormeMin = 1e-6f;
@@ -104,7 +103,6 @@ class CLfo {
   int64_t m_nbVoix = Moteur::kNbVoixMax;
   double m_blocsParMs = 0.0;
 
-  float* m_tablePropre = nullptr;
   const float* m_table = nullptr;
   int64_t m_tailleTable = 0;
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <new>
-#include <numbers>
 #include <utility>
 
+#include "engine/CTablesPartagees.h"
 #include "engine/OutilsModules.h"
 
 namespace {
@@ -45,12 +46,6 @@ constexpr double kChaosPlafond = 0.9999999999999;
 constexpr double kChaosRepliBas = 1e-6;
 constexpr double kChaosRepliHaut = 0.999999;
 
-// Own tables when the engine gives none
-constexpr int64_t kTailleSinusPropre = 8192;
-constexpr int64_t kTailleExpPropre = 8192;
-constexpr float kExpMinPropre = -3.0f;
-constexpr float kExpMaxPropre = 3.0f;
-
 // Triangle gain target 4 * 6^(0.5 - width), read from the 10^x table
 constexpr float kGainTriangle = 4.0f;
 const float kLog10De6 = static_cast<float>(std::log10(6.0));
@@ -81,16 +76,6 @@ double AmplitudeGigue(float frequence) {
   if (frequence < 1000.0f) return -0.0005;
   if (frequence < 1500.0f) return -0.0001;
   return 0.0;
-}
-
-float* RemplitExp(double base) {
-  float* t = OutilsModules::AlloueFlottants(kTailleExpPropre);
-  if (!t) return nullptr;
-  for (int64_t i = 0; i < kTailleExpPropre; ++i) {
-    const double e = kExpMinPropre + (kExpMaxPropre - kExpMinPropre) * static_cast<double>(i) / kTailleExpPropre;
-    t[i] = static_cast<float>(std::pow(base, e));
-  }
-  return t;
 }
 
 }  // namespace
@@ -190,37 +175,30 @@ void COscillateur::ChoisitTable(float fs) {
 
 void COscillateur::ChgtFreq(float fs) { ChoisitTable(OutilsModules::FrequenceValide(fs)); }
 
+// Tables the engine does not give are the process's shared ones.
 int64_t COscillateur::ConstruitTables(const ParamOscillateur& p) {
-  if (p.TableSinus && p.TailleSinus > 0) {
-    m_sinusTable = p.TableSinus;
-    m_tailleSinus = p.TailleSinus;
-  } else {
-    m_sinusPropre = OutilsModules::AlloueFlottants(kTailleSinusPropre + 1);
-    if (!m_sinusPropre) return 1;
-    for (int64_t i = 0; i < kTailleSinusPropre; ++i)
-      m_sinusPropre[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / kTailleSinusPropre));
-    m_sinusPropre[kTailleSinusPropre] = m_sinusPropre[0];
-    m_sinusTable = m_sinusPropre;
-    m_tailleSinus = kTailleSinusPropre;
-  }
-  auto prend = [](TableExp& t, const float* donnee, int64_t taille, float min, float max, float*& propre,
-                  double base) {
-    if (donnee && taille > 1 && max > min) {
-      t = {donnee, taille, min, max};
-    } else {
-      propre = RemplitExp(base);
-      if (!propre) return 1;
-      t = {propre, kTailleExpPropre, kExpMinPropre, kExpMaxPropre};
+  using T = CTablesPartagees;
+  const auto donnee = [](const TableExp& t) { return t.valeurs && t.taille > 1 && t.max > t.min; };
+  const bool sinusDonne = p.TableSinus && p.TailleSinus > 0;
+  m_sinusTable = p.TableSinus;
+  m_tailleSinus = p.TailleSinus;
+  m_puissance10 = {p.TablePuissance10, p.TaillePuissance10, p.MinPuissance10, p.MaxPuissance10};
+  m_puissance16 = {p.TablePuissance16, p.TaillePuissance16, p.MinPuissance16, p.MaxPuissance16};
+  if (!sinusDonne || !donnee(m_puissance10) || !donnee(m_puissance16)) {
+    const T* communes = T::Communes();
+    if (!communes) return 1;
+    if (!sinusDonne) {
+      m_sinusTable = communes->Sinus;
+      m_tailleSinus = T::kTailleSinus;
     }
-    t.echelle = static_cast<float>(t.taille) / (t.max - t.min);
-    t.origine = -t.min * t.echelle;
-    return 0;
-  };
-  if (prend(m_puissance10, p.TablePuissance10, p.TaillePuissance10, p.MinPuissance10, p.MaxPuissance10,
-            m_puissance10Propre, 10.0) != 0)
-    return 1;
-  return prend(m_puissance16, p.TablePuissance16, p.TaillePuissance16, p.MinPuissance16, p.MaxPuissance16,
-               m_puissance16Propre, 16.0);
+    if (!donnee(m_puissance10)) m_puissance10 = {communes->Exp10, T::kTailleExp, T::kExpMin, T::kExpMax};
+    if (!donnee(m_puissance16)) m_puissance16 = {communes->Exp16, T::kTailleExp, T::kExpMin, T::kExpMax};
+  }
+  for (TableExp* t : {&m_puissance10, &m_puissance16}) {
+    t->echelle = static_cast<float>(t->taille) / (t->max - t->min);
+    t->origine = -t->min * t->echelle;
+  }
+  return 0;
 }
 
 int64_t COscillateur::AlloueVoix() {
@@ -259,16 +237,10 @@ void COscillateur::Fin() {
   delete[] m_lignes;
   delete[] m_lignesTops;
   delete[] m_tamponModulation;
-  delete[] m_sinusPropre;
-  delete[] m_puissance10Propre;
-  delete[] m_puissance16Propre;
   m_lignes = nullptr;
   m_lignesTops = nullptr;
   m_tamponModulation = nullptr;
   m_modulation = nullptr;
-  m_sinusPropre = nullptr;
-  m_puissance10Propre = nullptr;
-  m_puissance16Propre = nullptr;
   m_sinusTable = nullptr;
   m_puissance10 = {};
   m_puissance16 = {};

@@ -313,9 +313,6 @@ class COscillateur {
   int64_t m_tailleSinus = 0;
   TableExp m_puissance10;
   TableExp m_puissance16;
-  float* m_sinusPropre = nullptr;  // tables built here when none was given
-  float* m_puissance10Propre = nullptr;
-  float* m_puissance16Propre = nullptr;
 
   float* m_lignes = nullptr;
   int64_t* m_lignesTops = nullptr;

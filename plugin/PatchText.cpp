@@ -13,6 +13,7 @@
 #include "plugin/Parametres.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
+#include "presets/LeadingNumber.h"
 
 namespace {
 
@@ -40,23 +41,6 @@ float fitValue(int id, float value) {
 }
 
 float fitCurvePoint(float value) { return std::isfinite(value) ? value : 0.0f; }
-
-// Like C's atof in the "C" locale: the longest leading number, 0 when there is none.
-float parseNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) return std::nanf("");  // fitted to the default later
-  if (error != std::errc()) return 0.0f;
-  return static_cast<float>(value);
-}
-
-int parseInteger(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() ? value : 0;
-}
 
 void appendNumber(std::string& out, float value) {
   std::array<char, kNumberTextSize> text{};
@@ -135,7 +119,7 @@ class PatchReader {
 
   bool nextNumber(float& value) {
     if (!nextToken()) return false;
-    value = parseNumber(token());
+    value = LeadingNumber::Float(token());
     return true;
   }
 
@@ -176,10 +160,10 @@ class PatchReader {
   bool readScrambled(float& value) {
     if (!nextToken()) return false;
     if (token().find(kDecimalPoint) != std::string_view::npos) {
-      value = parseNumber(token());
+      value = LeadingNumber::Float(token());
       return true;
     }
-    std::array<int, Encoder::kByteCount> parts{parseInteger(token())};
+    std::array<int, Encoder::kByteCount> parts{LeadingNumber::Int(token()).value_or(0)};
     for (size_t i = 1; i < parts.size(); ++i) {
       if (!nextToken() || !lineInteger(parts[i])) return false;
     }

@@ -11,6 +11,7 @@
 #include "platform/os/LibraryLock.h"
 #include "plugin/Parametres.h"
 #include "presets/CCPFileIO.h"
+#include "presets/LibraryText.h"
 #include "presets/PresetTree.h"
 #include "soundmap/ProcessLockGuard.h"
 
@@ -44,12 +45,6 @@ float selectorWord(int64_t index, int64_t count) {
 std::string boundedName(const char* text) {
   if (text == nullptr) return {};
   return std::string(text, strnlen(text, PresetNavigation::kNameSize - 1));
-}
-
-void copyName(char* destination, const char* source) {
-  const std::size_t length = strnlen(source, PresetTree::kNameBufferSize - 1);
-  std::memcpy(destination, source, length);
-  destination[length] = '\0';
 }
 
 // A name buffer the tree may write its chosen name back into.
@@ -102,17 +97,17 @@ int64_t PresetNavigation::presetCountNoWait(int64_t bank, int64_t subBank) {
 // The tree's text is copied before its lock is let go: another thread may change the tree.
 void PresetNavigation::GetNomFichier(char* text, int64_t bank) {
   Lock lock(PresetTree::Lock());
-  copyName(text, LectureNomFichier(bank));
+  LibraryText::copyName(text, PresetTree::kNameBufferSize, LectureNomFichier(bank));
 }
 
 void PresetNavigation::GetNomBanque(char* text, int64_t subBank, int64_t bank) {
   Lock lock(PresetTree::Lock());
-  copyName(text, LectureNomBanque(bank, subBank));
+  LibraryText::copyName(text, PresetTree::kNameBufferSize, LectureNomBanque(bank, subBank));
 }
 
 void PresetNavigation::GetNomInstrument(char* text, int64_t preset, int64_t bank, int64_t subBank) {
   Lock lock(PresetTree::Lock());
-  copyName(text, LectureNomInstrument(bank, subBank, preset));
+  LibraryText::copyName(text, PresetTree::kNameBufferSize, LectureNomInstrument(bank, subBank, preset));
 }
 
 const char* PresetNavigation::LectureNomFichier(int64_t bank) {

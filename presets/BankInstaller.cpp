@@ -11,6 +11,7 @@
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
+#include "presets/LibraryText.h"
 #include "presets/NameFile.h"
 #include "presets/NameRules.h"
 #include "presets/PresetTree.h"
@@ -18,12 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string join(const std::string& a, const std::string& b) {
-  return a + CCPFileIO::PATH_SEPARATOR + b;
-}
-
-std::string numbered(const char* prefix, std::size_t number) { return prefix + std::to_string(number); }
 
 bool hidden(const fs::path& entry) { return entry.filename().string().starts_with('.'); }
 
@@ -87,22 +82,22 @@ bool readSubBank(const fs::path& folder, BankInstaller::SubBank& subBank, std::s
 // Writes the bank's whole folder into `folder`, which is not yet part of the library.
 int writeBankFolder(const BankInstaller::Bank& bank, const std::string& name, const std::string& folder) {
   std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(nullptr));
-  int result = NameFile::write(nullptr, join(folder, CCPFileIO::PRESET_NAME),
+  int result = NameFile::write(nullptr, LibraryText::join(folder, CCPFileIO::PRESET_NAME),
                                name + " " + CBank::kFactoryMark);
   for (std::size_t j = 0; j < bank.subBanks.size() && result == CCPFileIO::kOk; ++j) {
     const BankInstaller::SubBank& subBank = bank.subBanks[j];
-    const std::string subBankFolder = join(folder, numbered(CCPFileIO::BANQUE_STRING, j));
-    result = io->Mkdir(folder.c_str(), numbered(CCPFileIO::BANQUE_STRING, j).c_str());
+    const std::string subBankFolder = LibraryText::join(folder, LibraryText::numbered(CCPFileIO::BANQUE_STRING, j));
+    result = io->Mkdir(folder.c_str(), LibraryText::numbered(CCPFileIO::BANQUE_STRING, j).c_str());
     if (result == CCPFileIO::kOk)
-      result = NameFile::write(nullptr, join(subBankFolder, CCPFileIO::BANQUE_NAME), subBank.name);
+      result = NameFile::write(nullptr, LibraryText::join(subBankFolder, CCPFileIO::BANQUE_NAME), subBank.name);
     for (std::size_t k = 0; k < subBank.presets.size() && result == CCPFileIO::kOk; ++k) {
       const BankInstaller::Preset& preset = subBank.presets[k];
-      const std::string presetFolder = join(subBankFolder, numbered(CCPFileIO::INSTRUMENT_STRING, k));
-      result = io->Mkdir(subBankFolder.c_str(), numbered(CCPFileIO::INSTRUMENT_STRING, k).c_str());
+      const std::string presetFolder = LibraryText::join(subBankFolder, LibraryText::numbered(CCPFileIO::INSTRUMENT_STRING, k));
+      result = io->Mkdir(subBankFolder.c_str(), LibraryText::numbered(CCPFileIO::INSTRUMENT_STRING, k).c_str());
       if (result == CCPFileIO::kOk)
-        result = NameFile::write(nullptr, join(presetFolder, CCPFileIO::INSTRUMENT_NAME), preset.name);
+        result = NameFile::write(nullptr, LibraryText::join(presetFolder, CCPFileIO::INSTRUMENT_NAME), preset.name);
       if (result == CCPFileIO::kOk)
-        result = NameFile::write(nullptr, join(presetFolder, CCPFileIO::PARAMETERS_NAME), preset.text);
+        result = NameFile::write(nullptr, LibraryText::join(presetFolder, CCPFileIO::PARAMETERS_NAME), preset.text);
     }
   }
   return result;

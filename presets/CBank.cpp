@@ -4,14 +4,12 @@
 
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
+#include "presets/LibraryText.h"
 #include "presets/NameFile.h"
 #include "presets/RecordLevel.h"
 
 namespace {
 constexpr const char* kInitialVersion = "0000";
-std::string join(const std::string& a, const std::string& b) {
-  return a + CCPFileIO::PATH_SEPARATOR + b;
-}
 }  // namespace
 
 CBank::CBank(PluginSpecific* specific) : m_chunk(std::make_unique<CChunk>()), m_specific(specific) {
@@ -56,7 +54,7 @@ FolderLevel CBank::SubBankFolders(PluginSpecific* specific, const std::string& b
 
 int CBank::CreateSubBankFile(PluginSpecific* specific, const std::string& folder,
                              const char* name) {
-  return NameFile::write(specific, join(folder, CCPFileIO::BANQUE_NAME), name);
+  return NameFile::write(specific, LibraryText::join(folder, CCPFileIO::BANQUE_NAME), name);
 }
 
 int CBank::SetSubBankFileName(PluginSpecific* specific, const std::string& bankPath, int j,

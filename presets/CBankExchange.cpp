@@ -1,6 +1,5 @@
 // Bank exchange files: a bank, sub-bank or preset written from its folders as one file of chunk
 // records, and such a file read back into a new bank folder.
-#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "presets/FolderLevel.h"
 #include "presets/IFileDialogs.h"
 #include "presets/JuceFileDialogs.h"
+#include "presets/LibraryText.h"
 #include "presets/NameFile.h"
 #include "presets/NameRules.h"
 #include "presets/PresetTree.h"
@@ -24,24 +24,8 @@ constexpr const char* kHeaderToken = "Nom";
 constexpr char kCommentStart = '#';
 constexpr const char* kImportFailedTitle = "Import failed";
 constexpr const char* kImportFailedMessage = "Your file seems to be corrupted !";
-constexpr std::size_t kCountDigits = 2;
-constexpr std::size_t kCountTextSize = 16;
 constexpr int kMissing = -1;
 constexpr int kRecordUnreadable = CChunk::kReadFailed;
-
-std::string join(const std::string& a, const std::string& b) {
-  return a + CCPFileIO::PATH_SEPARATOR + b;
-}
-
-std::string numbered(const char* prefix, int number) { return prefix + std::to_string(number); }
-
-std::string countText(int count) {
-  char digits[kCountTextSize];
-  const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-  std::string text(digits, end);
-  if (text.size() < kCountDigits) text.insert(0, kCountDigits - text.size(), '0');
-  return text;
-}
 
 std::unique_ptr<CCPFileIO> fileIO(PluginSpecific* specific) {
   return std::unique_ptr<CCPFileIO>(CCPFileIO::GetFileIO(specific));
@@ -73,14 +57,14 @@ int CBank::ReadParameterPairs(CCPFileIO& io, CPreset& preset) {
 }
 
 int CBank::FillPresetsFromPresets(const std::string& subBankFolder, int k, CSubBank& subBank) {
-  const std::string folder = join(subBankFolder, numbered(CCPFileIO::INSTRUMENT_STRING, k));
+  const std::string folder = LibraryText::join(subBankFolder, LibraryText::numbered(CCPFileIO::INSTRUMENT_STRING, k));
   std::string name;
-  int result = NameFile::read(m_specific, join(folder, CCPFileIO::INSTRUMENT_NAME), name);
+  int result = NameFile::read(m_specific, LibraryText::join(folder, CCPFileIO::INSTRUMENT_NAME), name);
   if (result != CCPFileIO::kOk) return result;
   auto preset = std::make_unique<CPreset>();
   preset->SetName(name.c_str());
   auto io = fileIO(m_specific);
-  result = io->Open(join(folder, CCPFileIO::PARAMETERS_NAME).c_str(), "rt");
+  result = io->Open(LibraryText::join(folder, CCPFileIO::PARAMETERS_NAME).c_str(), "rt");
   if (result == CCPFileIO::kOk) result = ReadParameterPairs(*io, *preset);
   io->Close();
   if (result != CCPFileIO::kOk) return result;
@@ -114,9 +98,9 @@ int CBank::ExportBank(CCPFileIO* io, int kind, const char* savePath, int bankInd
   if (io == nullptr || savePath == nullptr || bankIndex < 0) return kMissing;
   const int bound = m_chunk->SetFile(io);
   if (bound != CChunk::kOk) return bound;
-  const std::string bankFolder = join(savePath, numbered(CCPFileIO::FICHIER_STRING, bankIndex));
+  const std::string bankFolder = LibraryText::join(savePath, LibraryText::numbered(CCPFileIO::FICHIER_STRING, bankIndex));
   std::string name;
-  int result = NameFile::read(m_specific, join(bankFolder, CCPFileIO::PRESET_NAME), name);
+  int result = NameFile::read(m_specific, LibraryText::join(bankFolder, CCPFileIO::PRESET_NAME), name);
   if (result != CCPFileIO::kOk) return result;
   SetName(name.c_str());
   if (kind == kExportBank) {
@@ -140,14 +124,14 @@ void CBank::writeRecord(const char* id, const std::string& data) {
 int CBank::CreateExportFile() {
   writeRecord(std::string(CCPFileIO::CHUNK_ID_STRING, CChunk::kIdSize).c_str(), kExportVersion);
   writeRecord(RecordIds::kBank, m_name);
-  writeRecord(RecordIds::kSubBankCount, countText(GetNbSubBank()));
+  writeRecord(RecordIds::kSubBankCount, LibraryText::countText(GetNbSubBank()));
   for (const CSubBank* subBank : m_subBanks) {
     writeRecord(RecordIds::kSubBank, subBank->GetName());
-    writeRecord(RecordIds::kPresetCount, countText(subBank->GetNbPresets()));
+    writeRecord(RecordIds::kPresetCount, LibraryText::countText(subBank->GetNbPresets()));
     for (int k = 0; k < subBank->GetNbPresets(); ++k) {
       const CPreset* preset = subBank->GetPresetAt(k);
       writeRecord(RecordIds::kPreset, preset->GetName());
-      writeRecord(kPairCountId, countText(preset->GetNbParams()));
+      writeRecord(kPairCountId, LibraryText::countText(preset->GetNbParams()));
       for (int p = 0; p < preset->GetNbParams(); ++p) {
         writeRecord(kPairIdId, preset->GetParamAt(p)->GetID());
         writeRecord(kPairValueId, preset->GetParamAt(p)->GetValue());
@@ -255,20 +239,20 @@ int CBank::WritePresets(const std::string& folder, const CPreset& preset) {
   std::string text;
   for (int p = 0; p < preset.GetNbParams(); ++p)
     text += std::string(preset.GetParamAt(p)->GetID()) + ' ' + preset.GetParamAt(p)->GetValue() + '\n';
-  int result = NameFile::write(m_specific, join(folder, CCPFileIO::INSTRUMENT_NAME), preset.GetName());
+  int result = NameFile::write(m_specific, LibraryText::join(folder, CCPFileIO::INSTRUMENT_NAME), preset.GetName());
   if (result == CCPFileIO::kOk)
-    result = NameFile::write(m_specific, join(folder, CCPFileIO::PARAMETERS_NAME), text);
+    result = NameFile::write(m_specific, LibraryText::join(folder, CCPFileIO::PARAMETERS_NAME), text);
   return result;
 }
 
 int CBank::WriteSubBank(const std::string& folder, const CSubBank& subBank) {
-  int result = NameFile::write(m_specific, join(folder, CCPFileIO::BANQUE_NAME), subBank.GetName());
+  int result = NameFile::write(m_specific, LibraryText::join(folder, CCPFileIO::BANQUE_NAME), subBank.GetName());
   auto io = fileIO(m_specific);
   for (int k = 0; k < subBank.GetNbPresets() && result == CCPFileIO::kOk; ++k) {
-    const std::string presetFolder = numbered(CCPFileIO::INSTRUMENT_STRING, k);
+    const std::string presetFolder = LibraryText::numbered(CCPFileIO::INSTRUMENT_STRING, k);
     result = io->Mkdir(folder.c_str(), presetFolder.c_str());
     if (result == CCPFileIO::kOk)
-      result = WritePresets(join(folder, presetFolder), *subBank.GetPresetAt(k));
+      result = WritePresets(LibraryText::join(folder, presetFolder), *subBank.GetPresetAt(k));
   }
   return result;
 }
@@ -282,11 +266,11 @@ int CBank::CreateBankDirectory(const std::string& savePath) {
   FolderLevel banks(m_specific, savePath, CCPFileIO::FICHIER_STRING, CCPFileIO::PRESET_NAME);
   if (banks.mark() != CCPFileIO::kOk) return kMissing;
   const int result = banks.addBuilt(banks.count(), [&](const std::string& folder) {
-    int written = NameFile::write(m_specific, join(folder, CCPFileIO::PRESET_NAME), m_name);
+    int written = NameFile::write(m_specific, LibraryText::join(folder, CCPFileIO::PRESET_NAME), m_name);
     for (int j = 0; j < GetNbSubBank() && written == CCPFileIO::kOk; ++j) {
-      const std::string subBankFolder = numbered(CCPFileIO::BANQUE_STRING, j);
+      const std::string subBankFolder = LibraryText::numbered(CCPFileIO::BANQUE_STRING, j);
       written = io->Mkdir(folder.c_str(), subBankFolder.c_str());
-      if (written == CCPFileIO::kOk) written = WriteSubBank(join(folder, subBankFolder), *GetSubBankAt(j));
+      if (written == CCPFileIO::kOk) written = WriteSubBank(LibraryText::join(folder, subBankFolder), *GetSubBankAt(j));
     }
     return written;
   });

@@ -1,10 +1,12 @@
 #include "presets/CChunk.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "presets/CCPFileIO.h"
+#include "presets/LeadingNumber.h"
 
 namespace {
 constexpr unsigned kBitsPerByte = 8;
@@ -81,9 +83,7 @@ int CChunk::GetIntValue(int* out) const {
   const char* first = m_data;
   const char* last = m_data + m_length;
   while (first != last && (*first == ' ' || (*first >= '\t' && *first <= '\r'))) ++first;
-  if (first != last && *first == '+') ++first;
-  int value = 0;
-  if (std::from_chars(first, last, value).ec == std::errc()) *out = value;
+  if (const std::optional<int> value = LeadingNumber::Int(std::string_view(first, last))) *out = *value;
   return kOk;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "platform/os/AtomicFile.h"
@@ -17,6 +18,7 @@
 #include "presets/DiskSteps.h"
 #include "presets/IFileDialogs.h"
 #include "presets/JuceFileDialogs.h"
+#include "presets/LeadingNumber.h"
 #include "presets/NameRules.h"
 
 namespace {
@@ -40,16 +42,6 @@ int failedWith(int errorNumber) {
 }
 
 int resultOf(const std::error_code& error) { return error ? failedWith(error.value()) : CCPFileIO::kOk; }
-
-// strtod-like: the longest number at the start of text (a leading '+' allowed), 0 when none.
-float parseFloat(const char* text, std::size_t length) {
-  const char* first = text;
-  const char* last = text + length;
-  if (first != last && *first == '+') ++first;
-  float value = 0.0f;
-  const auto result = std::from_chars(first, last, value);
-  return result.ec == std::errc() ? value : 0.0f;
-}
 
 }  // namespace
 
@@ -222,7 +214,7 @@ int CJuceFileIO::ScanFloat(float* out) {
   const Scan scan = parseForString(token, sizeof token);
   if (scan.end == ScanEnd::TooLong) return kTokenTooLong;
   if (scan.end == ScanEnd::EndOfData) return kEndOfData;
-  *out = parseFloat(token, scan.length);
+  *out = LeadingNumber::Float(std::string_view(token, scan.length));
   return kOk;
 }
 

@@ -4,14 +4,9 @@
 
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
+#include "presets/LibraryText.h"
 #include "presets/NameFile.h"
 #include "presets/RecordLevel.h"
-
-namespace {
-std::string join(const std::string& a, const std::string& b) {
-  return a + CCPFileIO::PATH_SEPARATOR + b;
-}
-}  // namespace
 
 CSubBank::~CSubBank() {
   if (m_ownsPresets) ClearPresets();
@@ -33,15 +28,15 @@ bool CSubBank::ComparePresets(const CPreset* a, const CPreset* b) {
 }
 
 FolderLevel CSubBank::PresetFolders(PluginSpecific* specific, const std::string& bankPath, int j) {
-  return FolderLevel(specific, join(bankPath, CCPFileIO::BANQUE_STRING + std::to_string(j)),
+  return FolderLevel(specific, LibraryText::join(bankPath, LibraryText::numbered(CCPFileIO::BANQUE_STRING, j)),
                      CCPFileIO::INSTRUMENT_STRING, CCPFileIO::INSTRUMENT_NAME);
 }
 
 int CSubBank::CreatePresetFile(PluginSpecific* specific, const std::string& folder,
                                const char* name) {
-  int result = NameFile::write(specific, join(folder, CCPFileIO::INSTRUMENT_NAME), name);
+  int result = NameFile::write(specific, LibraryText::join(folder, CCPFileIO::INSTRUMENT_NAME), name);
   if (result == CCPFileIO::kOk)
-    result = NameFile::write(specific, join(folder, CCPFileIO::PARAMETERS_NAME), "");
+    result = NameFile::write(specific, LibraryText::join(folder, CCPFileIO::PARAMETERS_NAME), "");
   return result;
 }
 

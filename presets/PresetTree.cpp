@@ -8,19 +8,12 @@
 #include "platform/os/DataFolder.h"
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
+#include "presets/LibraryText.h"
 #include "presets/NameFile.h"
 #include "presets/NameRules.h"
 #include "presets/RecordLevel.h"
 
 namespace {
-
-std::string join(const std::string& a, const std::string& b) {
-  return a + CCPFileIO::PATH_SEPARATOR + b;
-}
-
-void copyName(char* buffer, const std::string& name) {
-  std::memcpy(buffer, name.c_str(), name.size() + 1);
-}
 
 bool acceptableRequest(const char* name) {
   return name != nullptr && (name[0] == '\0' || NameRules::isValidName(name));
@@ -80,7 +73,7 @@ void PresetTree::dropBanks() {
 }
 
 std::string PresetTree::getBankPath(int i) {
-  return join(CCPFileIO::SAVE_FOLDER, CCPFileIO::FICHIER_STRING + std::to_string(i));
+  return LibraryText::join(CCPFileIO::SAVE_FOLDER, LibraryText::numbered(CCPFileIO::FICHIER_STRING, i));
 }
 
 FolderLevel PresetTree::BankFolders(PluginSpecific* specific) {
@@ -209,7 +202,7 @@ int PresetTree::CreerRepertoireInstrument(char* presetName, int i, int j) {
   if (name.empty()) return kFailure;
   const int result = subBank->CreatePreset(name.c_str(), getBankPath(i), j);
   if (result != CCPFileIO::kOk) return result;
-  copyName(presetName, name);
+  LibraryText::copyName(presetName, kNameBufferSize, name);
   RefreshBankAll();
   NotifyPresetList();
   return CCPFileIO::kOk;
@@ -234,7 +227,7 @@ int PresetTree::CreerRepertoireBanque(char* subBankName, char* presetName, int i
     RefreshBankAll();
     return result;
   }
-  copyName(subBankName, name);
+  LibraryText::copyName(subBankName, kNameBufferSize, name);
   RefreshBankAll();
   NotifySubBankList();
   return CCPFileIO::kOk;
@@ -256,7 +249,7 @@ int PresetTree::CreerRepertoireFichier(char* bankName, char* subBankName, char* 
   bank->SetName(name.c_str());
   RecordLevel<CBank> level(BankFolders(m_specific), m_banks, &CBank::CompareBanks, LevelRule::Banks);
   result = level.add(bank, [&](const std::string& folder) {
-    return NameFile::write(m_specific, join(folder, CCPFileIO::PRESET_NAME), name);
+    return NameFile::write(m_specific, LibraryText::join(folder, CCPFileIO::PRESET_NAME), name);
   });
   if (result != CCPFileIO::kOk) return result;
   const int i = SearchBankName(name.c_str());
@@ -266,7 +259,7 @@ int PresetTree::CreerRepertoireFichier(char* bankName, char* subBankName, char* 
     RefreshBankAll();
     return result;
   }
-  copyName(bankName, name);
+  LibraryText::copyName(bankName, kNameBufferSize, name);
   RefreshBankAll();
   NotifyBankList();
   return CCPFileIO::kOk;
@@ -382,7 +375,7 @@ int PresetTree::AddBank(CBank* bank, bool createFolder) {
     bank->fileIndex = GetNbBank();  // after the tree took in the other processes' banks
     if (result == CCPFileIO::kOk)
       result = BankFolders(m_specific).addBuilt(bank->fileIndex, [&](const std::string& folder) {
-        return NameFile::write(m_specific, join(folder, CCPFileIO::PRESET_NAME), bank->GetName());
+        return NameFile::write(m_specific, LibraryText::join(folder, CCPFileIO::PRESET_NAME), bank->GetName());
       });
     if (result != CCPFileIO::kOk) {
       delete bank;
@@ -459,7 +452,7 @@ void PresetTree::ClearAll() {
 
 CCPFileIO* PresetTree::openParameters(int i, int j, int k, const char* mode) {
   const std::string path =
-      join(CSubBank::PresetFolders(m_specific, getBankPath(i), j).folderPath(k),
+      LibraryText::join(CSubBank::PresetFolders(m_specific, getBankPath(i), j).folderPath(k),
            CCPFileIO::PARAMETERS_NAME);
   std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(m_specific));
   if (io->Open(path.c_str(), mode) != CCPFileIO::kOk) {
@@ -518,7 +511,7 @@ bool PresetTree::repairLevel(FolderLevel level, bool banks) {
     auto found = keys.find(folder);
     if (found != keys.end()) return found->second;
     std::string name, kind;
-    NameFile::read(m_specific, join(folder, level.nameFile()), name, &kind);
+    NameFile::read(m_specific, LibraryText::join(folder, level.nameFile()), name, &kind);
     return keys.emplace(folder, Key{name, kind != CBank::kFactoryMark}).first->second;
   };
   level.repair([&](const std::string& a, const std::string& b) {

@@ -1,10 +1,10 @@
 // The tree cache "ambt.dat" and the session marker of the preset tree.
-#include <charconv>
 #include <cstring>
 #include <memory>
 
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
+#include "presets/LibraryText.h"
 #include "presets/NameFile.h"
 #include "presets/NameRules.h"
 #include "presets/PresetTree.h"
@@ -16,8 +16,6 @@ constexpr const char* kBankCountId = "NBBK";
 constexpr const char* kTypeId = "TYPE";
 constexpr const char* kUserType = "USER";
 constexpr int kMinimumCount = 1;
-constexpr std::size_t kCountDigits = 2;
-constexpr std::size_t kCountTextSize = 16;
 
 std::unique_ptr<CCPFileIO> fileIO(PluginSpecific* specific) {
   return std::unique_ptr<CCPFileIO>(CCPFileIO::GetFileIO(specific));
@@ -30,14 +28,6 @@ void writeRecord(CChunk* chunk, const char* id, const std::string& data) {
 }
 
 // At least two digits, as "%.2d" writes them.
-std::string countText(int count) {
-  char digits[kCountTextSize];
-  const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-  std::string text(digits, end);
-  if (text.size() < kCountDigits) text.insert(0, kCountDigits - text.size(), '0');
-  return text;
-}
-
 int readName(CChunk& chunk, const char* id, std::string& name) {
   const int result = chunk.Read(id);
   if (result != CChunk::kOk) return result;
@@ -59,7 +49,7 @@ int PresetTree::walkFolders(CChunk* writer, bool build) {
   const int banks = BankFolders(m_specific).count();
   writeRecord(writer, std::string(CCPFileIO::CHUNK_ID_STRING, CChunk::kIdSize).c_str(),
               std::string(m_version, CBank::kVersionSize));
-  writeRecord(writer, kBankCountId, countText(banks));
+  writeRecord(writer, kBankCountId, LibraryText::countText(banks));
   for (int i = 0; i < banks; ++i) {
     const std::string bankPath = getBankPath(i);
     std::string name, kind;
@@ -72,7 +62,7 @@ int PresetTree::walkFolders(CChunk* writer, bool build) {
     const int subBanks = subBankFolders.count();
     writeRecord(writer, RecordIds::kBank, name);
     writeRecord(writer, kTypeId, bank->IsWritable() ? kUserType : CBank::kFactoryMark);
-    writeRecord(writer, RecordIds::kSubBankCount, countText(subBanks));
+    writeRecord(writer, RecordIds::kSubBankCount, LibraryText::countText(subBanks));
     for (int j = 0; j < subBanks; ++j) {
       result = NameFile::read(m_specific, subBankFolders.nameFilePath(j), name);
       if (result != CCPFileIO::kOk) return result;
@@ -81,7 +71,7 @@ int PresetTree::walkFolders(CChunk* writer, bool build) {
       const FolderLevel presetFolders = CSubBank::PresetFolders(m_specific, bankPath, j);
       const int presets = presetFolders.count();
       writeRecord(writer, RecordIds::kSubBank, name);
-      writeRecord(writer, RecordIds::kPresetCount, countText(presets));
+      writeRecord(writer, RecordIds::kPresetCount, LibraryText::countText(presets));
       for (int k = 0; k < presets; ++k) {
         result = NameFile::read(m_specific, presetFolders.nameFilePath(k), name);
         if (result != CCPFileIO::kOk) return result;

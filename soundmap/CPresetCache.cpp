@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "plugin/ParamProgrammeV1.h"
 #include "presets/CCPFileIO.h"
+#include "presets/LibraryText.h"
 #include "soundmap/MapBackground.h"
 #include "soundmap/OstrandFileOutputStream.h"
 #include "soundmap/ScopedCLocale.h"
@@ -26,16 +28,6 @@ constexpr float kInstrumentScale = 7.0f;
 constexpr int kFieldCount = 7;
 // Asking for the preset after this id starts the walk.
 constexpr int kStartOfWalk = -1;
-
-void copyName(char (&destination)[CPresetCacheEntry::kNameSize], const char* source, size_t length) {
-  length = std::min(length, CPresetCacheEntry::kNameSize - 1);
-  std::memcpy(destination, source, length);
-  destination[length] = '\0';
-}
-
-void copyName(char (&destination)[CPresetCacheEntry::kNameSize], const std::string& source) {
-  copyName(destination, source.data(), strnlen(source.c_str(), source.size()));
-}
 
 // What a corrupt file may hold must not reach the views, which index tables by the type and
 // turn places into pixels.
@@ -103,8 +95,8 @@ bool CPresetCache::parseToken(const char* token, CPresetCacheEntry& entry) {
   entry.secondFlag = secondFlag != 0 ? 1 : 0;
   const char* comma = std::strchr(names, ',');
   const size_t nameLength = comma != nullptr ? static_cast<size_t>(comma - names) : std::strlen(names);
-  copyName(entry.name, names, nameLength);
-  if (comma != nullptr) copyName(entry.author, comma + 1, std::strlen(comma + 1));
+  LibraryText::copyName(entry.name, sizeof entry.name, std::string_view(names, nameLength));
+  if (comma != nullptr) LibraryText::copyName(entry.author, sizeof entry.author, comma + 1);
   return true;
 }
 
@@ -152,8 +144,8 @@ CPresetCacheEntry CPresetCache::makeEntry(ISoundMapSupport* support, int id, int
   CPresetCacheEntry entry;
   entry.id = id;
   entry.instrument = instrument;
-  copyName(entry.name, support->getPresetName(id));
-  copyName(entry.author, support->getPresetAuthor(id));
+  LibraryText::copyName(entry.name, sizeof entry.name, support->getPresetName(id).c_str());
+  LibraryText::copyName(entry.author, sizeof entry.author, support->getPresetAuthor(id).c_str());
   return entry;
 }
 

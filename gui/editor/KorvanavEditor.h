@@ -27,6 +27,7 @@
 #include "gui/toolkit/PendingEchoes.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CControl.h"
+#include "presets/EditorWindowSizes.h"
 
 class AFrame;
 class CKorvanav;
@@ -54,9 +55,9 @@ class KorvanavEditorHost {
 
 class KorvanavEditor : public AEffGUIEditor, public CControlListener {
  public:
-  static constexpr int kWidth = 920;
-  static constexpr int kPageHeight = 527;
-  static constexpr int kDxiStartHeight = 1120;
+  static constexpr int kWidth = EditorWindowSizes::kWidth;
+  static constexpr int kPageHeight = EditorWindowSizes::kPageHeight;
+  static constexpr int kDxiStartHeight = EditorWindowSizes::kHighestHeight;
   static constexpr int kRtasHeight = 1220;
   static constexpr int kHeightStep = 40;
   static constexpr int kTopScroll = EditorLayout::kTopPageScroll;

@@ -1,12 +1,12 @@
 // The ctlmap program, run as a user would.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 
 #include "controlmaps/ControlMapRepository.h"
 #include "tests/controlmaps/ControlMapFixtures.h"
+#include "tests/support/ChildRun.h"
 
 namespace {
 struct Result {
@@ -15,16 +15,8 @@ struct Result {
 };
 
 Result ctlmap(const std::string& arguments) {
-  const std::string command = std::string(KORVANA_BINARY_DIR) + "/bin/ctlmap " + arguments + " 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  Result result{-1, {}};
-  if (pipe == nullptr) return result;
-  char buffer[256];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  const ToolRun run = runShell(std::string(KORVANA_BINARY_DIR) + "/bin/ctlmap " + arguments);
+  return {run.exit, run.out};
 }
 
 TEST(CtlMapTool, CommandsChangeTheFolder) {

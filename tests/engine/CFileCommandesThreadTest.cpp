@@ -4,18 +4,16 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
-#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "engine/CFileCommandes.h"
 #include "support/EngineHarness.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
 using namespace IdsPatch;
-using Horloge = std::chrono::steady_clock;
-constexpr auto kDelaiMax = std::chrono::seconds(30);
 
 // Renders host blocks and applies the queue between them until told to stop.
 class Rendu {
@@ -48,24 +46,8 @@ class Rendu {
   std::thread m_fil;
 };
 
-template <typename Poussee>
-int64_t PousseAvecReessai(Poussee&& pousse) {
-  const auto limite = Horloge::now() + kDelaiMax;
-  while (!pousse()) {
-    if (Horloge::now() > limite) return 0;
-    std::this_thread::yield();
-  }
-  return 1;
-}
-
-bool AttendJusqua(const std::function<bool()>& condition) {
-  const auto limite = Horloge::now() + kDelaiMax;
-  while (!condition()) {
-    if (Horloge::now() > limite) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
+// 1 once the queue took the push, 0 when it never had room.
+int64_t PousseAvecReessai(const std::function<bool()>& pousse) { return eventually(pousse) ? 1 : 0; }
 
 }  // namespace
 
@@ -117,7 +99,7 @@ TEST(CFileCommandesThread, CommandsFromOtherThreadsReachTheRenderingEngineInOrde
   poussees.fetch_add(PousseAvecReessai([&] { return file.PousseDeconnexion(kGaucheMixer); }));
   poussees.fetch_add(PousseAvecReessai([&] { return file.PousseConnexion(kClavier4, kDroiteMixer); }));
 
-  ASSERT_TRUE(AttendJusqua([&] { return rendu.Appliquees() == poussees.load(); }));
+  ASSERT_TRUE(eventually([&] { return rendu.Appliquees() == poussees.load(); }));
   rendu.Arrete();
   EXPECT_NEAR(h.Moteur().CibleGainGeneral(), std::pow(10.0f, -49.0f * 0.05f), 1e-6);
   EXPECT_EQ(h.Moteur().RetourneConnectionEntree(kGaucheMixer), -1);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <span>
@@ -72,6 +73,12 @@ class TemporaryDataFolder {
     std::filesystem::remove_all(path_, ignored);
   }
   const std::filesystem::path& path() const { return path_; }
+  // A file of the data folder, with the folders it lies in.
+  void write(const std::string& relative, const std::string& text) const {
+    const std::filesystem::path file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
 
  private:
   std::filesystem::path path_;
@@ -84,6 +91,9 @@ class CKorvanavFixture : public ::testing::Test {
     plugin.reset();
     CKorvanavTestHost::current = nullptr;
   }
+
+  // A file of the data folder, with the folders it lies in.
+  void write(const std::string& relative, const std::string& text) const { dataFolder.write(relative, text); }
 
   CKorvanav& create(const BuildIdentity& identity = kInstrumentIdentity) {
     plugin = std::make_unique<CKorvanav>(&CKorvanavTestHost::callback, identity);

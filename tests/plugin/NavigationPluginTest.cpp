@@ -27,11 +27,6 @@ constexpr int64_t kBlock = 64;
 
 class NavigationPluginTest : public CKorvanavFixture {
  protected:
-  void write(const std::string& relative, const std::string& text) {
-    const fs::path file = dataFolder.path() / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
 
   // Bank Lib, sub-bank Sub, presets A and B with master volumes of their own.
   void layOutLibrary() {

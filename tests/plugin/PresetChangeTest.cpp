@@ -275,11 +275,6 @@ class EchoAfterLoadTest : public CKorvanavFixture {
                                  "FEEDBACK_LEFT_DELAY 0.0\nFEEDBACK_RIGHT_DELAY 0.0\nTIME_LEFT_DELAY " + time +
                                      "\nTIME_RIGHT_DELAY " + time + "\n");
   }
-  void write(const std::string& relative, const std::string& text) {
-    const std::filesystem::path file = dataFolder.path() / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
 };
 
 // A note played 50 ms after changing from the preset of the long echo to the one of the short

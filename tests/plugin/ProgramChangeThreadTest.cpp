@@ -22,11 +22,6 @@ constexpr int64_t kBlock = 128;
 
 class ProgramChangeThreadTest : public CKorvanavFixture {
  protected:
-  void write(const std::string& relative, const std::string& text) {
-    const fs::path file = dataFolder.path() / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
   void layOutLibrary() {
     write("save/P0/NomPreset", "Lib");
     write("save/P0/B0/NomBanque", "Sub");

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "tests/support/ChildRun.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ TEST(QuietLoad, VsthostInfoStartsNoProcessAndLeavesHomeEmpty) {
                                 (data / "korvanav2").string() + "' " + kStrace + " -f -qq -e trace=execve -o '" + trace.string() + "' '" +
                                 KORVANA_BINARY_DIR + "/bin/vsthost' info '" + KORVANA_BINARY_DIR + "/lib/" + module +
                                 "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    ASSERT_EQ(runShell(command).exit, 0) << command;
 
     std::ifstream in(trace);
     const std::string traced{std::istreambuf_iterator<char>(in), {}};

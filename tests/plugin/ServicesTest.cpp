@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "soundmap/CMorphEngine.h"
 #include "soundmap/ProcessLockGuard.h"
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/SignalAnalysis.h"
 
 namespace {
@@ -458,12 +460,11 @@ TEST(ServicesVsthostTest, HostSeesShortNamesAndPercentages) {
   TemporaryDataFolder dataFolder;
   const std::string command = std::string(KORVANA_BINARY_DIR) + "/bin/vsthost params " + KORVANA_BINARY_DIR +
                               "/lib/Korvanav2.so";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  const ToolRun run = runShell(command);
+  ASSERT_EQ(run.exit, 0) << run.err;
   std::vector<std::string> lines;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) lines.emplace_back(line);
-  ASSERT_EQ(pclose(pipe), 0);
+  std::istringstream out(run.out);
+  for (std::string line; std::getline(out, line);) lines.push_back(line + "\n");
   ASSERT_EQ(lines.size(), 118u);
   for (int id = 0; id < 118; ++id) {
     // id, name, raw value, display, label; tab-separated.

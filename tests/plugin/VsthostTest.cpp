@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,69 +12,30 @@
 #include <vector>
 
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/tools/vsthost/VsthostRun.h"
+#include "tools/common/WavFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status;
-  std::string output;
-};
-
-ToolRun vsthost(const std::string& arguments) {
-  const std::string command = std::string(KORVANA_BINARY_DIR) + "/bin/vsthost " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ToolRun run{-1, {}};
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, read);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 std::string module(const char* name) { return std::string(KORVANA_BINARY_DIR) + "/lib/" + name; }
 
-// The channels of a float WAV that vsthost wrote.
+// The channels of a WAV that vsthost wrote; none when it cannot be read.
 std::vector<std::vector<float>> readFloatWav(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  WavFile wav;
+  std::string error;
   std::vector<std::vector<float>> channels;
-  if (bytes.size() < 12) return channels;
-  uint16_t channelCount = 0;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    uint32_t length = 0;
-    std::memcpy(&length, &bytes[at + 4], 4);
-    if (std::memcmp(&bytes[at], "fmt ", 4) == 0) std::memcpy(&channelCount, &bytes[at + 10], 2);
-    if (std::memcmp(&bytes[at], "data", 4) == 0 && channelCount > 0) {
-      const size_t frames = length / (4u * channelCount);
-      channels.assign(channelCount, std::vector<float>(frames));
-      for (size_t f = 0; f < frames; ++f) {
-        for (size_t c = 0; c < channelCount; ++c) {
-          std::memcpy(&channels[c][f], &bytes[at + 8 + (f * channelCount + c) * 4], 4);
-        }
-      }
-      return channels;
-    }
-    at += 8 + length + (length & 1);
-  }
+  if (!wav.Lit(path.string(), error)) return channels;
+  for (int64_t c = 0; c < wav.Canaux; ++c) channels.push_back(wav.Canal(c));
   return channels;
 }
 
 // A mono 32-bit float WAV file of `samples` at `rate`.
 void writeMonoFloatWav(const fs::path& path, const std::vector<float>& samples, uint32_t rate) {
-  std::ofstream out(path, std::ios::binary);
-  const auto put = [&](uint32_t value, int bytes) { out.write(reinterpret_cast<const char*>(&value), bytes); };
-  const auto dataBytes = static_cast<uint32_t>(samples.size() * sizeof(float));
-  out.write("RIFF", 4);
-  put(36 + dataBytes, 4);
-  out.write("WAVEfmt ", 8);
-  put(16, 4), put(3, 2), put(1, 2), put(rate, 4), put(rate * 4, 4), put(4, 2), put(32, 2);
-  out.write("data", 4);
-  put(dataBytes, 4);
-  out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
+  const WavFile wav{rate, 1, samples};
+  std::string error;
+  EXPECT_TRUE(wav.Ecrit(path.string(), error)) << path << ": " << error;
 }
 
 size_t firstSoundingFrame(const std::vector<float>& samples, float threshold) {
@@ -109,7 +69,7 @@ TEST_F(VsthostTest, InfoShowsWhatEachBuildIs) {
        "isSynth"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = vsthost("info " + module(c.module));
+    const VsthostRun run = runVsthost("info " + module(c.module));
     ASSERT_EQ(run.status, 0) << run.output;
     for (const std::string& line : c.lines) EXPECT_NE(run.output.find(line), std::string::npos) << c.module << ": " << line;
     if (c.absent != nullptr) {
@@ -126,15 +86,15 @@ TEST_F(VsthostTest, InfoTellsTheDelayAnImpulseComesOutWith) {
   std::vector<float> impulse(4800, 0.0f);
   impulse[kImpulse] = 1.0f;
   writeMonoFloatWav(file("impulse.wav"), impulse, 48000);
-  ASSERT_EQ(vsthost("chunk-get " + module("Korvanav2Efx.so") + " " + file("through.bin").string()).status, 0);
+  ASSERT_EQ(runVsthost("chunk-get " + module("Korvanav2Efx.so") + " " + file("through.bin").string()).status, 0);
   for (const char* build : {"Korvanav2.so", "Korvanav2Efx.so"}) {
     SCOPED_TRACE(build);
-    const ToolRun info = vsthost("info " + module(build));
+    const VsthostRun info = runVsthost("info " + module(build));
     ASSERT_EQ(info.status, 0) << info.output;
     const size_t line = info.output.find("initial delay: ");
     ASSERT_NE(line, std::string::npos) << info.output;
     const long reported = std::stol(info.output.substr(line + std::strlen("initial delay: ")));
-    const ToolRun run = vsthost("render " + module(build) + " -o " + file("out.wav").string() + " --input " +
+    const VsthostRun run = runVsthost("render " + module(build) + " -o " + file("out.wav").string() + " --input " +
                                 file("impulse.wav").string() + " --rate 48000 --block 64 --seconds 0.1 --chunk " +
                                 file("through.bin").string());
     ASSERT_EQ(run.status, 0) << run.output;
@@ -149,7 +109,7 @@ TEST_F(VsthostTest, InfoTellsTheDelayAnImpulseComesOutWith) {
 
 TEST_F(VsthostTest, RendersNotesThroughTheInstrument) {
   std::ofstream(file("notes.txt")) << "# a fifth\n0.1 0.5 60 100\n0.6 0.5 67\n";
-  const ToolRun run = vsthost("render " + module("Korvanav2.so") + " -o " + file("out.wav").string() +
+  const VsthostRun run = runVsthost("render " + module("Korvanav2.so") + " -o " + file("out.wav").string() +
                           " --notes " + file("notes.txt").string() + " --seconds 1.5 --block 37 --tempo 133");
   ASSERT_EQ(run.status, 0) << run.output;
   const auto channels = readFloatWav(file("out.wav"));
@@ -166,29 +126,29 @@ TEST_F(VsthostTest, RendersNotesThroughTheInstrument) {
 }
 
 TEST_F(VsthostTest, ChunkGoesOutAndComesBack) {
-  const ToolRun get = vsthost("chunk-get " + module("Korvanav2.so") + " " + file("state.bin").string());
+  const VsthostRun get = runVsthost("chunk-get " + module("Korvanav2.so") + " " + file("state.bin").string());
   ASSERT_EQ(get.status, 0) << get.output;
   EXPECT_EQ(fs::file_size(file("state.bin")), 5276u);
-  EXPECT_EQ(vsthost("chunk-set " + module("Korvanav2.so") + " " + file("state.bin").string()).status, 0);
+  EXPECT_EQ(runVsthost("chunk-set " + module("Korvanav2.so") + " " + file("state.bin").string()).status, 0);
   std::ofstream(file("empty.bin")).close();
-  EXPECT_NE(vsthost("chunk-set " + module("Korvanav2.so") + " " + file("empty.bin").string()).status, 0);
+  EXPECT_NE(runVsthost("chunk-set " + module("Korvanav2.so") + " " + file("empty.bin").string()).status, 0);
 }
 
 TEST_F(VsthostTest, ParametersAreListedAndRead) {
-  const ToolRun list = vsthost("params " + module("Korvanav2.so"));
+  const VsthostRun list = runVsthost("params " + module("Korvanav2.so"));
   ASSERT_EQ(list.status, 0) << list.output;
   EXPECT_EQ(std::count(list.output.begin(), list.output.end(), '\n'), 118);
-  const ToolRun one = vsthost("get " + module("Korvanav2.so") + " 117");
+  const VsthostRun one = runVsthost("get " + module("Korvanav2.so") + " 117");
   ASSERT_EQ(one.status, 0) << one.output;
   EXPECT_EQ(one.output.rfind("117\t", 0), 0u) << one.output;
-  EXPECT_NE(vsthost("get " + module("Korvanav2.so") + " 118").status, 0);
+  EXPECT_NE(runVsthost("get " + module("Korvanav2.so") + " 118").status, 0);
 }
 
 TEST_F(VsthostTest, BadArgumentsAreRefused) {
-  EXPECT_NE(vsthost("render " + module("Korvanav2.so")).status, 0);
-  EXPECT_NE(vsthost("render " + module("Korvanav2.so") + " -o x.wav --block 0").status, 0);
-  EXPECT_NE(vsthost("info " + file("missing.so").string()).status, 0);
-  EXPECT_NE(vsthost("frobnicate " + module("Korvanav2.so")).status, 0);
+  EXPECT_NE(runVsthost("render " + module("Korvanav2.so")).status, 0);
+  EXPECT_NE(runVsthost("render " + module("Korvanav2.so") + " -o x.wav --block 0").status, 0);
+  EXPECT_NE(runVsthost("info " + file("missing.so").string()).status, 0);
+  EXPECT_NE(runVsthost("frobnicate " + module("Korvanav2.so")).status, 0);
 }
 
 std::string readText(const fs::path& path) {
@@ -200,14 +160,14 @@ std::string readText(const fs::path& path) {
 // which stores their defaults) and imports the old MIDI template once,
 // into a control map of its own; a later start leaves that map alone.
 TEST_F(VsthostTest, AStartKeepsPreferencesAndImportsTheOldMidiTemplateOnce) {
-  ASSERT_EQ(vsthost("info " + module("Korvanav2.so")).status, 0);
+  ASSERT_EQ(runVsthost("info " + module("Korvanav2.so")).status, 0);
   EXPECT_EQ(readText(file("KORVANA2.prefs")), "configimported:1\r\nwindowheight:527\r\npage:2\r\n");
 
   const fs::path withTemplate = file("with-template");
   setenv("KORVANAV2_DATA_DIR", withTemplate.c_str(), 1);
   fs::create_directories(withTemplate / "save");
   std::ofstream(withTemplate / "save" / "controlMidi") << "WIDTH_OSC1 7\nFINE_TUNE_OSC1 200\n";
-  ASSERT_EQ(vsthost("info " + module("Korvanav2.so")).status, 0);
+  ASSERT_EQ(runVsthost("info " + module("Korvanav2.so")).status, 0);
   const fs::path map = withTemplate / "control" / "Imported old-style MIDI template.xml";
   const std::string imported = readText(map);
   for (const char* part : {"type=\"cc\" id=\"7\"", "param=\"0\"", "type=\"nrpn\" id=\"200\"", "param=\"1\""}) {
@@ -216,7 +176,7 @@ TEST_F(VsthostTest, AStartKeepsPreferencesAndImportsTheOldMidiTemplateOnce) {
   EXPECT_EQ(readText(withTemplate / "KORVANA2.prefs"), "configimported:1\r\nwindowheight:527\r\npage:2\r\n");
 
   std::ofstream(withTemplate / "save" / "controlMidi") << "WIDTH_OSC1 9\n";
-  ASSERT_EQ(vsthost("info " + module("Korvanav2.so")).status, 0);
+  ASSERT_EQ(runVsthost("info " + module("Korvanav2.so")).status, 0);
   EXPECT_EQ(readText(map), imported);
   setenv("KORVANAV2_DATA_DIR", dataFolder.path().c_str(), 1);
 }
@@ -282,7 +242,7 @@ class VsthostProgramChangeTest : public VsthostTest {
                             const std::string& options = "") {
     const auto bytes = midiFileInMilliseconds(messages);
     std::ofstream(file("play.mid"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const ToolRun run = vsthost("render " + module("Korvanav2.so") + " -o " + file("out.wav").string() + " --midi " +
+    const VsthostRun run = runVsthost("render " + module("Korvanav2.so") + " -o " + file("out.wav").string() + " --midi " +
                                 file("play.mid").string() + " --seconds " + std::to_string(seconds) + " " + options);
     EXPECT_EQ(run.status, 0) << run.output;
     const auto channels = readFloatWav(file("out.wav"));
@@ -342,7 +302,7 @@ TEST_F(VsthostTest, RendersAThirdPartyEffect) {
   std::vector<float> tone(44100);
   for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * i / 44100.0));
   writeMonoFloatWav(file("in.wav"), tone, 44100);
-  const ToolRun run = vsthost("render " + plugin.string() + " -o " + file("out.wav").string() + " --input " +
+  const VsthostRun run = runVsthost("render " + plugin.string() + " -o " + file("out.wav").string() + " --input " +
                           file("in.wav").string() + " --seconds 1");
   ASSERT_EQ(run.status, 0) << run.output;
   const auto channels = readFloatWav(file("out.wav"));
@@ -377,7 +337,7 @@ TEST_F(VsthostTest, MidiFileNotesLandOnTheirFrameThroughTheTempoMap) {
   const auto bytes = midiFileWithTempoChange();
   std::ofstream(file("tune.mid"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (const char* block : {"37", "512"}) {
-    const ToolRun run = vsthost("render " + plugin.string() + " -o " + file("out.wav").string() + " --midi " +
+    const VsthostRun run = runVsthost("render " + plugin.string() + " -o " + file("out.wav").string() + " --midi " +
                             file("tune.mid").string() + " --seconds 2 --block " + block);
     ASSERT_EQ(run.status, 0) << run.output;
     const auto channels = readFloatWav(file("out.wav"));

@@ -4,26 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 
 #include "presets/KorvanavPrefs.h"
 #include "tests/presets/PresetTestFolder.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
 using Store = juce_korPreferencesManagerImplementation;
-
-bool eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
 
 class PreferencesThreadTest : public ::testing::Test {
  protected:

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
 #include "tests/presets/PresetTestFolder.h"
+#include "tests/support/ChildRun.h"
 
 namespace {
 
@@ -16,14 +16,8 @@ struct Outcome {
 class PresetLibToolTest : public ::testing::Test {
  protected:
   Outcome run(const std::string& arguments) {
-    const std::string command = std::string(KORVANA_BINARY_DIR) + "/bin/presetlib " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const ToolRun result = runShell(std::string(KORVANA_BINARY_DIR) + "/bin/presetlib " + arguments);
+    return {result.exit, result.out};
   }
   Outcome on(const std::string& command) { return run("--data " + folder.root().string() + " " + command); }
   PresetTestFolder folder;

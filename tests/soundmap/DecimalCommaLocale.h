@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/ChildRun.h"
+
 class DecimalCommaLocale {
  public:
   DecimalCommaLocale() {
@@ -20,7 +22,7 @@ class DecimalCommaLocale {
     if (mkdtemp(pattern.data()) == nullptr) return;
     folder_ = pattern;
     const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == -1) return;
+    if (runShell(command).exit < 0) return;
     setenv("LOCPATH", folder_.c_str(), 1);
     trySwitch();
   }

@@ -9,14 +9,7 @@
 #include <string>
 #include <vector>
 
-struct ToolRun {
-  int exit = -1;
-  std::string out;
-  std::string err;
-
-  // The first line of the error stream, without its line end.
-  std::string firstErrorLine() const { return err.substr(0, err.find('\n')); }
-};
+#include "tests/support/ChildRun.h"
 
 class ToolHarness {
  public:

@@ -25,6 +25,12 @@ std::optional<double> NumberText::Real(std::string_view text) {
   return value;
 }
 
+std::optional<float> NumberText::Float(std::string_view text) {
+  const std::optional<double> value = Real(text);
+  if (!value || !std::isfinite(static_cast<float>(*value))) return std::nullopt;
+  return static_cast<float>(*value);
+}
+
 std::string NumberText::Show(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);

@@ -14,6 +14,8 @@ class NumberText {
   static std::optional<int64_t> Integer(std::string_view text);
   // A finite decimal real such as "0.25", "-3" or "1e-3".
   static std::optional<double> Real(std::string_view text);
+  // A real as Real reads it that is also finite as a float.
+  static std::optional<float> Float(std::string_view text);
   // A real for a message, in the shortest form ("%g"): 3600, 0.25, 1e+300.
   static std::string Show(double value);
 };

@@ -1,7 +1,10 @@
 #include "tools/korvana-snapshot/StepWords.h"
 
-#include <charconv>
-#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "tools/common/NumberText.h"
 
 CPoint StepContext::point(const ScriptStep& step, size_t& index) const {
   const auto& words = step.words;
@@ -60,20 +63,16 @@ long StepContext::buttons(const ScriptStep& step, size_t index) const {
 }
 
 int StepContext::integer(const std::string& word) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size()) throw StepFailure("not a whole number: " + word);
-  return value;
+  const std::optional<int64_t> value = NumberText::Integer(word);
+  if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+    throw StepFailure("not a whole number: " + word);
+  return static_cast<int>(*value);
 }
 
 float StepContext::number(const std::string& word) {
-  try {
-    size_t used = 0;
-    const float value = std::stof(word, &used);
-    if (used == word.size() && std::isfinite(value)) return value;
-  } catch (const std::exception&) {
-  }
-  throw StepFailure("not a number: " + word);
+  const std::optional<float> value = NumberText::Float(word);
+  if (!value) throw StepFailure("not a number: " + word);
+  return *value;
 }
 
 void StepWords::run(StepContext& context, const ScriptStep& step) const {

@@ -2,16 +2,19 @@
 // host makes one), drives it with steps and writes what it shows as PNG pictures.
 #include <juce_graphics/juce_graphics.h>
 
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "platform/gui/PngReader.h"
 #include "presets/KorvanavPrefs.h"
+#include "tools/common/NumberText.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 
 namespace {
@@ -72,11 +75,10 @@ constexpr const char* kHelp =
 constexpr int kLowestHeight = KorvanavPrefs::kKorMinWindowHeight;
 constexpr int kHighestHeight = KorvanavPrefs::kKorMaxWindowHeight;
 
-// -1 for anything but a whole number.
+// -1 for anything but a whole number from 0 up (no option takes a negative one).
 int wholeNumber(const std::string& word) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  return error == std::errc() && end == word.data() + word.size() ? value : -1;
+  const std::optional<int64_t> value = NumberText::Integer(word);
+  return value && *value >= 0 && *value <= std::numeric_limits<int>::max() ? static_cast<int>(*value) : -1;
 }
 
 int usageError(const std::string& reason) {
@@ -186,11 +188,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--window") {
       options.window = true;
     } else if (arg == "--seconds") {
-      try {
-        options.seconds = std::stod(value);
-      } catch (const std::exception&) {
-        return usageError("--seconds takes a number, not " + value);
-      }
+      const std::optional<double> seconds = NumberText::Real(value);
+      if (!seconds) return usageError("--seconds takes a number, not " + value);
+      options.seconds = *seconds;
       if (!(options.seconds >= 0.0 && options.seconds <= 3600.0)) return usageError("--seconds is 0 to 3600");
       hasSeconds = true;
     } else if (arg == "--screenshot") {

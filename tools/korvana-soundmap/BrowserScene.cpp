@@ -1,12 +1,14 @@
 #include "tools/korvana-soundmap/BrowserScene.h"
 
-#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <sstream>
 
 #include "platform/gui/GuiLayer.h"
 #include "platform/gui/ScriptedUiService.h"
 #include "plugin/CKorvanav.h"
 #include "soundmap/InstrumentTypeTexts.h"
+#include "tools/common/NumberText.h"
 #include "tools/korvana-snapshot/StepWords.h"
 
 namespace {
@@ -44,12 +46,11 @@ int typeOf(const std::string& word) {
   for (int t = 0; t < kInstrumentTypeCount; ++t) {
     if (word == instrumentTypeTexts(t).filterText) return t;
   }
-  int type = -1;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), type);
-  if (error != std::errc() || end != word.data() + word.size() || type < 0 || type >= kInstrumentTypeCount) {
+  const std::optional<int64_t> type = NumberText::Integer(word);
+  if (!type || *type < 0 || *type >= kInstrumentTypeCount) {
     throw StepFailure("not an instrument type: " + word + " (0 to 11, or Other, Pad, Bass, ...)");
   }
-  return type;
+  return static_cast<int>(*type);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string_view>
@@ -25,6 +27,7 @@
 #include "soundmap/CPresetCache.h"
 #include "soundmap/CPresetBrowser.h"
 #include "soundmap/MapBuilderJob.h"
+#include "tools/common/NumberText.h"
 #include "tools/common/X11Session.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-soundmap/BrowserScene.h"
@@ -120,12 +123,24 @@ std::string number(float value) {
   return std::string(text, result.ptr);
 }
 
-template <class Number>
-bool parseWhole(const std::string& text, Number& value) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  const auto result = std::from_chars(first, last, value);
-  return !text.empty() && result.ec == std::errc() && result.ptr == last;
+// Whole numbers read with the tools' one reader, into the option's own type.
+bool parseWhole(std::string_view text, int& value) {
+  const std::optional<int64_t> number = NumberText::Integer(text);
+  if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) return false;
+  value = static_cast<int>(*number);
+  return true;
+}
+
+bool parseWhole(std::string_view text, float& value) {
+  const std::optional<float> number = NumberText::Float(text);
+  if (number) value = *number;
+  return number.has_value();
+}
+
+bool parseWhole(std::string_view text, double& value) {
+  const std::optional<double> number = NumberText::Real(text);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 // A cancel request as the user would make it, during the step the tool should end with.

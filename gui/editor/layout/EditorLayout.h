@@ -35,6 +35,8 @@
 #include <span>
 #include <string_view>
 
+#include "presets/EditorWindowSizes.h"
+
 namespace EditorLayout {
 
 inline constexpr int kNoBitmap = 0;
@@ -197,10 +199,10 @@ const WidgetRow* findRowByName(PanelId panel, Kind kind, std::string_view name,
                                std::string_view category = {});
 
 // Whole-window geometry.
-inline constexpr Size kRootPanelSize{920, 1093};
-inline constexpr int kToolbarHeight = 27;
+inline constexpr Size kRootPanelSize{EditorWindowSizes::kWidth, EditorWindowSizes::kPanelHeight};
+inline constexpr int kToolbarHeight = EditorWindowSizes::kToolbarHeight;
 // Root panel row r shows background row r + kToolbarHeight.
-inline constexpr Size kBackgroundSize{920, 1093 + kToolbarHeight};
+inline constexpr Size kBackgroundSize{EditorWindowSizes::kWidth, EditorWindowSizes::kHighestHeight};
 // The scroll offsets of the top and bottom pages: the first root panel row each shows.
 inline constexpr int kTopPageScroll = 35;
 inline constexpr int kBottomPageScroll = 551;

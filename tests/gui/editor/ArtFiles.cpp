@@ -1,7 +1,6 @@
 #include "ArtFiles.h"
 
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/ChildRun.h"
 
 namespace ArtFiles {
 
@@ -88,14 +89,9 @@ std::string temporaryDir(const std::string& stem) {
 }
 
 int run(const std::string& command, std::string* output) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::string text;
-  char chunk[4096];
-  while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
-  const int status = pclose(pipe);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const ToolRun result = runShell(command);
+  if (output) *output = result.out;
+  return result.exit;
 }
 
 }  // namespace ArtFiles

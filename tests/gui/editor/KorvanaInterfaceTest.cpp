@@ -58,11 +58,6 @@ class KorvanaInterfaceTest : public CKorvanavFixture {
     CKorvanavFixture::TearDown();
   }
 
-  void write(const std::string& relative, const std::string& text) {
-    const fs::path file = dataFolder.path() / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
   static std::string volume(float value) { return "VOLUME_GENERAL " + std::to_string(value) + "\n"; }
 
   // The factory bank Fac, and bank Lib: sub-bank Pads with preset P at 0.9, sub-bank Sub with

@@ -14,6 +14,7 @@
 #include "gui/editor/KorvanaPanel.h"
 #include "plugin/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/support/Eventually.h"
 
 // JUCE's own message-queue internals race benignly in TSan's eyes.
 extern "C" const char* __tsan_default_suppressions() { return "race:juce::\n"; }
@@ -35,22 +36,8 @@ int threadCount() {
   return count;
 }
 
-bool threadCountReturnsTo(int baseline) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (threadCount() != baseline) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 class KorvanavEditorThreadTest : public CKorvanavFixture {
  protected:
-  void write(const std::string& relative, const std::string& text) {
-    const fs::path file = dataFolder.path() / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
   void layOutLibrary() {
     write("save/P0/NomPreset", "Lib");
     write("save/P0/B0/NomBanque", "Sub");
@@ -129,7 +116,7 @@ TEST_F(KorvanavEditorThreadTest, OpeningAndClosingAHundredTimesMeetsAutomationNo
   window.join();
 
   plugin.reset();
-  EXPECT_TRUE(threadCountReturnsTo(baseline));
+  EXPECT_TRUE(eventually([&] { return threadCount() == baseline; }));
 }
 
 }  // namespace

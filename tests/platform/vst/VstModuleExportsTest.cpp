@@ -7,16 +7,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/ChildRun.h"
+
 namespace {
 
 // Defined dynamic symbols of a module, as `nm -D --defined-only` lists them.
 std::set<std::string> exportedSymbols(const std::string& path) {
   const std::string command = "nm -D --defined-only '" + path + "'";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::set<std::string> names;
-  if (!pipe) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+  std::istringstream out(runShell(command).out);
+  for (std::string line; std::getline(out, line);) {
     std::istringstream fields(line);
     std::string address, kind, name;
     if (fields >> address >> kind >> name) names.insert(name);

@@ -1,40 +1,33 @@
 // The curve scenes of korvana-snapshot, run as a user runs them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildRun.h"
+
 namespace {
 
 const std::string kTool = KORVANA_BINARY_DIR "/bin/korvana-snapshot";
 
-struct ToolRun {
+struct SceneRun {
   int status = -1;
   std::vector<std::string> lines;
 };
 
 // Runs the tool on `scene` with `steps`, in a folder of its own.
-ToolRun runScene(const std::string& scene, const std::string& steps) {
+SceneRun runScene(const std::string& scene, const std::string& steps) {
   const char* base = std::getenv("TMPDIR");
   std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/curve-scene-XXXXXX";
-  ToolRun result;
+  SceneRun result;
   if (mkdtemp(folder.data()) == nullptr) return result;
-  const std::string command = "cd '" + folder + "' && '" + kTool + "' --scene " + scene + " --do \"" + steps + "\" 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe != nullptr) {
-    std::string out;
-    char buffer[4096];
-    for (size_t n = 0; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream stream(out);
-    for (std::string line; std::getline(stream, line);) result.lines.push_back(line);
-  }
+  const ToolRun run = runShell("cd '" + folder + "' && '" + kTool + "' --scene " + scene + " --do \"" + steps + "\"");
+  result.status = run.exit;
+  std::istringstream stream(run.out);
+  for (std::string line; std::getline(stream, line);) result.lines.push_back(line);
   std::filesystem::remove_all(folder);
   return result;
 }
@@ -51,12 +44,12 @@ constexpr const char* kStroke =
     "press @curve.tl+100,100; drag @curve.tl+250,40; release @curve.tl+250,40";
 
 TEST(CurveScenesTest, AStrokeAndItsUndoGiveTheRampBackExactly) {
-  const ToolRun ramp = runScene("curve-window", "curve 0 ramp; idle 10; print curve 0");
+  const SceneRun ramp = runScene("curve-window", "curve 0 ramp; idle 10; print curve 0");
   ASSERT_EQ(ramp.status, 0);
   ASSERT_EQ(ramp.lines.size(), 1u);
   ASSERT_EQ(values(ramp.lines[0]).size(), 255u);
 
-  const ToolRun run = runScene("curve-window", std::string("curve 0 ramp; open-curve 0; idle 60; ") + kStroke +
+  const SceneRun run = runScene("curve-window", std::string("curve 0 ramp; open-curve 0; idle 60; ") + kStroke +
                                                    "; print curve 0; print undo; click @undo; idle 20; print curve 0; "
                                                    "print undo");
   ASSERT_EQ(run.status, 0);
@@ -68,7 +61,7 @@ TEST(CurveScenesTest, AStrokeAndItsUndoGiveTheRampBackExactly) {
 }
 
 TEST(CurveScenesTest, TheEraserZeroesTheMiddleAndACurveButtonEmptiesTheStacks) {
-  const ToolRun run = runScene("curve-window",
+  const SceneRun run = runScene("curve-window",
                                "curve 0 ramp; open-curve 0; idle 60; click @tool1; press @curve.tl+150,120; "
                                "drag @curve.tl+250,120; release @curve.tl+250,120; print curve 0; print undo; "
                                "click @curve3; print undo");
@@ -94,7 +87,7 @@ TEST(CurveScenesTest, TheSmallViewLightsWhereTheTrackerPassed) {
       {"tracker 0 off; tracker-point 0 10 forward; idle 200; tracker-point 0 14 forward; idle 10", "lit=none"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = runScene("small-curve", "curve 0 ramp; " + c.steps + "; print lit 0");
+    const SceneRun run = runScene("small-curve", "curve 0 ramp; " + c.steps + "; print lit 0");
     ASSERT_EQ(run.status, 0) << c.steps;
     EXPECT_EQ(run.lines, std::vector<std::string>{c.lit}) << c.steps;
   }

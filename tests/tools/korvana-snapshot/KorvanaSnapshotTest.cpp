@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,17 +13,12 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "tests/support/ChildRun.h"
 #include "tests/support/PngSamples.h"
 
 namespace {
 
 const std::string kTool = KORVANA_BINARY_DIR "/bin/korvana-snapshot";
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 class KorvanaSnapshotTest : public ::testing::Test {
  protected:
@@ -38,19 +32,7 @@ class KorvanaSnapshotTest : public ::testing::Test {
 
   // Runs the tool with `arguments` (shell words) and an optional environment prefix.
   ToolRun run(const std::string& arguments, const std::string& environment = "") const {
-    const std::string errFile = folder + "/stderr.txt";
-    const std::string command =
-        "cd '" + folder + "' && " + environment + " '" + kTool + "' " + arguments + " 2>'" + errFile + "'";
-    ToolRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = read(errFile);
-    return result;
+    return runShell("cd '" + folder + "' && " + environment + " '" + kTool + "' " + arguments);
   }
   static std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,10 +43,10 @@ class KorvanaSnapshotTest : public ::testing::Test {
 };
 
 TEST_F(KorvanaSnapshotTest, TheKitSceneGivesTheSameBytesEveryRunWhateverTheMachinesFonts) {
-  ASSERT_EQ(run("--scene kit --out first.png").status, 0);
-  ASSERT_EQ(run("--scene kit --out second.png").status, 0);
+  ASSERT_EQ(run("--scene kit --out first.png").exit, 0);
+  ASSERT_EQ(run("--scene kit --out second.png").exit, 0);
   std::ofstream(folder + "/fonts.conf") << "";
-  ASSERT_EQ(run("--scene kit --out nofonts.png", "FONTCONFIG_FILE=fonts.conf").status, 0);
+  ASSERT_EQ(run("--scene kit --out nofonts.png", "FONTCONFIG_FILE=fonts.conf").exit, 0);
   const std::string first = read(folder + "/first.png");
   ASSERT_GT(first.size(), 1000u);
   EXPECT_EQ(first.substr(1, 3), "PNG");
@@ -75,31 +57,31 @@ TEST_F(KorvanaSnapshotTest, TheKitSceneGivesTheSameBytesEveryRunWhateverTheMachi
   // Only the pictures asked for were written.
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
-  EXPECT_EQ(files, 5u);  // three pictures, fonts.conf, stderr.txt
+  EXPECT_EQ(files, 4u);  // three pictures and fonts.conf
 }
 
 // A file that is no picture it can read ends the comparison with exit 1 and the reason.
 TEST_F(KorvanaSnapshotTest, DiffRefusesAPictureItCannotRead) {
-  ASSERT_EQ(run("--scene kit --out kit.png").status, 0);
+  ASSERT_EQ(run("--scene kit --out kit.png").exit, 0);
   for (const PngSamples::Damage& damage : PngSamples::damagedPictures()) {
     PngSamples::write(folder + "/damaged.png", damage.bytes);
     const ToolRun diff = run("diff kit.png damaged.png");
-    EXPECT_EQ(diff.status, 1) << damage.name;
+    EXPECT_EQ(diff.exit, 1) << damage.name;
     EXPECT_EQ(diff.out, "") << damage.name;
     EXPECT_TRUE(diff.err.starts_with("korvana-snapshot: cannot read damaged.png as a picture (")) << diff.err;
   }
   const ToolRun missing = run("diff kit.png missing.png");
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.exit, 1);
   EXPECT_EQ(missing.err, "korvana-snapshot: cannot read missing.png as a picture (cannot be opened): check the file\n");
 }
 
 TEST_F(KorvanaSnapshotTest, StepsDriveTheScenesControlsAndPrintWhatHappened) {
   const ToolRun buttons = run("--scene kit --do \"click @kick; click @onoff; click @onoff; print events\"");
-  EXPECT_EQ(buttons.status, 0) << buttons.err;
+  EXPECT_EQ(buttons.exit, 0) << buttons.err;
   EXPECT_EQ(buttons.out, "valueChanged kick 1\nvalueChanged kick 0\nvalueChanged onoff 1\nvalueChanged onoff 0\n");
 
   const ToolRun menu = run("--scene kit --do \"menu Sub/Second; click @menu; print events; print menu\"");
-  EXPECT_EQ(menu.status, 0) << menu.err;
+  EXPECT_EQ(menu.exit, 0) << menu.err;
   EXPECT_EQ(menu.out,
             "valueChanged sub 1\n"
             "menu at 20,110\n"
@@ -113,7 +95,7 @@ TEST_F(KorvanaSnapshotTest, StepsDriveTheScenesControlsAndPrintWhatHappened) {
   std::ofstream(folder + "/steps.txt") << "click @edit\ntype Hi\nkey return\nset 3 1\nidle 20\nprint param 3\n"
                                           "print events\nprint probe @movie.tl +7,20\n";
   const ToolRun edit = run("--scene kit --script steps.txt");
-  EXPECT_EQ(edit.status, 0) << edit.err;
+  EXPECT_EQ(edit.exit, 0) << edit.err;
   EXPECT_EQ(edit.out, "3=1\nvalueChanged edit \"Hi\"\n107,40=255,255,255\n");
 }
 
@@ -135,15 +117,15 @@ TEST_F(KorvanaSnapshotTest, BadStepsAndArgumentsStopTheToolWithExitTwo) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.arguments);
     const ToolRun result = run(test.arguments);
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.exit, 2);
     EXPECT_NE(result.err.find(test.message), std::string::npos) << result.err;
   }
   const ToolRun unwritable = run("--scene kit --out missing-folder/kit.png");
-  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.exit, 1);
   EXPECT_NE(unwritable.err.find("missing-folder/kit.png"), std::string::npos) << unwritable.err;
 
   const ToolRun help = run("--help");
-  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.exit, 0);
   EXPECT_NE(help.out.find("print param ID"), std::string::npos);
   EXPECT_NE(run("--list-scenes").out.find("kit\t"), std::string::npos);
 }
@@ -154,13 +136,13 @@ TEST_F(KorvanaSnapshotTest, TheFrameScrollsLikePaperByDragAndWheelButNotUnderADr
       "--scene frame --do \"press 400 300; drag 400 200; release 400 200; print scroll; wheel 400 300 -1; "
       "print scroll; wheel 400 300 0.5; print scroll; press 400 300; drag 400 -1700; release 400 -1700; "
       "print scroll\"");
-  EXPECT_EQ(paper.status, 0) << paper.err;
+  EXPECT_EQ(paper.exit, 0) << paper.err;
   EXPECT_EQ(paper.out, "scroll=100\nscroll=130\nscroll=115\nscroll=593\n");
 
   const ToolRun knob = run(
       "--scene frame --do \"press @knob; drag @knob +0,-200; drag @knob +0,-300; release @knob +0,-300; "
       "print scroll; print pressed\"");
-  EXPECT_EQ(knob.status, 0) << knob.err;
+  EXPECT_EQ(knob.exit, 0) << knob.err;
   EXPECT_EQ(knob.out, "scroll=0\npressed=knob\n");
 }
 
@@ -169,7 +151,7 @@ TEST_F(KorvanaSnapshotTest, TheFrameRepaintsOnlyWhatChanged) {
       "--scene frame --do \"set 11 0.25; idle 10; print repainted; print param 11; remove meter; idle 10; "
       "print repainted; open-window popup 100 100; idle 10; idle 10; close-window popup; idle 10; "
       "print repainted\"");
-  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.exit, 0) << result.err;
   EXPECT_EQ(result.out,
             "repainted=620,150,720,250\n11=0.25\nrepainted=500,150,600,250\nrepainted=100,100,292,130\n");
 }
@@ -179,7 +161,7 @@ TEST_F(KorvanaSnapshotTest, APopupNeverDisplacesAWindowThatCannotAutoHideAndWind
       "--scene frame --do \"open-window editor 100 2000; print popup; open-window popup 10 10; print popup; "
       "close-window editor; open-window popup 850 -50; print popup; open-window editor 0 0; print popup; "
       "print events\"");
-  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.exit, 0) << result.err;
   // The view is (0, 27, 920, 527) at scroll 0; its bottom raised by 30 pixels is 497.
   EXPECT_EQ(result.out,
             "popup=100,297,400,497 editor\npopup=100,297,400,497 editor\npopup=728,27,920,57 popup\n"
@@ -189,7 +171,7 @@ TEST_F(KorvanaSnapshotTest, APopupNeverDisplacesAWindowThatCannotAutoHideAndWind
 TEST_F(KorvanaSnapshotTest, AMenuOfAScrolledFrameOpensAtTheComponent) {
   const ToolRun result =
       run("--scene frame --do \"wheel 400 300 -20; menu cancel; click @chooser +-60,5; print menu; print layout\"");
-  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.exit, 0) << result.err;
   int x = -1;
   int y = -1;
   ASSERT_EQ(std::sscanf(result.out.c_str(), "menu at %d,%d", &x, &y), 2) << result.out;
@@ -205,7 +187,7 @@ TEST_F(KorvanaSnapshotTest, AMenuOfAScrolledFrameOpensAtTheComponent) {
 TEST_F(KorvanaSnapshotTest, ACableDraggedFromAnOutputToAnInputConnectsThem) {
   const ToolRun result =
       run("--scene cables --do \"press @out1; drag @in193; release @in193; idle 600; print param 193; print cables\"");
-  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.exit, 0) << result.err;
   // The ends are the two jacks' centres in the picture.
   EXPECT_EQ(result.out, "193=1\ncable in=193 out=1 flavour=1 selected=0 ends=459,341:210,189 middle=330,279\n");
 }
@@ -214,12 +196,12 @@ TEST_F(KorvanaSnapshotTest, APluggedInputPressedGivesItsCableToThePointer) {
   const ToolRun moved = run(
       "--scene cables --do \"set 193 1; idle 600; press @in193; print param 193; print highlighted; "
       "release @in194; print param 194; print highlighted\"");
-  EXPECT_EQ(moved.status, 0) << moved.err;
+  EXPECT_EQ(moved.exit, 0) << moved.err;
   EXPECT_EQ(moved.out, "193=-1\nhighlighted in193 in194 in223 in231 in235 testin\n194=1\nhighlighted none\n");
   const ToolRun dropped =
       run("--scene cables --do \"set 193 1; idle 600; press @in193; release 600 400; print param 193; idle 600; "
           "print cables\"");
-  EXPECT_EQ(dropped.status, 0) << dropped.err;
+  EXPECT_EQ(dropped.exit, 0) << dropped.err;
   EXPECT_EQ(dropped.out, "193=-1\ncables none\n");
 }
 
@@ -231,7 +213,7 @@ TEST_F(KorvanaSnapshotTest, ACableSettlesIntoItsParabola) {
     SCOPED_TRACE(idle);
     const ToolRun result = run(std::string("--scene cables --do \"set testin 62; idle ") + idle +
                                "; print cable-nodes testin; print layout\"");
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.exit, 0) << result.err;
     std::vector<std::pair<double, double>> nodes;
     std::istringstream lines(result.out);
     std::string line;
@@ -270,7 +252,7 @@ TEST_F(KorvanaSnapshotTest, AnInputsMenuConnectsRemovesBypassesAndListsTheOutput
       "menu \\\"Remove connection\\\"; click @in193 right; print param 193; print probe @in193; "
       "disable out35; menu cancel; click @in193 right; print menu; "
       "enable out35; menu Connect/Tracking/\\\"Out 1\\\"; click @in193 right; print param 193\"");
-  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.exit, 0) << result.err;
   const std::string connect =
       "  Connect\n    ADSR\n      Out\n    OSC1\n      Saw\n      Square\n    Test\n      Out\n";
   const std::string tracking = "    Tracking\n      Out 1\n";
@@ -293,7 +275,7 @@ TEST_F(KorvanaSnapshotTest, AnInputFedByAnOutputWithoutAJackKeepsItsValueAndWarn
   const ToolRun result = run(
       "--scene cables --do \"set 193 2; idle 600; press @in193; drag 600 400; release 600 400; idle 1100; "
       "print param 193\"");
-  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.exit, 0) << result.err;
   const std::string warning = "WARNING : connection 193 -> 2 output not found\n";
   EXPECT_EQ(result.out, warning + warning + warning + "193=2\n");  // rebuilds at 510, 1020 and 1530 ms
 }
@@ -302,13 +284,13 @@ TEST_F(KorvanaSnapshotTest, AModulationInputDragsItsAmountFromTheRimAndItsCableF
   const ToolRun result = run(
       "--scene cables --do \"set 231 1; set 66 0.25; idle 600; press @in231.tl +2,10; drag @in231.tl +2,-54; "
       "release @in231.tl +2,-54; print param 66; press @in231; print param 231; print highlighted\"");
-  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.exit, 0) << result.err;
   EXPECT_EQ(result.out, "66=0.75\n231=-1\nhighlighted in193 in194 in223 in231 in235 testin\n");
 }
 
 TEST_F(KorvanaSnapshotTest, AClickedCableIsSelectedAndBackspacePullsItOut) {
   const ToolRun shown = run("--scene cables --do \"set 193 1; idle 5000; print cables\"");
-  ASSERT_EQ(shown.status, 0) << shown.err;
+  ASSERT_EQ(shown.exit, 0) << shown.err;
   int x = 0;
   int y = 0;
   const size_t middle = shown.out.find("middle=");
@@ -318,7 +300,7 @@ TEST_F(KorvanaSnapshotTest, AClickedCableIsSelectedAndBackspacePullsItOut) {
   const ToolRun result = run("--scene cables --do \"set 193 1; idle 5000; click " + at +
                              "; print cables; print highlighted; key backspace; print param 193; idle 600; "
                              "print cables\"");
-  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.exit, 0) << result.err;
   EXPECT_EQ(result.out, shown.out.substr(0, shown.out.find(" selected=")) + " selected=1" +
                             shown.out.substr(shown.out.find(" ends=")) +
                             "highlighted none\n193=-1\ncables none\n");
@@ -326,9 +308,9 @@ TEST_F(KorvanaSnapshotTest, AClickedCableIsSelectedAndBackspacePullsItOut) {
 
 // Scenes "gallery" and "learn-window": the widgets on the editor's pictures.
 TEST_F(KorvanaSnapshotTest, TheGalleryShowsEveryWidgetOnItsPicture) {
-  ASSERT_EQ(run("--scene gallery --out gallery.png").status, 0);
+  ASSERT_EQ(run("--scene gallery --out gallery.png").exit, 0);
   const ToolRun layout = run("--scene gallery --do \"print layout\"");
-  ASSERT_EQ(layout.status, 0) << layout.err;
+  ASSERT_EQ(layout.exit, 0) << layout.err;
   std::map<std::string, juce::Rectangle<int>> rects;
   std::istringstream lines(layout.out);
   for (std::string name, place; lines >> name >> place;) {
@@ -392,7 +374,7 @@ TEST_F(KorvanaSnapshotTest, GalleryWidgetsEditTheirParametersAsTheirStylesSay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);
     const ToolRun result = run("--scene gallery " + c.options + " --do \"" + c.steps + "\"");
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.exit, 0) << result.err;
     EXPECT_EQ(result.out, c.out);
   }
 }
@@ -422,7 +404,7 @@ TEST_F(KorvanaSnapshotTest, TheLearnWindowShowsAndChangesTheBindingOfThePressedW
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);
     const ToolRun result = run("--scene learn-window --do \"" + c.steps + "\"");
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.exit, 0) << result.err;
     EXPECT_EQ(result.out, c.out);
   }
   // Opened from knob7 at (600, 300) of the window, it lies left of and above it.

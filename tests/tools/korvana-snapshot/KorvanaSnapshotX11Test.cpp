@@ -1,26 +1,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/ChildRun.h"
 
 namespace {
 
 const std::string kTool = KORVANA_BINARY_DIR "/bin/korvana-snapshot";
 
 std::string runTool(const std::string& folder, const std::string& arguments, int& status) {
-  const std::string command = "cd '" + folder + "' && '" + kTool + "' " + arguments + " 2>&1";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
-  const int code = pclose(pipe);
-  status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-  return out;
+  const ToolRun run = runShell("cd '" + folder + "' && '" + kTool + "' " + arguments + " 2>&1");
+  status = run.exit;
+  return run.out;
 }
 
 TEST(KorvanaSnapshotX11, TheWindowShowsTheOffscreenPixelsAndTakesAnInjectedClick) {

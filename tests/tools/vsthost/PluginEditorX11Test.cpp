@@ -44,16 +44,9 @@ class PluginEditorX11 : public ::testing::Test {
 std::string module(const char* name) { return std::string(KORVANA_BINARY_DIR) + "/lib/" + name; }
 
 std::string snapshot(const std::string& arguments, int& status) {
-  const std::string command = "'" KORVANA_BINARY_DIR "/bin/korvana-snapshot' " + arguments + " 2>&1";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, read);
-  const int code = pclose(pipe);
-  status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-  return out;
+  const ToolRun run = runShell("'" KORVANA_BINARY_DIR "/bin/korvana-snapshot' " + arguments + " 2>&1");
+  status = run.exit;
+  return run.out;
 }
 
 float printedParameter(const VsthostRun& run, int id) {

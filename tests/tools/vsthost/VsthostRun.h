@@ -2,13 +2,12 @@
 // Runs the built vsthost for the tests, and reads the pictures it writes.
 
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "tests/support/ChildRun.h"
 
 struct VsthostRun {
   int status = -1;
@@ -19,16 +18,8 @@ struct VsthostRun {
 
 // `environment` goes before the command ("DISPLAY= ", ...).
 inline VsthostRun runVsthost(const std::string& arguments, const std::string& environment = "") {
-  const std::string command = environment + "'" KORVANA_BINARY_DIR "/bin/vsthost' " + arguments + " 2>&1";
-  VsthostRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, read);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const ToolRun run = runShell(environment + "'" KORVANA_BINARY_DIR "/bin/vsthost' " + arguments + " 2>&1");
+  return {run.exit, run.out};
 }
 
 struct RgbPicture {

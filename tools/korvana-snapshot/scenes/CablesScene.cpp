@@ -37,11 +37,11 @@
 #include "gui/toolkit/PendingEchoes.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CViewContainer.h"
-#include "tests/support/gui/FakeInstrumentInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-snapshot/StepWords.h"
 #include "tools/korvana-snapshot/scenes/ToolkitScene.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace {
 

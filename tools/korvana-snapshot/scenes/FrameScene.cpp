@@ -22,12 +22,12 @@
 #include "gui/toolkit/PendingEchoes.h"
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/COptionMenu.h"
-#include "tests/support/gui/FakeInstrumentInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
-#include "tests/support/gui/TestComponent.h"
-#include "tests/support/gui/TestWindow.h"
 #include "tools/korvana-snapshot/StepWords.h"
 #include "tools/korvana-snapshot/scenes/ToolkitScene.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
+#include "tools/support/TestComponent.h"
+#include "tools/support/TestWindow.h"
 
 namespace {
 

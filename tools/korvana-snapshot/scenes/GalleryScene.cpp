@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "controlmaps/learn/AMidiLearnPanel.h"
-#include "controlmaps/learn/AMidiLearnWindow.h"
 #include "gui/editor/layout/EditorLayout.h"
+#include "gui/learn/AMidiLearnPanel.h"
+#include "gui/learn/AMidiLearnWindow.h"
 #include "gui/toolkit/AButton.h"
 #include "gui/toolkit/AButtonStyle.h"
 #include "gui/toolkit/AChoice.h"
@@ -46,13 +46,13 @@
 #include "gui/toolkit/ToolbarTextEdit.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
-#include "platform/gui/Painter.h"
 #include "platform/gui/CViewContainer.h"
-#include "tests/support/gui/FakeVstInstrument.h"
-#include "tests/support/learn/FakeLearnInterface.h"
+#include "platform/gui/Painter.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-snapshot/StepWords.h"
 #include "tools/korvana-snapshot/scenes/ToolkitScene.h"
+#include "tools/support/FakeLearnInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include "platform/gui/COffscreenContext.h"
 #include "platform/gui/KitClock.h"
 #include "platform/gui/Surface.h"
-#include "tests/support/gui/FakeInstrumentInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace {
 

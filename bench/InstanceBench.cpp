@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/CKorvanavTestHost.h"
+#include "tools/support/CKorvanavTestHost.h"
+#include "tools/support/TemporaryDataFolder.h"
 
 namespace {
 

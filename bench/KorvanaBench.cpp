@@ -33,7 +33,7 @@
 #include "plugin/Conversion.h"
 #include "plugin/ParamProgrammeV1.h"
 #include "plugin/Parametres.h"
-#include "support/DirectEngine.h"
+#include "tools/support/DirectEngine.h"
 
 namespace {
 

@@ -11,10 +11,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "plugin/CKorvanavTestHost.h"
 #include "soundmap/CPresetCache.h"
 #include "soundmap/CPresetMapComponent.h"
-#include "soundmap/FakeInstrument.h"
+#include "tools/support/CKorvanavTestHost.h"
+#include "tools/support/FakeInstrument.h"
+#include "tools/support/TemporaryDataFolder.h"
 
 namespace {
 

@@ -18,8 +18,8 @@ class BankTransfer : public IAutoloaderSupport {
   // Text limit of an imported bank's name, numbered variant included.
   static constexpr std::size_t kMaxBankName = 127;
 
-  // `dialogs` receives the import's warning about a foreign file; null uses the native one.
-  BankTransfer(PresetNavigation& navigation, PluginSpecific* specific, IFileDialogs* dialogs = nullptr)
+  // `dialogs` receives the import's warning about a foreign file.
+  BankTransfer(PresetNavigation& navigation, PluginSpecific* specific, IFileDialogs& dialogs)
       : navigation_(navigation), specific_(specific), dialogs_(dialogs) {}
 
   // 0 on success, 1 when `file` is null or the export failed.
@@ -42,5 +42,5 @@ class BankTransfer : public IAutoloaderSupport {
 
   PresetNavigation& navigation_;
   PluginSpecific* specific_;
-  IFileDialogs* dialogs_;
+  IFileDialogs& dialogs_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/gui/JuceFileDialogs.h"
 #include "platform/os/DiskError.h"
 #include "plugin/CKorvanav.h"
 #include "plugin/FirstProgramme.h"
@@ -68,7 +69,7 @@ void CKorvanav::detachPresetTree(bool lastInstance) {
 }
 
 void CKorvanav::startPresets() {
-  bankTransfer_.emplace(navigation_, getPluginSpecific());
+  bankTransfer_.emplace(navigation_, getPluginSpecific(), JuceFileDialogs::shared());
   {
     std::lock_guard<std::recursive_mutex> lock(autoloadLock());
     bankTransfer_->loadNewBanksIfNeeded();

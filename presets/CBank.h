@@ -67,8 +67,8 @@ class CBank {
   // Bank exchange files.
   int ExportBank(CCPFileIO* io, int kind, const char* savePath, int bankIndex, int subBankIndex,
                  int presetIndex);
-  // dialogs: where the corrupted-file warning goes; null uses the native message box.
-  int ImportBank(const char* savePath, CCPFileIO* io, IFileDialogs* dialogs = nullptr);
+  // dialogs: where the corrupted-file warning goes.
+  int ImportBank(const char* savePath, CCPFileIO* io, IFileDialogs& dialogs);
   static void ErrImportMsg(IFileDialogs& dialogs);
 
   int fileIndex = -1;

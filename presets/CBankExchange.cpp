@@ -3,11 +3,10 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gui/IFileDialogs.h"
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
-#include "presets/IFileDialogs.h"
-#include "presets/JuceFileDialogs.h"
 #include "presets/LibraryText.h"
 #include "presets/NameFile.h"
 #include "presets/NameRules.h"
@@ -217,7 +216,7 @@ void CBank::ErrImportMsg(IFileDialogs& dialogs) {
   dialogs.showWarning(kImportFailedTitle, kImportFailedMessage);
 }
 
-int CBank::ImportBank(const char* savePath, CCPFileIO* io, IFileDialogs* dialogs) {
+int CBank::ImportBank(const char* savePath, CCPFileIO* io, IFileDialogs& dialogs) {
   if (io == nullptr || savePath == nullptr) return kMissing;
   int result = m_chunk->SetFile(io);
   if (result != CChunk::kOk) return result;
@@ -225,7 +224,7 @@ int CBank::ImportBank(const char* savePath, CCPFileIO* io, IFileDialogs* dialogs
   SetVersion(std::string(m_chunk->GetData(), std::min<std::size_t>(m_chunk->GetLength(), kVersionSize)).c_str());
   if ((result = m_chunk->Read(RecordIds::kBank)) != CChunk::kOk) return result;
   if (!m_chunk->IsIdCorrect()) {
-    ErrImportMsg(dialogs != nullptr ? *dialogs : JuceFileDialogs::shared());
+    ErrImportMsg(dialogs);
     return kMissing;
   }
   const std::string name(m_chunk->GetData(), m_chunk->GetLength());

@@ -11,13 +11,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/gui/IFileDialogs.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/DiskError.h"
 #include "platform/os/RegularFile.h"
 #include "presets/DiskSteps.h"
-#include "presets/IFileDialogs.h"
-#include "presets/JuceFileDialogs.h"
 #include "presets/LeadingNumber.h"
 #include "presets/NameRules.h"
 
@@ -48,7 +47,7 @@ int resultOf(const std::error_code& error) { return error ? failedWith(error.val
 CCPFileIO* CCPFileIO::GetFileIO(PluginSpecific* specific) { return new CJuceFileIO(specific); }
 
 CJuceFileIO::CJuceFileIO(PluginSpecific* specific, IFileDialogs* dialogs)
-    : CCPFileIO(specific), m_dialogs(dialogs != nullptr ? dialogs : &JuceFileDialogs::shared()) {}
+    : CCPFileIO(specific), m_dialogs(dialogs) {}
 
 CJuceFileIO::~CJuceFileIO() { Close(); }
 
@@ -362,12 +361,14 @@ std::string CJuceFileIO::ImportPatterns(const std::string& bankExtension) {
 }
 
 int CJuceFileIO::OpenWithFileDialog(void*, void*, void*, void*) {
+  if (m_dialogs == nullptr) return kFailed;
   const auto chosen = m_dialogs->chooseFileToOpen(kImportTitle, ImportPatterns(BANK_EXTENSION));
   if (!chosen) return kFailed;
   return OpenAbsolute(chosen->c_str(), "r");
 }
 
 int CJuceFileIO::NewWithFileDialog(const char* /*proposedName*/, const char* extension, void*) {
+  if (m_dialogs == nullptr) return kFailed;
   const std::string wanted = (extension != nullptr && extension[0] != '\0') ? extension
                                                                             : BANK_EXTENSION;
   const auto chosen = m_dialogs->chooseFileToSave(kExportTitle, "*" + std::string(BANK_EXTENSION));

@@ -23,7 +23,8 @@ class CJuceFileIO : public CCPFileIO {
   static constexpr int kStatusClosed = 2;
   static constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 
-  // dialogs: the import and export questions; null uses the native dialogs.
+  // dialogs: the import and export questions; without them the two dialog calls fail as if
+  // cancelled (the file objects of GetFileIO open their files by name).
   explicit CJuceFileIO(PluginSpecific* specific, IFileDialogs* dialogs = nullptr);
   ~CJuceFileIO() override;
 

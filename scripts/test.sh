@@ -73,6 +73,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
+"$root/scripts/check-layers.sh" || status=1
 tree build
 tree build-asan -DKORVANA_SANITIZE=address
 KORVANA_BUILD_TARGETS=korvana_tests_threading tree build-tsan -DKORVANA_SANITIZE=thread -- -L threading

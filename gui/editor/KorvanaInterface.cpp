@@ -1,8 +1,8 @@
 #include "gui/editor/KorvanaInterface.h"
 
 #include "controlmaps/ControlMapClient.h"
-#include "controlmaps/learn/AMidiLearnWindow.h"
 #include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/learn/AMidiLearnWindow.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/UiService.h"
 #include "platform/os/DataFolder.h"

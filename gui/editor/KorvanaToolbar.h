@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "controlmaps/learn/LearnMenuSupport.h"
-#include "controlmaps/learn/LearnMenuSupportListener.h"
 #include "gui/editor/KorvanaGuiInterface.h"
+#include "gui/learn/LearnMenuSupport.h"
+#include "gui/learn/LearnMenuSupportListener.h"
 #include "gui/toolkit/AParameterReceptor.h"
 #include "platform/gui/CControl.h"
 #include "platform/gui/CViewContainer.h"

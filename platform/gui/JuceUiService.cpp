@@ -5,8 +5,8 @@
 #include <map>
 
 #include "platform/gui/GuiLayer.h"
+#include "platform/gui/JuceFileDialogs.h"
 #include "platform/gui/KitThread.h"
-#include "presets/JuceFileDialogs.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/ScriptedFileDialogs.h"
 #include "platform/gui/UiService.h"
-#include "presets/ScriptedFileDialogs.h"
 
 class ScriptedUiService : public UiService {
  public:

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/gui/CRect.h"
-#include "presets/IFileDialogs.h"
+#include "platform/gui/IFileDialogs.h"
 
 namespace juce {
 class Component;

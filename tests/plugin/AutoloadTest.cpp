@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "NavigationTestHarness.h"
+#include "platform/gui/ScriptedFileDialogs.h"
 #include "platform/os/DataFolder.h"
 #include "plugin/BankTransfer.h"
 #include "presets/CJuceFileIO.h"
-#include "presets/ScriptedFileDialogs.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class AutoloadTest : public ::testing::Test {
 
   NavigationTestHarness h;
   ScriptedFileDialogs dialogs;
-  BankTransfer transfer{h.navigation, nullptr, &dialogs};
+  BankTransfer transfer{h.navigation, nullptr, dialogs};
 };
 
 TEST_F(AutoloadTest, TheFolderIsTheDataFoldersAutoload) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "NavigationTestHarness.h"
+#include "platform/gui/ScriptedFileDialogs.h"
 #include "presets/CJuceFileIO.h"
-#include "presets/ScriptedFileDialogs.h"
 
 using namespace ParamId;
 
@@ -61,7 +61,7 @@ class BankTransferTest : public ::testing::Test {
 
   NavigationTestHarness h;
   ScriptedFileDialogs dialogs;
-  BankTransfer transfer{h.navigation, nullptr, &dialogs};
+  BankTransfer transfer{h.navigation, nullptr, dialogs};
 };
 
 TEST_F(BankTransferTest, ABankExportedAndImportedBackIsASecondEqualBank) {

@@ -1,16 +1,12 @@
 #pragma once
-// A host for one in-process plug-in object: answers the version query, gives a transport with a
-// chosen tempo, and drives the object the way the dispatcher does. Each test gets a fresh data
-// folder through KORVANAV2_DATA_DIR.
+// Tests of one in-process plug-in object on the test host: the fixture drives the object the way
+// the dispatcher does. Each test gets a fresh data folder through KORVANAV2_DATA_DIR.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <span>
@@ -19,36 +15,8 @@
 
 #include "plugin/CKorvanav.h"
 #include "tests/support/SignalAnalysis.h"
-
-struct CKorvanavTestHost {
-  VstIntPtr version = kVstVersion;
-  VstIntPtr processLevel = kVstProcessLevelUnknown;
-  bool giveTime = false;
-  VstTimeInfo time{};
-
-  static inline CKorvanavTestHost* current = nullptr;
-
-  static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    if (current == nullptr) return 0;
-    switch (static_cast<HostOpcode>(opcode)) {
-      case HostOpcode::Version:
-        return current->version;
-      case HostOpcode::GetTime:
-        return current->giveTime ? reinterpret_cast<VstIntPtr>(&current->time) : 0;
-      case HostOpcode::GetCurrentProcessLevel:
-        return current->processLevel;
-      default:
-        return 0;
-    }
-  }
-
-  void setTempo(double tempo) {
-    giveTime = true;
-    time.tempo = tempo;
-    time.sampleRate = 44100.0;
-    time.flags = kVstTempoValid | kVstTransportPlaying;
-  }
-};
+#include "tools/support/CKorvanavTestHost.h"
+#include "tools/support/TemporaryDataFolder.h"
 
 // The voice of the engine that plays `key`, -1 when none does.
 inline int64_t voicePlaying(const CKorvana& engine, int64_t key) {
@@ -56,33 +24,6 @@ inline int64_t voicePlaying(const CKorvana& engine, int64_t key) {
     if (engine.ToucheVoix(voice) == key) return voice;
   return -1;
 }
-
-inline constexpr BuildIdentity kInstrumentIdentity{('K' << 24) | ('O' << 16) | ('R' << 8) | 'V', true, "Korvanav2"};
-inline constexpr BuildIdentity kEffectIdentity{('K' << 24) | ('O' << 16) | ('E' << 8) | 'F', false, "Korvanav2 Efx"};
-
-// A fresh data folder per test, removed afterwards.
-class TemporaryDataFolder {
- public:
-  TemporaryDataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvanav2-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    setenv("KORVANAV2_DATA_DIR", path_.c_str(), 1);
-  }
-  ~TemporaryDataFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  // A file of the data folder, with the folders it lies in.
-  void write(const std::string& relative, const std::string& text) const {
-    const std::filesystem::path file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 class CKorvanavFixture : public ::testing::Test {
  protected:

@@ -7,9 +7,9 @@
 
 #include "plugin/Conversion.h"
 #include "plugin/ParamProgrammeV1.h"
-#include "support/DirectEngine.h"
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
+#include "tools/support/DirectEngine.h"
 
 using namespace ParamId;
 

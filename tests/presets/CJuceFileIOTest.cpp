@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gui/ScriptedFileDialogs.h"
 #include "platform/os/AtomicFile.h"
 #include "presets/DiskSteps.h"
 #include "presets/NameFile.h"
-#include "presets/ScriptedFileDialogs.h"
 #include "tests/presets/PresetTestFolder.h"
 
 namespace {

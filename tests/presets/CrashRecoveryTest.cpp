@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/ScriptedFileDialogs.h"
 #include "platform/os/AtomicFile.h"
 #include "presets/BankInstaller.h"
 #include "presets/CBank.h"
 #include "presets/CJuceFileIO.h"
 #include "presets/DiskSteps.h"
 #include "presets/PresetTree.h"
-#include "presets/ScriptedFileDialogs.h"
 #include "tests/presets/ExchangeFiles.h"
 #include "tests/presets/PresetTestFolder.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "platform/gui/ScriptedFileDialogs.h"
 #include "presets/CBank.h"
 #include "presets/CJuceFileIO.h"
 #include "presets/PresetTree.h"
-#include "presets/ScriptedFileDialogs.h"
 
 inline std::string exchangeRecord(const std::string& id, const std::string& data) {
   return id + char((data.size() >> 8) & 0xFF) + char(data.size() & 0xFF) + data;
@@ -20,7 +20,7 @@ inline int importIntoTree(PresetTree& tree, const std::string& path,
   CJuceFileIO io(nullptr);
   if (io.OpenAbsolute(path.c_str(), "rb") != 0) return -1;
   auto* bank = new CBank(nullptr);
-  const int result = bank->ImportBank("save", &io, dialogs != nullptr ? dialogs : &silent);
+  const int result = bank->ImportBank("save", &io, dialogs != nullptr ? *dialogs : silent);
   io.Close();
   if (result != 0) {
     delete bank;

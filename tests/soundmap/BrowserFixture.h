@@ -15,7 +15,7 @@
 #include "soundmap/CMapLookAndFeel.h"
 #include "soundmap/CPresetCache.h"
 #include "tests/plugin/CKorvanavTestHost.h"
-#include "tests/soundmap/FakeInstrument.h"
+#include "tools/support/FakeInstrument.h"
 
 class BrowserFixture : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/soundmap/FakeInstrument.h"
+#include "tools/support/FakeInstrument.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "presets/DiskSteps.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/soundmap/DecimalCommaLocale.h"
-#include "tests/soundmap/FakeInstrument.h"
 #include "tests/support/PngSamples.h"
+#include "tools/support/FakeInstrument.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/soundmap/FakeInstrument.h"
+#include "tools/support/FakeInstrument.h"
 
 namespace {
 

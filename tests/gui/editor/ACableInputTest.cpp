@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/gui/editor/CableEditorFixture.h"
-#include "tests/support/gui/TestComponent.h"
+#include "tools/support/TestComponent.h"
 
 namespace {
 

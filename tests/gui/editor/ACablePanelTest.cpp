@@ -9,7 +9,7 @@
 #include "gui/toolkit/DrawingHelpers.h"
 #include "platform/gui/COffscreenContext.h"
 #include "tests/gui/editor/CableEditorFixture.h"
-#include "tests/support/gui/TestComponent.h"
+#include "tools/support/TestComponent.h"
 
 namespace {
 

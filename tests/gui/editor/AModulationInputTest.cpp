@@ -7,7 +7,7 @@
 
 #include "gui/toolkit/AControlPopup.h"
 #include "tests/gui/editor/CableEditorFixture.h"
-#include "tests/support/gui/TestWindow.h"
+#include "tools/support/TestWindow.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "platform/gui/CFrame.h"
 #include "platform/gui/Surface.h"
 #include "tests/support/KitFixture.h"
-#include "tests/support/gui/FakeInstrumentInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 class CableEditorTest : public KitFixture {
  protected:

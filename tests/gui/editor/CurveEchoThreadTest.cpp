@@ -9,7 +9,7 @@
 #include "gui/editor/KORSmallCurveView.h"
 #include "gui/toolkit/GuiInterface.h"
 #include "gui/toolkit/PendingEchoes.h"
-#include "tests/support/gui/FakeKorvanaInterface.h"
+#include "tools/support/FakeKorvanaInterface.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "gui/editor/KORBigCurveEdit.h"
 #include "gui/toolkit/GuiInterface.h"
 #include "tests/support/KitFixture.h"
-#include "tests/support/gui/FakeKorvanaInterface.h"
 #include "tests/support/gui/RecordingDrawContext.h"
+#include "tools/support/FakeKorvanaInterface.h"
 
 namespace {
 

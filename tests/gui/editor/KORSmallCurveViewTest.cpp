@@ -8,8 +8,8 @@
 #include "gui/toolkit/APanel.h"
 #include "gui/toolkit/GuiInterface.h"
 #include "tests/support/KitFixture.h"
-#include "tests/support/gui/FakeKorvanaInterface.h"
 #include "tests/support/gui/RecordingDrawContext.h"
+#include "tools/support/FakeKorvanaInterface.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "gui/toolkit/AButtonGroup.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "tests/support/KitFixture.h"
-#include "tests/support/gui/FakeKorvanaInterface.h"
-#include "tests/support/gui/LayoutButtonsGui.h"
 #include "tests/support/gui/RecordingDrawContext.h"
-#include "tests/support/gui/TestWindow.h"
+#include "tools/support/FakeKorvanaInterface.h"
+#include "tools/support/LayoutButtonsGui.h"
+#include "tools/support/TestWindow.h"
 
 namespace {
 

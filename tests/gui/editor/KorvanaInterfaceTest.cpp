@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "controlmaps/ControlMapClient.h"
-#include "controlmaps/learn/AMidiLearnWindow.h"
 #include "gui/editor/KorvanaGuiInterface.h"
 #include "gui/editor/KorvanaInterface.h"
+#include "gui/learn/AMidiLearnWindow.h"
 #include "gui/toolkit/APanel.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/AEffGUIEditor.h"

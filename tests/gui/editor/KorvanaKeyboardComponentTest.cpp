@@ -10,8 +10,8 @@
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/COffscreenContext.h"
 #include "support/KitFixture.h"
-#include "support/gui/FakeInstrumentInterface.h"
-#include "support/gui/FakeVstInstrument.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "gui/editor/KorvanaPanelRows.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "support/KitFixture.h"
-#include "support/gui/FakeInstrumentInterface.h"
-#include "support/gui/FakeVstInstrument.h"
-#include "support/gui/TestComponent.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
+#include "tools/support/TestComponent.h"
 
 namespace L = EditorLayout;
 

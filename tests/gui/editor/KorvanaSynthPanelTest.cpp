@@ -33,8 +33,8 @@
 #include "platform/gui/COffscreenContext.h"
 #include "platform/gui/Surface.h"
 #include "support/KitFixture.h"
-#include "support/gui/FakeKorvanaInterface.h"
-#include "support/gui/FakeVstInstrument.h"
+#include "tools/support/FakeKorvanaInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace L = EditorLayout;
 

@@ -9,8 +9,8 @@
 #include "platform/gui/COptionMenu.h"
 #include "platform/gui/Surface.h"
 #include "tests/support/KitFixture.h"
-#include "tests/support/gui/TestComponent.h"
-#include "tests/support/gui/TestWindow.h"
+#include "tools/support/TestComponent.h"
+#include "tools/support/TestWindow.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gui/toolkit/AKnob.h"
 #include "gui/toolkit/AKnobStyle.h"
 #include "tests/gui/toolkit/WidgetFixture.h"
-#include "tests/support/gui/TestWindow.h"
+#include "tools/support/TestWindow.h"
 
 namespace {
 

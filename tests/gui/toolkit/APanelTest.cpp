@@ -7,8 +7,8 @@
 #include "gui/toolkit/APanel.h"
 #include "gui/toolkit/DrawingHelpers.h"
 #include "tests/support/gui/RecordingDrawContext.h"
-#include "tests/support/gui/TestComponent.h"
-#include "tests/support/gui/TestWindow.h"
+#include "tools/support/TestComponent.h"
+#include "tools/support/TestWindow.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "gui/toolkit/DrawingHelpers.h"
 #include "platform/gui/KitClock.h"
-#include "tests/support/gui/TestComponent.h"
+#include "tools/support/TestComponent.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "gui/toolkit/PendingEchoes.h"
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/COffscreenContext.h"
-#include "tests/support/gui/FakeInstrumentInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace {
 

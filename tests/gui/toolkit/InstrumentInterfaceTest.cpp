@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gui/FakeInstrumentInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace {
 

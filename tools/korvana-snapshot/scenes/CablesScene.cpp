@@ -34,20 +34,17 @@
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/BitmapManager.h"
-#include "gui/toolkit/PendingEchoes.h"
 #include "platform/gui/CBitmap.h"
-#include "platform/gui/CViewContainer.h"
-#include "tests/support/gui/FakeInstrumentInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-snapshot/StepWords.h"
-#include "tools/korvana-snapshot/scenes/ToolkitScene.h"
+#include "tools/korvana-snapshot/scenes/InMemoryPluginScene.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace {
 
 namespace L = EditorLayout;
 
-constexpr CRect kWindow{0, 0, 920, 527};
 constexpr int kStrip = L::kToolbarHeight;
 constexpr int kTestOutput = 62;
 constexpr int kTestInput = 182;
@@ -87,10 +84,9 @@ class ScenePanel : public ACablePanel {
   CBitmap* background_;
 };
 
-class CablesScene : public ToolkitScene {
+class CablesScene : public InMemoryPluginScene {
  public:
-  CablesScene() : ToolkitScene(kWindow) {
-    plugin_.setEchoTarget([this](int id, float value) { echoes_.echo(gui_, id, value); });
+  CablesScene() : InMemoryPluginScene(MakeCColor(60, 64, 72)) {
     instrument_.setGuiInterface(&gui_);
     gui_.setInstrumentInterface(&instrument_);
     instrument_.setConnectionManager(&manager_);
@@ -111,9 +107,7 @@ class CablesScene : public ToolkitScene {
   }
 
   void close() override {
-    if (frameControl_ != nullptr) frameControl_->close();
-    KitScene::close();
-    frameControl_ = nullptr;
+    InMemoryPluginScene::close();
     root_ = nullptr;
     jacks_.clear();
     order_.clear();
@@ -124,7 +118,7 @@ class CablesScene : public ToolkitScene {
   void hostIdle() override {
     // The window stays where it is: only scrolling moves the view.
     if (frameControl_ != nullptr) frameControl_->setCurrentPosition(0, 0);
-    ToolkitScene::hostIdle();
+    InMemoryPluginScene::hostIdle();
   }
 
   // Keys reach the frame as the editor hands them over.
@@ -141,12 +135,6 @@ class CablesScene : public ToolkitScene {
     return rects;
   }
 
-  // A host write on the calling thread, echoed by the plug-in on that thread.
-  void writeParameter(int id, float value) override { plugin_.setParameterAutomated(id, value); }
-  std::optional<float> parameter(int id) const override {
-    if (id < 0 || id >= FakeVstInstrument::kIdCount) return std::nullopt;
-    return plugin_.storedValue(id);
-  }
   std::optional<int> parameterOf(const std::string& name) const override {
     const auto found = jacks_.find(name);
     if (found == jacks_.end() || found->second->getComponentType() != ACable::kInputType) return std::nullopt;
@@ -189,23 +177,14 @@ class CablesScene : public ToolkitScene {
   }
 
  protected:
-  AFrame* frameControl() const override { return frameControl_; }
-  void deliverEchoes() override { echoes_.deliver(gui_); }
-  void build(CFrame& frame, const SceneSession& session) override {
-    echoes_.setGuiThread();
-    auto* strip = new CViewContainer(CRect(0, 0, kWindow.getWidth(), kStrip), &frame);
-    strip->setBackgroundColor(MakeCColor(60, 64, 72));
-    frame.addView(strip);
-    name("strip", strip);
-    frameControl_ = new AFrame(CRect(0, kStrip, kWindow.getWidth(), kWindow.getHeight()), nullptr, 0, nullptr,
-                               CPoint(0, 0), &frame, &instrument_, &gui_);
-    frame.addView(frameControl_);
-    name("frame", frameControl_);
+  InstrumentInterface& instrument() override { return instrument_; }
+  GuiInterface& gui() override { return gui_; }
+  APanel* makeRoot() override {
     root_ = new ScenePanel(&instrument_, &gui_, &manager_);
-    gui_.setRootPanel(root_);
-    frameControl_->setContentPanel(root_);
-    frameControl_->enableScroll(true);
-
+    return root_;
+  }
+  void fillRoot() override {
+    name("frame", frameControl_);
     const L::Rect bounds = L::panelBounds(L::PanelId::Synthesizer);
     auto* synth = new APanel(&instrument_, &gui_);
     synth->setBounds(bounds.x, bounds.y, bounds.width, bounds.height);
@@ -277,13 +256,10 @@ class CablesScene : public ToolkitScene {
         << " middle=" << pointText(picturePoint(middle.x, middle.y)) << "\n";
   }
 
-  FakeVstInstrument plugin_;
   FakeInstrumentInterface instrument_{&plugin_};
   KorvanaGuiInterface gui_;
   KorvanaConnectionManager manager_{&instrument_, &gui_};
   KorvanaJackFactory jackFactory_;
-  PendingEchoes echoes_{FakeVstInstrument::kIdCount};
-  AFrame* frameControl_ = nullptr;
   ScenePanel* root_ = nullptr;
   std::map<std::string, ACable*> jacks_;
   std::vector<std::pair<std::string, ACable*>> order_;

@@ -15,10 +15,10 @@
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/APanel.h"
 #include "gui/toolkit/PendingEchoes.h"
-#include "tests/support/gui/FakeKorvanaInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
-#include "tests/support/gui/LayoutButtonsGui.h"
 #include "tools/korvana-snapshot/scenes/ToolkitScene.h"
+#include "tools/support/FakeKorvanaInterface.h"
+#include "tools/support/FakeVstInstrument.h"
+#include "tools/support/LayoutButtonsGui.h"
 
 // A root panel whose background is the editor's picture from `origin` on.
 class PicturePanel : public APanel {

@@ -19,20 +19,17 @@
 #include "gui/toolkit/APanel.h"
 #include "gui/toolkit/DrawingHelpers.h"
 #include "gui/toolkit/GuiInterface.h"
-#include "gui/toolkit/PendingEchoes.h"
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/COptionMenu.h"
-#include "tests/support/gui/FakeInstrumentInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
-#include "tests/support/gui/TestComponent.h"
-#include "tests/support/gui/TestWindow.h"
 #include "tools/korvana-snapshot/StepWords.h"
-#include "tools/korvana-snapshot/scenes/ToolkitScene.h"
+#include "tools/korvana-snapshot/scenes/InMemoryPluginScene.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
+#include "tools/support/TestComponent.h"
+#include "tools/support/TestWindow.h"
 
 namespace {
 
-constexpr CRect kWindow{0, 0, 920, 527};
-constexpr int kStrip = 27;
 constexpr int kPanelWidth = 920;
 constexpr int kPanelHeight = 1093;
 
@@ -75,11 +72,9 @@ class ScenePanel : public APanel {
   CRect lastPainted_ = kEmptyRect;
 };
 
-class FrameScene : public ToolkitScene {
+class FrameScene : public InMemoryPluginScene {
  public:
-  FrameScene() : ToolkitScene(kWindow) {
-    plugin_.setEchoTarget([this](int id, float value) { echoes_.echo(gui_, id, value); });
-  }
+  FrameScene() : InMemoryPluginScene(MakeCColor(60, 64, 72)) {}
   ~FrameScene() override { close(); }
 
   void open(const SceneSession& session, void* parentWindow) override {
@@ -89,10 +84,7 @@ class FrameScene : public ToolkitScene {
   }
 
   void close() override {
-    if (frameControl_ != nullptr) frameControl_->close();
-    dropMenu();
-    KitScene::close();
-    frameControl_ = nullptr;
+    InMemoryPluginScene::close();
     panel_ = nullptr;
     components_.clear();
   }
@@ -108,12 +100,6 @@ class FrameScene : public ToolkitScene {
     return rects;
   }
 
-  // A host write on the calling thread, echoed by the plug-in on that thread.
-  void writeParameter(int id, float value) override { plugin_.setParameterAutomated(id, value); }
-  std::optional<float> parameter(int id) const override {
-    if (id < 0 || id >= FakeVstInstrument::kIdCount) return std::nullopt;
-    return plugin_.storedValue(id);
-  }
   std::vector<std::string> events() const override { return log_; }
 
   void addWords(StepWords& words) override {
@@ -155,24 +141,15 @@ class FrameScene : public ToolkitScene {
   }
 
  protected:
-  AFrame* frameControl() const override { return frameControl_; }
-  void deliverEchoes() override { echoes_.deliver(gui_); }
-  void build(CFrame& frame, const SceneSession& session) override {
-    echoes_.setGuiThread();
-    auto* strip = new CViewContainer(CRect(0, 0, kWindow.getWidth(), kStrip), &frame);
-    strip->setBackgroundColor(MakeCColor(60, 64, 72));
-    frame.addView(strip);
-    name("strip", strip);
-
-    frameControl_ = new AFrame(CRect(0, kStrip, kWindow.getWidth(), kWindow.getHeight()), nullptr, 0, nullptr,
-                               CPoint(0, 0), &frame, &instrument_, &gui_);
-    frame.addView(frameControl_);
-    name("frame", frameControl_);
+  InstrumentInterface& instrument() override { return instrument_; }
+  GuiInterface& gui() override { return gui_; }
+  APanel* makeRoot() override {
     panel_ = new ScenePanel(&instrument_, &gui_);
-    gui_.setRootPanel(panel_);
-    frameControl_->setContentPanel(panel_);
-    frameControl_->enableScroll(true);
-
+    return panel_;
+  }
+  void frameClosed() override { dropMenu(); }
+  void fillRoot() override {
+    name("frame", frameControl_);
     TestComponent::Takes pressesAndDrags{true, true, false, false};
     TestComponent::Takes pressesOnly{true, false, false, false};
     TestComponent::Takes hover{false, false, true, false};
@@ -236,13 +213,10 @@ class FrameScene : public ToolkitScene {
     menu_ = nullptr;
   }
 
-  FakeVstInstrument plugin_;
   FakeInstrumentInterface instrument_{&plugin_};
   GuiInterface gui_;
-  PendingEchoes echoes_{FakeVstInstrument::kIdCount};
   TestWindow popup_{"popup", {0, 0, 192, 30}, MakeCColor(224, 208, 160), true};
   TestWindow editor_{"editor", {0, 0, 300, 200}, MakeCColor(90, 110, 140), false};
-  AFrame* frameControl_ = nullptr;
   ScenePanel* panel_ = nullptr;
   COptionMenu* menu_ = nullptr;
   std::map<std::string, TestComponent*> components_;

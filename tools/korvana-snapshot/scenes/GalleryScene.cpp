@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "controlmaps/learn/AMidiLearnPanel.h"
-#include "controlmaps/learn/AMidiLearnWindow.h"
 #include "gui/editor/layout/EditorLayout.h"
+#include "gui/learn/AMidiLearnPanel.h"
+#include "gui/learn/AMidiLearnWindow.h"
 #include "gui/toolkit/AButton.h"
 #include "gui/toolkit/AButtonStyle.h"
 #include "gui/toolkit/AChoice.h"
@@ -42,24 +42,23 @@
 #include "gui/toolkit/ASwitchStyle.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "gui/toolkit/GuiInterface.h"
-#include "gui/toolkit/PendingEchoes.h"
 #include "gui/toolkit/ToolbarTextEdit.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
-#include "platform/gui/Painter.h"
 #include "platform/gui/CViewContainer.h"
-#include "tests/support/gui/FakeVstInstrument.h"
-#include "tests/support/learn/FakeLearnInterface.h"
+#include "platform/gui/Painter.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-snapshot/StepWords.h"
-#include "tools/korvana-snapshot/scenes/ToolkitScene.h"
+#include "tools/korvana-snapshot/scenes/InMemoryPluginScene.h"
+#include "tools/support/FakeLearnInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace {
 
 namespace L = EditorLayout;
 
-constexpr CRect kWindow{0, 0, 920, 527};
-constexpr int kStrip = L::kToolbarHeight;
+constexpr CRect kWindow = InMemoryPluginScene::kWindow;
+constexpr int kStrip = InMemoryPluginScene::kStrip;
 constexpr int kFirstSliderParam = 20;
 constexpr int kFirstSwitchParam = 40;
 constexpr int kFirstKickParam = 60;
@@ -130,10 +129,9 @@ std::string formatted(float value) {
   return text;
 }
 
-class GalleryScene : public ToolkitScene, public AChoiceListener, public CControlListener {
+class GalleryScene : public InMemoryPluginScene, public AChoiceListener, public CControlListener {
  public:
-  explicit GalleryScene(bool learnWindow) : ToolkitScene(kWindow), learnWindow_(learnWindow) {
-    plugin_.setEchoTarget([this](int id, float value) { echoes_.echo(gui_, id, value); });
+  explicit GalleryScene(bool learnWindow) : InMemoryPluginScene(MakeCColor(36, 38, 44)), learnWindow_(learnWindow) {
     instrument_.setGuiInterface(&gui_);
     gui_.setInstrumentInterface(&instrument_);
   }
@@ -160,9 +158,7 @@ class GalleryScene : public ToolkitScene, public AChoiceListener, public CContro
 
   void close() override {
     instrument_.closeLearnWindow();
-    if (frameControl_ != nullptr) frameControl_->close();
-    KitScene::close();
-    frameControl_ = nullptr;
+    InMemoryPluginScene::close();
     root_ = nullptr;
     widgets_.clear();
     lamps_.clear();
@@ -191,12 +187,6 @@ class GalleryScene : public ToolkitScene, public AChoiceListener, public CContro
     return rects;
   }
 
-  // A host write on the calling thread, echoed by the plug-in on that thread.
-  void writeParameter(int id, float value) override { plugin_.setParameterAutomated(id, value); }
-  std::optional<float> parameter(int id) const override {
-    if (id < 0 || id >= FakeVstInstrument::kIdCount) return std::nullopt;
-    return plugin_.storedValue(id);
-  }
   std::vector<std::string> events() const override { return log_; }
 
   void addWords(StepWords& words) override {
@@ -238,19 +228,30 @@ class GalleryScene : public ToolkitScene, public AChoiceListener, public CContro
   }
 
  protected:
-  AFrame* frameControl() const override { return frameControl_; }
-  void deliverEchoes() override { echoes_.deliver(gui_); }
-  void build(CFrame& frame, const SceneSession& session) override {
-    echoes_.setGuiThread();
-    buildStrip(frame);
-    frameControl_ = new AFrame(CRect(0, kStrip, kWindow.getWidth(), kWindow.getHeight()), nullptr, 0, nullptr,
-                               CPoint(0, 0), &frame, &instrument_, &gui_);
-    frame.addView(frameControl_);
+  InstrumentInterface& instrument() override { return instrument_; }
+  GuiInterface& gui() override { return gui_; }
+  // The strip above the frame: a toolbar name field and an option menu whose entries carry values.
+  void buildStrip(CViewContainer& strip) override {
+    textEdit_ = new ToolbarTextEdit(CRect(20, 5, 107, 22), this, 5003, "Preset", pictureOf(kNameFieldBackground));
+    textEdit_->setFont(kNormalFontSmall);
+    textEdit_->setFontColor(MakeCColor(0, 255, 0));
+    strip.addView(textEdit_);
+    name("text", textEdit_);
+    menu_ = new AOptionMenu(CRect(130, 5, 230, 22), 7, this);
+    for (const auto& [entry, value] : std::vector<std::pair<const char*, int>>{{"Osc 1", 10}, {"Osc 2", 20}, {"LFO", 30}}) {
+      menu_->addParamEntry(entry, value);
+    }
+    menu_->setFont(kNormalFontSmall);
+    menu_->setFontColor(kWhiteCColor);
+    menu_->setBackColor(MakeCColor(60, 64, 72));
+    strip.addView(menu_);
+    name("menu", menu_);
+  }
+  APanel* makeRoot() override {
     root_ = new GalleryPanel(&instrument_, &gui_);
-    gui_.setRootPanel(root_);
-    frameControl_->setContentPanel(root_);
-    frameControl_->enableScroll(true);
-
+    return root_;
+  }
+  void fillRoot() override {
     int x = 20;
     for (int s = 0; s < static_cast<int>(L::knobStyles().size()); ++s) {
       const CPoint at = s == 7 ? kKnob7 : CPoint(x, 12);
@@ -300,28 +301,6 @@ class GalleryScene : public ToolkitScene, public AChoiceListener, public CContro
  private:
   void add(const std::string& name, AComponent* widget) { widgets_.emplace_back(name, widget); }
 
-  // The strip above the frame: a toolbar name field and an option menu whose entries carry values.
-  void buildStrip(CFrame& frame) {
-    auto* strip = new CViewContainer(CRect(0, 0, kWindow.getWidth(), kStrip), &frame);
-    strip->setBackgroundColor(MakeCColor(36, 38, 44));
-    frame.addView(strip);
-    name("strip", strip);
-    textEdit_ = new ToolbarTextEdit(CRect(20, 5, 107, 22), this, 5003, "Preset", pictureOf(kNameFieldBackground));
-    textEdit_->setFont(kNormalFontSmall);
-    textEdit_->setFontColor(MakeCColor(0, 255, 0));
-    strip->addView(textEdit_);
-    name("text", textEdit_);
-    menu_ = new AOptionMenu(CRect(130, 5, 230, 22), 7, this);
-    for (const auto& [entry, value] : std::vector<std::pair<const char*, int>>{{"Osc 1", 10}, {"Osc 2", 20}, {"LFO", 30}}) {
-      menu_->addParamEntry(entry, value);
-    }
-    menu_->setFont(kNormalFontSmall);
-    menu_->setFontColor(kWhiteCColor);
-    menu_->setBackColor(MakeCColor(60, 64, 72));
-    strip->addView(menu_);
-    name("menu", menu_);
-  }
-
   const AMidiLearnWindow* shownLearnWindow() const {
     const AMidiLearnWindow* window = instrument_.window();
     return window != nullptr && root_ != nullptr && root_->getWindow() == window ? window : nullptr;
@@ -366,15 +345,12 @@ class GalleryScene : public ToolkitScene, public AChoiceListener, public CContro
   }
 
   bool learnWindow_;
-  FakeVstInstrument plugin_;
   GalleryStyles gui_;
   // Declared after the GUI interface: a set-up window still open leaves its registry when the
   // interface goes.
   FakeLearnInterface instrument_{&plugin_};
-  PendingEchoes echoes_{FakeVstInstrument::kIdCount};
   std::unique_ptr<AChoiceStyle> choiceStyle_;
   std::unique_ptr<ADisplayStyle> displayStyle_;
-  AFrame* frameControl_ = nullptr;
   GalleryPanel* root_ = nullptr;
   ToolbarTextEdit* textEdit_ = nullptr;
   AOptionMenu* menu_ = nullptr;

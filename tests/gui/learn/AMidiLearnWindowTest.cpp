@@ -4,22 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "controlmaps/learn/AMidiLearnPanel.h"
-#include "controlmaps/learn/AMidiLearnWindow.h"
+#include "gui/learn/AMidiLearnPanel.h"
+#include "gui/learn/AMidiLearnWindow.h"
 #include "gui/toolkit/AButton.h"
 #include "gui/toolkit/AChoice.h"
+#include "gui/toolkit/AControlPopup.h"
 #include "gui/toolkit/ADisplay.h"
 #include "gui/toolkit/ADisplayStyle.h"
 #include "gui/toolkit/AFrame.h"
-#include "gui/toolkit/AControlPopup.h"
 #include "gui/toolkit/ASlider.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "gui/toolkit/GuiInterface.h"
 #include "platform/gui/CFrame.h"
 #include "tests/support/KitFixture.h"
-#include "tests/support/gui/FakeVstInstrument.h"
 #include "tests/support/gui/RecordingDrawContext.h"
-#include "tests/support/learn/FakeLearnInterface.h"
+#include "tools/support/FakeLearnInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "controlmaps/learn/LearnMenuSupport.h"
+#include "gui/learn/LearnMenuSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "controlmaps/ControlMapClient.h"
 #include "controlmaps/ControlMapName.h"
 #include "controlmaps/ControlMapRepository.h"
-#include "controlmaps/learn/LearnMenuSupportListener.h"
+#include "gui/learn/LearnMenuSupportListener.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/COnOffButton.h"

@@ -2,7 +2,7 @@
 // The native modal dialogs of bank import and export. They open in the user's home folder and
 // run on the GUI thread with JUCE's message loop started; given an owner, they open centred over it.
 
-#include "presets/IFileDialogs.h"
+#include "platform/gui/IFileDialogs.h"
 
 namespace juce {
 class Component;

@@ -1,4 +1,4 @@
-#include "tests/support/gui/TestComponent.h"
+#include "tools/support/TestComponent.h"
 
 #include <algorithm>
 #include <cstdio>

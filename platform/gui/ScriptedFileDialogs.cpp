@@ -1,4 +1,4 @@
-#include "presets/ScriptedFileDialogs.h"
+#include "platform/gui/ScriptedFileDialogs.h"
 
 std::optional<std::string> ScriptedFileDialogs::nextFile(const std::string& title,
                                                          const std::string& patterns) {

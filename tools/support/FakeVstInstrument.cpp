@@ -1,4 +1,4 @@
-#include "tests/support/gui/FakeVstInstrument.h"
+#include "tools/support/FakeVstInstrument.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
-// An instrument for the sound map's tests: the plug-in's four parameter sections, values kept
-// straight in the programme's words, weights and morphing methods chosen by the test, and a
-// library of presets given by the test.
+// An instrument for the sound map's tests and benchmarks: the plug-in's four parameter sections,
+// values kept straight in the programme's words, weights and morphing methods chosen by the test,
+// and a library of presets given by the test.
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
-#include "controlmaps/learn/AMidiLearnWindow.h"
+#include "gui/learn/AMidiLearnWindow.h"
 
-#include "controlmaps/learn/AMidiLearnPanel.h"
-#include "controlmaps/learn/LearnWindowLayout.h"
+#include "gui/learn/AMidiLearnPanel.h"
+#include "gui/learn/LearnWindowLayout.h"
 #include "gui/toolkit/AAssignableComponent.h"
 #include "gui/toolkit/AButton.h"
 #include "gui/toolkit/AButtonStyle.h"

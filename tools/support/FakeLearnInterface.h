@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gui/FakeInstrumentInterface.h"
+#include "tools/support/FakeInstrumentInterface.h"
 
 class AMidiLearnWindow;
 

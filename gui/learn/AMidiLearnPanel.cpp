@@ -1,4 +1,4 @@
-#include "controlmaps/learn/AMidiLearnPanel.h"
+#include "gui/learn/AMidiLearnPanel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controlmaps/learn/LearnWindowLayout.h"
+#include "gui/learn/LearnWindowLayout.h"
 #include "gui/toolkit/AButton.h"
 #include "gui/toolkit/AButtonStyle.h"
 #include "gui/toolkit/AChoice.h"

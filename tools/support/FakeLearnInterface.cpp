@@ -1,8 +1,8 @@
-#include "tests/support/learn/FakeLearnInterface.h"
+#include "tools/support/FakeLearnInterface.h"
 
 #include <cstdio>
 
-#include "controlmaps/learn/AMidiLearnWindow.h"
+#include "gui/learn/AMidiLearnWindow.h"
 
 namespace {
 

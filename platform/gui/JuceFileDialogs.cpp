@@ -1,4 +1,4 @@
-#include "presets/JuceFileDialogs.h"
+#include "platform/gui/JuceFileDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "presets/IFileDialogs.h"
+#include "platform/gui/IFileDialogs.h"
 
 class ScriptedFileDialogs : public IFileDialogs {
  public:

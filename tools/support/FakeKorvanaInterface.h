@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "gui/editor/KorvanaCurveInterface.h"
-#include "tests/support/gui/FakeInstrumentInterface.h"
-#include "tests/support/gui/FakeVstInstrument.h"
+#include "tools/support/FakeInstrumentInterface.h"
+#include "tools/support/FakeVstInstrument.h"
 
 class FakeKorvanaInterface : public FakeInstrumentInterface, public KorvanaCurveInterface {
  public:

@@ -1,4 +1,4 @@
-#include "tests/support/gui/TestWindow.h"
+#include "tools/support/TestWindow.h"
 
 #include "platform/gui/CDrawContext.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/vst/HostText.h"
 #include "plugin/CKorvanav.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 namespace {
 

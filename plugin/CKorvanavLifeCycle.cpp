@@ -7,12 +7,12 @@
 
 #include "controlmaps/ControlMapRepository.h"
 #include "controlmaps/OldTemplateImport.h"
+#include "platform/gui/GuiLayer.h"
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
-#include "platform/gui/GuiLayer.h"
-#include "plugin/ParamProgrammeV1.h"
 #include "plugin/PatchText.h"
 #include "presets/KorvanavPrefs.h"
+#include "presets/ParamProgrammeV1.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "soundmap/CMapLookAndFeel.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "plugin/CKorvanav.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 namespace {
 

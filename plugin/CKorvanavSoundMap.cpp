@@ -7,8 +7,8 @@
 
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
-#include "plugin/ParamProgrammeV1.h"
 #include "presets/CCPFileIO.h"
+#include "presets/ParamProgrammeV1.h"
 #include "presets/PresetTree.h"
 
 namespace {

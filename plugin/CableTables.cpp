@@ -1,5 +1,10 @@
 #include "plugin/CableTables.h"
 
+#include "engine/CKorvana.h"
+
+// A cable parameter's legal values end at the engine's last output.
+static_assert(CableTables::kOutputCount == CKorvana::kNbSorties);
+
 namespace {
 
 constexpr std::array<const char*, CableTables::kOutputCount> kOutputNames{

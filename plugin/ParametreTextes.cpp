@@ -11,7 +11,7 @@
 #include "platform/vst/VstAbi.h"
 #include "plugin/Conversion.h"
 #include "plugin/ConversionUnites.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "plugin/CableConnexions.h"
 #include "plugin/CableTables.h"
 #include "plugin/Encoder.h"
-#include "plugin/Parametres.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
+#include "presets/Parametres.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "platform/os/LibraryLock.h"
-#include "plugin/Parametres.h"
 #include "presets/CCPFileIO.h"
+#include "presets/Parametres.h"
 #include "presets/PresetTree.h"
 #include "soundmap/ProcessLockGuard.h"
 

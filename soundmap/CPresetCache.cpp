@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "plugin/ParamProgrammeV1.h"
 #include "presets/CCPFileIO.h"
+#include "presets/ParamProgrammeV1.h"
 #include "soundmap/MapBackground.h"
 #include "soundmap/OstrandFileOutputStream.h"
 #include "soundmap/ScopedCLocale.h"

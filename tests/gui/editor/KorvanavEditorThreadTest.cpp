@@ -12,7 +12,7 @@
 #include "gui/editor/KorvanaKeyboardComponent.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaPanel.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
 // JUCE's own message-queue internals race benignly in TSan's eyes.

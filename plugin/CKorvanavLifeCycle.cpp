@@ -7,6 +7,7 @@
 
 #include "controlmaps/ControlMapRepository.h"
 #include "controlmaps/OldTemplateImport.h"
+#include "gui/editor/KorvanavEditor.h"
 #include "platform/gui/GuiLayer.h"
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
@@ -139,6 +140,8 @@ long CKorvanav::ReadModularControlMidi() {
 }
 
 PluginSpecific* CKorvanav::getPluginSpecific() const { return shared().pluginSpecific.get(); }
+
+std::string CKorvanav::bankExtension() const { return getPluginSpecific()->bankExtension; }
 
 int CKorvanav::liveInstanceCount() {
   std::lock_guard<std::recursive_mutex> guard(shared().lock);

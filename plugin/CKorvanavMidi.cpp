@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/editor/KorvanavEditor.h"
 #include "plugin/CKorvanav.h"
 #include "presets/Parametres.h"
 

@@ -12,6 +12,7 @@
 #include "gui/editor/KorvanaKeyboardComponent.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaPanel.h"
+#include "gui/editor/KorvanavEditor.h"
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 

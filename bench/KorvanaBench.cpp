@@ -31,8 +31,8 @@
 #include "engine/CKorvana.h"
 #include "engine/ParamKorvana.h"
 #include "plugin/Conversion.h"
-#include "plugin/ParamProgrammeV1.h"
-#include "plugin/Parametres.h"
+#include "presets/ParamProgrammeV1.h"
+#include "presets/Parametres.h"
 #include "tools/support/DirectEngine.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "controlmaps/ControlMapEntry.h"
 #include "controlmaps/ControlMapInterface.h"
 #include "controlmaps/SaveableInterface.h"
+#include "presets/ParamIds.h"
 
 class ControlMapSmoothingState;
 
@@ -28,7 +29,7 @@ class ControlMap final : public ControlMapInterface, public SaveableInterface {
   static constexpr std::array<const char*, 3> kTypeAttributes{"none", "cc", "nrpn"};
   static constexpr int kRequestCapacity = 16;
   // Bindings read from files must name a stored parameter.
-  static constexpr int kLastParameter = 264;
+  static constexpr int kLastParameter = ParamId::MIDI_CHANNEL;
 
   static constexpr const char* kMainMapTag = "map";
   static constexpr const char* kMainMapNameAttribute = "name";

@@ -15,22 +15,24 @@
 #include "controlmaps/MidiNRPNListener.h"
 #include "engine/CKorvana.h"
 #include "engine/ParamKorvana.h"
-#include "gui/editor/KorvanavEditor.h"
+#include "gui/editor/KorvanavEditorHost.h"
 #include "platform/vst/AudioEffectX.h"
-#include "plugin/Conversion.h"
-#include "plugin/EngineQueue.h"
 #include "plugin/BankTransfer.h"
 #include "plugin/CablePanneau.h"
+#include "plugin/Conversion.h"
+#include "plugin/EngineQueue.h"
 #include "plugin/NoteQueue.h"
-#include "plugin/ParamProgramme.h"
 #include "plugin/ParametreTextes.h"
 #include "plugin/PluginSpecific.h"
 #include "plugin/PresetLoader.h"
-#include "plugin/RequestedSelection.h"
-#include "plugin/VstInstInterface.h"
-#include "soundmap/SoundMapSupportImpl.h"
 #include "plugin/PresetNavigation.h"
+#include "plugin/RequestedSelection.h"
+#include "presets/ParamProgramme.h"
+#include "presets/Parametres.h"
 #include "presets/PresetTreeListener.h"
+#include "soundmap/SoundMapSupportImpl.h"
+
+class KorvanavEditor;
 
 // What tells the two builds of the plug-in apart.
 struct BuildIdentity {
@@ -41,16 +43,15 @@ struct BuildIdentity {
 
 class CKorvanav : public AudioEffectX,
                   public SoundMapSupportImpl,
-                  public VstInstInterface,
+                  public KorvanavEditorHost,
                   public MidiNRPNListener,
                   public ControlMapHandler,
                   public PresetTreeListener,
                   private Conversion::Client,
-                  private PresetNavigation::Host,
-                  private KorvanavEditorHost {
+                  private PresetNavigation::Host {
  public:
   static constexpr VstInt32 kProgramCount = 1;
-  static constexpr VstInt32 kHostParameterCount = 118;
+  static constexpr VstInt32 kHostParameterCount = Parametres::kLastHostVisible + 1;
   static constexpr int64_t kOutputChannels = 2;
   static constexpr float kDefaultSampleRate = 44100.0f;
   static constexpr double kDefaultHostTempo = 120.0;
@@ -78,13 +79,13 @@ class CKorvanav : public AudioEffectX,
 
   // MIDI input (CKorvanavMidi.cpp).
   VstInt32 processEvents(VstEvents* events) override;
-  void TraitEvenement(int key, int velocity, int unused);
+  void TraitEvenement(int key, int velocity, int unused) override;
   void ProgrammationControler(long controller, long value);
   void receivedNRPN(int number, int value) override;
   void receivedPitchBendRange(int semitones) override;
   // A control map's smoothed value: written to the current programme, the host is not told.
   void handleControl(int parameter, float value) override;
-  int64_t GetEtatMidi();
+  int64_t GetEtatMidi() override;
 
   // Host-facing parameters, programme and identity (CKorvanavHost.cpp).
   void setParameter(VstInt32 index, float value) override;
@@ -114,22 +115,26 @@ class CKorvanav : public AudioEffectX,
   // The process-wide preset tree: created by the first live instance, deleted by the last.
   static PresetTree* ptree;
   long ReadModularParameter() { return navigation_.ReadModularParameter(); }
-  long WriteModularParameter() { return navigation_.WriteModularParameter(); }
+  long WriteModularParameter() override { return navigation_.WriteModularParameter(); }
   long GetNomParametre(char* name, float* value, long id, char* outputText);
   long GetTypeParametre(const char* name, long* id) { return PatchText::GetTypeParametre(name, id); }
   void AffecteParametre(const char* name, float value);
-  int64_t GetIndiceFichier() const { return navigation_.GetIndiceFichier(); }
-  int64_t GetIndiceBanque() const { return navigation_.GetIndiceBanque(); }
-  int64_t GetIndiceInstrument() const { return navigation_.GetIndiceInstrument(); }
+  int64_t GetIndiceFichier() const override { return navigation_.GetIndiceFichier(); }
+  int64_t GetIndiceBanque() const override { return navigation_.GetIndiceBanque(); }
+  int64_t GetIndiceInstrument() const override { return navigation_.GetIndiceInstrument(); }
   int64_t GetNbrFichierCourant() const { return navigation_.GetNbrFichierCourant(); }
   int64_t GetNbrBanqueCourante() const { return navigation_.GetNbrBanqueCourante(); }
-  int64_t GetNbrInstrumentCourant() const { return navigation_.GetNbrInstrumentCourant(); }
-  int64_t GetNbrFichiers() { return navigation_.GetNbrFichiers(); }
-  int64_t GetNbrBanque(int64_t bank) { return navigation_.GetNbrBanque(bank); }
-  int64_t GetNbrInstrument(int64_t bank, int64_t subBank) { return navigation_.GetNbrInstrument(bank, subBank); }
-  void GetNomFichier(char* text, int64_t bank) { navigation_.GetNomFichier(text, bank); }
-  void GetNomBanque(char* text, int64_t subBank, int64_t bank) { navigation_.GetNomBanque(text, subBank, bank); }
-  void GetNomInstrument(char* text, int64_t preset, int64_t bank, int64_t subBank) {
+  int64_t GetNbrInstrumentCourant() const override { return navigation_.GetNbrInstrumentCourant(); }
+  int64_t GetNbrFichiers() override { return navigation_.GetNbrFichiers(); }
+  int64_t GetNbrBanque(int64_t bank) override { return navigation_.GetNbrBanque(bank); }
+  int64_t GetNbrInstrument(int64_t bank, int64_t subBank) override {
+    return navigation_.GetNbrInstrument(bank, subBank);
+  }
+  void GetNomFichier(char* text, int64_t bank) override { navigation_.GetNomFichier(text, bank); }
+  void GetNomBanque(char* text, int64_t subBank, int64_t bank) override {
+    navigation_.GetNomBanque(text, subBank, bank);
+  }
+  void GetNomInstrument(char* text, int64_t preset, int64_t bank, int64_t subBank) override {
     navigation_.GetNomInstrument(text, preset, bank, subBank);
   }
   const char* LectureNomFichier(int64_t bank) { return navigation_.LectureNomFichier(bank); }
@@ -137,64 +142,69 @@ class CKorvanav : public AudioEffectX,
   const char* LectureNomInstrument(int64_t bank, int64_t subBank, int64_t preset) {
     return navigation_.LectureNomInstrument(bank, subBank, preset);
   }
-  bool bankNameExists(const char* name) { return navigation_.bankNameExists(name); }
-  bool subbankNameExists(const char* name, int64_t bank) { return navigation_.subbankNameExists(name, bank); }
-  bool presetNameExists(const char* name, int64_t bank, int64_t subBank) {
+  bool bankNameExists(const char* name) override { return navigation_.bankNameExists(name); }
+  bool subbankNameExists(const char* name, int64_t bank) override { return navigation_.subbankNameExists(name, bank); }
+  bool presetNameExists(const char* name, int64_t bank, int64_t subBank) override {
     return navigation_.presetNameExists(name, bank, subBank);
   }
-  bool IsBankWritable(int64_t bank) { return navigation_.IsBankWritable(bank); }
-  void GetNouveauxNoms(char* bank, char* subBank, char* preset) { navigation_.GetNouveauxNoms(bank, subBank, preset); }
-  void SetNouveauxNoms(const char* bank, const char* subBank, const char* preset) {
+  bool IsBankWritable(int64_t bank) override { return navigation_.IsBankWritable(bank); }
+  void GetNouveauxNoms(char* bank, char* subBank, char* preset) override {
+    navigation_.GetNouveauxNoms(bank, subBank, preset);
+  }
+  void SetNouveauxNoms(const char* bank, const char* subBank, const char* preset) override {
     navigation_.SetNouveauxNoms(bank, subBank, preset);
   }
-  void AddPresetTreeListener(PresetTreeListener* listener) { navigation_.AddPresetTreeListener(listener); }
-  void RemovePresetTreeListener(PresetTreeListener* listener) { navigation_.RemovePresetTreeListener(listener); }
-  void MajIndiceFichier(const char* name) { navigation_.MajIndiceFichier(name); }
-  void MajIndiceBanque(const char* name) { navigation_.MajIndiceBanque(name); }
-  void MajIndiceInstrument(const char* name) { navigation_.MajIndiceInstrument(name); }
+  void UpdateSessionTree() override;
+  void AddPresetTreeListener(PresetTreeListener* listener) override { navigation_.AddPresetTreeListener(listener); }
+  void RemovePresetTreeListener(PresetTreeListener* listener) override {
+    navigation_.RemovePresetTreeListener(listener);
+  }
+  void MajIndiceFichier(const char* name) override { navigation_.MajIndiceFichier(name); }
+  void MajIndiceBanque(const char* name) override { navigation_.MajIndiceBanque(name); }
+  void MajIndiceInstrument(const char* name) override { navigation_.MajIndiceInstrument(name); }
   long SetIndiceFichier(int64_t bank) { return navigation_.SetIndiceFichier(bank); }
   long SetIndiceBanque(int64_t subBank) { return navigation_.SetIndiceBanque(subBank); }
-  long SetIndiceInstrument(int64_t preset) { return navigation_.SetIndiceInstrument(preset); }
-  long SetIndicePreset(int64_t bank, int64_t subBank, int64_t preset) {
+  long SetIndiceInstrument(int64_t preset) override { return navigation_.SetIndiceInstrument(preset); }
+  long SetIndicePreset(int64_t bank, int64_t subBank, int64_t preset) override {
     return navigation_.SetIndicePreset(bank, subBank, preset);
   }
-  long NewFichier() { return navigation_.NewFichier(); }
-  long NewBanque(int64_t bank) { return navigation_.NewBanque(bank); }
-  long NewInstrument(int64_t bank, int64_t subBank) { return navigation_.NewInstrument(bank, subBank); }
-  long SupprimeRepertoireFichier(int64_t bank) { return navigation_.SupprimeRepertoireFichier(bank); }
-  long SupprimeRepertoireBanque(int64_t bank, int64_t subBank) {
+  long NewFichier() override { return navigation_.NewFichier(); }
+  long NewBanque(int64_t bank) override { return navigation_.NewBanque(bank); }
+  long NewInstrument(int64_t bank, int64_t subBank) override { return navigation_.NewInstrument(bank, subBank); }
+  long SupprimeRepertoireFichier(int64_t bank) override { return navigation_.SupprimeRepertoireFichier(bank); }
+  long SupprimeRepertoireBanque(int64_t bank, int64_t subBank) override {
     return navigation_.SupprimeRepertoireBanque(bank, subBank);
   }
-  long SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset) {
+  long SupprimeRepertoireInstrument(int64_t bank, int64_t subBank, int64_t preset) override {
     return navigation_.SupprimeRepertoireInstrument(bank, subBank, preset);
   }
   void ChangementNomProgramme() { navigation_.ChangementNomProgramme(); }
   void LectureNomProgramme() { navigation_.LectureNomProgramme(); }
   // The names given by SetNouveauxNoms become the loaded names too: the next write goes to the
   // entries of those names instead of renaming the loaded ones.
-  void adoptProgrammeNames() { navigation_.adoptProgrammeNames(); }
+  void adoptProgrammeNames() override { navigation_.adoptProgrammeNames(); }
   void BankListChanged() override { navigation_.followTree(); }
   void SubBankListChanged() override { navigation_.followTree(); }
   void PresetListChanged() override { navigation_.followTree(); }
-  int ExportBank(CCPFileIO* file) { return bankTransfer_->ExportBank(file); }
-  int ExportSubbank(CCPFileIO* file) { return bankTransfer_->ExportSubbank(file); }
-  int ExportPreset(CCPFileIO* file) { return bankTransfer_->ExportPreset(file); }
-  int ImportBank(CCPFileIO* file) { return bankTransfer_->importBank(file); }
+  int ExportBank(CCPFileIO* file) override { return bankTransfer_->ExportBank(file); }
+  int ExportSubbank(CCPFileIO* file) override { return bankTransfer_->ExportSubbank(file); }
+  int ExportPreset(CCPFileIO* file) override { return bankTransfer_->ExportPreset(file); }
+  int ImportBank(CCPFileIO* file) override { return bankTransfer_->importBank(file); }
   bool SearchBankName(const char* name) { return bankTransfer_->SearchBankName(name); }
 
   // The tracking curves of the current programme and the trackers' read-outs, for the editor's
   // curve views. The live programme is a set of atomic words: GetCurve returns a copy. SetCurve
   // stores curve k (0..2, any other k is curve 3) and writes 1.0 to its parameter (259 + k), which
   // hands the curve to its tracker and is echoed. The read-outs are safe from any thread.
-  int GetNbPointPerCurve() const { return ParamProgramme::kCurvePoints; }
-  std::array<float, ParamProgramme::kCurvePoints> GetCurve(int k) const { return conversion_.GetCurve(k); }
-  void SetCurve(int64_t k, const float* points) { conversion_.SetCurve(k, points); }
-  bool GetTrackingActif(int k) { return engine_.GetActifTracking(k) != 0; }
+  int GetNbPointPerCurve() const override { return ParamProgramme::kCurvePoints; }
+  std::array<float, ParamProgramme::kCurvePoints> GetCurve(int k) const override { return conversion_.GetCurve(k); }
+  void SetCurve(int64_t k, const float* points) override { conversion_.SetCurve(k, points); }
+  bool GetTrackingActif(int k) override { return engine_.GetActifTracking(k) != 0; }
   // The read position with the direction of travel in it (+100 forward, -100 backward); the second
   // argument is not written.
-  float GetTrackingPos(int k, int64_t& unused) { return engine_.GetPositionTracking(k, unused); }
+  float GetTrackingPos(int k, int64_t& unused) override { return engine_.GetPositionTracking(k, unused); }
   // The control-map client behind MIDI learn and the learn range.
-  ControlMapClient& getControlMapClient() { return controlManager_.getClient(); }
+  ControlMapClient& getControlMapClient() override { return controlManager_.getClient(); }
 
   // Host queries, parameter texts and the editor's handle on the plug-in (CKorvanavServices.cpp).
   void getParameterName(VstInt32 index, char* text) override;
@@ -229,9 +239,13 @@ class CKorvanav : public AudioEffectX,
   void IdleFunction() override;
   std::string editionSuffix() const override;
   KorvanavEditor* getKorEditor() const { return korEditor_; }
+  AEffEditor* currentEditor() const override { return getEditor(); }
+  bool isStandaloneHost() const override { return hostIsStandalone(); }
+  ISoundMapSupport* getSoundMapSupport() override { return this; }
+  std::string bankExtension() const override;
   // Why the presets could not be read when the instance started (the data folder could not be
   // made, or its lock did not come), once; empty when they could, or the library is empty.
-  std::string takeStartProblem();
+  std::string takeStartProblem() override;
 
   // The instrument as the sound map sees it (CKorvanavSoundMap.cpp).
   float getParameterWeight(int id) const override;

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "gui/editor/KorvanavEditor.h"
 #include "platform/vst/HostText.h"
 #include "plugin/CKorvanav.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 
 #include "controlmaps/ControlMapRepository.h"
 #include "controlmaps/OldTemplateImport.h"
+#include "gui/editor/KorvanavEditor.h"
+#include "platform/gui/GuiLayer.h"
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
-#include "platform/gui/GuiLayer.h"
-#include "plugin/ParamProgrammeV1.h"
 #include "plugin/PatchText.h"
 #include "presets/KorvanavPrefs.h"
+#include "presets/ParamProgrammeV1.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "soundmap/CMapLookAndFeel.h"
 
@@ -139,6 +140,8 @@ long CKorvanav::ReadModularControlMidi() {
 }
 
 PluginSpecific* CKorvanav::getPluginSpecific() const { return shared().pluginSpecific.get(); }
+
+std::string CKorvanav::bankExtension() const { return getPluginSpecific()->bankExtension; }
 
 int CKorvanav::liveInstanceCount() {
   std::lock_guard<std::recursive_mutex> guard(shared().lock);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "gui/editor/KorvanavEditor.h"
 #include "plugin/CKorvanav.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 namespace {
 

@@ -84,6 +84,10 @@ void CKorvanav::startPresets() {
 
 std::string CKorvanav::takeStartProblem() { return std::exchange(startProblem_, std::string()); }
 
+void CKorvanav::UpdateSessionTree() {
+  if (ptree != nullptr) ptree->UpdateSessionTree();
+}
+
 long CKorvanav::selectStartPreset() {
   // The instrument's start preset would leave a fresh effect deaf to its input.
   if (!identity_.isSynth) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "gui/editor/KorvanavEditor.h"
 #include "platform/vst/HostText.h"
 #include "plugin/CKorvanav.h"
 

@@ -5,10 +5,12 @@
 #include <mutex>
 #include <string>
 
+#include "gui/editor/KorvanavEditor.h"
 #include "platform/os/DataFolder.h"
 #include "plugin/CKorvanav.h"
-#include "plugin/ParamProgrammeV1.h"
 #include "presets/CCPFileIO.h"
+#include "presets/ParamIds.h"
+#include "presets/ParamProgrammeV1.h"
 #include "presets/PresetTree.h"
 
 namespace {
@@ -25,16 +27,46 @@ struct WeightRow {
 
 // Ids missing here weigh 0.
 constexpr WeightRow kWeights[] = {
-    {0, 2, 6.0f, false},      {8, 10, 6.0f, false},     {16, 18, 6.0f, false},    {27, 35, 6.0f, false},
-    {118, 124, 6.0f, false},  {3, 7, 2.0f, false},      {11, 15, 2.0f, false},    {19, 23, 2.0f, false},
-    {54, 55, 2.0f, false},    {24, 26, 18.0f, false},   {36, 39, 4.0f, false},    {42, 45, 4.0f, false},
-    {125, 126, 4.0f, false},  {207, 208, 4.0f, false},  {40, 41, 5.0f, false},    {46, 48, 1.5f, false},
-    {58, 69, 1.5f, false},    {129, 135, 1.5f, false},  {49, 50, 1.0f, false},    {52, 53, 1.0f, false},
-    {56, 57, 1.0f, false},    {86, 91, 1.0f, false},    {127, 128, 1.0f, false},  {136, 138, 1.0f, false},
-    {140, 140, 1.0f, false},  {142, 142, 1.0f, false},  {263, 263, 1.0f, false},  {82, 85, 3.0f, false},
-    {141, 141, 3.0f, false},  {92, 111, 0.5f, false},   {147, 170, 0.5f, false},  {178, 192, 2.0f, true},
-    {193, 200, 6.0f, true},   {201, 206, 4.0f, true},   {209, 213, 1.5f, true},   {223, 234, 1.5f, true},
-    {214, 214, 1.0f, true},   {216, 218, 1.0f, true},   {239, 240, 3.0f, true},   {241, 250, 0.5f, true},
+    {ParamId::WIDTH_OSC1, ParamId::COARSE_TUNE_OSC1, 6.0f, false},
+    {ParamId::WIDTH_OSC2, ParamId::COARSE_TUNE_OSC2, 6.0f, false},
+    {ParamId::WIDTH_OSC3, ParamId::COARSE_TUNE_OSC3, 6.0f, false},
+    {ParamId::NOTCH_FREQ_FILTER, ParamId::AMOUNT_FM3_FILTER, 6.0f, false},
+    {ParamId::RANGE_OSC1, ParamId::TYPE_FILTER, 6.0f, false},
+    {ParamId::AMOUNT_FM1_OSC1, ParamId::AMOUNT_PWM_OSC1, 2.0f, false},
+    {ParamId::AMOUNT_FM1_OSC2, ParamId::AMOUNT_PWM_OSC2, 2.0f, false},
+    {ParamId::AMOUNT_FM1_OSC3, ParamId::AMOUNT_PWM_OSC3, 2.0f, false},
+    {ParamId::CUTOFFF_NOISE, ParamId::LEVEL_NOISE, 2.0f, false},
+    {ParamId::FINE_TUNE_FILTER, ParamId::RESONANCE_FILTER, 18.0f, false},
+    {ParamId::ATTACK_ENVELOPPE1, ParamId::RELEASE_ENVELOPPE1, 4.0f, false},
+    {ParamId::AMOUNT_AUDIO1_VCA, ParamId::AMOUNT_AM_EXP_VCA, 4.0f, false},
+    {ParamId::START_ENVELOPPES, ParamId::CHOIX_TRIGG_ENVELOPPES, 4.0f, false},
+    {ParamId::MODE_AM1_VCA, ParamId::MODE_AM2_VCA, 4.0f, false},
+    {ParamId::ATTACK_ENVELOPPE2, ParamId::RELEASE_ENVELOPPE2, 5.0f, false},
+    {ParamId::AMOUNT_AUDIO1_MIXER, ParamId::AMOUNT_PAN_MIXER, 1.5f, false},
+    {ParamId::MIXE_1_2_VOLTAGE_PROCESSOR, ParamId::AMOUNT_AM_7_VOLTAGE_PROCESSOR, 1.5f, false},
+    {ParamId::LINK_3_4_VOLTAGE_PROCESSOR, ParamId::INV_7_VOLTAGE_PROCESSOR, 1.5f, false},
+    {ParamId::AMOUNT_LEFT_REVERB, ParamId::AMOUNT_RIGHT_REVERB, 1.0f, false},
+    {ParamId::AMOUNT_AUDIO1_RINGMOD, ParamId::AMOUNT_AUDIO2_RINGMOD, 1.0f, false},
+    {ParamId::LEVEL_SAMPLE_HOLD, ParamId::RATE_SAMPLE_HOLD, 1.0f, false},
+    {ParamId::RATE_CHORUS, ParamId::DRY_WET_DELAY, 1.0f, false},
+    {ParamId::SELECT_DC_RINGMOD, ParamId::SELECT_HQ_RINGMOD, 1.0f, false},
+    {ParamId::TIME_LEFT_DELAY, ParamId::SYNCHRO_DELAY, 1.0f, false},
+    {ParamId::ON_CHORUS, ParamId::ON_CHORUS, 1.0f, false},
+    {ParamId::SYNCHRO_SAMPLE_HOLD, ParamId::SYNCHRO_SAMPLE_HOLD, 1.0f, false},
+    {ParamId::TRAPPE_EFFETS, ParamId::TRAPPE_EFFETS, 1.0f, false},
+    {ParamId::SPEED_LFO, ParamId::AMOUNT_AM_LFO, 3.0f, false},
+    {ParamId::SYNCHRO_LFO, ParamId::SYNCHRO_LFO, 3.0f, false},
+    {ParamId::SET_PAS1_SEQUENCEUR, ParamId::WIDTH_SEQUENCEUR, 0.5f, false},
+    {ParamId::SWITCH_PAS1_SEQUENCEUR, ParamId::SEQ_START, 0.5f, false},
+    {ParamId::IN_FM1_OSC1, ParamId::IN_PWM_OSC3, 2.0f, true},
+    {ParamId::IN_AUDIO1_FILTER, ParamId::IN_FM3_FILTER, 6.0f, true},
+    {ParamId::IN_TRIGG_ENVELOPPE_ADSR, ParamId::IN_AM_EXP_VCA, 4.0f, true},
+    {ParamId::IN_AUDIO1_MIXER, ParamId::IN_PAN_MIXER, 1.5f, true},
+    {ParamId::IN_1_VOLTAGE_PROCESSOR, ParamId::IN_AM_7_VOLTAGE_PROCESSOR, 1.5f, true},
+    {ParamId::IN_AUDIO_REVERB, ParamId::IN_AUDIO_REVERB, 1.0f, true},
+    {ParamId::IN_AUDIO1_RINGMOD, ParamId::IN_AUDIO_SAMPLE_HOLD, 1.0f, true},
+    {ParamId::IN_EXTERNE_VIBRATO, ParamId::IN_AM_LFO, 3.0f, true},
+    {ParamId::IN_KEYBOARD_SEQUENCEUR, ParamId::IN_TRIGG_RESET_SEQUENCEUR, 0.5f, true},
 };
 
 constexpr const char* kPresetCacheFile = "presetCache.dat";

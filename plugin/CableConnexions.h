@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "plugin/EngineAccess.h"
+#include "presets/Parametres.h"
 
 class CableConnexions {
  public:
-  static constexpr int64_t kDefaultSource = -1;  // the value stored for "no cable"
-  static constexpr int64_t kBypass = -2;         // no cable and the default connection removed
+  static constexpr int64_t kDefaultSource = Parametres::kCableDefaultSource;  // the value stored for "no cable"
+  static constexpr int64_t kBypass = Parametres::kCableBypass;  // no cable and the default connection removed
 
   explicit CableConnexions(EngineAccess& engine) : engine_(engine) {}
 

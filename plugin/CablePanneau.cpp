@@ -1,6 +1,6 @@
 #include "plugin/CablePanneau.h"
 
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 namespace {
 constexpr float kSwitchOn = 0.5f;

@@ -6,8 +6,8 @@
 
 #include "plugin/CableTables.h"
 #include "plugin/ConversionUnites.h"
-#include "plugin/ParamProgrammeV1.h"
 #include "plugin/ProgrammeChunk.h"
+#include "presets/ParamProgrammeV1.h"
 
 using namespace ConversionUnites;
 

@@ -22,9 +22,9 @@
 #include "engine/ParamKorvana.h"
 #include "plugin/CableConnexions.h"
 #include "plugin/EngineAccess.h"
-#include "plugin/ParamProgramme.h"
-#include "plugin/Parametres.h"
 #include "plugin/ProgrammeVivant.h"
+#include "presets/ParamProgramme.h"
+#include "presets/Parametres.h"
 
 class Conversion {
  public:

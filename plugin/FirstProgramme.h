@@ -9,7 +9,7 @@
 // - the effect: the host's input straight through at unity gain, the chorus, delay and reverb
 //   set up but off, keys still playing a simple voice.
 
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 
 class FirstProgramme {
  public:

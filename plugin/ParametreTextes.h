@@ -10,7 +10,7 @@
 #include <array>
 #include <cstddef>
 
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 
 class ParametreTextes {
  public:

@@ -10,10 +10,10 @@
 #include "plugin/CableConnexions.h"
 #include "plugin/CableTables.h"
 #include "plugin/Encoder.h"
-#include "plugin/Parametres.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/LeadingNumber.h"
+#include "presets/Parametres.h"
 
 namespace {
 

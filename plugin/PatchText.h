@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 
 class CCPFileIO;
 class CPreset;

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "platform/os/LibraryLock.h"
-#include "plugin/Parametres.h"
 #include "presets/CCPFileIO.h"
 #include "presets/LibraryText.h"
+#include "presets/Parametres.h"
 #include "presets/PresetTree.h"
 #include "soundmap/ProcessLockGuard.h"
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/editor/KorvanavEditorHost.h"
 #include "plugin/Conversion.h"
 #include "plugin/PatchText.h"
 
@@ -39,7 +40,8 @@ class PresetNavigation {
     virtual std::atomic<int>& processLock() = 0;
   };
 
-  static constexpr std::size_t kNameSize = 1024;  // programme and loaded names stay shorter
+  // The editor hands buffers of this size; programme and loaded names stay shorter.
+  static constexpr std::size_t kNameSize = KorvanavEditorHost::kNameSize;
   static constexpr int kStartSubBank = 7;
   static constexpr int kStartPreset = 110;
 

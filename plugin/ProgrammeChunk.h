@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 
 class ProgrammeChunk {
  public:

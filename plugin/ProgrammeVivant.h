@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 
 class ProgrammeVivant {
  public:

@@ -6,7 +6,7 @@
 #include <ios>
 #include <string>
 
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 #include "soundmap/ISoundMapSupport.h"
 
 class CMorphEngine {

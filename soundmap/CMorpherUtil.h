@@ -11,7 +11,7 @@
 #include <array>
 #include <memory>
 
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 #include "soundmap/CMorphEngine.h"
 #include "soundmap/CMorpherArrowsComponent.h"
 #include "soundmap/CPresetCacheEntry.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "plugin/ParamProgrammeV1.h"
 #include "presets/CCPFileIO.h"
 #include "presets/LibraryText.h"
+#include "presets/ParamProgrammeV1.h"
 #include "soundmap/MapBackground.h"
 #include "soundmap/OstrandFileOutputStream.h"
 #include "soundmap/ScopedCLocale.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 #include "soundmap/InstrumentType.h"
 
 class PluginSpecific;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/ParamSection.h"
+#include "presets/ParamSection.h"
 #include "soundmap/ISoundMapSupport.h"
 #include "soundmap/ProcessLockImpl.h"
 

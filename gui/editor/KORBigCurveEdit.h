@@ -16,13 +16,14 @@
 
 #include "gui/toolkit/ACurvePane.h"
 #include "gui/toolkit/AParameterReceptor.h"
+#include "presets/ParamIds.h"
 
 class KorvanaCurveInterface;
 
 class KORBigCurveEdit : public ACurvePane, public AParameterReceptor {
  public:
   static constexpr int kCurveCount = 4;
-  static constexpr int kFirstCurveId = 259;
+  static constexpr int kFirstCurveId = ParamId::COURBE1_TRACKING;
 
   // `instrument` is the editor's, which also answers the curve interface.
   KORBigCurveEdit(InstrumentInterface* instrument, int width, int height);

@@ -19,13 +19,14 @@
 
 #include "gui/toolkit/AParameterReceptor.h"
 #include "gui/toolkit/ScrollablePane.h"
+#include "presets/ParamIds.h"
 
 class KorvanaCurveInterface;
 
 class KORSmallCurveView : public ScrollablePane, public AParameterReceptor {
  public:
   static constexpr int kCurveCount = 4;
-  static constexpr int kFirstCurveId = 259;
+  static constexpr int kFirstCurveId = ParamId::COURBE1_TRACKING;
   static constexpr int kOpenCurveWindowId = 267;
   // Idle passes after which a point has faded out.
   static constexpr int kMaxAge = 100;

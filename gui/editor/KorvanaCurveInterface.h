@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include "presets/ParamIds.h"
+
 class InstrumentInterface;
 
 class KorvanaCurveInterface {
@@ -15,7 +17,7 @@ class KorvanaCurveInterface {
   static constexpr int kCurveCount = 4;
   static constexpr int kPointCount = 255;
   // Parameter of curve k: kFirstCurveId + k; a write of 1.0 to it says that the curve changed.
-  static constexpr int kFirstCurveId = 259;
+  static constexpr int kFirstCurveId = ParamId::COURBE1_TRACKING;
   using Points = std::array<float, kPointCount>;
 
   // Always kPointCount.

@@ -19,6 +19,7 @@
 // Listeners reached off the GUI thread only set flags.
 
 #include "gui/toolkit/GuiInterface.h"
+#include "presets/ParamIds.h"
 
 // Told when the preset is changed and when it matches the stored preset again. Any thread.
 class KorvanaPresetModifListener {
@@ -45,8 +46,8 @@ class KeybNoteListener {
 class KorvanaGuiInterface : public GuiInterface {
  public:
   // The last id stored with a preset, and pitch bend, which never marks it modified.
-  static constexpr int kLastPresetId = 264;
-  static constexpr int kPitchBendId = 114;
+  static constexpr int kLastPresetId = ParamId::MIDI_CHANNEL;
+  static constexpr int kPitchBendId = ParamId::BEND_WHEEL;
 
   void CreateSliderStyles() override;
   void CreateKnobStyles() override;

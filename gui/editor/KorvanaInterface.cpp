@@ -7,15 +7,13 @@
 #include "platform/gui/UiService.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/DiskError.h"
-#include "plugin/CKorvanav.h"
-#include "plugin/PluginSpecific.h"
 #include "presets/CJuceFileIO.h"
 
 static_assert(KorvanaCurveInterface::kPointCount == ParamProgramme::kCurvePoints);
 
 namespace {
 
-using NameBuffer = char[PresetNavigation::kNameSize];
+using NameBuffer = char[KorvanavEditorHost::kNameSize];
 
 constexpr const char* kSaveTitle = "Unable to save";
 constexpr const char* kCreateTitle = "Unable to create";
@@ -45,7 +43,7 @@ void KorvanaInterface::reportFailure(const char* title, const std::string& what)
   UiService::current().showMessage(UiService::Icon::Warning, title, what + ": " + failureReason() + ".");
 }
 
-KorvanaInterface::KorvanaInterface(CKorvanav* plugin) : InstrumentInterface(plugin), plugin_(plugin) {}
+KorvanaInterface::KorvanaInterface(KorvanavEditorHost* plugin) : InstrumentInterface(plugin), plugin_(plugin) {}
 
 KorvanaInterface::~KorvanaInterface() { delete learnWindow_; }
 
@@ -82,9 +80,9 @@ float KorvanaInterface::getParameter(int id) {
 
 ControlMapClient* KorvanaInterface::getControlMapClient() { return &plugin_->getControlMapClient(); }
 
-ISoundMapSupport* KorvanaInterface::getSoundMapSupport() { return plugin_; }
+ISoundMapSupport* KorvanaInterface::getSoundMapSupport() { return plugin_->getSoundMapSupport(); }
 
-bool KorvanaInterface::isStandaloneHost() { return plugin_->hostIsStandalone(); }
+bool KorvanaInterface::isStandaloneHost() { return plugin_->isStandaloneHost(); }
 
 void KorvanaInterface::assignControl(Type type, int controlId, int parameter) {
   getControlMapClient()->assign(type, controlId, parameter);
@@ -146,7 +144,7 @@ void KorvanaInterface::closeLearnWindow() {
 }
 
 int KorvanaInterface::getKnobMode() {
-  const auto* editor = dynamic_cast<const AEffGUIEditor*>(plugin_->getEditor());
+  const auto* editor = dynamic_cast<const AEffGUIEditor*>(plugin_->currentEditor());
   return editor != nullptr ? editor->getKnobMode() : AEffGUIEditor::kCircularMode;
 }
 
@@ -353,7 +351,7 @@ void KorvanaInterface::importBank() {
 void KorvanaInterface::exportTo(const char* what, const char* name, ExportCall call) {
   CJuceFileIO file(plugin_->getPluginSpecific(), &UiService::current());
   DiskError::clear();
-  const int opened = file.NewWithFileDialog(name, plugin_->getPluginSpecific()->bankExtension.c_str(), nullptr);
+  const int opened = file.NewWithFileDialog(name, plugin_->bankExtension().c_str(), nullptr);
   if (opened == CCPFileIO::kFailed) return;
   const bool written = opened == CCPFileIO::kOk && (plugin_->*call)(&file) == 0;
   if (file.Close() == CCPFileIO::kOk && written) return;
@@ -363,17 +361,17 @@ void KorvanaInterface::exportTo(const char* what, const char* name, ExportCall c
 void KorvanaInterface::exportBank() {
   NameBuffer name{};
   GetNomFichier(name, GetIndiceFichier());
-  exportTo("bank", name, &CKorvanav::ExportBank);
+  exportTo("bank", name, &KorvanavEditorHost::ExportBank);
 }
 
 void KorvanaInterface::exportSubbank() {
   NameBuffer name{};
   GetNomBanque(name, GetIndiceBanque(), GetIndiceFichier());
-  exportTo("sub-bank", name, &CKorvanav::ExportSubbank);
+  exportTo("sub-bank", name, &KorvanavEditorHost::ExportSubbank);
 }
 
 void KorvanaInterface::exportPreset() {
   NameBuffer name{};
   GetNomInstrument(name, GetIndiceInstrument(), GetIndiceFichier(), GetIndiceBanque());
-  exportTo("preset", name, &CKorvanav::ExportPreset);
+  exportTo("preset", name, &KorvanavEditorHost::ExportPreset);
 }

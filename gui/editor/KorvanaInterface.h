@@ -1,6 +1,7 @@
 #pragma once
 // The editor's handle on the plug-in object: every panel, widget and the toolbar of an open editor
-// window reach CKorvanav through it. Beside the toolkit's instrument interface it serves
+// window reach the plug-in through it, and it reaches the plug-in through KorvanavEditorHost. Beside
+// the toolkit's instrument interface it serves
 // - MIDI learn, on the plug-in's control-map client, and the two editor-only parameters 279 and
 //   280, the minimum and maximum of the learn range, which never take the plug-in's parameter road;
 // - the preset library of the toolbar (select, create, delete, save, save as, import, export, step
@@ -15,11 +16,11 @@
 #include <string>
 
 #include "gui/editor/KorvanaCurveInterface.h"
+#include "gui/editor/KorvanavEditorHost.h"
 #include "gui/toolkit/InstrumentInterface.h"
 
 class AMidiLearnWindow;
 class CCPFileIO;
-class CKorvanav;
 class ControlMapClient;
 class ISoundMapSupport;
 class KorvanaGuiInterface;
@@ -31,7 +32,7 @@ class KorvanaInterface : public InstrumentInterface, public KorvanaCurveInterfac
   static constexpr int kLearnMinId = 279;
   static constexpr int kLearnMaxId = 280;
 
-  explicit KorvanaInterface(CKorvanav* plugin);
+  explicit KorvanaInterface(KorvanavEditorHost* plugin);
   // Frees the set-up window still open.
   ~KorvanaInterface() override;
 
@@ -144,10 +145,10 @@ class KorvanaInterface : public InstrumentInterface, public KorvanaCurveInterfac
   // names to write under and the names the programme was loaded under, and the selection moves to
   // it by name.
   void selectWithoutLoading(int bank, int subBank, int preset);
-  using ExportCall = int (CKorvanav::*)(CCPFileIO*);
+  using ExportCall = int (KorvanavEditorHost::*)(CCPFileIO*);
   void exportTo(const char* what, const char* name, ExportCall call);
 
-  CKorvanav* plugin_;
+  KorvanavEditorHost* plugin_;
   // The set-up window last opened, owned until it is closed.
   AMidiLearnWindow* learnWindow_ = nullptr;
   KorvanaGuiInterface* korvanaGui_ = nullptr;

@@ -27,6 +27,7 @@
 #include "gui/toolkit/AHitZoneListener.h"
 #include "gui/toolkit/APanel.h"
 #include "gui/toolkit/AParameterReceptor.h"
+#include "presets/ParamIds.h"
 
 class ALamp;
 class ASwitch;
@@ -39,7 +40,7 @@ class KorvanaSynthPanel : public APanel,
                           public AHitZoneListener,
                           public AParameterReceptor {
  public:
-  static constexpr int kLeftDoorId = 263;
+  static constexpr int kLeftDoorId = ParamId::TRAPPE_EFFETS;
   static constexpr int kSkinId = 266;
   // 267 opens the curve window as it was; 268 + n opens it on curve n.
   static constexpr int kCurveWindowId = 267;

@@ -8,6 +8,7 @@
 
 #include "controlmaps/ControlMapClient.h"
 #include "gui/editor/KorvanaInterface.h"
+#include "gui/editor/KorvanavEditorHost.h"
 #include "gui/editor/ToolbarPresetMenus.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/BitmapManager.h"
@@ -20,7 +21,6 @@
 #include "platform/gui/COptionMenu.h"
 #include "platform/gui/CTooltipSupport.h"
 #include "platform/gui/UiService.h"
-#include "plugin/PresetNavigation.h"
 #include "presets/KorvanavPrefs.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "soundmap/SoundMapSupportImpl.h"
@@ -348,7 +348,7 @@ void KorvanaToolbar::updatePageDisplay(int page) {
 // ---- names ----
 
 std::array<std::string, 3> KorvanaToolbar::currentNames() {
-  std::array<std::array<char, PresetNavigation::kNameSize>, 3> buffers{};
+  std::array<std::array<char, KorvanavEditorHost::kNameSize>, 3> buffers{};
   instrument_->GetNouveauxNoms(buffers[0].data(), buffers[1].data(), buffers[2].data());
   std::array<std::string, 3> names;
   for (size_t k = 0; k < names.size(); ++k) {

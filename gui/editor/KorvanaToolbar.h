@@ -24,6 +24,7 @@
 #include "gui/toolkit/AParameterReceptor.h"
 #include "platform/gui/CControl.h"
 #include "platform/gui/CViewContainer.h"
+#include "presets/ParamIds.h"
 #include "presets/PresetTreeListener.h"
 #include "soundmap/SMToolbarSupport.h"
 
@@ -56,7 +57,7 @@ class KorvanaToolbar : public CViewContainer,
   static constexpr long kImportTag = 5013;
   static constexpr long kExportTag = 5014;
   static constexpr long kVoiceCountTag = 254;
-  static constexpr long kMidiChannelTag = 264;
+  static constexpr long kMidiChannelTag = ParamId::MIDI_CHANNEL;
   static constexpr long kSkinTag = 266;
   static constexpr long kCableAnimationTag = 272;
   static constexpr long kShowTopTag = 273;

@@ -13,9 +13,7 @@
 #include "gui/toolkit/BitmapManager.h"
 #include "gui/toolkit/DrawingHelpers.h"
 #include "platform/gui/CFrame.h"
-#include "plugin/CKorvanav.h"
 #include "presets/KorvanavPrefs.h"
-#include "presets/PresetTree.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
 
 namespace L = EditorLayout;
@@ -32,8 +30,8 @@ juce_korPreferencesManagerImplementation& preferences() {
 
 }  // namespace
 
-KorvanavEditor::KorvanavEditor(CKorvanav* plugin, KorvanavEditorHost* host)
-    : AEffGUIEditor(plugin), plugin_(plugin), host_(host) {
+KorvanavEditor::KorvanavEditor(AudioEffect* effect, KorvanavEditorHost* host)
+    : AEffGUIEditor(effect), host_(host) {
   readPreferences();
   if (host_->isRunningDXI()) {
     savedHeight_ = height_;
@@ -68,7 +66,7 @@ bool KorvanavEditor::open(void* parentWindow) {
   guiThreadKnown_ = true;
   {
     const std::lock_guard<std::recursive_mutex> lock(teardownLock_);
-    if (instrument_ == nullptr) instrument_ = std::make_unique<KorvanaInterface>(plugin_);
+    if (instrument_ == nullptr) instrument_ = std::make_unique<KorvanaInterface>(host_);
     if (gui_ == nullptr) gui_ = std::make_unique<KorvanaGuiInterface>();
     if (connections_ == nullptr) connections_ = std::make_unique<KorvanaConnectionManager>(instrument_.get(), gui_.get());
     instrument_->setGuiInterface(gui_.get());
@@ -287,7 +285,7 @@ void KorvanavEditor::workPass(int64_t now) {
 
 void KorvanavEditor::checkSessions() {
   if (sessionCountdown_-- >= 0) return;
-  if (CKorvanav::ptree != nullptr) CKorvanav::ptree->UpdateSessionTree();
+  host_->UpdateSessionTree();
   sessionCountdown_ = kSessionCheckPasses;
 }
 

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 
+#include "gui/editor/KorvanavEditorHost.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/PendingEchoes.h"
 #include "platform/gui/AEffGUIEditor.h"
@@ -30,28 +31,11 @@
 #include "presets/EditorWindowSizes.h"
 
 class AFrame;
-class CKorvanav;
 class KorvanaConnectionManager;
 class KorvanaGuiInterface;
 class KorvanaInterface;
 class KorvanaPanel;
 class KorvanaToolbar;
-
-// What the editor needs of its plug-in besides the instrument's own interface.
-class KorvanavEditorHost {
- public:
-  virtual bool isRunningDXI() = 0;
-  virtual bool isRunningRTAS() = 0;
-  // Where the host last placed the view, in its window.
-  virtual void getViewPosition(int64_t& x, int64_t& y) const = 0;
-  // The plug-in's share of the editor's work pass.
-  virtual void IdleFunction() = 0;
-  // "" for the instrument, " EFX" for the effect build (the About box's title).
-  virtual std::string editionSuffix() const = 0;
-
- protected:
-  ~KorvanavEditorHost() = default;
-};
 
 class KorvanavEditor : public AEffGUIEditor, public CControlListener {
  public:
@@ -76,7 +60,8 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   // Idle work passes between two checks of the preset library's sessions.
   static constexpr int kSessionCheckPasses = 40;
 
-  KorvanavEditor(CKorvanav* plugin, KorvanavEditorHost* host);
+  // `effect` is the plug-in as the host sees it; `host` is the same object as the editor uses it.
+  KorvanavEditor(AudioEffect* effect, KorvanavEditorHost* host);
   ~KorvanavEditor() override;
 
   bool open(void* parentWindow) override;
@@ -122,7 +107,6 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   void workPass(int64_t now);
   void checkSessions();
 
-  CKorvanav* plugin_;
   KorvanavEditorHost* host_;
   std::unique_ptr<KorvanaInterface> instrument_;
   std::unique_ptr<KorvanaGuiInterface> gui_;

@@ -6,16 +6,16 @@
 #include <cstring>
 
 #include "gui/editor/KorvanaInterface.h"
+#include "gui/editor/KorvanavEditorHost.h"
 #include "gui/editor/layout/EditorLayout.h"
 #include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/COptionMenu.h"
 #include "platform/gui/CViewContainer.h"
-#include "plugin/PresetNavigation.h"
 
 namespace {
 
 // The facade copies names into buffers of this size, longer than any name the tree holds.
-using NameBuffer = std::array<char, PresetNavigation::kNameSize>;
+using NameBuffer = std::array<char, KorvanavEditorHost::kNameSize>;
 
 std::string quoted(const char* prefix, const std::string& name) { return std::string(prefix) + "\"" + name + "\""; }
 

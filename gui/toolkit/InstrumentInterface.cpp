@@ -1,6 +1,6 @@
 #include "gui/toolkit/InstrumentInterface.h"
 
-#include "plugin/VstInstInterface.h"
+#include "gui/toolkit/VstInstInterface.h"
 
 void InstrumentInterface::setParameter(int id, float value) { plugin_->setParameterAutomated(id, value); }
 

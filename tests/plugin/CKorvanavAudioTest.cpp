@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/CPlafond.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/support/EchecAllocation.h"
 #include "tests/support/SignalAnalysis.h"

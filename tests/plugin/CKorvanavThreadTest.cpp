@@ -8,7 +8,7 @@
 
 #include "plugin/CableTables.h"
 #include "plugin/ConversionUnites.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/support/ReturnsUnaided.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/Parametres.h"
 #include "RecordingEngine.h"
+#include "presets/Parametres.h"
 
 TEST(CablePanneau, LampsFollowLinkSwitchesAndEngineFlags) {
   RecordingEngine engine;

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 TEST(CableTables, OutputNamesReadBack) {
   std::set<std::string> names;

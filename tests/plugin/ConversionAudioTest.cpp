@@ -6,7 +6,7 @@
 #include <span>
 
 #include "plugin/Conversion.h"
-#include "plugin/ParamProgrammeV1.h"
+#include "presets/ParamProgrammeV1.h"
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
 #include "tools/support/DirectEngine.h"

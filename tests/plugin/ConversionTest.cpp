@@ -11,7 +11,7 @@
 #include "RecordingEngine.h"
 #include "plugin/CableTables.h"
 #include "plugin/ConversionUnites.h"
-#include "plugin/ParamProgrammeV1.h"
+#include "presets/ParamProgrammeV1.h"
 
 using namespace ParamId;
 using ConversionUnites::AmountToParam;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
 namespace {

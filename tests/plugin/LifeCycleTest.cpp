@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
 namespace {

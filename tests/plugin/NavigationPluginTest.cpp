@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "plugin/ConversionUnites.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 

@@ -8,8 +8,8 @@
 
 #include "RecordingEngine.h"
 #include "plugin/Conversion.h"
-#include "plugin/ParamProgrammeV1.h"
 #include "plugin/PresetNavigation.h"
+#include "presets/ParamProgrammeV1.h"
 #include "presets/PresetTree.h"
 #include "tests/presets/PresetTestFolder.h"
 

@@ -11,8 +11,8 @@
 #include "platform/vst/VstAbi.h"
 #include "plugin/Conversion.h"
 #include "plugin/ConversionUnites.h"
-#include "plugin/ParamProgrammeV1.h"
-#include "plugin/Parametres.h"
+#include "presets/ParamProgrammeV1.h"
+#include "presets/Parametres.h"
 
 namespace {
 

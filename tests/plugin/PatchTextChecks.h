@@ -11,10 +11,10 @@
 #include <string>
 
 #include "plugin/CableTables.h"
-#include "plugin/ParamProgrammeV1.h"
-#include "plugin/Parametres.h"
 #include "plugin/PatchText.h"
 #include "presets/CJuceFileIO.h"
+#include "presets/ParamProgrammeV1.h"
+#include "presets/Parametres.h"
 
 // The default programme with `text` read over it.
 inline ParamProgramme readOverDefault(const std::string& text) {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "plugin/CableTables.h"
-#include "plugin/ParamProgrammeV1.h"
-#include "plugin/Parametres.h"
 #include "presets/CJuceFileIO.h"
 #include "presets/CPreset.h"
+#include "presets/ParamProgrammeV1.h"
+#include "presets/Parametres.h"
 #include "tests/presets/PresetTestFolder.h"
 
 using namespace ParamId;

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "RecordingEngine.h"
 #include "plugin/Conversion.h"
-#include "plugin/ParamProgrammeV1.h"
+#include "presets/ParamProgrammeV1.h"
 
 using namespace ParamId;
 

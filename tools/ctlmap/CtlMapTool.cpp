@@ -13,7 +13,7 @@
 #include "platform/os/Utf8Bytes.h"
 #include "platform/vst/VstAbi.h"
 #include "plugin/ParametreTextes.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "tools/common/NumberText.h"
 #include "tools/common/ToolError.h"
 

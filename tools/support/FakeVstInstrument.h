@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/VstInstInterface.h"
+#include "gui/toolkit/VstInstInterface.h"
 
 class FakeVstInstrument : public VstInstInterface {
  public:

@@ -19,8 +19,8 @@
 #include "gui/toolkit/BitmapManager.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/ScriptedUiService.h"
-#include "plugin/Parametres.h"
 #include "presets/DiskSteps.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
 namespace {

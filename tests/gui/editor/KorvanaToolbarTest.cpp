@@ -31,9 +31,9 @@
 #include "platform/gui/COptionMenu.h"
 #include "platform/gui/KitClock.h"
 #include "platform/gui/ScriptedUiService.h"
-#include "plugin/Parametres.h"
 #include "plugin/PresetNavigation.h"
 #include "presets/DiskSteps.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/presets/PresetTestFolder.h"
 

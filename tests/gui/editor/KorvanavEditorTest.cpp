@@ -28,11 +28,11 @@
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/AParameterReceptor.h"
 #include "platform/gui/CFrame.h"
-#include "platform/gui/KitInput.h"
 #include "platform/gui/KitClock.h"
+#include "platform/gui/KitInput.h"
 #include "platform/gui/Surface.h"
-#include "plugin/Parametres.h"
 #include "presets/KorvanavPrefs.h"
+#include "presets/Parametres.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 

@@ -12,7 +12,8 @@
 #include "gui/editor/KorvanaKeyboardComponent.h"
 #include "gui/editor/KorvanaKeyboardPanel.h"
 #include "gui/editor/KorvanaPanel.h"
-#include "plugin/Parametres.h"
+#include "gui/editor/KorvanavEditor.h"
+#include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/support/Eventually.h"
 

@@ -46,7 +46,7 @@
 #include "platform/gui/COffscreenContext.h"
 #include "platform/gui/Surface.h"
 #include "plugin/CKorvanav.h"
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 #include "tools/korvana-snapshot/StepWords.h"
 
 namespace L = EditorLayout;

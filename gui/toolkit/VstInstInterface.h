@@ -1,6 +1,6 @@
 #pragma once
-// The plug-in object as its editor sees it. Every write made here is an edit of the current
-// programme; the calls come from the GUI thread.
+// What the toolkit needs of the plug-in object, which implements it. Every write made here is an
+// edit of the current programme; the calls come from the GUI thread.
 
 class PluginSpecific;
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "presets/ParamIds.h"
+
 struct ParamSection {
   static constexpr uint32_t kAutomatable = 1u << 0;
   static constexpr uint32_t kMainSection = 1u << 1;  // set on the first three sections only
@@ -15,8 +17,8 @@ struct ParamSection {
 
 // The sections the plug-in registers, in order. Ids 256..262 belong to none of them.
 inline constexpr std::array<ParamSection, 4> kParamSections{{
-    {0, 117, ParamSection::kAutomatable | ParamSection::kMainSection},
-    {118, 177, ParamSection::kMainSection},
-    {178, 255, ParamSection::kMainSection},
-    {263, 264, 0},
+    {ParamId::WIDTH_OSC1, ParamId::TUNE_GENERAL, ParamSection::kAutomatable | ParamSection::kMainSection},
+    {ParamId::RANGE_OSC1, ParamId::COARSE_BENDER_OSC, ParamSection::kMainSection},
+    {ParamId::IN_FM1_OSC1, ParamId::KEYB_AUTO_REPEAT, ParamSection::kMainSection},
+    {ParamId::TRAPPE_EFFETS, ParamId::MIDI_CHANNEL, 0},
 }};

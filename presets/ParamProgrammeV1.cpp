@@ -1,8 +1,8 @@
-#include "plugin/ParamProgrammeV1.h"
+#include "presets/ParamProgrammeV1.h"
 
 #include <cstring>
 
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 void ParamProgrammeV1::setToDefaultV1(ParamProgramme& programme) {
   programme.version = ParamProgramme::kVersion;

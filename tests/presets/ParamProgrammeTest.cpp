@@ -1,12 +1,12 @@
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "plugin/ParamProgrammeV1.h"
-#include "plugin/Parametres.h"
+#include "presets/ParamProgrammeV1.h"
+#include "presets/Parametres.h"
 
 TEST(ParamProgrammeLayout, WordsAddressTheNamedFields) {
   ParamProgramme p{};

@@ -1,4 +1,4 @@
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "plugin/ParamSection.h"
+#include "presets/ParamSection.h"
 
 namespace {
 

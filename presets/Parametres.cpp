@@ -1,12 +1,11 @@
-#include "plugin/Parametres.h"
+#include "presets/Parametres.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "engine/BufferAudio.h"
-#include "plugin/CableConnexions.h"
-#include "plugin/CableTables.h"
+#include "engine/CKorvana.h"
 
 namespace {
 
@@ -295,8 +294,7 @@ std::optional<float> Parametres::legalValue(int id, float value) {
     case ParameterKind::Selector:
       return std::clamp(value, 0.0f, 1.0f);
     case ParameterKind::Cable:
-      return std::clamp(value, static_cast<float>(CableConnexions::kBypass),
-                        static_cast<float>(CableTables::kOutputCount - 1));
+      return std::clamp(value, static_cast<float>(kCableBypass), static_cast<float>(CKorvana::kNbSorties - 1));
     case ParameterKind::Voices:
       return std::clamp(value, 0.0f, static_cast<float>(Moteur::kNbVoixMax - 1));
     case ParameterKind::Channel:

@@ -1,7 +1,7 @@
 #pragma once
 // The version-1 programme format's default content and normalisation.
 
-#include "plugin/ParamProgramme.h"
+#include "presets/ParamProgramme.h"
 
 class ParamProgrammeV1 {
  public:

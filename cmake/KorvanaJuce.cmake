@@ -17,7 +17,10 @@ foreach(m ${KORVANA_JUCE_MODULES})
 endforeach()
 add_library(korvana_juce STATIC ${juce_sources})
 set_target_properties(korvana_juce PROPERTIES CXX_VISIBILITY_PRESET hidden)
-target_compile_options(korvana_juce PRIVATE -w -g0 -O2 -fno-sanitize=all)
+# The tree's own options (sanitizers, optimisation, debug info) replaced: JUCE compiles alike in
+# every tree, so that the compiler cache builds it once for all of them. Frame pointers let the
+# sanitizers' stack traces pass through its frames.
+set_property(TARGET korvana_juce PROPERTY COMPILE_OPTIONS -w -g0 -O2 -fno-omit-frame-pointer)
 target_include_directories(korvana_juce SYSTEM PUBLIC ${KORVANA_JUCE_MODULES_DIR})
 target_compile_definitions(korvana_juce PUBLIC
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1

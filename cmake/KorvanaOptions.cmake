@@ -19,3 +19,10 @@ elseif(KORVANA_SANITIZE STREQUAL "thread")
 elseif(NOT KORVANA_SANITIZE STREQUAL "")
   message(FATAL_ERROR "KORVANA_SANITIZE must be empty, address or thread")
 endif()
+
+# A sanitizer tree is built to run the tests: light optimisation and line tables only (no variables)
+# build it in half the time, and its reports still name file and line. Targets that set their own
+# level (the engine's inner loops, JUCE) keep it.
+if(KORVANA_SANITIZE)
+  add_compile_options(-Og -g1)
+endif()

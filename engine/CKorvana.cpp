@@ -227,13 +227,7 @@ void CKorvana::DrainNotes() {
     const int64_t touche = m_anneauTouches[m_lectureNotes];
     const int64_t velocite = m_anneauVelocites[m_lectureNotes];
     if (touche > 0) {
-      const int64_t depart = m_toucheVerrouillee;
-      if (m_blocsDepuisVerrou > m_seuilVerrou) {
-        m_toucheVerrouillee = touche;
-        m_blocsDepuisVerrou = 0;
-      }
-      NoteOnPolyphonique(touche, velocite, m_modeAllocation, m_derniereVoix, m_nbTenues, m_nbSonnantes,
-                         m_tenues.data(), depart);
+      GestionNoteOn(touche, velocite);
     } else {
       GestionNoteOff(touche == -1 ? -1 : -touche, velocite);
     }

@@ -138,7 +138,8 @@ class CKorvana {
   void SetAdrBufferInput(int64_t type, BufferAudio* buffer, int64_t voix);
   void LibereAdrInput(int64_t type, int64_t voix);
 
-  // Notes and voices (CKorvanaNotes.cpp).
+  // Notes and voices (CKorvanaNotes.cpp). NoteOff, NoteReplace and InitSuiviClavier belong to the
+  // engine's interface for its callers; the plug-in does not use them.
   void GestionNoteOn(int64_t touche, int64_t velocite);
   void GestionNoteOff(int64_t touche, int64_t velocite);
   void NoteOnPolyphonique(int64_t touche, int64_t velocite, int64_t mode, int64_t& derniereVoix,
@@ -161,6 +162,7 @@ class CKorvana {
   int64_t GetActifTracking(int64_t tracker);
   float GetPositionTracking(int64_t tracker, int64_t& inutilise);
   void SetCourbeTracking(int64_t tracker, const float* points, int64_t nombre);
+  // Offered like the others, though the editor shows neither lamp; TestFifoSortie is NbEnAttente.
   int64_t GetEtatLfo();
   int64_t GetEtatSuiveur();
   int64_t TestFifoSortie() const { return m_nbEnAttente; }

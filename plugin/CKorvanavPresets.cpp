@@ -122,6 +122,6 @@ void CKorvanav::loadRequestedPreset() {
 void CKorvanav::finishRequestedLoadsOffline() {
   if (!presetLoader_.outstanding() || getCurrentProcessLevel() != kVstProcessLevelOffline) return;
   // No block is rendered while waiting: a batch the loader waits on cannot wait for a fade.
-  presetLoader_.waitUntilServed([this] { engineQueue_.applyQueued(EngineQueue::FadeWait::UnlessAwaited); });
+  presetLoader_.waitUntilServed([this] { engineQueue_.applyQueued(); });
   engineQueue_.applyQueued();
 }

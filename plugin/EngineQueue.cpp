@@ -34,7 +34,7 @@ void EngineQueue::applyQueued(FadeWait wait) {
   // already have commands queued behind it, which must wait for it.
   const uint64_t queued = commands_.PositionEcriture();
   if (batchReady_.load(std::memory_order_acquire)) {
-    const bool mayWait = wait == FadeWait::Allowed || (wait == FadeWait::UnlessAwaited && !batchAwaited_.load());
+    const bool mayWait = wait == FadeWait::Allowed && !batchAwaited_.load();
     if (mayWait && batch_.Redemarre() && !engine_.PretPourRedemarrage()) {
       commands_.Applique(engine_, batchQueueMark_);
       return;

@@ -39,11 +39,10 @@ class EngineQueue : public EngineAccess {
   // Audio thread, at the end of each host call that claimed the engine.
   void releaseFromAudio();
   // When a batch that restarts the engine (a preset or chunk load) may cut what sounds: only once
-  // the output has faded out, the blocks in between rendering the fade (Allowed); the same, but
-  // at once when another thread waits for the batch's place (UnlessAwaited), for a caller that
-  // renders no block while it waits; at once (Never), when the blocks are silent anyway or none
-  // will come.
-  enum class FadeWait { Allowed, UnlessAwaited, Never };
+  // the output has faded out, the blocks in between rendering the fade, unless another thread
+  // waits for the batch's place (Allowed); at once (Never), when the blocks are silent anyway or
+  // none will come.
+  enum class FadeWait { Allowed, Never };
   // Audio thread, between blocks, with the engine claimed: everything queued reaches the engine,
   // but a batch that waits for the output to fade out, and what was queued after it.
   void applyQueued(FadeWait wait = FadeWait::Allowed);

@@ -21,23 +21,23 @@ JuceFileDialogs& JuceFileDialogs::shared() {
 
 std::optional<std::string> JuceFileDialogs::chooseFileToSave(const std::string& title,
                                                              const std::string& patterns) {
-  juce::FileChooser chooser(title, homeFolder(), patterns, true);
+  juce::FileChooser chooser(title, homeFolder(), patterns, true, false, owner_);
   if (!chooser.browseForFileToSave(false)) return std::nullopt;
   return chosenPath(chooser);
 }
 
 std::optional<std::string> JuceFileDialogs::chooseFileToOpen(const std::string& title,
                                                              const std::string& patterns) {
-  juce::FileChooser chooser(title, homeFolder(), patterns, true);
+  juce::FileChooser chooser(title, homeFolder(), patterns, true, false, owner_);
   if (!chooser.browseForFileToOpen()) return std::nullopt;
   return chosenPath(chooser);
 }
 
 bool JuceFileDialogs::confirmReplace(const std::string& title, const std::string& message) {
   return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, title, message,
-                                            "Replace", "Cancel");
+                                            "Replace", "Cancel", owner_);
 }
 
 void JuceFileDialogs::showWarning(const std::string& title, const std::string& message) {
-  juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, title, message);
+  juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, title, message, {}, owner_);
 }

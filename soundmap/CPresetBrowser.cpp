@@ -225,6 +225,8 @@ void CPresetBrowser::loadSnap(int index) {
 
 void CPresetBrowser::actionListenerCallback(const juce::String& command) {
   using Bar = CPresetBrowserBar;
+  // What the bar's commands ask opens over the browser's window.
+  const UiService::AskingWindow asking(getTopLevelComponent());
   if (command == Bar::kCmdPrev) {
     if (!back_.empty()) {
       if (current_ != nullptr) forward_.push_back(current_);

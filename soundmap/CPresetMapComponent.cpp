@@ -138,6 +138,8 @@ void CPresetMapComponent::findNearestPresets(int x, int y, std::array<const CPre
 
 void CPresetMapComponent::mouseDown(const juce::MouseEvent& event) {
   if (event.mods.isPopupMenu()) {
+    // The rebuild's boxes and progress window open over the browser's window.
+    const UiService::AskingWindow asking(getTopLevelComponent());
     UiService::Menu menu;
     menu.items.resize(1);
     menu.items[0].title = kRebuildItem;

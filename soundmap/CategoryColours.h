@@ -2,6 +2,7 @@
 // The colour of each instrument type, shared by the map's background blobs and its markers.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "soundmap/InstrumentType.h"

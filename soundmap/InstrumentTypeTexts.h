@@ -3,6 +3,7 @@
 // name), the list's Instrument column and the filter's legend icon.
 
 #include <array>
+#include <cstddef>
 
 #include "soundmap/InstrumentType.h"
 

@@ -60,6 +60,13 @@ std::string shortened(const std::string& name) {
 // The voice-count entries are labelled with the count; the parameter holds count − 1.
 int voiceCountOf(const COptionMenu& menu, long entry) { return std::atoi(menu.getEntry(entry).c_str()); }
 
+// Shows the entry as the menu's value, with the only check; without an entry (-1) the menu keeps
+// its value and checks nothing, as no entry stands for the value.
+void showEntry(COptionMenu& menu, long entry) {
+  if (entry >= 0) menu.setValue(static_cast<float>(entry));
+  for (long i = 0; i < menu.getNbEntries(); ++i) menu.checkEntry(i, i == entry);
+}
+
 }  // namespace
 
 KorvanaToolbar::KorvanaToolbar(const CRect& size, CFrame* frame, CBitmap* background, KorvanaInterface* instrument,
@@ -146,6 +153,7 @@ void KorvanaToolbar::createComponents() {
         skinMenu_ = static_cast<COptionMenu*>(control);
         skinMenu_->setValue(static_cast<float>(juce_korPreferencesManagerImplementation::getInstance()->getPrefIntValue(
             KorvanavPrefs::kKorPrefSking, 0)));
+        showEntry(*skinMenu_, skinMenu_->getCurrentIndex());
         break;
       case kSoundMapTag:
         soundMapButton_ = static_cast<COnOffButton*>(control);
@@ -216,14 +224,17 @@ void KorvanaToolbar::setParameter(int id, float value) {
 void KorvanaToolbar::showChannel(float value) {
   if (channelMenu_ == nullptr) return;
   channelMenu_->setValue(std::clamp(std::trunc(value), 0.0f, static_cast<float>(kChannelCount)));
+  showEntry(*channelMenu_, channelMenu_->getCurrentIndex());
 }
 
 void KorvanaToolbar::showVoiceCount(float value) {
   if (voiceMenu_ == nullptr) return;
   const int count = static_cast<int>(std::trunc(value)) + 1;
+  long shown = -1;
   for (long entry = 0; entry < voiceMenu_->getNbEntries(); ++entry) {
-    if (voiceCountOf(*voiceMenu_, entry) == count) voiceMenu_->setValue(static_cast<float>(entry));
+    if (voiceCountOf(*voiceMenu_, entry) == count) shown = entry;
   }
+  showEntry(*voiceMenu_, shown);
 }
 
 void KorvanaToolbar::presetModified() {
@@ -291,8 +302,11 @@ void KorvanaToolbar::valueChanged(CControl* control) {
         default: break;
       }
       break;
-    case kMidiChannelTag:
     case kSkinTag:
+      showEntry(*skinMenu_, skinMenu_->getCurrentIndex());
+      instrument_->setParameter(kSkinTag, value);
+      break;
+    case kMidiChannelTag:
     case kSoundMapTag:
       instrument_->setParameter(static_cast<int>(tag), value);
       break;
@@ -348,12 +362,19 @@ void KorvanaToolbar::updatePresetDisplay() {
   bankName_ = names[0];
   subBankName_ = names[1];
   presetName_ = names[2];
-  const std::string shown[3] = {shortened(bankName_), shortened(subBankName_),
-                                (modified_ ? "* " : "") + shortened(presetName_)};
+  const std::string* current[3] = {&bankName_, &subBankName_, &presetName_};
+  const std::string marks[3] = {"", "", modified_ ? "* " : ""};
   for (int k = 0; k < 3; ++k) {
-    if (nameFields_[k] == nullptr) continue;
-    nameFields_[k]->setText(shown[k].c_str());
-    nameFields_[k]->setDirty();
+    ToolbarTextEdit* field = nameFields_[k];
+    if (field == nullptr) continue;
+    const std::string& name = *current[k];
+    const std::string shown = marks[k] + shortened(name);
+    field->setText(shown.c_str());
+    field->setDirty();
+    // A name the field cannot show whole is read whole in its tooltip.
+    const std::string tooltip = L::findToolbarRow(static_cast<int>(field->getTag()))->tooltip;
+    const bool cut = shown != marks[k] + name || field->shownText(shown) != shown;
+    field->setTooltipText(cut ? tooltip + ": " + name : tooltip);
   }
   for (CKickButton* button : sizeButtons_) {
     if (button != nullptr) button->setDirty();

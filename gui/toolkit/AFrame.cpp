@@ -120,12 +120,20 @@ bool AFrame::keyUp(VstKeyCode& key) { return panel_ != nullptr && panel_->onKeyU
 
 void AFrame::idle(int x, int y) {
   if (panel_ == nullptr) return;
+  // The mouse hovers the panel point under it, and nothing when it is off the visible band (over
+  // the strip above, or out of the window): a popup never stays after the mouse has gone. A scroll
+  // (a page change) moves the panel under a mouse at rest, so the point is followed, not the mouse.
   const CPoint mouse(x, y);
-  if (!(mouse == lastTracked_) && !buttonDown_) {
-    const CPoint point = panelPoint(mouse);
-    panel_->mouseMoved(point.x, point.y);
+  std::optional<CPoint> hovered;
+  if (size_.pointInside(mouse)) hovered = panelPoint(mouse);
+  if (hovered != lastTracked_ && !buttonDown_) {
+    if (hovered) {
+      panel_->mouseMoved(hovered->x, hovered->y);
+    } else {
+      panel_->mouseExited();
+    }
   }
-  lastTracked_ = mouse;
+  lastTracked_ = hovered;
   panel_->idle();
   if (!panel_->isUpToDate()) setDirty(true);
 }

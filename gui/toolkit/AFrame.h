@@ -9,7 +9,8 @@
 // - It paints the root panel into an offscreen image of the panel's size, incrementally, and
 //   copies the visible band to the screen on every draw; the open popup window is painted last.
 // - Its idle (from the editor's idle) tracks the hovering mouse, idles the panels and asks for a
-//   draw when the root panel is out of date.
+//   draw when the root panel is out of date. A mouse off the visible band, or a scroll under a
+//   mouse at rest, takes the hover (and the hover's popup) from the component that had it.
 // - It shows the kit's option menus for components. Callers place a menu at its position in
 //   root-panel coordinates; the frame moves it by its own top and the scroll offset, so that the
 //   menu opens at the control that asked for it.
@@ -17,6 +18,7 @@
 // GUI thread only.
 
 #include <memory>
+#include <optional>
 
 #include "platform/gui/CControl.h"
 
@@ -41,7 +43,8 @@ class AFrame : public CControl, public CControlListener {
   // Wheel scrolling only; the wheel never reaches the components.
   bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
 
-  // The editor's idle hook; (x, y) is the mouse position in editor-window coordinates.
+  // The editor's idle hook; (x, y) is the mouse position in editor-window coordinates. A mouse off
+  // the visible band hovers nothing.
   virtual void idle(int x, int y);
   void valueChanged(CControl* control) override {}
   virtual bool keyDown(VstKeyCode& key);
@@ -94,7 +97,7 @@ class AFrame : public CControl, public CControlListener {
   COptionMenu* openMenu_ = nullptr;
   std::unique_ptr<APanel> panel_;
   std::unique_ptr<COffscreenContext> offscreen_;
-  CPoint lastTracked_;
+  std::optional<CPoint> lastTracked_;  // the panel point last hovered; none: off the visible band
   bool buttonDown_ = false;
   CPoint origin_;
   GuiInterface* gui_;

@@ -2,9 +2,8 @@
 // Parameter echoes on their way to the GUI thread.
 //
 // The plug-in echoes every parameter change to the editor on the thread that made it: the audio
-// thread for automation and mapped controllers, the preset loader for program changes, the map
-// builder's worker, any thread the host uses. Receptors are called on the GUI thread only, and no
-// echo is ever lost:
+// thread for automation and mapped controllers, the preset loader for program changes, any thread
+// the host uses. Receptors are called on the GUI thread only, and no echo is ever lost:
 //
 // - an echo made on the GUI thread fans out at once (GuiInterface::setParameter);
 // - an echo made on any other thread only stores its value in the id's slot and marks the id

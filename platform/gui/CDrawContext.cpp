@@ -131,8 +131,7 @@ void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, 
 
 int CDrawContext::getStringWidth(const char* text) const {
   if (text == nullptr) return 0;
-  const juce::Font font = korvana::kit::kitFont(fontSize_, (fontStyle_ & kBoldFace) != 0);
-  return juce::roundToInt(font.getStringWidthFloat(juce::String::fromUTF8(text)));
+  return korvana::kit::textWidth(text, fontSize_, (fontStyle_ & kBoldFace) != 0);
 }
 
 void CDrawContext::setClipRect(const CRect& clip) {

@@ -78,6 +78,7 @@ void CFrame::drawDirtyViews() {
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
   if (!onMessageThread("CFrame::onMouseDown")) return kMouseEventNotHandled;
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->onMouseDown());
@@ -97,6 +98,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
   if (!onMessageThread("CFrame::onMouseUp")) return kMouseEventNotHandled;
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons & ~kMouseButtons;
   CPoint point = where;
@@ -105,6 +107,7 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
   if (!onMessageThread("CFrame::onMouseMoved")) return kMouseEventNotHandled;
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   if ((buttons & kMouseButtons) == 0) updateTooltip(where);
@@ -114,11 +117,13 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
 
 void CFrame::onMouseLeft() {
   if (!onMessageThread("CFrame::onMouseLeft")) return;
+  mouseLocation_ = kNowhere;
   if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->onMouseMoved(nullptr, mouseLocation_));
 }
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const long& buttons) {
   if (!onMessageThread("CFrame::onWheel")) return false;
+  const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   return CViewContainer::onWheel(where, distance, buttons);
@@ -126,6 +131,7 @@ bool CFrame::onWheel(const CPoint& where, const float& distance, const long& but
 
 bool CFrame::onKeyDown(VstKeyCode& key) {
   if (!onMessageThread("CFrame::onKeyDown")) return false;
+  const UiService::AskingWindow asking(window_.get());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();
@@ -136,6 +142,7 @@ bool CFrame::onKeyDown(VstKeyCode& key) {
 
 bool CFrame::onKeyUp(VstKeyCode& key) {
   if (!onMessageThread("CFrame::onKeyUp")) return false;
+  const UiService::AskingWindow asking(window_.get());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();

@@ -7,7 +7,9 @@
 // Mouse events reach the frame from its window, or from whoever drives a frame without a window
 // (tools, tests), in frame coordinates. The frame remembers where the mouse was last and which
 // buttons were held. A release that a modal loop (a menu, a message box) swallowed while the
-// pressing view was busy is delivered to that view once the loop is over.
+// pressing view was busy is delivered to that view once the loop is over. While the frame hands
+// on an event, its window is the one that asks (UiService::AskingWindow): a box or dialog that a
+// view asks for opens centred over the editor.
 //
 // Runs on the GUI thread: every entry point checks that it runs on JUCE's message thread.
 
@@ -37,8 +39,11 @@ class CFrame : public CViewContainer {
   CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
   CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
   bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
-  // The mouse left the window: no view is under it, so no tooltip shows.
+  // The mouse left the window (or a window came over it): no view is under it, so no tooltip
+  // shows, and until it moves over the frame again its location is kNowhere.
   void onMouseLeft();
+  // The mouse location of a mouse that is not over the frame: a point outside every frame.
+  static constexpr CPoint kNowhere{-1, -1};
   // Keys go to the focus view.
   bool onKeyDown(VstKeyCode& key) override;
   bool onKeyUp(VstKeyCode& key) override;

@@ -1,8 +1,9 @@
 #pragma once
 // A control that shows one line of text over its background picture: the common look of option
 // menus and text edits. The text is drawn with the control's font and font colour, vertically
-// centred and aligned as set (centred by default); the background picture is drawn at the
-// control's top-left corner, or the back colour is filled when there is no picture.
+// centred and aligned as set (centred by default); a text wider than the control is cut and ends
+// with an ellipsis. The background picture is drawn at the control's top-left corner, or the back
+// colour is filled when there is no picture.
 
 #include <string>
 
@@ -34,6 +35,8 @@ class CParamDisplay : public CControl {
     setDirty();
   }
   CHoriTxtAlign getHoriAlign() const { return alignment_; }
+  // `text` as the control shows it: whole, or cut to its width and ended with an ellipsis.
+  std::string shownText(const std::string& text) const;
 
  protected:
   ~CParamDisplay() override = default;

@@ -2,6 +2,7 @@
 
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"
+#include "platform/os/Utf8Bytes.h"
 
 namespace {
 constexpr CColor kSelectionColor{51, 102, 204, 255};
@@ -19,11 +20,6 @@ void appendUtf8(std::string& text, VstInt32 code) {
     text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
     text += static_cast<char>(0x80 | (c & 0x3f));
   }
-}
-
-void removeLastCharacter(std::string& text) {
-  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xc0) == 0x80) text.pop_back();
-  if (!text.empty()) text.pop_back();
 }
 }  // namespace
 
@@ -108,7 +104,7 @@ bool CTextEdit::onKeyDown(VstKeyCode& key) {
       if (selected_) {
         edited_.clear();
       } else {
-        removeLastCharacter(edited_);
+        Utf8Bytes::removeLastCharacter(edited_);
       }
       selected_ = false;
       setDirty();

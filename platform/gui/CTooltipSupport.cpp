@@ -51,9 +51,7 @@ CRect CTooltipSupport::idle() {
   if (showing_ || hovered_ == nullptr || hovered_->getTooltipText().empty()) return {};
   if (KitClock::nowMillis() - hoverStart_ < delay_) return {};
   shownText_ = hovered_->getTooltipText();
-  const juce::Font font = korvana::kit::kitFont(kNormalFontSmall->getSize(), false);
-  const int width = juce::roundToInt(font.getStringWidthFloat(juce::String::fromUTF8(shownText_.c_str()))) +
-                    2 * kTipPadding;
+  const int width = korvana::kit::textWidth(shownText_, kNormalFontSmall->getSize(), false) + 2 * kTipPadding;
   const CRect frameArea = frame_ != nullptr ? frame_->getViewSize() : CRect();
   int left = std::min(hoverPoint_.x, frameArea.right - width);
   int top = hoverPoint_.y + kTipBelowMouse;

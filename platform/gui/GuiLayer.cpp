@@ -9,6 +9,7 @@
 #include "platform/gui/DiagnosticJuceLogger.h"
 #include "platform/gui/KitFonts.h"
 #include "platform/gui/KitThread.h"
+#include "platform/gui/WindowManagerAtoms.h"
 
 namespace juce {
 // JUCE's own loop step, defined in its Linux messaging code but not declared in its headers.
@@ -206,6 +207,10 @@ void GuiLayer::runWaitingMessages() {
   if (!korvana::kit::onMessageThread("GuiLayer::runWaitingMessages")) return;
   for (int i = 0; i < kMessagesPerIdle && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
   }
+  // A request that waited for the server's answer (a repaint, a window's position) read the input
+  // that came meanwhile into Xlib's queue, where it would wait for the next input: a pointer that
+  // left the window would leave the popup under it on the screen.
+  runEventsAlreadyRead();
 }
 
 void GuiLayer::startDesktop() {
@@ -213,6 +218,11 @@ void GuiLayer::startDesktop() {
   Desktop& state = desktop();
   if (state.started) return;
   state.started = true;
+  {
+    // JUCE's window system starts with the desktop and reads these atoms once.
+    const WindowManagerAtoms atoms;
+    juce::Desktop::getInstance();
+  }
   state.tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
   if (state.setup) state.setup();
   juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface(korvana::kit::regularTypeface());

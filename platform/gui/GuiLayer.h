@@ -49,7 +49,8 @@ class GuiLayer {
   // While a taker holds the role, makes the calling thread the message thread: the host's editor
   // calls now come from it. Nothing without a taker or a running layer.
   static void followHostThread();
-  // Runs the JUCE messages waiting on the calling thread, which must be the message thread.
+  // Runs the JUCE messages and window events waiting on the calling thread, which must be the
+  // message thread.
   static void runWaitingMessages();
 
   // Starts JUCE's desktop side once per JUCE session: the tooltip window for JUCE windows (300 ms),

@@ -75,7 +75,7 @@ class ProgressWindow : public juce::ThreadWithProgressWindow, public UiService::
       // No time-out when cancelling (-1): JUCE would otherwise kill a worker still busy with a long
       // step, leaving what it holds (a raised process lock, a half-written file) for good.
       : juce::ThreadWithProgressWindow(text(task.title), true, !task.cancelButton.empty(), kWaitForWorker,
-                                       text(task.cancelButton)),
+                                       text(task.cancelButton), UiService::askingWindow()),
         task_(task) {}
 
   void run() override { task_.work(*this); }
@@ -117,7 +117,7 @@ std::vector<int> JuceUiService::showMenu(const Menu& menu) {
 
 int JuceUiService::showMessageBox(const MessageBox& box) {
   if (!beforeShowing("JuceUiService::showMessageBox")) return -1;
-  juce::AlertWindow window(text(box.title), text(box.message), iconOf(box.icon));
+  juce::AlertWindow window(text(box.title), text(box.message), iconOf(box.icon), askingWindow());
   for (size_t i = 0; i < box.buttons.size(); ++i) {
     const bool first = i == 0;
     const bool last = i + 1 == box.buttons.size();
@@ -131,7 +131,7 @@ int JuceUiService::showMessageBox(const MessageBox& box) {
 
 UiService::TextAnswer JuceUiService::askText(const TextQuestion& question) {
   if (!beforeShowing("JuceUiService::askText")) return {};
-  juce::AlertWindow window(text(question.title), text(question.message), iconOf(question.icon));
+  juce::AlertWindow window(text(question.title), text(question.message), iconOf(question.icon), askingWindow());
   window.addTextEditor(text(question.fieldName), text(question.initialText), text(question.fieldLabel));
   for (const TextButton& button : question.buttons) window.addButton(text(button.text), button.result, keyOf(button.key));
   window.setAlwaysOnTop(true);
@@ -150,7 +150,7 @@ int JuceUiService::runDialog(const Dialog& dialog) {
   options.dialogBackgroundColour = juce::Colour(dialog.backgroundArgb);
   options.escapeKeyTriggersCloseButton = dialog.escapeCloses;
   options.resizable = dialog.resizable;
-  options.componentToCentreAround = dialog.centreAround;
+  options.componentToCentreAround = dialog.centreAround != nullptr ? dialog.centreAround : askingWindow();
   countModalRun();
   return options.runModal();
 }
@@ -196,23 +196,23 @@ bool JuceUiService::mouseButtonsDown() const {
 std::optional<std::string> JuceUiService::chooseFileToSave(const std::string& title, const std::string& patterns) {
   if (!beforeShowing("JuceUiService::chooseFileToSave")) return std::nullopt;
   countModalRun();
-  return JuceFileDialogs::shared().chooseFileToSave(title, patterns);
+  return JuceFileDialogs(askingWindow()).chooseFileToSave(title, patterns);
 }
 
 std::optional<std::string> JuceUiService::chooseFileToOpen(const std::string& title, const std::string& patterns) {
   if (!beforeShowing("JuceUiService::chooseFileToOpen")) return std::nullopt;
   countModalRun();
-  return JuceFileDialogs::shared().chooseFileToOpen(title, patterns);
+  return JuceFileDialogs(askingWindow()).chooseFileToOpen(title, patterns);
 }
 
 bool JuceUiService::confirmReplace(const std::string& title, const std::string& message) {
   if (!beforeShowing("JuceUiService::confirmReplace")) return false;
   countModalRun();
-  return JuceFileDialogs::shared().confirmReplace(title, message);
+  return JuceFileDialogs(askingWindow()).confirmReplace(title, message);
 }
 
 void JuceUiService::showWarning(const std::string& title, const std::string& message) {
   if (!beforeShowing("JuceUiService::showWarning")) return;
   countModalRun();
-  JuceFileDialogs::shared().showWarning(title, message);
+  JuceFileDialogs(askingWindow()).showWarning(title, message);
 }

@@ -2,6 +2,9 @@
 // The UI service with JUCE's own windows: pop-up menus, alert windows, dialog windows, the
 // progress window of a worker thread and the file choosers of JuceFileDialogs. Every call first
 // starts JUCE's desktop side (GuiLayer::startDesktop) and runs synchronously on the GUI thread.
+// Boxes, dialogs, progress windows and file choosers belong to the asking window and open centred
+// over it; they draw with JUCE's default look, which the plug-in makes its own at the desktop's
+// start.
 
 #include "platform/gui/UiService.h"
 

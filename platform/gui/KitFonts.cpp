@@ -4,6 +4,7 @@
 
 #include "platform/os/DiagnosticLog.h"
 #include "platform/os/EmbeddedResources.h"
+#include "platform/os/Utf8Bytes.h"
 
 // Keeps the embedded font files in every binary that links the kit.
 extern "C" bool korvana_embedded_fonts_anchor();
@@ -37,6 +38,20 @@ juce::Font kitFont(int size, bool bold) {
   juce::Typeface::Ptr face = bold ? boldTypeface() : regularTypeface();
   if (face == nullptr) return juce::Font(static_cast<float>(size));
   return juce::Font(face).withPointHeight(static_cast<float>(size));
+}
+
+int textWidth(const std::string& text, int size, bool bold) {
+  return juce::roundToInt(kitFont(size, bold).getStringWidthFloat(juce::String::fromUTF8(text.c_str())));
+}
+
+std::string fittedText(const std::string& text, int width, int size, bool bold) {
+  if (textWidth(text, size, bold) <= width) return text;
+  static const std::string kEllipsis = "\u2026";
+  std::string kept = text;
+  do {
+    Utf8Bytes::removeLastCharacter(kept);
+  } while (!kept.empty() && textWidth(kept + kEllipsis, size, bold) > width);
+  return kept + kEllipsis;
 }
 
 }  // namespace korvana::kit

@@ -40,6 +40,7 @@ class ScriptedUiService : public UiService {
     std::vector<std::string> choices;  // buttons, or the status texts of a progress window
     std::string answer;                // as shown by describe()
     Menu menu;                         // for a menu
+    juce::Component* owner = askingWindow();  // the window that asked, when one was named
   };
   const std::vector<Record>& records() const { return records_; }
   // One line per record, as korvana-snapshot prints them.

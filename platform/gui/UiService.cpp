@@ -6,7 +6,9 @@
 
 namespace {
 std::atomic<UiService*> installed{nullptr};
-}
+// GUI thread only, as every question is.
+juce::Component* asking = nullptr;
+}  // namespace
 
 void UiService::showMessage(Icon icon, const std::string& title, const std::string& message,
                             const std::string& button) {
@@ -27,3 +29,9 @@ UiService::Installed::Installed(UiService& service)
     : previous_(installed.exchange(&service, std::memory_order_acq_rel)) {}
 
 UiService::Installed::~Installed() { installed.store(previous_, std::memory_order_release); }
+
+UiService::AskingWindow::AskingWindow(juce::Component* window) : previous_(asking) { asking = window; }
+
+UiService::AskingWindow::~AskingWindow() { asking = previous_; }
+
+juce::Component* UiService::askingWindow() { return asking; }

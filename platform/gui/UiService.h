@@ -7,6 +7,10 @@
 //
 // The calls are modal where the user must answer before the caller goes on: they return the
 // answer. They run on the GUI thread (JUCE's message thread of the moment).
+//
+// Boxes and dialogs belong to the window that asks for them and open centred over it: a frame names
+// its window (AskingWindow) while it hands on the window's input, so that everything asked
+// meanwhile, from whatever layer, opens over the editor that asked.
 
 #include <cstdint>
 #include <functional>
@@ -80,7 +84,7 @@ class UiService : public IFileDialogs {
   struct Dialog {
     std::string title;
     juce::Component* content = nullptr;       // shown, not owned
-    juce::Component* centreAround = nullptr;  // null: the screen
+    juce::Component* centreAround = nullptr;  // null: the asking window, else the screen
     uint32_t backgroundArgb = 0xffffffff;
     bool escapeCloses = true;
     bool resizable = false;
@@ -124,6 +128,21 @@ class UiService : public IFileDialogs {
 
   // The process's current service: JUCE's unless another was installed.
   static UiService& current();
+
+  // Names the window that asks while it lives; the window named before comes back after.
+  class AskingWindow {
+   public:
+    explicit AskingWindow(juce::Component* window);
+    ~AskingWindow();
+    AskingWindow(const AskingWindow&) = delete;
+    AskingWindow& operator=(const AskingWindow&) = delete;
+
+   private:
+    juce::Component* previous_;
+  };
+  // The window named now; null when none is (JUCE then centres over its active window).
+  static juce::Component* askingWindow();
+
   // Installs `service` as the current one while it lives (tests and tools).
   class Installed {
    public:

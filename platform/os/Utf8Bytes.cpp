@@ -56,3 +56,8 @@ std::string Utf8Bytes::printable(std::string_view bytes) {
   }
   return text;
 }
+
+void Utf8Bytes::removeLastCharacter(std::string& text) {
+  while (!text.empty() && isContinuation(static_cast<unsigned char>(text.back()))) text.pop_back();
+  if (!text.empty()) text.pop_back();
+}

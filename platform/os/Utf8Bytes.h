@@ -13,4 +13,6 @@ class Utf8Bytes {
   static bool isValid(std::string_view bytes);
   // The bytes with every byte outside printable ASCII written as \xNN, for messages.
   static std::string printable(std::string_view bytes);
+  // Takes the last character of UTF-8 text away, all its bytes; nothing for an empty text.
+  static void removeLastCharacter(std::string& text);
 };

@@ -276,6 +276,23 @@ TEST_F(CKorvanaNotes, KeyboardVoltagesPerKey) {
   }
 }
 
+// The voice calls the engine offers besides the note ring: one voice retuned, released, cleared.
+TEST_F(CKorvanaNotes, VoiceCallsRetuneReleaseAndClearOneVoice) {
+  ModeVoix(0);
+  h.NoteOn(72);
+  Blocs();
+  m().NoteReplace(48, 0);
+  EXPECT_EQ(m().ToucheVoix(0), 48);
+  EXPECT_FLOAT_EQ(clavier1[0]->Donnees[0], -0.25f);
+  EXPECT_FLOAT_EQ(clavier4[0]->Donnees[43], -1.0f);
+  m().NoteOff(0);
+  EXPECT_EQ(m().ToucheVoix(0), -48);
+  EXPECT_EQ(m().EtatGate(0), 0);
+  m().InitSuiviClavier(0);
+  EXPECT_EQ(clavier1[0]->Donnees[0], 0.0f);
+  EXPECT_EQ(clavier4[0]->Donnees[43], 0.0f);
+}
+
 TEST_F(CKorvanaNotes, GlideMovesByTheStepPerBlock) {
   struct Cas {
     float tempsMs;

@@ -73,7 +73,7 @@ inline const FactoryPreset kFactoryPresets[] = {
     {"Leads", "Square_Lead", Kind::Pitched, 0, Phrase::Chord},
     {"Leads", "Sync_Lead", Kind::Pitched, 0, Phrase::Chord},
     {"Leads", "Whistle_Lead", Kind::Pitched, 12, Phrase::Chord},
-    {"Pads", "Analog_Pad", Kind::Pitched, 0, Phrase::Chord},
+    {"Pads", "Analog_Pad", Kind::Pitched, -12, Phrase::Chord},
     {"Pads", "Choir_Pad", Kind::Pitched, 0, Phrase::Chord},
     {"Pads", "Glass_Pad", Kind::Pitched, 0, Phrase::Chord},
     {"Pads", "Sweep_Pad", Kind::Pitched, 0, Phrase::Chord},
@@ -155,8 +155,8 @@ class FactoryFixture : public CKorvanavFixture {
     return {0, 0};
   }
 
-  // Loads the preset and renders a few blocks, in which the gains it sets (the master volume
-  // glides to its value) settle before anything is measured.
+  // Loads the preset and renders a few blocks, in which the load reaches the engine (after the
+  // fade of whatever was still sounding) before anything is measured.
   void load(const FactoryPreset& preset) {
     const auto [subBank, index] = place(preset.subBank, preset.name);
     ASSERT_EQ(plugin->SetIndicePreset(kFactoryBank, subBank, index), 0) << preset.name;

@@ -170,9 +170,11 @@ TEST_P(FactoryPresetTest, AFullChordAtTopVelocityStaysBelowFullScale) {
 
 // One octave per octave from C2 to C6, and A4 at 440 Hz after the preset's transpose, each
 // within 5 cents. Each note is measured from its attack for as long as it stays within 30 dB of
-// its loudest, so that plucked sounds are measured while they sound. A preset that glides starts
-// each note from the pitch of the one before: its key is struck once first, for long enough that
-// the glide arrives, so that the note measured starts on its own pitch.
+// its loudest, so that plucked sounds are measured while they sound. Each note is played from a
+// fresh load, which leaves nothing of the note before. A preset that glides starts each note from
+// the pitch of the one before, and the first after a load from the engine's starting key: its key
+// is struck once first, for long enough that the glide arrives, and struck again in the same load
+// for the note measured, so that it starts on its own pitch.
 TEST_P(FactoryPresetTest, PitchedPresetsPlayInTune) {
   const FactoryPreset& preset = GetParam();
   if (preset.kind != Kind::Pitched) GTEST_SKIP() << "not a pitched preset";
@@ -185,11 +187,14 @@ TEST_P(FactoryPresetTest, PitchedPresetsPlayInTune) {
   const auto measure = [&](int key) {
     const auto pressed = static_cast<unsigned char>(key);
     load(preset);
-    play({{0, kNoteOn, pressed, 100}}, kGlideSeconds);
-    load(preset);  // notes off and effects cleared: the previous note's tail is only reverb
-    const double expected = 440.0 * std::pow(2.0, (key - 69 + preset.transpose) / 12.0);
     const auto noteOff = static_cast<int64_t>(kNoteSeconds * kSampleRate);
-    const Stereo out = play({{0, kNoteOn, pressed, 100}, {noteOff, kNoteOff, pressed, 0}}, kNoteSeconds + 0.02);
+    std::vector<TimedEvent> note = {{0, kNoteOn, pressed, 100}, {noteOff, kNoteOff, pressed, 0}};
+    if (plugin->getParameter(PORTAMENTO_ON) >= 0.5f) {
+      play({{0, kNoteOn, pressed, 100}}, kGlideSeconds);
+      note.insert(note.begin(), {0, kNoteOff, pressed, 0});
+    }
+    const double expected = 440.0 * std::pow(2.0, (key - 69 + preset.transpose) / 12.0);
+    const Stereo out = play(note, kNoteSeconds + 0.02);
     std::vector<float> mono(out.left.size());
     for (size_t i = 0; i < mono.size(); ++i) mono[i] = out.left[i] + out.right[i];
     const double loudest = Crete(mono);

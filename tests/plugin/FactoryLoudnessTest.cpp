@@ -45,8 +45,9 @@ class FactoryLoudnessTest : public FactoryFixture {
 
   double loudness(const Stereo& out) const { return Loudness::Integrated(out.left, out.right, kSampleRate); }
 
-  // The preset's phrase, played twice, each take from a fresh load: oscillators that run free
-  // start the second take at other phases and beat at other moments.
+  // The preset's phrase, played twice, each take from a fresh load. A load starts the oscillators
+  // from the same phases every time: the takes differ only in where their notes fall on the
+  // engine's blocks, which the host's blocks do not divide.
   Stereo phrase(const FactoryPreset& preset) {
     Stereo takes;
     for (int take = 0; take < kTakes; ++take) {

@@ -99,6 +99,7 @@ TEST_F(CPresetBrowserTest, ViewsChangeByCommandAndTheMorphViewNeedsTwoSnapshots)
   EXPECT_EQ(browser->getView(), CPresetBrowser::kListView);
   ASSERT_EQ(ui.records().size(), 1u);
   EXPECT_EQ(ui.records()[0].title, "Not Enough Snapshots");
+  EXPECT_EQ(ui.records()[0].owner, browser->getTopLevelComponent()) << "the box opens over the browser";
   browser->selectPreset(browser->mapView().getPresetCache().lookupEntry(1001001));
   browser->actionListenerCallback("fn");
   browser->selectPreset(browser->mapView().getPresetCache().lookupEntry(1001002));

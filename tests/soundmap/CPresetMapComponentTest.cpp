@@ -243,6 +243,7 @@ TEST_F(CPresetMapComponentTest, ThePopupMenuOffersTheRebuild) {
   EXPECT_EQ(ui.lastMenu()->menu.items[0].title, "Rebuild map...");
   ASSERT_EQ(ui.records().size(), 2u);
   EXPECT_EQ(ui.records()[1].title, "Rebuild Preset Map");
+  EXPECT_EQ(ui.records()[1].owner, map.get()) << "the rebuild's box opens over the map's window";
   EXPECT_EQ(selector.reloads, 0);
   EXPECT_TRUE(instrument.loaded.empty());
   EXPECT_TRUE(ui.takeFailures().empty());

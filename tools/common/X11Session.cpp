@@ -6,13 +6,16 @@
 #include <X11/extensions/XTest.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
 std::atomic<int> errors{0};
+// The first error, kept by the handler (written once, read after the count shows it).
+XErrorEvent firstError{};
 
-int countError(Display*, XErrorEvent*) {
-  ++errors;
+int countError(Display*, XErrorEvent* error) {
+  if (errors.fetch_add(1) == 0) firstError = *error;
   return 0;
 }
 
@@ -38,6 +41,8 @@ uint8_t channel(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 std::unique_ptr<X11Session> X11Session::open(std::string& error) {
+  // Before the first connection (Xlib 1.8 makes itself safe for threads at load, older ones not).
+  [[maybe_unused]] static const Status threadsSafe = XInitThreads();
   XSetErrorHandler(countError);
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -163,3 +168,18 @@ std::vector<uint8_t> X11Session::grab(int x, int y, int width, int height) {
 }
 
 int X11Session::errorCount() { return errors.load(); }
+
+std::string X11Session::describeFirstError() {
+  if (errors.load() == 0) return {};
+  Display* display = asDisplay(display_);
+  char text[256] = {};
+  XGetErrorText(display, firstError.error_code, text, sizeof text);
+  const std::string request = std::to_string(firstError.request_code);
+  char requestName[256] = {};
+  XGetErrorDatabaseText(display, "XRequest", request.c_str(), "", requestName, sizeof requestName);
+  char resource[32];
+  std::snprintf(resource, sizeof resource, "0x%lx", firstError.resourceid);
+  std::string description = std::string(text) + " on request " + request;
+  if (requestName[0] != '\0') description += std::string(" (") + requestName + ")";
+  return description + ", resource " + resource;
+}

@@ -1,9 +1,12 @@
 #pragma once
 // What a tool needs of an X11 display to act as a host does (no JUCE here): a plain parent window
 // for a plug-in's editor, mouse and key events injected through the XTest extension, screenshots,
-// and an error handler that counts errors instead of ending the process. Xlib's default handler
-// exits on the first error, and without a window manager some atoms that toolkits ask for are
-// missing: everything that opens windows installs this handler first.
+// and an error handler that counts errors (and keeps the first) instead of ending the process.
+// Xlib's default handler exits on the first error, and without a window manager some atoms that
+// toolkits ask for are missing: everything that opens windows installs this handler first.
+//
+// Xlib is made safe for threads before the first connection: a tool may drive the display from
+// a thread of its own, each thread with its own session.
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +60,9 @@ class X11Session {
 
   // X errors seen since the session opened (all sessions of the process).
   static int errorCount();
+  // The first of them as Xlib names it ("BadAtom (invalid Atom parameter) on request 20
+  // (X_GetProperty), resource 0x0"); empty when there was none.
+  std::string describeFirstError();
 
  private:
   explicit X11Session(void* display);

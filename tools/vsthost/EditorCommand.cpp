@@ -29,6 +29,7 @@ struct EditorRequest {
   std::optional<std::string> seconds;  // as given
   std::string screenshot;
   std::vector<VstInt32> printed;
+  bool failOnXErrors = false;
 };
 
 struct UsageError {
@@ -67,6 +68,8 @@ EditorRequest readRequest(const std::vector<std::string>& args, VstInt32 paramet
       std::vector<EditorStep> steps = EditorStep::parse(valueAfter(args, i), first, error);
       if (!error.empty()) throw UsageError{"--do: " + error};
       request.timeline.steps.insert(request.timeline.steps.end(), steps.begin(), steps.end());
+    } else if (flag == "--fail-on-x-errors") {
+      request.failOnXErrors = true;
     } else if (flag == "--screenshot") {
       request.screenshot = valueAfter(args, i);
     } else if (flag == "--print-params") {
@@ -139,12 +142,16 @@ int run(PluginModule& plugin, const std::vector<std::string>& args) {
 
   AEffect* effect = plugin.effect();
   for (const VstInt32 id : request.printed) std::printf("%d\t%g\n", id, effect->getParameter(effect, id));
-  const int xErrors = X11Session::errorCount() - errorsBefore;
-  if (xErrors > 0) std::fprintf(stderr, "vsthost: the X server reported %d errors (ignored)\n", xErrors);
   if (!request.screenshot.empty() &&
       !RgbPng::write(request.screenshot, picture.size.width, picture.size.height, picture.rgb)) {
     return failed("cannot write " + request.screenshot + " (check that its folder exists and is writable)");
   }
+  const int xErrors = X11Session::errorCount() - errorsBefore;
+  if (xErrors > 0 && request.failOnXErrors) {
+    return failed("the X server reported " + std::to_string(xErrors) + " errors, the first: " +
+                  x11->describeFirstError() + " (a host that keeps Xlib's default error handler exits on it)");
+  }
+  if (xErrors > 0) std::fprintf(stderr, "vsthost: the X server reported %d errors (ignored)\n", xErrors);
   return kExitDone;
 }
 

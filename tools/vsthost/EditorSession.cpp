@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tools/vsthost/StepInjector.h"
+
 namespace {
 
 // The window's size when the plug-in gives none before its editor opens; it usually does after.
@@ -55,13 +57,10 @@ void EditorSession::run(const EditorTimeline& timeline) {
   const Clock::time_point start = Clock::now();
   const Clock::time_point end = start + secondsOf(timeline.seconds);
   const Clock::duration period = secondsOf(1.0 / timeline.idleHz);
+  StepInjector injector(timeline.steps, start, end, window_);
   Clock::time_point nextIdle = start;
-  size_t nextStep = 0;
-  while (true) {
+  while (!injector.failed()) {
     const Clock::time_point now = Clock::now();
-    for (; nextStep < timeline.steps.size() && start + secondsOf(timeline.steps[nextStep].seconds) <= now; ++nextStep) {
-      inject(timeline.steps[nextStep]);
-    }
     // The last idle comes at the end, after every step.
     if (now >= nextIdle || now >= end) {
       idle();
@@ -69,10 +68,10 @@ void EditorSession::run(const EditorTimeline& timeline) {
       while (nextIdle <= now) nextIdle += period;
     }
     if (now >= end) break;
-    Clock::time_point wake = std::min(nextIdle, end);
-    if (nextStep < timeline.steps.size()) wake = std::min(wake, start + secondsOf(timeline.steps[nextStep].seconds));
-    std::this_thread::sleep_until(wake);
+    std::this_thread::sleep_until(std::min(nextIdle, end));
   }
+  const std::string failure = injector.finish();
+  if (!failure.empty()) throw EditorFailure(failure);
 }
 
 void EditorSession::idleUntilShown(int idleHz) {
@@ -129,44 +128,4 @@ void EditorSession::announceSize() {
 
 void EditorSession::applySizeRequest() {
   if (const std::optional<PluginModule::WindowSize> request = plugin_.takeSizeRequest()) resize(*request);
-}
-
-void EditorSession::pointerTo(int x, int y) {
-  const X11Session::Point origin = x11_.screenPosition(window_);
-  x11_.moveMouse(origin.x + x, origin.y + y);
-}
-
-void EditorSession::inject(const EditorStep& step) {
-  constexpr int kLeftButton = 1;
-  switch (step.action) {
-    case EditorStep::Action::Press:
-      pointerTo(step.x, step.y);
-      x11_.button(kLeftButton, true);
-      break;
-    case EditorStep::Action::Drag:
-      pointerTo(step.x, step.y);
-      break;
-    case EditorStep::Action::Release:
-      pointerTo(step.x, step.y);
-      x11_.button(kLeftButton, false);
-      break;
-    case EditorStep::Action::Click:
-      pointerTo(step.x, step.y);
-      x11_.button(kLeftButton, true);
-      x11_.button(kLeftButton, false);
-      break;
-    case EditorStep::Action::Key: {
-      const bool shift = x11_.needsShift(step.key);
-      if (shift) x11_.key("Shift_L", true);
-      const bool typed = x11_.key(step.key, true);
-      x11_.key(step.key, false);
-      if (shift) x11_.key("Shift_L", false);
-      if (!typed) {
-        throw EditorFailure("step " + std::to_string(step.number) + " (" + step.text + "): the display has no key " +
-                            step.key);
-      }
-      break;
-    }
-  }
-  x11_.sync();
 }

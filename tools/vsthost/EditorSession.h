@@ -2,8 +2,9 @@
 // A plug-in's editor hosted the way a third-party host on X11 hosts it: a plain top-level window
 // of the host's own as the parent, effEditGetRect, effEditOpen, effEditIdle at a steady rate and
 // effEditClose, and the window resized when the plug-in asks for another size. Timed steps reach
-// the editor through the X server (XTest), as a user's mouse and keyboard would. Every size the
-// window takes is printed as "window WxH".
+// the editor through the X server (XTest), as a user's mouse and keyboard would, sent by a thread of
+// their own (StepInjector) so that they reach menus and boxes the editor holds open during an idle
+// call. Every size the window takes is printed as "window WxH".
 
 #include <cstdint>
 #include <cstdio>
@@ -54,8 +55,6 @@ class EditorSession {
   void resize(PluginModule::WindowSize size);
   void announceSize();
   void applySizeRequest();
-  void inject(const EditorStep& step);
-  void pointerTo(int x, int y);
 
   PluginModule& plugin_;
   X11Session& x11_;

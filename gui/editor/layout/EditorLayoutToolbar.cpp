@@ -15,6 +15,10 @@ constexpr const char* kChannelEntries[] = {"All", " 1", " 2", " 3", " 4", " 5", 
 constexpr const char* kVoiceEntries[] = {"1", "2", "3", "4", "5", "6", "7", "8", "16", "32"};
 constexpr const char* kSkinEntries[] = {"1", "2", "3"};
 
+// The menus that choose a value mark it as the preset menus mark theirs: the multiple-check style,
+// the checks set by the toolbar, so that a value with no entry marks none.
+constexpr int kValueMenuStyle = 1025;
+
 using K = ToolbarKind;
 
 constexpr ToolbarRow kControls[] = {
@@ -28,12 +32,12 @@ constexpr ToolbarRow kControls[] = {
     {5013, K::KickButton, 414, 1, 442, 23, 139, kNoBitmap, 21, 2, 0, "Import Bank", "", {}, 0},
     {5014, K::OptionMenu, 445, 1, 473, 23, 140, 141, 0, 1, 2048, "Export Bank/Subbank/Preset...", "",
      kExportEntries, 0},
-    {264, K::OptionMenu, 507, 3, 530, 20, 134, 134, 0, 1, 0, "Midi Channel...", "", kChannelEntries,
-     kNameColour},
-    {254, K::OptionMenu, 575, 3, 598, 20, 134, 134, 0, 1, 0, "Polyphony...", "", kVoiceEntries,
-     kNameColour},
-    {266, K::OptionMenu, 627, 3, 650, 20, 134, 134, 0, 1, 0, "User Interface Skin...", "", kSkinEntries,
-     kNameColour},
+    {264, K::OptionMenu, 507, 3, 530, 20, 134, 134, 0, 1, kValueMenuStyle, "Midi Channel...", "",
+     kChannelEntries, kNameColour},
+    {254, K::OptionMenu, 575, 3, 598, 20, 134, 134, 0, 1, kValueMenuStyle, "Polyphony...", "",
+     kVoiceEntries, kNameColour},
+    {266, K::OptionMenu, 627, 3, 650, 20, 134, 134, 0, 1, kValueMenuStyle, "User Interface Skin...",
+     "", kSkinEntries, kNameColour},
     {278, K::OnOffButton, 662, 1, 699, 23, 202, kNoBitmap, 22, 2, 0, "Open/Close Sound Map Window", "",
      {}, 0},
     {272, K::OnOffButton, 706, 1, 730, 23, 149, kNoBitmap, 22, 2, 0,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <thread>
@@ -267,6 +268,38 @@ TEST_F(KorvanaToolbarTest, TheSmallMenusMapTheirEntriesToTheParameters) {
   EXPECT_EQ(channels->getEntry(channels->getCurrentIndex()), "12");
 }
 
+// The menus that choose a value check the entry of the current value alone, as the preset menus
+// check theirs, whether the value was picked or came from elsewhere; a voice count that no entry
+// stands for checks none.
+TEST_F(KorvanaToolbarTest, TheValueMenusCheckTheCurrentValueAlone) {
+  layOutLibrary();
+  open();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    long tag;
+    Lines checked;
+  } cases[] = {
+      {"channel as opened", [] {}, T::kMidiChannelTag, {"All"}},
+      {"channel picked", [&] { pick(T::kMidiChannelTag, {" 3"}); }, T::kMidiChannelTag, {" 3"}},
+      {"channel set", [&] { facade->setParameter(T::kMidiChannelTag, 12.0f); }, T::kMidiChannelTag, {"12"}},
+      {"voices picked", [&] { pick(T::kVoiceCountTag, {"16"}); }, T::kVoiceCountTag, {"16"}},
+      {"voices without an entry", [&] { facade->setParameter(T::kVoiceCountTag, 9.0f); }, T::kVoiceCountTag, {}},
+      {"voices set", [&] { facade->setParameter(T::kVoiceCountTag, 31.0f); }, T::kVoiceCountTag, {"32"}},
+      {"skin as opened", [] {}, T::kSkinTag, {"1"}},
+      {"skin picked", [&] { pick(T::kSkinTag, {"3"}); }, T::kSkinTag, {"3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Lines checked;
+    for (const std::string& line : shown(c.tag)) {
+      if (line.ends_with(" [x]")) checked.push_back(line.substr(0, line.size() - 4));
+    }
+    EXPECT_EQ(checked, c.checked);
+  }
+}
+
 // A rename typed into a name field, with Lib/Sub/A current (Alpha/Keys/C for the factory case).
 struct RenameCase {
   const char* name;
@@ -503,6 +536,35 @@ TEST_F(KorvanaToolbarTest, PresetsThatCannotBeReadAtTheStartAreExplained) {
   toolbar = editor->getToolbar();
   pass();
   EXPECT_EQ(boxes().size(), 1u);
+}
+
+// A name too wide for its field ends with an ellipsis there; the field keeps the whole name for an
+// edit, its tooltip adds the whole name to its own text, and the menus list it whole. The tooltip
+// of a name that shows whole is the field's own.
+TEST_F(KorvanaToolbarTest, ANameTooWideForItsFieldEndsWithAnEllipsisAndIsReadWholeElsewhere) {
+  layOutLibrary();
+  folder.preset(2, 0, 1, "String_Ensemble", volume(0.5f));
+  open();
+  pick(ToolbarPresetMenus::kBankMenuTag, {"Mine", "Keys", "String_Ensemble"});
+  pass();
+  auto* field = static_cast<ToolbarTextEdit*>(control(T::kPresetNameTag));
+  EXPECT_EQ(field->getText(), "String_Ensemble");
+  const std::string shownWhole = field->shownText(field->getText());
+  EXPECT_TRUE(shownWhole.ends_with("\u2026")) << shownWhole;
+  EXPECT_TRUE(std::string("String_Ensemble").starts_with(shownWhole.substr(0, shownWhole.size() - 3)));
+  EXPECT_EQ(field->getTooltipText(), "Current Preset: String_Ensemble");
+  EXPECT_EQ(control(T::kSubBankNameTag)->getTooltipText(), "Current Sub-bank");
+  const Lines presets = shown(ToolbarPresetMenus::kPresetMenuTag);
+  EXPECT_NE(std::find(presets.begin(), presets.end(), "String_Ensemble [x]"), presets.end())
+      << ::testing::PrintToString(presets);
+
+  facade->setParameter(kVolume, 0.75f);
+  pass();
+  EXPECT_EQ(field->getText(), "* String_Ensemble");
+  EXPECT_EQ(field->getTooltipText(), "Current Preset: String_Ensemble");
+  select("Mine", "Keys", "M");
+  EXPECT_EQ(field->shownText(field->getText()), "M");
+  EXPECT_EQ(field->getTooltipText(), "Current Preset");
 }
 
 TEST_F(KorvanaToolbarTest, ThePageButtonsLightTheirPageAlone) {

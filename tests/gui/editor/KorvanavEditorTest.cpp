@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -250,6 +251,42 @@ TEST_F(KorvanavEditorTest, TheCableAnimationSwitchTakesThePointerOffTheCables) {
     SCOPED_TRACE(c.value);
     editor->setParameter(KorvanaPanel::kCableAnimationId, c.value);
     EXPECT_EQ(physics.fingerActive(), c.finger);
+  }
+}
+
+// The General Volume slider's value popup, shown after the mouse has rested on it, goes at the next
+// idle once the mouse is no longer over the slider: out of the window, over the strip, or moved
+// away from it by a page change that scrolls the panel under a mouse at rest.
+TEST_F(KorvanavEditorTest, AValuePopupGoesAtTheNextIdleOnceTheMouseHasLeftItsControl) {
+  KitClock::Manual clock(1000000);
+  const struct {
+    const char* name;
+    std::function<void(KorvanavEditor&)> act;
+  } cases[] = {
+      {"the mouse leaves the window", [](KorvanavEditor& e) { e.getFrame()->onMouseLeft(); }},
+      {"the mouse moves onto the strip",
+       [](KorvanavEditor& e) {
+         CPoint strip(500, 12);
+         e.getFrame()->onMouseMoved(strip, 0);
+       }},
+      {"the bottom page is shown", [](KorvanavEditor& e) { e.setParameter(KorvanavEditor::kShowBottomId, 1.0f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openEditor();
+    auto idle = [&](int64_t milliseconds) {
+      clock.advance(milliseconds);
+      editor->idle();
+    };
+    CPoint slider(759, 71);
+    editor->getFrame()->onMouseMoved(slider, 0);
+    idle(100);
+    idle(1100);
+    ASSERT_NE(editor->getRootPanel()->getWindow(), nullptr) << "the popup shows after the hover delay";
+    c.act(*editor);
+    idle(100);
+    EXPECT_EQ(editor->getRootPanel()->getWindow(), nullptr);
+    closeEditor();
   }
 }
 

@@ -142,6 +142,36 @@ TEST_F(FrameTest, PointsReachThePanelBelowTheStripAndDownByTheScrollOffset) {
   EXPECT_EQ(log, (Log{"low moved 20,13", "low pressed 30,23 2"}));
 }
 
+// The hover follows the panel point under the mouse: a mouse over the strip or out of the window
+// hovers nothing, and a scroll under a mouse at rest moves the hover to what is now under it.
+TEST_F(FrameTest, TheHoverLeavesWithTheMouseAndFollowsAScrollUnderAMouseAtRest) {
+  TestComponent::Takes takes;
+  takes.hover = true;
+  add("upper", {0, 40, 100, 140}, takes);
+  add("lower", {0, 140, 100, 240}, takes);
+  const struct {
+    const char* name;
+    CPoint mouse;
+    int scroll;
+    Log expected;
+  } steps[] = {
+      {"over upper", {20, kStrip + 20}, 30, {"upper moved 20,10"}},
+      {"at rest", {20, kStrip + 20}, 30, {}},
+      {"scrolled under the mouse", {20, kStrip + 20}, 130, {"lower moved 20,10", "upper exited"}},
+      {"over the strip", {20, 10}, 130, {"lower exited"}},
+      {"back", {20, kStrip + 20}, 130, {"lower moved 20,10"}},
+      {"out of the window", CFrame::kNowhere, 130, {"lower exited"}},
+      {"still out", CFrame::kNowhere, 130, {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    log.clear();
+    frame->setScrollOffset(step.scroll);
+    frame->idle(step.mouse.x, step.mouse.y);
+    EXPECT_EQ(log, step.expected);
+  }
+}
+
 TEST_F(FrameTest, WithoutAPanelPressesAskForNoMoreEventsAndTheWheelIsNotTaken) {
   auto* bare = new AFrame(CRect(0, kStrip, 920, 527), nullptr, 0, nullptr, CPoint(0, 0), nullptr, nullptr, nullptr);
   CPoint where(10, 50);

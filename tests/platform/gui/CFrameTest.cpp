@@ -180,7 +180,8 @@ TEST_F(CFrameTest, TooltipsShowAfterTheDelayAndGoOnAPress) {
   EXPECT_TRUE(at(shown.right - 2, shown.top + 2).sameRgb(kBlackCColor));
 }
 
-// A mouse that leaves the window takes the tooltip with it, shown or still waiting for its delay.
+// A mouse that leaves the window takes the tooltip with it, shown or still waiting for its delay,
+// and is nowhere over the frame until it moves over it again.
 TEST_F(CFrameTest, TooltipsGoWhenTheMouseLeavesTheWindow) {
   ProbeView* a = add({10, 10, 40, 40}, kMouseEventHandled, kRedCColor);
   a->setTooltipText("Explains A");
@@ -192,6 +193,10 @@ TEST_F(CFrameTest, TooltipsGoWhenTheMouseLeavesTheWindow) {
   frame->onMouseLeft();
   frame->idle();
   EXPECT_FALSE(tips.isShowing());
+  CPoint where;
+  frame->getCurrentMouseLocation(where);
+  EXPECT_EQ(where, CFrame::kNowhere);
+  EXPECT_FALSE(frame->getViewSize().pointInside(where));
 
   moved(25, 25, 0);
   frame->onMouseLeft();

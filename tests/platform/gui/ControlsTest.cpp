@@ -5,6 +5,9 @@
 #include "platform/gui/CMovieBitmap.h"
 #include "platform/gui/COnOffButton.h"
 #include "platform/gui/CTextEdit.h"
+#include "platform/gui/KitFonts.h"
+#include "platform/gui/Surface.h"
+#include "platform/os/Utf8Bytes.h"
 #include "tests/support/KitFixture.h"
 
 namespace {
@@ -128,6 +131,55 @@ TEST_F(ControlsTest, ATextEditReportsAnEditsEndOnlyWhenTheTextChanged) {
   EXPECT_EQ(edit->getText(), "C");
   edit->forget();
   EXPECT_EQ(recorder.heard, (Heard{"5 Ab", "5 C"}));
+}
+
+// A text too wide for its field is cut between characters and ends with an ellipsis, as long as
+// fits: one character more would not fit. The field keeps the whole text.
+TEST_F(ControlsTest, ATextWiderThanItsFieldEndsWithAnEllipsis) {
+  constexpr int kSize = 11;
+  const std::string kEllipsis = "\u2026";
+  const struct {
+    std::string text;
+    int width;
+  } cases[] = {{"String_Ensemble", 79}, {"String_Ensemble", 200}, {"\xc3\xa9t\xc3\xa9 \xc3\xa0 l'\xc3\xa9t\xc3\xa9", 30},
+               {"Pad", 3}, {"", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
+    const std::string shown = korvana::kit::fittedText(c.text, c.width, kSize, false);
+    if (korvana::kit::textWidth(c.text, kSize, false) <= c.width) {
+      EXPECT_EQ(shown, c.text);
+      continue;
+    }
+    ASSERT_TRUE(shown.ends_with(kEllipsis));
+    const std::string kept = shown.substr(0, shown.size() - kEllipsis.size());
+    EXPECT_TRUE(c.text.starts_with(kept));
+    EXPECT_TRUE(Utf8Bytes::isValid(kept));
+    if (!kept.empty()) {
+      EXPECT_LE(korvana::kit::textWidth(shown, kSize, false), c.width);
+    }
+    std::string longer = c.text.substr(0, kept.size() + 1);
+    while (!Utf8Bytes::isValid(longer)) longer = c.text.substr(0, longer.size() + 1);
+    EXPECT_GT(korvana::kit::textWidth(longer + kEllipsis, kSize, false), c.width) << "one more character fits";
+  }
+
+  // The field draws what it shows, and keeps the whole text for an edit.
+  auto* edit = new CTextEdit(CRect(0, 20, 79, 40), &recorder, 5, "String_Ensemble");
+  edit->setFont(kNormalFontSmall);
+  frame->addView(edit);
+  frame->idle();
+  korvana::kit::Surface expected(200, 100, kBlackCColor);
+  CDrawContext context(expected);
+  context.setFont(kNormalFontSmall);
+  context.setFontColor(edit->getFontColor());
+  context.drawString(korvana::kit::fittedText("String_Ensemble", 79, kNormalFontSmall->getSize(), false).c_str(),
+                     edit->getViewSize());
+  int differing = 0;
+  for (int y = 20; y < 40; ++y) {
+    for (int x = 0; x < 79; ++x) differing += frame->getSurface().pixel(x, y).sameRgb(expected.pixel(x, y)) ? 0 : 1;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(edit->shownText(edit->getText()).ends_with(kEllipsis));
+  EXPECT_EQ(edit->getText(), "String_Ensemble");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// With JUCE's view of its X connection, which one test looks into.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -75,6 +77,40 @@ TEST(FrameX11, AFrameInAHostWindowShowsTheOffscreenPixelsAndTakesInjectedClicks)
 
     windowed.dispatch(EffectOpcode::EditClose);
     offscreen.dispatch(EffectOpcode::EditClose);
+  }
+  GuiLayer::stopDesktop();
+  x11->destroyWindow(parent);
+}
+
+// Input that JUCE's connection read into Xlib's queue during a request that waited for the server
+// (a repaint, a window's position) no longer wakes JUCE's loop: the next host idle handles it all
+// the same, instead of the input after it.
+TEST(FrameX11, InputAlreadyReadFromTheServerIsHandledAtTheNextIdle) {
+  std::string error;
+  std::unique_ptr<X11Session> x11 = X11Session::open(error);
+  if (x11 == nullptr) GTEST_SKIP() << error;
+  juce::ScopedJuceInitialiser_GUI juce;
+  const unsigned long parent = x11->createWindow(0, 0, 80, 60, "kit test");
+  {
+    ProbeEffect effect;
+    ASSERT_EQ(effect.dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    ASSERT_TRUE(idleUntil(effect, [&] { return x11->hasViewableChild(parent); }));
+    ProbeView& view = *effect.editor().view;
+    view.log.clear();
+
+    x11->moveMouse(20, 25);
+    x11->sync();
+    // The server has sent the move; a request of JUCE's that waits for an answer reads it now.
+    ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+    {
+      const juce::XWindowSystemUtilities::ScopedXLock lock;
+      XSync(display, False);
+      ASSERT_GT(XQLength(display), 0) << "the move waits in Xlib's queue";
+    }
+    effect.dispatch(EffectOpcode::EditIdle);
+    EXPECT_EQ(view.log, (std::vector<std::string>{"hover 20,25"}));
+
+    effect.dispatch(EffectOpcode::EditClose);
   }
   GuiLayer::stopDesktop();
   x11->destroyWindow(parent);

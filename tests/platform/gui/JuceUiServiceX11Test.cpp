@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/gui/GuiLayer.h"
@@ -212,6 +213,80 @@ TEST_F(JuceUiServiceX11, AProgressWindowHasTheWindowsItCoveredDrawnWhenItGoes) {
   EXPECT_TRUE(JuceUiService::shared().runWithProgress(task));
   ASSERT_TRUE(progressShown.met) << "the progress window never showed";
   EXPECT_EQ(unhandledRedraws(), 0);
+}
+
+// Every box, dialog and progress window that a view asks for while the frame hands on an event of
+// its window opens centred over that window, wherever the host put it.
+TEST_F(JuceUiServiceX11, BoxesAndDialogsOpenCentredOverTheEditorThatAskedForThem) {
+  // The host's window away from the screen's edges, so that nothing is pushed back onto the screen.
+  const unsigned long parent = x11->createWindow(500, 400, 80, 60, "kit test");
+  ProbeEffect effect;
+  ASSERT_EQ(effect.dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+  const auto shownBy = std::chrono::steady_clock::now() + kDeadline;
+  while (!x11->hasViewableChild(parent) && std::chrono::steady_clock::now() < shownBy) {
+    effect.dispatch(EffectOpcode::EditIdle);
+    pause(10);
+  }
+  ASSERT_TRUE(x11->hasViewableChild(parent)) << "the editor's window never showed";
+  const juce::Point<int> editorCentre(500 + 40, 400 + 30);
+
+  std::atomic<bool> workerMayEnd{false};
+  juce::Label dialogContent;
+  dialogContent.setSize(200, 100);
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+  } cases[] = {
+      {"message box", [] { JuceUiService::shared().showMessage(UiService::Icon::Warning, "Box", "Over the editor"); }},
+      {"text question",
+       [] {
+         UiService::TextQuestion question;
+         question.title = "Name";
+         question.fieldName = "name";
+         question.buttons = {{"OK", 1, UiService::Key::Return}};
+         JuceUiService::shared().askText(question);
+       }},
+      {"dialog",
+       [&] {
+         UiService::Dialog dialog;
+         dialog.title = "Dialog";
+         dialog.content = &dialogContent;
+         JuceUiService::shared().runDialog(dialog);
+       }},
+      {"progress window",
+       [&] {
+         UiService::ProgressTask task;
+         task.title = "Busy";
+         task.work = [&](UiService::Progress&) {
+           while (!workerMayEnd) pause(10);
+         };
+         JuceUiService::shared().runWithProgress(task);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    workerMayEnd = false;
+    juce::Rectangle<int> opened;
+    Poll placed([&] {
+      juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+      if (modal == nullptr || !modal->isShowing()) return false;
+      opened = modal->getScreenBounds();
+      workerMayEnd = true;
+      if (dynamic_cast<juce::AlertWindow*>(modal) == nullptr || c.name != std::string("progress window")) {
+        modal->exitModalState(0);
+      }
+      return true;
+    });
+    effect.editor().view->onDown = c.ask;
+    CPoint inside(20, 20);
+    effect.editor().getFrame()->onMouseDown(inside, kLButton);
+    effect.editor().getFrame()->onMouseUp(inside, kLButton);
+    ASSERT_TRUE(placed.met) << "nothing opened";
+    EXPECT_NEAR(opened.getCentreX(), editorCentre.x, 1) << opened.toString();
+    EXPECT_NEAR(opened.getCentreY(), editorCentre.y, 1) << opened.toString();
+  }
+  effect.dispatch(EffectOpcode::EditClose);
+  x11->destroyWindow(parent);
 }
 
 }  // namespace

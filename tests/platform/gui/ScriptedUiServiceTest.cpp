@@ -1,6 +1,7 @@
 #include "platform/gui/ScriptedUiService.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 
@@ -141,6 +142,29 @@ TEST(ScriptedUiService, FileChoosersTakeDialogAnswersOrTheFileDialogsQueue) {
   EXPECT_EQ(ScriptedUiService::describe(ui.records()[1]),
             "file-open \"Import\" \"*.korbank2;*.korbank\" -> /tmp/other.korbank2");
   EXPECT_EQ(ui.files().questions().size(), 2u);
+}
+
+// Each question records the window that asked: the one named last while it is named, the one named
+// before once that naming ends, none outside every naming.
+TEST(ScriptedUiService, QuestionsRecordTheWindowThatAsked) {
+  ScriptedUiService ui;
+  juce::Component editor;
+  juce::Component browser;
+  ui.showMessage(UiService::Icon::None, "none", "");
+  {
+    const UiService::AskingWindow outer(&editor);
+    ui.showMessage(UiService::Icon::None, "editor", "");
+    {
+      const UiService::AskingWindow inner(&browser);
+      ui.askTwoButtons(UiService::Icon::None, "browser", "", "OK", "Cancel");
+    }
+    ui.showWarning("editor again", "");
+  }
+  ui.showMessage(UiService::Icon::None, "none again", "");
+  std::vector<juce::Component*> owners;
+  for (const ScriptedUiService::Record& record : ui.records()) owners.push_back(record.owner);
+  EXPECT_EQ(owners, (std::vector<juce::Component*>{nullptr, &editor, &browser, &editor, nullptr}));
+  EXPECT_EQ(UiService::askingWindow(), nullptr);
 }
 
 }  // namespace

@@ -73,6 +73,17 @@ TEST(RegularFileTest, Utf8IsCheckedByteForByte) {
   EXPECT_EQ(Utf8Bytes::printable("a\xff\n"), "a\\xff\\x0a");
 }
 
+TEST(RegularFileTest, TheLastUtf8CharacterGoesWithAllItsBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ab", "a"}, {"caf\xc3\xa9", "caf"}, {"\xc3\xa9" "a", "\xc3\xa9"}, {"a\xf0\x9f\x8e\xb9", "a"}, {"", ""},
+  };
+  for (const auto& [before, after] : cases) {
+    std::string text = before;
+    Utf8Bytes::removeLastCharacter(text);
+    EXPECT_EQ(text, after) << Utf8Bytes::printable(before);
+  }
+}
+
 TEST(RegularFileTest, ListingsLeaveOutNamesThatAreNotUtf8) {
   Scratch scratch;
   std::ofstream(scratch.path / "good.xml") << "";

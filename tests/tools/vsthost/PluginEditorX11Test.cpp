@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/tools/vsthost/VsthostRun.h"
@@ -113,6 +115,63 @@ TEST_F(PluginEditorX11, BothBuildsOpenTheirEditorAsTheSnapshotDrawsItAndTakeADra
     EXPECT_EQ(total, 920L * 527L);
     EXPECT_LT(differing * 100, total) << "under 1 % of the pixels differ";
   }
+}
+
+// A musician's session with both builds, in a host that keeps Xlib's default error handler and so
+// ends at the first X protocol error: the editor opens on the factory library, its menus open and
+// close (one of them picks the second skin), the Sound MAP opens over it, and the editor closes.
+TEST_F(PluginEditorX11, ASessionWithTheMenusAndTheSoundMapRaisesNoXError) {
+  const std::string factoryBank = std::string(KORVANA_BINARY_DIR) + "/share/korvanav2/Factory.korbank2";
+  ASSERT_TRUE(fs::exists(factoryBank));
+  // Toolbar: the bank menu at (85, 11), the MIDI channel, voice count and skin menus at (518, 11),
+  // (586, 11) and (638, 11), the Sound MAP button at (680, 12). Arrow keys move in an open menu,
+  // Return picks, Escape closes.
+  const std::string steps =
+      "at 0.5 click 518 11; at 1.5 key Escape; "
+      "at 2 click 586 11; at 3 key Escape; "
+      "at 3.5 click 638 11; at 4.5 key Down; at 4.7 key Down; at 4.9 key Return; "
+      "at 5.5 click 85 11; at 6.5 key Down; at 6.7 key Right; at 7.5 key Escape; at 7.7 key Escape; "
+      "at 8.5 click 680 12";
+  for (const char* build : {"Korvanav2.so", "Korvanav2Efx.so"}) {
+    SCOPED_TRACE(build);
+    const fs::path data = folder_ / "session" / build;
+    fs::create_directories(data / "autoload");
+    fs::copy_file(factoryBank, data / "autoload" / "Factory.korbank2");
+    const std::string picture = (folder_ / "session.png").string();
+    pointerOffTheWindow();
+    const VsthostRun run = runVsthost("editor '" + module(build) + "' --fail-on-x-errors --seconds 12 --do \"" +
+                                          steps + "\" --screenshot '" + picture + "'",
+                                      "KORVANAV2_DATA_DIR='" + data.string() + "' ");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(run.has("X server reported")) << run.output;
+
+    std::ifstream preferences(data / "KORVANA2.prefs");
+    const std::string stored((std::istreambuf_iterator<char>(preferences)), std::istreambuf_iterator<char>());
+    EXPECT_NE(stored.find("skin:1"), std::string::npos) << "the skin menu took its pick\n" << stored;
+    // The Sound MAP's window lies over the editor's panel: its map is light where the panel is dark.
+    const RgbPicture shown = readPng(picture);
+    ASSERT_EQ(shown.width, 920) << run.output;
+    int light = 0;
+    for (int y = 150; y < 450; y += 10) {
+      for (int x = 100; x < 400; x += 10) {
+        const uint32_t rgb = shown.at(x, y);
+        light += ((rgb >> 16) & 0xff) + ((rgb >> 8) & 0xff) + (rgb & 0xff) > 600 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(light, 800) << "of 900 points";
+  }
+}
+
+// Steps that leave a menu open would hold the host's idle call for ever: vsthost closes the menu
+// with Escape once the session is over, and fails, saying why.
+TEST_F(PluginEditorX11, ASessionThatLeavesAMenuOpenFailsAndSaysSo) {
+  const fs::path data = folder_ / "open-menu";
+  fs::create_directories(data);
+  pointerOffTheWindow();
+  const VsthostRun run = runVsthost("editor '" + module("Korvanav2.so") + "' --seconds 1 --do \"at 0.5 click 518 11\"",
+                                    "KORVANAV2_DATA_DIR='" + data.string() + "' ");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(run.has("still held a modal window")) << run.output;
 }
 
 }  // namespace

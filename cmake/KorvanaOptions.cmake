@@ -7,6 +7,13 @@ if(KORVANA_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KORVANA_CCACHE})
 endif()
 
+# mold (scripts/deps.sh installs it) links the big test programs and plug-ins several times faster
+# than the system linker.
+find_program(KORVANA_MOLD mold)
+if(KORVANA_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 add_library(korvana_warnings INTERFACE)
 target_compile_options(korvana_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-unused-parameter)
 

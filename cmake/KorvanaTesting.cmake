@@ -46,11 +46,13 @@ function(korvana_add_test_folder name)
   endforeach()
 endfunction()
 
-# Every label has its target, korvana_tests_<label>, that builds the programs carrying it.
+# Every label has its target, korvana_tests_<label>, that builds the programs carrying it;
+# korvana_tests builds every test program and what the tests run, and nothing else.
 set(korvana_test_labels threading x11)
 foreach(label ${korvana_test_labels})
   add_custom_target(korvana_tests_${label})
 endforeach()
+add_custom_target(korvana_tests)
 
 function(korvana_add_test name)
   cmake_parse_arguments(arg "" "LABEL" "LIBS;SOURCES;DEPENDS;DEFINITIONS" ${ARGN})
@@ -62,6 +64,7 @@ function(korvana_add_test name)
   if(arg_DEPENDS)
     add_dependencies(${name} ${arg_DEPENDS})
   endif()
+  add_dependencies(korvana_tests ${name})
   set(props)
   if(arg_LABEL)
     if(NOT arg_LABEL IN_LIST korvana_test_labels)

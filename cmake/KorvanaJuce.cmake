@@ -21,6 +21,12 @@ set_target_properties(korvana_juce PROPERTIES CXX_VISIBILITY_PRESET hidden)
 # every tree, so that the compiler cache builds it once for all of them. Frame pointers let the
 # sanitizers' stack traces pass through its frames.
 set_property(TARGET korvana_juce PROPERTY COMPILE_OPTIONS -w -g0 -O2 -fno-omit-frame-pointer)
+# juce_core writes its compile date into a function we never call: without that sloppiness the
+# cache would compile it again in every tree.
+if(KORVANA_CCACHE)
+  set_property(TARGET korvana_juce PROPERTY CXX_COMPILER_LAUNCHER
+    ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=time_macros ${KORVANA_CCACHE})
+endif()
 target_include_directories(korvana_juce SYSTEM PUBLIC ${KORVANA_JUCE_MODULES_DIR})
 target_compile_definitions(korvana_juce PUBLIC
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1

@@ -8,10 +8,11 @@ if(KORVANA_CCACHE)
 endif()
 
 # mold (scripts/deps.sh installs it) links the big test programs and plug-ins several times faster
-# than the system linker.
+# than the system linker. As the system linker does, it lets a module's export list name an entry
+# point the module does without (the test plug-in has no legacy entry).
 find_program(KORVANA_MOLD mold)
 if(KORVANA_MOLD)
-  add_link_options(-fuse-ld=mold)
+  add_link_options(-fuse-ld=mold -Wl,--undefined-version)
 endif()
 
 add_library(korvana_warnings INTERFACE)

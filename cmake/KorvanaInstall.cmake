@@ -2,10 +2,6 @@
 # scripts/install.sh, which places the same files for one user: the two plug-ins in P/lib/vst, the
 # tools in P/bin and the factory bank as a bank exchange file in P/share/korvanav2, the file that the
 # plug-in imports from its autoload folder.
-if(NOT TARGET presetlib OR NOT TARGET Korvanav2 OR NOT TARGET Korvanav2Efx)
-  return()
-endif()
-
 # The bank exchange file is made by the library's own export: presetlib installs the readable
 # form into a scratch library and exports it from there, as the plug-in exports a bank.
 set(factory_bank_folder ${CMAKE_SOURCE_DIR}/presets/factory/Factory)
@@ -25,12 +21,7 @@ add_custom_command(OUTPUT ${KORVANA_FACTORY_BANK_FILE}
 add_custom_target(korvana_factory_bank ALL DEPENDS ${KORVANA_FACTORY_BANK_FILE})
 
 # The tools a user runs; korvana-embed is a step of the build only.
-set(installed_tools)
-foreach(tool vsthost korvana-render presetlib ctlmap korvana-artgen korvana-snapshot korvana-soundmap)
-  if(TARGET ${tool})
-    list(APPEND installed_tools ${tool})
-  endif()
-endforeach()
+set(installed_tools vsthost korvana-render presetlib ctlmap korvana-artgen korvana-snapshot korvana-soundmap)
 
 install(TARGETS Korvanav2 Korvanav2Efx LIBRARY DESTINATION lib/vst)
 install(TARGETS ${installed_tools} RUNTIME DESTINATION bin)

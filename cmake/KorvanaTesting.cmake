@@ -1,50 +1,76 @@
 # One test program per tests/ folder, from every *Test.cpp in it. Files whose name contains
 # "Thread" go into a second program labelled "threading", which the TSan pass runs; files whose
-# name contains "X11" open windows and go into a third, labelled "x11", run under Xvfb. Every label
-# has a target, korvana_tests_<label>, that builds just the programs carrying it.
+# name contains "X11" open windows and go into a third, labelled "x11", run under Xvfb.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# korvana_add_test_folder(<name> [SOURCES ...] [LIBS ...] [DEPENDS ...] [DEFINITIONS ...]
+#                         [PLAIN_LIBS|PLAIN_DEPENDS|THREADING_LIBS|THREADING_DEPENDS|X11_LIBS|X11_DEPENDS ...])
+# SOURCES, LIBS, DEPENDS (targets the tests run, built first) and DEFINITIONS go to every program
+# of the folder; the <KIND>_ forms to that one program only, so that the TSan pass, which builds
+# the threading programs alone, builds nothing the other programs need.
 function(korvana_add_test_folder name)
-  cmake_parse_arguments(arg "" "" "LIBS;SOURCES" ${ARGN})
+  set(kinds PLAIN THREADING X11)
+  set(lists SOURCES LIBS DEPENDS DEFINITIONS)
+  foreach(kind ${kinds})
+    list(APPEND lists ${kind}_LIBS ${kind}_DEPENDS)
+  endforeach()
+  cmake_parse_arguments(arg "" "" "${lists}" ${ARGN})
   file(GLOB all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-  set(plain)
-  set(threading)
-  set(x11)
+  set(PLAIN_files)
+  set(THREADING_files)
+  set(X11_files)
   foreach(f ${all_tests})
     get_filename_component(base ${f} NAME)
     if(base MATCHES "X11")
-      list(APPEND x11 ${f})
+      list(APPEND X11_files ${f})
     elseif(base MATCHES "Thread")
-      list(APPEND threading ${f})
+      list(APPEND THREADING_files ${f})
     else()
-      list(APPEND plain ${f})
+      list(APPEND PLAIN_files ${f})
     endif()
   endforeach()
-  if(plain)
-    korvana_add_test(${name} SOURCES ${plain} ${arg_SOURCES} LIBS ${arg_LIBS})
-  endif()
-  if(threading)
-    korvana_add_test(${name}_threading SOURCES ${threading} ${arg_SOURCES} LIBS ${arg_LIBS} LABEL threading)
-  endif()
-  if(x11)
-    korvana_add_test(${name}_x11 SOURCES ${x11} ${arg_SOURCES} LIBS ${arg_LIBS} LABEL x11)
-  endif()
+  set(PLAIN_program ${name})
+  set(THREADING_program ${name}_threading)
+  set(THREADING_label threading)
+  set(X11_program ${name}_x11)
+  set(X11_label x11)
+  foreach(kind ${kinds})
+    if(${kind}_files)
+      korvana_add_test(${${kind}_program} LABEL "${${kind}_label}"
+        SOURCES ${${kind}_files} ${arg_SOURCES}
+        LIBS ${arg_LIBS} ${arg_${kind}_LIBS}
+        DEPENDS ${arg_DEPENDS} ${arg_${kind}_DEPENDS}
+        DEFINITIONS ${arg_DEFINITIONS})
+    endif()
+  endforeach()
 endfunction()
 
+# Every label has its target, korvana_tests_<label>, that builds the programs carrying it;
+# korvana_tests builds every test program and what the tests run, and nothing else.
+set(korvana_test_labels threading x11)
+foreach(label ${korvana_test_labels})
+  add_custom_target(korvana_tests_${label})
+endforeach()
+add_custom_target(korvana_tests)
+
 function(korvana_add_test name)
-  cmake_parse_arguments(arg "" "LABEL" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(arg "" "LABEL" "LIBS;SOURCES;DEPENDS;DEFINITIONS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main GTest::gmock korvana_warnings)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
-    KORVANA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KORVANA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    KORVANA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KORVANA_BINARY_DIR="${CMAKE_BINARY_DIR}" ${arg_DEFINITIONS})
+  if(arg_DEPENDS)
+    add_dependencies(${name} ${arg_DEPENDS})
+  endif()
+  add_dependencies(korvana_tests ${name})
   set(props)
   if(arg_LABEL)
-    set(props LABELS ${arg_LABEL})
-    if(NOT TARGET korvana_tests_${arg_LABEL})
-      add_custom_target(korvana_tests_${arg_LABEL})
+    if(NOT arg_LABEL IN_LIST korvana_test_labels)
+      message(FATAL_ERROR "korvana_add_test(${name}): unknown label ${arg_LABEL}")
     endif()
+    set(props LABELS ${arg_LABEL})
     add_dependencies(korvana_tests_${arg_LABEL} ${name})
   endif()
   # Window tests share one display and its pointer, and the input they inject is timed by a real

@@ -75,7 +75,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 "$root/scripts/check-layers.sh" || status=1
 tree build
-tree build-asan -DKORVANA_SANITIZE=address
+KORVANA_BUILD_TARGETS=korvana_tests tree build-asan -DKORVANA_SANITIZE=address
 KORVANA_BUILD_TARGETS=korvana_tests_threading tree build-tsan -DKORVANA_SANITIZE=thread -- -L threading
 
 if [ "$status" = 0 ]; then echo "All tests passed."; else echo "Some tests FAILED (see above)."; fi

@@ -67,11 +67,12 @@ int64_t CFiltrage::Init(ParamFiltrage* param, int64_t /*mode*/, float fs) {
   const int64_t longueurEntree = kAvance + m_tailleBloc;
   m_fm = OutilsModules::AlloueFlottants(m_tailleBloc);
   m_entrees = OutilsModules::AlloueFlottants(Moteur::kNbVoixMax * longueurEntree);
+  m_tangentes = OutilsModules::AlloueFlottants(Moteur::kNbVoixMax * m_tailleBloc);
   const bool tablesPretes =
       m_contexte.Puissance512.Init(param->TablePuissance512, [](double x) { return std::pow(kBase512, x); },
                                    kExposantMin, kExposantMax) == 0 &&
       m_contexte.Tan.Init(param->TableTan, [](double x) { return std::tan(x); }, 0.0f, kDemiPi) == 0;
-  if (!m_fm || !m_entrees || !tablesPretes || m_sortie.Init(format) != 0) {
+  if (!m_fm || !m_entrees || !m_tangentes || !tablesPretes || m_sortie.Init(format) != 0) {
     Fin();
     return 1;
   }
@@ -117,8 +118,10 @@ void CFiltrage::InitVoie(Voie& voie) {
 void CFiltrage::Fin() {
   delete[] m_fm;
   delete[] m_entrees;
+  delete[] m_tangentes;
   m_fm = nullptr;
   m_entrees = nullptr;
+  m_tangentes = nullptr;
   for (Voie& voie : m_voies) {
     voie.entree = nullptr;
     std::fill(std::begin(voie.sources), std::end(voie.sources), nullptr);
@@ -215,6 +218,7 @@ const BufferAudio* CFiltrage::Source(int64_t v, int64_t slot) const {
 
 void CFiltrage::Filtrage() {
   if (!m_sortie.EnUsage()) return;
+  m_nbEchelles = 0;
   for (int64_t v = 0; v < m_nbVoix; ++v) {
     Voie& voie = m_voies[v];
     if (voie.etat == Moteur::kVoixActive) {
@@ -224,6 +228,8 @@ void CFiltrage::Filtrage() {
       voie.etatPrecedent = Moteur::kVoixInactive;
     }
   }
+  CPasseBasEchelle::FiltreVoix(m_echelles, m_nbEchelles, m_tailleBloc, m_contexte);
+  for (int64_t i = 0; i < m_nbEchelles; ++i) m_echelles[i].echelle->EffaceEtatsInfimes();
 }
 
 void CFiltrage::MelangeEntree(int64_t v) {
@@ -300,15 +306,18 @@ void CFiltrage::FiltrageVoie(int64_t v) {
 
   const Famille famille = FamilleDuType(voie.type);
   switch (famille) {
-    case Famille::kEchelle:
+    case Famille::kEchelle: {
       if (voie.etatPrecedent == Moteur::kVoixInactive || voie.famillePrecedente != Famille::kEchelle) {
         voie.coupureBase = voie.coupureParametre;
         voie.echelle.Redemarre(CoupureAvecFm(voie.coupureBase), voie.resonanceCible, m_contexte, m_tailleBloc);
       }
-      voie.echelle.FiltreBloc(voie.entree, m_fm, fmLente, voie.coupureBase, voie.resonanceCible, sortie,
-                              m_tailleBloc, m_contexte);
-      voie.echelle.EffaceEtatsInfimes();
+      // The recursion runs after the last voice, for all ladder voices together (Filtrage).
+      float* tangentes = m_tangentes + v * m_tailleBloc;
+      voie.echelle.PrepareBloc(voie.entree, m_fm, fmLente, voie.coupureBase, voie.resonanceCible, tangentes,
+                               m_tailleBloc, m_contexte);
+      m_echelles[m_nbEchelles++] = {&voie.echelle, voie.entree, tangentes, voie.resonanceCible, sortie};
       break;
+    }
     case Famille::kSecondOrdre:
       if (voie.etatPrecedent == Moteur::kVoixInactive || voie.famillePrecedente != Famille::kSecondOrdre)
         RedemarreSecondOrdre(voie);

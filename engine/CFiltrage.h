@@ -149,6 +149,10 @@ class CFiltrage {
   float m_lissageDerive = 0.0f;
   float m_profondeurDerive = 0.0f;
   float* m_entrees = nullptr;  // every voice's mixed input, one after another
+  float* m_tangentes = nullptr;  // every voice's ladder cutoffs of the block, one after another
+  // The ladder voices of the block, prepared one by one and filtered together after them.
+  CPasseBasEchelle::BlocVoix m_echelles[Moteur::kNbVoixMax] = {};
+  int64_t m_nbEchelles = 0;
   CSortie m_sortie;
   Voie m_voies[Moteur::kNbVoixMax];
 };

@@ -1,8 +1,9 @@
 #include "engine/CPasseBasEchelle.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -57,48 +58,12 @@ void CPasseBasEchelle::Redemarre(float coupure, float kCible, const ContexteFilt
   m_coupure = Borne(coupure, Plafond(contexte));
   std::fill(std::begin(m_x), std::end(m_x), 0.0);
   std::fill(std::begin(m_y), std::end(m_y), 0.0);
-  CoefficientsCoupure(contexte);
-  CoefficientsResonance();
   m_crete = 1.0f;
   m_correction = 1.0f;
   m_limiteur = 1.0f;
   m_kick = m_k > kSeuilKick
       ? kPeriodesKick * contexte.fs * m_periodeKick / static_cast<float>(tailleBloc) + kArrondiKick
       : 0.0f;
-}
-
-inline void CPasseBasEchelle::CoefficientsCoupure(double coupure, const ContexteFiltre& contexte, Coefficients& c) {
-  CoefficientsTangente(contexte.Tan.Valeur(contexte.ArgumentTan(static_cast<float>(coupure))), contexte, c);
-}
-
-// From the tangent that prewarps the cutoff (ContexteFiltre::TransformationFrequence).
-inline void CPasseBasEchelle::CoefficientsTangente(float tangente, const ContexteFiltre& contexte, Coefficients& c) {
-  const double a = 2.0 * std::numbers::pi * contexte.FrequenceAnalogique(tangente) / static_cast<double>(contexte.fs);
-  const double a2 = a * a;
-  const double a3 = a2 * a;
-  const double a4 = a2 * a2;
-  // a^4 (1 + z^-1)^4 over ((a + 2) + (a - 2) z^-1)^4, expanded.
-  c.b[0] = a4;
-  c.b[1] = 4.0 * a4;
-  c.b[2] = 6.0 * a4;
-  c.b[3] = 4.0 * a4;
-  c.b[4] = a4;
-  c.a[0] = a4 + 8.0 * a3 + 24.0 * a2 + 32.0 * a + 16.0;
-  c.a[1] = 4.0 * a4 + 16.0 * a3 - 64.0 * a - 64.0;
-  c.a[2] = 6.0 * a4 - 48.0 * a2 + 96.0;
-  c.a[3] = 4.0 * a4 - 16.0 * a3 + 64.0 * a - 64.0;
-  c.a[4] = a4 - 8.0 * a3 + 24.0 * a2 - 32.0 * a + 16.0;
-}
-
-void CPasseBasEchelle::CoefficientsCoupure(const ContexteFiltre& contexte) {
-  Coefficients c;
-  CoefficientsCoupure(m_coupure, contexte, c);
-  std::copy(std::begin(c.b), std::end(c.b), m_numerateur);
-  std::copy(std::begin(c.a), std::end(c.a), m_denominateur);
-}
-
-void CPasseBasEchelle::CoefficientsResonance() {
-  for (int i = 0; i <= kOrdre; ++i) m_denominateurResonant[i] = m_denominateur[i] + m_k * m_numerateur[i];
 }
 
 void CPasseBasEchelle::AjouteKick(float* entree, int64_t n, ContexteFiltre& contexte) {
@@ -115,8 +80,7 @@ CPasseBasEchelle::Etat CPasseBasEchelle::Charge() const {
           m_y[2], m_y[3], m_crete, m_correction, m_limiteur};
 }
 
-// Puts the block's values back, with the last sample's coefficients.
-void CPasseBasEchelle::Range(const Etat& e, const Coefficients& c) {
+void CPasseBasEchelle::Range(const Etat& e) {
   m_k = e.k;
   m_x[0] = e.x0;
   m_x[1] = e.x1;
@@ -129,58 +93,11 @@ void CPasseBasEchelle::Range(const Etat& e, const Coefficients& c) {
   m_crete = e.crete;
   m_correction = e.correction;
   m_limiteur = e.limiteur;
-  std::copy(std::begin(c.b), std::end(c.b), m_numerateur);
-  std::copy(std::begin(c.a), std::end(c.a), m_denominateur);
-  CoefficientsResonance();
 }
 
-inline float CPasseBasEchelle::Echantillon(Etat& e, float x, float kCible, float c, const Coefficients& coef) {
-  e.k -= (e.k - static_cast<double>(kCible) * e.correction) * c;
-  const double* b = coef.b;
-  double a[kOrdre + 1];
-  for (int i = 0; i <= kOrdre; ++i) a[i] = coef.a[i] + e.k * b[i];
-  double y = (b[0] * x + b[1] * e.x0 + b[2] * e.x1 + b[3] * e.x2 + b[4] * e.x3 - a[1] * e.y0 - a[2] * e.y1 -
-              a[3] * e.y2 - a[4] * e.y3) / a[0];
-
-  const float amplitude = static_cast<float>(std::fabs(y));
-  if (amplitude > e.crete)
-    e.crete = amplitude;
-  else
-    e.crete -= c * (e.crete - amplitude);
-
-  if (e.crete < kCreteSure) {
-    e.limiteur = 1.0f;
-  } else if (e.crete < kCreteFaible) {
-    e.limiteur = kLimiteFaible;
-  } else if (e.crete < kCreteMoyenne) {
-    e.limiteur = kLimiteMoyenne;
-  } else if (e.crete < kCreteInstable) {
-    e.limiteur = 1.0f / e.crete;
-  } else {
-    // Unstable (or not a number): silence the sample and let the resonance glide back from 0. A
-    // follower that holds NaN would keep the voice silent for good, so it starts over.
-    e.k = 0.0;
-    e.y0 = e.y1 = e.y2 = e.y3 = 0.0;
-    y = 0.0;
-    if (std::isnan(e.crete)) e.crete = 1.0f;
-  }
-  e.correction -= (e.correction - e.limiteur) * c;
-
-  e.y3 = e.y2;
-  e.y2 = e.y1;
-  e.y1 = e.y0;
-  e.y0 = y;
-  e.x3 = e.x2;
-  e.x2 = e.x1;
-  e.x1 = e.x0;
-  e.x0 = x;
-  return static_cast<float>(kGainSortie * y);
-}
-
-void CPasseBasEchelle::FiltreBloc(float* entree, float* fm, bool fmLente, float base, float kCible, float* sortie,
-                                  int64_t n, ContexteFiltre& contexte) {
+void CPasseBasEchelle::PrepareBloc(float* entree, float* fm, bool fmLente, float base, float kCible,
+                                   float* tangentes, int64_t n, ContexteFiltre& contexte) {
   AjouteKick(entree, n, contexte);
-  const float c = contexte.cResonance;
   if (fmLente) {
     const float plafond = Plafond(contexte);
     const float cible = Borne(fm[0] != 0.0f ? base * contexte.Puissance512.Valeur(fm[0]) : base, plafond);
@@ -190,32 +107,24 @@ void CPasseBasEchelle::FiltreBloc(float* entree, float* fm, bool fmLente, float 
     const float haute = sousPlafond ? kBandeHaute : kBandeHauteAuPlafond;
     if (rapport >= basse && rapport <= haute) {
       m_coupure = cible;
-      Coefficients coef;
-      CoefficientsCoupure(m_coupure, contexte, coef);
+      std::fill_n(tangentes, n, contexte.Tan.Valeur(contexte.ArgumentTan(static_cast<float>(m_coupure))));
       if (kCible < kResonanceSansLimiteur) {
         m_crete = 1.0f;
         m_correction = 1.0f;
       }
-      Etat e = Charge();
-      for (int64_t j = 0; j < n; ++j) sortie[j] = Echantillon(e, entree[j], kCible, c, coef);
-      Range(e, coef);
       return;
     }
     std::fill(fm + 1, fm + n, fm[0]);
   }
-  FiltreParEchantillon(entree, fm, base, kCible, sortie, n, contexte);
+  TangentesParEchantillon(fm, base, tangentes, n, contexte);
 }
 
-// The cutoff moves every sample: the block's coefficients first, the recursion after them; the
-// table reads of the coefficients run over the whole piece at once.
-void CPasseBasEchelle::FiltreParEchantillon(const float* entree, const float* fm, float base, float kCible,
-                                            float* sortie, int64_t n, const ContexteFiltre& contexte) {
+// The cutoff moves every sample; the table reads run over a whole piece at once.
+void CPasseBasEchelle::TangentesParEchantillon(const float* fm, float base, float* tangentes, int64_t n,
+                                               const ContexteFiltre& contexte) {
   constexpr int64_t kMorceau = CTableInterpolee::kSerieMax;
   const float plafond = Plafond(contexte);
-  Coefficients coef[kMorceau];
   float valeurs[kMorceau];  // exponentials of the modulation, then arguments of the tangent
-  float tangentes[kMorceau];
-  Etat e = Charge();
   for (int64_t debut = 0; debut < n; debut += kMorceau) {
     const int64_t fin = std::min(kMorceau, n - debut);
     contexte.Puissance512.Valeurs(fm + debut, fin, valeurs);
@@ -225,12 +134,197 @@ void CPasseBasEchelle::FiltreParEchantillon(const float* entree, const float* fm
       valeurs[j] = contexte.ArgumentTan(static_cast<float>(coupure));
     }
     m_coupure = coupure;
-    contexte.Tan.Valeurs(valeurs, fin, tangentes);
-    for (int64_t j = 0; j < fin; ++j) CoefficientsTangente(tangentes[j], contexte, coef[j]);
-    for (int64_t j = 0; j < fin; ++j)
-      sortie[debut + j] = Echantillon(e, entree[debut + j], kCible, contexte.cResonance, coef[j]);
-    if (debut + fin == n) Range(e, coef[fin - 1]);
+    contexte.Tan.Valeurs(valeurs, fin, tangentes + debut);
   }
+}
+
+namespace {
+
+// The recursion of Largeur voices side by side: every value is a vector with one lane per voice
+// (a GCC and Clang vector extension). Each lane evaluates the same operations in the same order as
+// a voice alone would, branches turned into selections, so its outputs are the voice's own.
+template <int64_t Largeur>
+struct Vecteurs {
+  typedef double D __attribute__((vector_size(Largeur * sizeof(double))));
+  typedef float F __attribute__((vector_size(Largeur * sizeof(float))));
+  typedef int64_t MasqueD __attribute__((vector_size(Largeur * sizeof(int64_t))));
+  typedef int32_t MasqueF __attribute__((vector_size(Largeur * sizeof(int32_t))));
+};
+
+template <int64_t Largeur>
+struct Voies {
+  using D = typename Vecteurs<Largeur>::D;
+  using F = typename Vecteurs<Largeur>::F;
+  using MasqueD = typename Vecteurs<Largeur>::MasqueD;
+  using MasqueF = typename Vecteurs<Largeur>::MasqueF;
+  using Etat = CPasseBasEchelle::Etat;
+
+  D k, x0, x1, x2, x3, y0, y1, y2, y3;
+  F crete, correction, limiteur;
+
+  explicit Voies(const Etat* e) {
+    for (int64_t l = 0; l < Largeur; ++l) {
+      k[l] = e[l].k;
+      x0[l] = e[l].x0, x1[l] = e[l].x1, x2[l] = e[l].x2, x3[l] = e[l].x3;
+      y0[l] = e[l].y0, y1[l] = e[l].y1, y2[l] = e[l].y2, y3[l] = e[l].y3;
+      crete[l] = e[l].crete, correction[l] = e[l].correction, limiteur[l] = e[l].limiteur;
+    }
+  }
+
+  void Range(Etat* e) const {
+    for (int64_t l = 0; l < Largeur; ++l)
+      e[l] = {k[l], x0[l], x1[l], x2[l], x3[l], y0[l], y1[l], y2[l], y3[l], crete[l], correction[l], limiteur[l]};
+  }
+
+  // One sample of every lane: its input and its cutoff's tangent in, its output out; kCible, c and
+  // fs as the voices take them.
+  __attribute__((always_inline)) void Echantillon(const float* entrees, const float* tangentes, const D& kCible,
+                                                  float c, double fs, float* sorties) {
+    F entree, tangente;
+    std::memcpy(&entree, entrees, sizeof entree);
+    std::memcpy(&tangente, tangentes, sizeof tangente);
+    // The sample's coefficients from the tangent that prewarps its cutoff (bilinear transform of
+    // four one-pole stages): a^4 (1 + z^-1)^4 over ((a + 2) + (a - 2) z^-1)^4, expanded.
+    const D t = __builtin_convertvector(tangente, D);
+    const D a = 2.0 * std::numbers::pi * (fs / ContexteFiltre::kPi * t) / fs;
+    const D a2 = a * a;
+    const D a3 = a2 * a;
+    const D a4 = a2 * a2;
+    const D b0 = a4, b1 = 4.0 * a4, b2 = 6.0 * a4, b3 = 4.0 * a4, b4 = a4;
+    const D a0 = a4 + 8.0 * a3 + 24.0 * a2 + 32.0 * a + 16.0;
+    const D a1 = 4.0 * a4 + 16.0 * a3 - 64.0 * a - 64.0;
+    const D a2p = 6.0 * a4 - 48.0 * a2 + 96.0;
+    const D a3p = 4.0 * a4 - 16.0 * a3 + 64.0 * a - 64.0;
+    const D a4p = a4 - 8.0 * a3 + 24.0 * a2 - 32.0 * a + 16.0;
+
+    const D x = __builtin_convertvector(entree, D);
+    k -= (k - kCible * __builtin_convertvector(correction, D)) * static_cast<double>(c);
+    const D r0 = a0 + k * b0, r1 = a1 + k * b1, r2 = a2p + k * b2, r3 = a3p + k * b3, r4 = a4p + k * b4;
+    D y = (b0 * x + b1 * x0 + b2 * x1 + b3 * x2 + b4 * x3 - r1 * y0 - r2 * y1 - r3 * y2 - r4 * y3) / r0;
+
+    // |y| by its sign bit, as fabs takes it (NaN included).
+    const F amplitude = __builtin_convertvector(
+        (D)((MasqueD)y & static_cast<int64_t>(0x7fffffffffffffff)), F);
+    crete = amplitude > crete ? amplitude : crete - c * (crete - amplitude);
+
+    // The limiter's steps; at kCreteInstable and beyond (or not a number) the voice is unstable:
+    // the sample silenced, the resonance gliding back from 0, the limiter as it was, and a
+    // follower that holds NaN starting over (it would keep the voice silent for good).
+    const F un = F{} + 1.0f;
+    const MasqueF stableF = crete < kCreteInstable;
+    const F limite = crete < kCreteSure ? un
+        : crete < kCreteFaible ? F{} + kLimiteFaible
+        : crete < kCreteMoyenne ? F{} + kLimiteMoyenne
+        : stableF ? un / crete
+        : limiteur;
+    limiteur = limite;
+    const MasqueD stable = __builtin_convertvector(stableF, MasqueD);
+    const D zero = {};
+    k = stable ? k : zero;
+    y = stable ? y : zero;
+    crete = crete != crete ? un : crete;
+    correction -= (correction - limiteur) * c;
+
+    y3 = stable ? y2 : zero;
+    y2 = stable ? y1 : zero;
+    y1 = stable ? y0 : zero;
+    y0 = y;
+    x3 = x2;
+    x2 = x1;
+    x1 = x0;
+    x0 = x;
+    const F sortie = __builtin_convertvector(static_cast<double>(CPasseBasEchelle::kGainSortie) * y, F);
+    std::memcpy(sorties, &sortie, sizeof sortie);
+  }
+
+  // n samples of every lane, interleaved: sample j of lane l at [j * Largeur + l].
+  __attribute__((always_inline)) static void Filtre(Etat* etats, const float* kCibles, const float* entrees, const float* tangentes, float* sorties,
+                     int64_t n, float c, float fs) {
+    Voies v(etats);
+    F kCiblesF;
+    std::memcpy(&kCiblesF, kCibles, sizeof kCiblesF);
+    const D kCible = __builtin_convertvector(kCiblesF, D);
+    for (int64_t j = 0; j < n; ++j)
+      v.Echantillon(entrees + j * Largeur, tangentes + j * Largeur, kCible, c, static_cast<double>(fs),
+                    sorties + j * Largeur);
+    v.Range(etats);
+  }
+};
+
+using FonctionVoies = void (*)(CPasseBasEchelle::Etat*, const float*, const float*, const float*, float*, int64_t,
+                               float, float);
+
+struct Recursion {
+  FonctionVoies filtre;
+  int64_t largeur;  // voices side by side
+};
+
+constexpr int64_t kLargeurBase = 4;
+constexpr int64_t kLargeurAvx2 = 4;
+constexpr int64_t kLargeurMax = std::max(kLargeurBase, kLargeurAvx2);
+
+void FiltreBase(CPasseBasEchelle::Etat* etats, const float* kCibles, const float* entrees, const float* tangentes,
+                float* sorties, int64_t n, float c, float fs) {
+  Voies<kLargeurBase>::Filtre(etats, kCibles, entrees, tangentes, sorties, n, c, fs);
+}
+
+// AVX2 without FMA: a fused multiply-add would round differently from the voice alone.
+__attribute__((target("avx2"))) void FiltreAvx2(CPasseBasEchelle::Etat* etats, const float* kCibles,
+                                                const float* entrees, const float* tangentes, float* sorties,
+                                                int64_t n, float c, float fs) {
+  Voies<kLargeurAvx2>::Filtre(etats, kCibles, entrees, tangentes, sorties, n, c, fs);
+}
+
+// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up).
+Recursion ChoisitRecursion() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return {FiltreAvx2, kLargeurAvx2};
+  return {FiltreBase, kLargeurBase};
+}
+
+const Recursion kRecursion = ChoisitRecursion();
+
+}  // namespace
+
+void CPasseBasEchelle::FiltreVoix(const BlocVoix* voix, int64_t nbVoix, int64_t n, const ContexteFiltre& contexte) {
+  constexpr int64_t kMorceau = 64;
+  const int64_t largeur = kRecursion.largeur;
+  for (int64_t premiere = 0; premiere < nbVoix; premiere += largeur) {
+    const int64_t nb = std::min(largeur, nbVoix - premiere);
+    const BlocVoix* groupe = voix + premiere;
+    // Lanes without a voice filter silence from rest.
+    Etat etats[kLargeurMax] = {};
+    float kCibles[kLargeurMax] = {};
+    for (int64_t l = 0; l < largeur; ++l) etats[l].crete = etats[l].correction = etats[l].limiteur = 1.0f;
+    for (int64_t l = 0; l < nb; ++l) {
+      etats[l] = groupe[l].echelle->Charge();
+      kCibles[l] = groupe[l].kCible;
+    }
+    float entrees[kMorceau * kLargeurMax] = {};
+    float tangentes[kMorceau * kLargeurMax];
+    float sorties[kMorceau * kLargeurMax];
+    for (int64_t debut = 0; debut < n; debut += kMorceau) {
+      const int64_t fin = std::min(kMorceau, n - debut);
+      for (int64_t j = 0; j < fin; ++j)
+        for (int64_t l = 0; l < largeur; ++l) {
+          const BlocVoix& b = groupe[l < nb ? l : 0];
+          entrees[j * largeur + l] = l < nb ? b.entree[debut + j] : 0.0f;
+          tangentes[j * largeur + l] = b.tangentes[debut + j];
+        }
+      kRecursion.filtre(etats, kCibles, entrees, tangentes, sorties, fin, contexte.cResonance, contexte.fs);
+      for (int64_t l = 0; l < nb; ++l)
+        for (int64_t j = 0; j < fin; ++j) groupe[l].sortie[debut + j] = sorties[j * largeur + l];
+    }
+    for (int64_t l = 0; l < nb; ++l) groupe[l].echelle->Range(etats[l]);
+  }
+}
+
+void CPasseBasEchelle::FiltreBloc(float* entree, float* fm, bool fmLente, float base, float kCible, float* tangentes,
+                                  float* sortie, int64_t n, ContexteFiltre& contexte) {
+  PrepareBloc(entree, fm, fmLente, base, kCible, tangentes, n, contexte);
+  const BlocVoix voix = {this, entree, tangentes, kCible, sortie};
+  FiltreVoix(&voix, 1, n, contexte);
 }
 
 void CPasseBasEchelle::EffaceEtatsInfimes() {

@@ -30,9 +30,37 @@ class CPasseBasEchelle {
   // A fresh start of the voice at `coupure` (base cutoff with its FM applied).
   void Redemarre(float coupure, float kCible, const ContexteFiltre& contexte, int64_t tailleBloc);
 
-  // Filters one block. `entree` (n samples) receives the kick noise; `fm` is the filter's FM
-  // buffer, read at element 0 only when `fmLente`; `base` is the voice's base cutoff.
-  void FiltreBloc(float* entree, float* fm, bool fmLente, float base, float kCible, float* sortie,
+  // What a voice does on its own ahead of the recursion of a block: the kick noise into `entree`
+  // (n samples) and the tangent that prewarps each sample's cutoff into `tangentes` (n values).
+  // `fm` is the filter's FM buffer, read at element 0 only when `fmLente`; `base` is the voice's
+  // base cutoff.
+  void PrepareBloc(float* entree, float* fm, bool fmLente, float base, float kCible, float* tangentes, int64_t n,
+                   ContexteFiltre& contexte);
+
+  // The recursion's values of a voice, copied out of the object for a block so that they stay in
+  // registers.
+  struct Etat {
+    double k;
+    double x0, x1, x2, x3;
+    double y0, y1, y2, y3;
+    float crete, correction, limiteur;
+  };
+
+  // One voice's block as the recursion takes it, after PrepareBloc.
+  struct BlocVoix {
+    CPasseBasEchelle* echelle;
+    const float* entree;
+    const float* tangentes;
+    float kCible;
+    float* sortie;
+  };
+  // The recursion of every given voice over n samples, several voices at a time side by side in
+  // vector registers (the voices are independent; each one's values are what it would compute
+  // alone).
+  static void FiltreVoix(const BlocVoix* voix, int64_t nbVoix, int64_t n, const ContexteFiltre& contexte);
+
+  // One voice alone: PrepareBloc then FiltreVoix. `tangentes` holds n values of work space.
+  void FiltreBloc(float* entree, float* fm, bool fmLente, float base, float kCible, float* tangentes, float* sortie,
                   int64_t n, ContexteFiltre& contexte);
 
   // Clears recursion values too small to matter before they turn denormal.
@@ -47,37 +75,16 @@ class CPasseBasEchelle {
  private:
   static constexpr int kOrdre = 4;
 
-  // The recursion's values, copied out of the object for a block so that they stay in registers.
-  struct Etat {
-    double k;
-    double x0, x1, x2, x3;
-    double y0, y1, y2, y3;
-    float crete, correction, limiteur;
-  };
-  // The cutoff's numerator and denominator of one sample.
-  struct Coefficients {
-    double b[kOrdre + 1];
-    double a[kOrdre + 1];
-  };
-
   float Plafond(const ContexteFiltre& contexte) const;
   static float Borne(float coupure, float plafond);
-  static void CoefficientsCoupure(double coupure, const ContexteFiltre& contexte, Coefficients& c);
-  static void CoefficientsTangente(float tangente, const ContexteFiltre& contexte, Coefficients& c);
-  void CoefficientsCoupure(const ContexteFiltre& contexte);
-  void CoefficientsResonance();
   void AjouteKick(float* entree, int64_t n, ContexteFiltre& contexte);
   Etat Charge() const;
-  void Range(const Etat& e, const Coefficients& c);
-  static float Echantillon(Etat& e, float x, float kCible, float c, const Coefficients& coef);
-  void FiltreParEchantillon(const float* entree, const float* fm, float base, float kCible, float* sortie,
-                            int64_t n, const ContexteFiltre& contexte);
+  void Range(const Etat& e);
+  void TangentesParEchantillon(const float* fm, float base, float* tangentes, int64_t n,
+                               const ContexteFiltre& contexte);
 
   double m_k = 0.0;                    // working resonance
   double m_coupure = 0.0;              // current cutoff in Hz
-  double m_numerateur[kOrdre + 1] = {};
-  double m_denominateur[kOrdre + 1] = {};
-  double m_denominateurResonant[kOrdre + 1] = {};  // denominator with k applied
   double m_x[kOrdre] = {};
   double m_y[kOrdre] = {};
   float m_crete = 1.0f;       // peak follower

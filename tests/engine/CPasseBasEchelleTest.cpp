@@ -29,7 +29,7 @@ double ReponseEchelle(double coupure, double k, double frequence, double fs) {
 // One ladder voice driven the way the filter drives it: started at a cutoff, then fed blocks with
 // a block-rate FM value.
 struct Banc {
-  explicit Banc(float frequence = 44100.0f) : fs(frequence), fm(kBloc, 0.0f) {
+  explicit Banc(float frequence = 44100.0f) : fs(frequence), fm(kBloc, 0.0f), tangentes(kBloc) {
     contexte.FixeFrequence(fs);
     EXPECT_EQ(contexte.Puissance512.Init(GroupeTable{}, [](double x) { return std::pow(512.0, x); }, -3.0f, 3.0f), 0);
     EXPECT_EQ(contexte.Tan.Init(GroupeTable{}, [](double x) { return std::tan(x); }, 0.0f,
@@ -48,7 +48,8 @@ struct Banc {
     std::vector<float> bloc(kBloc);
     for (size_t debut = 0; debut + kBloc <= entree.size(); debut += kBloc) {
       std::copy_n(entree.begin() + static_cast<long>(debut), kBloc, bloc.begin());
-      echelle.FiltreBloc(bloc.data(), fm.data(), true, base, kCible, sortie.data() + debut, kBloc, contexte);
+      echelle.FiltreBloc(bloc.data(), fm.data(), true, base, kCible, tangentes.data(), sortie.data() + debut, kBloc,
+                         contexte);
       echelle.EffaceEtatsInfimes();
     }
     return sortie;
@@ -74,6 +75,7 @@ struct Banc {
   ContexteFiltre contexte;
   CPasseBasEchelle echelle;
   std::vector<float> fm;
+  std::vector<float> tangentes;
   float base = 0.0f;
   float kCible = 0.0f;
 };

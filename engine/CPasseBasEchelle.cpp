@@ -162,7 +162,7 @@ struct Voies {
   D k, x0, x1, x2, x3, y0, y1, y2, y3;
   F crete, correction, limiteur;
 
-  explicit Voies(const Etat* e) {
+  void Charge(const Etat* e) {
     for (int64_t l = 0; l < Largeur; ++l) {
       k[l] = e[l].k;
       x0[l] = e[l].x0, x1[l] = e[l].x1, x2[l] = e[l].x2, x3[l] = e[l].x3;
@@ -176,13 +176,15 @@ struct Voies {
       e[l] = {k[l], x0[l], x1[l], x2[l], x3[l], y0[l], y1[l], y2[l], y3[l], crete[l], correction[l], limiteur[l]};
   }
 
-  // One sample of every lane: its input and its cutoff's tangent in, its output out; kCible, c and
-  // fs as the voices take them.
-  __attribute__((always_inline)) void Echantillon(const float* entrees, const float* tangentes, const D& kCible,
-                                                  float c, double fs, float* sorties) {
+  // Sample j of every lane: its input and its cutoff's tangent in, its output out; kCible, c and fs
+  // as the voices take them.
+  __attribute__((always_inline)) void Echantillon(const CPasseBasEchelle::BlocVoix* voix, int64_t j, const D& kCible,
+                                                  float c, double fs) {
     F entree, tangente;
-    std::memcpy(&entree, entrees, sizeof entree);
-    std::memcpy(&tangente, tangentes, sizeof tangente);
+    for (int64_t l = 0; l < Largeur; ++l) {
+      entree[l] = voix[l].entree[j];
+      tangente[l] = voix[l].tangentes[j];
+    }
     // The sample's coefficients from the tangent that prewarps its cutoff (bilinear transform of
     // four one-pole stages): a^4 (1 + z^-1)^4 over ((a + 2) + (a - 2) z^-1)^4, expanded.
     const D t = __builtin_convertvector(tangente, D);
@@ -234,53 +236,58 @@ struct Voies {
     x1 = x0;
     x0 = x;
     const F sortie = __builtin_convertvector(static_cast<double>(CPasseBasEchelle::kGainSortie) * y, F);
-    std::memcpy(sorties, &sortie, sizeof sortie);
+    for (int64_t l = 0; l < Largeur; ++l) voix[l].sortie[j] = sortie[l];
   }
 
-  // n samples of every lane, interleaved: sample j of lane l at [j * Largeur + l].
-  __attribute__((always_inline)) static void Filtre(Etat* etats, const float* kCibles, const float* entrees, const float* tangentes, float* sorties,
-                     int64_t n, float c, float fs) {
-    Voies v(etats);
-    F kCiblesF;
-    std::memcpy(&kCiblesF, kCibles, sizeof kCiblesF);
-    const D kCible = __builtin_convertvector(kCiblesF, D);
-    for (int64_t j = 0; j < n; ++j)
-      v.Echantillon(entrees + j * Largeur, tangentes + j * Largeur, kCible, c, static_cast<double>(fs),
-                    sorties + j * Largeur);
-    v.Range(etats);
+  // n samples of Groupes x Largeur voices; the groups' recursions are independent, so the processor
+  // overlaps them. `voix` and `etats` have one entry per lane.
+  template <int64_t Groupes>
+  __attribute__((always_inline)) static void Filtre(const CPasseBasEchelle::BlocVoix* voix, Etat* etats, int64_t n,
+                                                    float c, float fs) {
+    Voies v[Groupes];
+    D kCible[Groupes];
+    for (int64_t g = 0; g < Groupes; ++g) {
+      v[g].Charge(etats + g * Largeur);
+      for (int64_t l = 0; l < Largeur; ++l) kCible[g][l] = voix[g * Largeur + l].kCible;
+    }
+    for (int64_t j = 0; j < n; ++j) {
+      // Unrolled, so that every group's values stay in registers and its steps interleave.
+#pragma GCC unroll 4
+      for (int64_t g = 0; g < Groupes; ++g) v[g].Echantillon(voix + g * Largeur, j, kCible[g], c, fs);
+    }
+    for (int64_t g = 0; g < Groupes; ++g) v[g].Range(etats + g * Largeur);
   }
 };
 
-using FonctionVoies = void (*)(CPasseBasEchelle::Etat*, const float*, const float*, const float*, float*, int64_t,
-                               float, float);
+using FonctionVoies = void (*)(const CPasseBasEchelle::BlocVoix*, CPasseBasEchelle::Etat*, int64_t, float, float);
 
 struct Recursion {
   FonctionVoies filtre;
   int64_t largeur;  // voices side by side
 };
 
-constexpr int64_t kLargeurBase = 4;
+// Two groups of two (SSE2) or four (AVX2) voices: a vector of doubles each.
+constexpr int64_t kGroupes = 2;
+constexpr int64_t kLargeurBase = 2;
 constexpr int64_t kLargeurAvx2 = 4;
-constexpr int64_t kLargeurMax = std::max(kLargeurBase, kLargeurAvx2);
+constexpr int64_t kLargeurMax = kGroupes * std::max(kLargeurBase, kLargeurAvx2);
 
-void FiltreBase(CPasseBasEchelle::Etat* etats, const float* kCibles, const float* entrees, const float* tangentes,
-                float* sorties, int64_t n, float c, float fs) {
-  Voies<kLargeurBase>::Filtre(etats, kCibles, entrees, tangentes, sorties, n, c, fs);
+void FiltreBase(const CPasseBasEchelle::BlocVoix* voix, CPasseBasEchelle::Etat* etats, int64_t n, float c, float fs) {
+  Voies<kLargeurBase>::Filtre<kGroupes>(voix, etats, n, c, fs);
 }
 
 // AVX2 without FMA: a fused multiply-add would round differently from the voice alone.
-__attribute__((target("avx2"))) void FiltreAvx2(CPasseBasEchelle::Etat* etats, const float* kCibles,
-                                                const float* entrees, const float* tangentes, float* sorties,
+__attribute__((target("avx2"))) void FiltreAvx2(const CPasseBasEchelle::BlocVoix* voix, CPasseBasEchelle::Etat* etats,
                                                 int64_t n, float c, float fs) {
-  Voies<kLargeurAvx2>::Filtre(etats, kCibles, entrees, tangentes, sorties, n, c, fs);
+  Voies<kLargeurAvx2>::Filtre<kGroupes>(voix, etats, n, c, fs);
 }
 
 // Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
 // sanitizer's runtime is up).
 Recursion ChoisitRecursion() {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return {FiltreAvx2, kLargeurAvx2};
-  return {FiltreBase, kLargeurBase};
+  if (__builtin_cpu_supports("avx2")) return {FiltreAvx2, kGroupes * kLargeurAvx2};
+  return {FiltreBase, kGroupes * kLargeurBase};
 }
 
 const Recursion kRecursion = ChoisitRecursion();
@@ -288,34 +295,17 @@ const Recursion kRecursion = ChoisitRecursion();
 }  // namespace
 
 void CPasseBasEchelle::FiltreVoix(const BlocVoix* voix, int64_t nbVoix, int64_t n, const ContexteFiltre& contexte) {
-  constexpr int64_t kMorceau = 64;
   const int64_t largeur = kRecursion.largeur;
   for (int64_t premiere = 0; premiere < nbVoix; premiere += largeur) {
     const int64_t nb = std::min(largeur, nbVoix - premiere);
-    const BlocVoix* groupe = voix + premiere;
-    // Lanes without a voice filter silence from rest.
-    Etat etats[kLargeurMax] = {};
-    float kCibles[kLargeurMax] = {};
-    for (int64_t l = 0; l < largeur; ++l) etats[l].crete = etats[l].correction = etats[l].limiteur = 1.0f;
-    for (int64_t l = 0; l < nb; ++l) {
+    // Lanes without a voice of their own repeat the first one: same values, same outputs.
+    BlocVoix groupe[kLargeurMax];
+    Etat etats[kLargeurMax];
+    for (int64_t l = 0; l < largeur; ++l) {
+      groupe[l] = voix[premiere + (l < nb ? l : 0)];
       etats[l] = groupe[l].echelle->Charge();
-      kCibles[l] = groupe[l].kCible;
     }
-    float entrees[kMorceau * kLargeurMax] = {};
-    float tangentes[kMorceau * kLargeurMax];
-    float sorties[kMorceau * kLargeurMax];
-    for (int64_t debut = 0; debut < n; debut += kMorceau) {
-      const int64_t fin = std::min(kMorceau, n - debut);
-      for (int64_t j = 0; j < fin; ++j)
-        for (int64_t l = 0; l < largeur; ++l) {
-          const BlocVoix& b = groupe[l < nb ? l : 0];
-          entrees[j * largeur + l] = l < nb ? b.entree[debut + j] : 0.0f;
-          tangentes[j * largeur + l] = b.tangentes[debut + j];
-        }
-      kRecursion.filtre(etats, kCibles, entrees, tangentes, sorties, fin, contexte.cResonance, contexte.fs);
-      for (int64_t l = 0; l < nb; ++l)
-        for (int64_t j = 0; j < fin; ++j) groupe[l].sortie[debut + j] = sorties[j * largeur + l];
-    }
+    kRecursion.filtre(groupe, etats, n, contexte.cResonance, contexte.fs);
     for (int64_t l = 0; l < nb; ++l) groupe[l].echelle->Range(etats[l]);
   }
 }

@@ -173,14 +173,15 @@ void CSample::Eteint(int64_t v) {
   voix.arme = false;
 }
 
-void CSample::Echantillonne(int64_t v) {
+// Voice v's held values of the block into its output, or null when the voice is off.
+float* CSample::Echantillonne(int64_t v) {
   Voix& voix = m_voix[v];
   const BufferAudio* signal = voix.signal->Commun ? m_voix[0].signal : voix.signal;
   BufferAudio& descripteur = m_valeur.Descripteur(v);
   descripteur.Commun = signal ? signal->Commun : 0;
   if (!signal || !m_valeur.EnUsage() || (signal->Commun && v != 0)) {
     Eteint(v);
-    return;
+    return nullptr;
   }
   const float* horloge = nullptr;
   if (!voix.horloge) {
@@ -190,7 +191,7 @@ void CSample::Echantillonne(int64_t v) {
     const BufferAudio* source = voix.horloge->Commun ? m_voix[0].horloge : voix.horloge;
     if (!source) {
       Eteint(v);
-      return;
+      return nullptr;
     }
     horloge = source->Donnees;
     descripteur.Controle = source->Controle;
@@ -208,15 +209,21 @@ void CSample::Echantillonne(int64_t v) {
       voix.tenue = x[j];
       voix.arme = true;
     }
-    voix.lisse = voix.lisse - (voix.lisse - voix.tenue) * m_coefLissage + kAntiDenormal - kAntiDenormal;
-    sortie[j] = m_niveau * voix.lisse;
+    sortie[j] = voix.tenue;
   }
+  return sortie;
 }
 
 void CSample::GestionSample() {
   if (!OnOff()) return;
   const bool horlogeInterne = m_horloge.EnUsage() || (m_valeur.EnUsage() && !m_voix[0].horloge);
   const double periode = Periode();
+  struct Lissee {
+    float* lisse;
+    float* sortie;  // the held values, replaced by the output
+  };
+  Lissee lissees[Moteur::kNbVoixMax];
+  int64_t nbLissees = 0;
   for (int64_t v = 0; v < m_nbVoix; ++v) {
     Voix& voix = m_voix[v];
     if (horlogeInterne) {
@@ -224,10 +231,20 @@ void CSample::GestionSample() {
     } else {
       voix.phase = 0.0;
     }
-    if (voix.etat == Moteur::kVoixActive && voix.signal) {
-      Echantillonne(v);
-    } else {
+    if (voix.etat != Moteur::kVoixActive || !voix.signal) {
       Eteint(v);
+    } else if (float* tenues = Echantillonne(v)) {
+      lissees[nbLissees] = {&voix.lisse, tenues};
+      ++nbLissees;
     }
   }
+  // Every voice's smoothing of its held values, the voices side by side.
+  const float coef = m_coefLissage;
+  const float niveau = m_niveau;
+  OutilsModules::VoixDeFront(nbLissees, m_tailleBloc, [&](int64_t k, int64_t j) {
+    const Lissee& l = lissees[k];
+    float& lisse = *l.lisse;
+    lisse = lisse - (lisse - l.sortie[j]) * coef + kAntiDenormal - kAntiDenormal;
+    l.sortie[j] = niveau * lisse;
+  });
 }

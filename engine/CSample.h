@@ -80,7 +80,7 @@ class CSample {
   double Periode() const;
   double PhaseDepart(int64_t v) const;
   void AvanceHorloge(int64_t v, double periode);
-  void Echantillonne(int64_t v);
+  float* Echantillonne(int64_t v);
   void Eteint(int64_t v);
 
   float m_fs = 44100.0f;

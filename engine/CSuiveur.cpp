@@ -99,29 +99,42 @@ void CSuiveur::Eteint(int64_t v) {
   voix.enveloppe = 0.0f;
 }
 
-void CSuiveur::Suit(int64_t v) {
+// Readies voice v's block: its input, or null when unpatched (the previous block's values then stay
+// in place).
+const float* CSuiveur::PrepareVoix(int64_t v) {
   Voix& voix = m_voix[v];
   voix.contientDonnees = true;
   m_sortie.AvanceHistorique(v);
   const BufferAudio* source = voix.entree;
   if (source && source->Commun) source = m_voix[0].entree;
-  if (!source) return;  // an unpatched input leaves the previous block's values in place
+  if (!source) return nullptr;
   m_sortie.Descripteur(v).Controle = m_rapide ? source->Controle : 1;
-  const float* x = source->Donnees;
-  float* sortie = m_sortie.Bloc(v);
-  for (int64_t j = 0; j < m_tailleBloc; ++j) {
-    voix.enveloppe += (std::fabs(x[j]) - voix.enveloppe) * m_coef + kAntiDenormal - kAntiDenormal;
-    sortie[j] = voix.enveloppe;
-  }
+  return source->Donnees;
 }
 
 void CSuiveur::GestionSuiveur() {
   if (!m_sortie.EnUsage()) return;
+  struct Suivie {
+    float* enveloppe;
+    const float* x;
+    float* sortie;
+  };
+  Suivie suivies[Moteur::kNbVoixMax];
+  int64_t nbSuivies = 0;
   for (int64_t v = 0; v < m_nbVoix; ++v) {
-    if (m_voix[v].etat == Moteur::kVoixActive) {
-      Suit(v);
-    } else {
+    if (m_voix[v].etat != Moteur::kVoixActive) {
       Eteint(v);
+    } else if (const float* x = PrepareVoix(v)) {
+      suivies[nbSuivies] = {&m_voix[v].enveloppe, x, m_sortie.Bloc(v)};
+      ++nbSuivies;
     }
   }
+  // The followers of every voice over the block, side by side.
+  const float coef = m_coef;
+  OutilsModules::VoixDeFront(nbSuivies, m_tailleBloc, [&](int64_t k, int64_t j) {
+    const Suivie& s = suivies[k];
+    float& enveloppe = *s.enveloppe;
+    enveloppe += (std::fabs(s.x[j]) - enveloppe) * coef + kAntiDenormal - kAntiDenormal;
+    s.sortie[j] = enveloppe;
+  });
 }

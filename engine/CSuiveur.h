@@ -61,7 +61,7 @@ class CSuiveur {
     bool contientDonnees = true;
   };
 
-  void Suit(int64_t v);
+  const float* PrepareVoix(int64_t v);
   void Eteint(int64_t v);
 
   float m_fs = 44100.0f;

@@ -172,6 +172,13 @@ void CTracking::GestionTracking() {
   const double quart = static_cast<double>(m_n / 4);
   const double troisQuarts = static_cast<double>(3 * m_n / 4);
 
+  struct Glissante {
+    int64_t voix;
+    float valeur;
+    float* bloc;
+  };
+  Glissante glissantes[Moteur::kNbVoixMax];
+  int64_t nbGlissantes = 0;
   int direction = 0;  // kept from voice to voice when a position does not move
   for (int64_t v = 0; v < m_nbVoix; ++v) {
     if (m_etatVoix[v] != Moteur::kVoixActive) {
@@ -207,13 +214,17 @@ void CTracking::GestionTracking() {
     m_position.store(static_cast<float>(2.0 * d / n - 1.0) + kDecalageDirection * static_cast<float>(direction),
                      std::memory_order_relaxed);
     const float valeur = ValeurCourbe(d);
-    float y = m_sauteLissage ? valeur : m_lisse[v];
-    float* bloc = m_sortie.Bloc(v);
-    for (int64_t i = 0; i < m_tailleBloc; ++i) {
-      y = y + (valeur - y) * m_coefLissage + 1e-25f - 1e-25f;
-      bloc[i] = y;
-    }
-    m_lisse[v] = y;
+    if (m_sauteLissage) m_lisse[v] = valeur;
+    glissantes[nbGlissantes] = {v, valeur, m_sortie.Bloc(v)};
+    ++nbGlissantes;
   }
+  // Every voice's glide towards its value over the block, the voices side by side.
+  const float coef = m_coefLissage;
+  OutilsModules::VoixDeFront(nbGlissantes, m_tailleBloc, [&](int64_t k, int64_t i) {
+    const Glissante& g = glissantes[k];
+    float& y = m_lisse[g.voix];
+    y = y + (g.valeur - y) * coef + 1e-25f - 1e-25f;
+    g.bloc[i] = y;
+  });
   m_sauteLissage = false;
 }

@@ -79,4 +79,20 @@ inline float* AlloueFlottants(int64_t n) {
   return new (std::nothrow) float[static_cast<size_t>(n)]();
 }
 
+// Runs etape(v, j) for samples j = 0..n-1 of voices v = 0..nbVoix-1, sample by sample across a
+// group of voices: each voice's recursion is serial, but those of different voices are
+// independent, so the processor overlaps them instead of waiting on one voice's chain.
+template <class Etape>
+inline void VoixDeFront(int64_t nbVoix, int64_t n, Etape&& etape) {
+  constexpr int64_t kGroupe = 8;
+  int64_t premiere = 0;
+  for (; premiere + kGroupe <= nbVoix; premiere += kGroupe)
+    for (int64_t j = 0; j < n; ++j) {
+#pragma GCC unroll 8
+      for (int64_t k = 0; k < kGroupe; ++k) etape(premiere + k, j);
+    }
+  for (int64_t j = 0; j < n; ++j)
+    for (int64_t v = premiere; v < nbVoix; ++v) etape(v, j);
+}
+
 }  // namespace OutilsModules

@@ -270,6 +270,8 @@ void CKorvana::SignauxPartages() {
 }
 
 void CKorvana::EtatsVoix() {
+  int64_t sonnantes[kNbVoix];
+  int64_t nbSonnantes = 0;
   for (int64_t v = 0; v < m_nbVoix; ++v) {
     const int64_t etapeAdsr = EtapeEnveloppe(true, v);
     const int64_t etapeAr = EtapeEnveloppe(false, v);
@@ -285,20 +287,28 @@ void CKorvana::EtatsVoix() {
     m_etatVoix[v] = Moteur::kVoixActive;
     InformeModulesVoix(v, Moteur::kVoixActive, false);
     ReglagesVoix(v);
+    sonnantes[nbSonnantes++] = v;
   }
+  GlissePressions(sonnantes, nbSonnantes);
+}
+
+// Every given voice's pressure glides towards its target over the block, the voices side by side.
+void CKorvana::GlissePressions(const int64_t* voix, int64_t nb) {
+  if (!m_sortiePression.EnUsage()) return;
+  float* blocs[kNbVoix];
+  for (int64_t k = 0; k < nb; ++k) {
+    m_sortiePression.AvanceHistorique(voix[k]);
+    blocs[k] = m_sortiePression.Bloc(voix[k]);
+  }
+  const float coef = m_coefPression;
+  OutilsModules::VoixDeFront(nb, kTailleBloc, [&](int64_t k, int64_t i) {
+    float& p = m_pression[voix[k]];
+    p = p - (p - m_pressionCible[voix[k]]) * coef + 1e-25f - 1e-25f;
+    blocs[k][i] = p;
+  });
 }
 
 void CKorvana::ReglagesVoix(int64_t v) {
-  if (m_sortiePression.EnUsage()) {
-    m_sortiePression.AvanceHistorique(v);
-    float* bloc = m_sortiePression.Bloc(v);
-    float p = m_pression[v];
-    for (int64_t i = 0; i < kTailleBloc; ++i) {
-      p = p - (p - m_pressionCible[v]) * m_coefPression + 1e-25f - 1e-25f;
-      bloc[i] = p;
-    }
-    m_pression[v] = p;
-  }
   Portamento(v);
   MajSuiviClavier(m_toucheGlissee[v], v);
   ReglagesModulesVoix(v);

@@ -219,6 +219,7 @@ class CKorvana {
   void SignauxPartages();
   void EtatsVoix();
   void ReglagesVoix(int64_t voix);
+  void GlissePressions(const int64_t* voix, int64_t nb);
   // The end of a restart, at the start of the next block: the releases a panic restart queues are
   // due then, and the whole programme that follows a restart has arrived.
   void FinRedemarrage();

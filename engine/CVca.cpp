@@ -57,9 +57,8 @@ int64_t CVca::Init(ParamVca* param, int64_t mode, float fs) {
     Fin();
     return 1;
   }
-  m_gain = OutilsModules::AlloueFlottants(m_tailleBloc);
-  m_exposants = OutilsModules::AlloueFlottants(m_tailleBloc);
-  if (!m_gain || !m_exposants) {
+  m_contributions = OutilsModules::AlloueFlottants(Moteur::kNbVoixMax * kNbModulations * m_tailleBloc);
+  if (!m_contributions) {
     Fin();
     return 1;
   }
@@ -68,7 +67,6 @@ int64_t CVca::Init(ParamVca* param, int64_t mode, float fs) {
   std::fill(std::begin(m_niveauxModulation), std::end(m_niveauxModulation), 0.0f);
   m_modes[0] = kModeLineaire;
   m_modes[1] = kModeExponentiel;
-  m_gainRempli = false;
   m_nbEntrees = 0;
   m_actif = false;
   m_aEffacer = false;
@@ -82,10 +80,8 @@ void CVca::ChgtFreq(float fs) {
 }
 
 void CVca::Fin() {
-  delete[] m_gain;
-  delete[] m_exposants;
-  m_gain = nullptr;
-  m_exposants = nullptr;
+  delete[] m_contributions;
+  m_contributions = nullptr;
   m_sortie.Fin();
   for (Voie& voie : m_voies) voie = Voie{};
   m_nbEntrees = 0;
@@ -124,8 +120,6 @@ int64_t CVca::Parametrage(ParamVca* param, int64_t code) {
 void CVca::ReStart() {
   for (Voie& voie : m_voies) std::fill(std::begin(voie.gainExponentiel), std::end(voie.gainExponentiel), 0.0f);
   EffaceSorties();
-  if (m_gain) std::fill_n(m_gain, m_tailleBloc, 0.0f);
-  m_gainRempli = false;
 }
 
 void CVca::MajActivite() {
@@ -185,6 +179,9 @@ void CVca::GestionVca() {
     }
     return;
   }
+  Glissement glissements[Moteur::kNbVoixMax * kNbModulations];
+  int64_t nbGlissements = 0;
+  int64_t nbContributions[Moteur::kNbVoixMax] = {};
   for (int64_t v = 0; v < m_nbVoix; ++v) {
     Voie& voie = m_voies[v];
     if (voie.etat != Moteur::kVoixActive) {
@@ -195,11 +192,11 @@ void CVca::GestionVca() {
       continue;
     }
     voie.aTourne = true;
-    const bool module = TraitBufferModulation(v);
+    nbContributions[v] = Contributions(v, glissements, nbGlissements);
     m_sortie.AvanceHistorique(v);
     float* sortie = m_sortie.Bloc(v);
     std::fill_n(sortie, m_tailleBloc, 0.0f);
-    if (!module) continue;
+    if (nbContributions[v] == 0) continue;
     for (int64_t k = 0; k < kNbAudio; ++k) {
       const BufferAudio* source = voie.audio[k];
       const float niveau = m_niveauxAudio[k];
@@ -207,42 +204,52 @@ void CVca::GestionVca() {
       const float* x = source->Donnees;
       for (int64_t j = 0; j < m_tailleBloc; ++j) sortie[j] += x[j] * niveau;
     }
-    for (int64_t j = 0; j < m_tailleBloc; ++j) sortie[j] *= m_gain[j];
+  }
+  // The exponential gains glide towards their targets, every voice's side by side.
+  const float c1 = m_c1;
+  OutilsModules::VoixDeFront(nbGlissements, m_tailleBloc, [&](int64_t k, int64_t j) {
+    const Glissement& glissement = glissements[k];
+    float& g = *glissement.gain;
+    g -= (g - glissement.valeurs[j]) * c1;
+    glissement.valeurs[j] = g;
+  });
+  for (int64_t v = 0; v < m_nbVoix; ++v) {
+    if (nbContributions[v] == 0) continue;
+    float* sortie = m_sortie.Bloc(v);
+    const float* premiere = Contribution(v, 0);
+    if (nbContributions[v] == 1) {
+      for (int64_t j = 0; j < m_tailleBloc; ++j) sortie[j] *= premiere[j];
+    } else {
+      const float* seconde = Contribution(v, 1);
+      for (int64_t j = 0; j < m_tailleBloc; ++j) sortie[j] *= premiere[j] + seconde[j];
+    }
   }
 }
 
-bool CVca::TraitBufferModulation(int64_t v) {
+float* CVca::Contribution(int64_t v, int64_t rang) {
+  return m_contributions + (v * kNbModulations + rang) * m_tailleBloc;
+}
+
+int64_t CVca::Contributions(int64_t v, Glissement* glissements, int64_t& nbGlissements) {
   Voie& voie = m_voies[v];
-  bool actif = false;
+  int64_t nb = 0;
   for (int64_t k = 0; k < kNbModulations; ++k) {
     const BufferAudio* source = voie.modulation[k];
     if (!source || m_niveauxModulation[k] == 0.0f) continue;
     if (source->Commun && m_voies[0].modulation[k]) source = m_voies[0].modulation[k];
     if (!source->Donnees) continue;
-    Contribution(voie, k, source->Donnees, actif);
-    actif = true;
-  }
-  if (!actif && m_gainRempli) std::fill_n(m_gain, m_tailleBloc, 0.0f);
-  m_gainRempli = actif;
-  return actif;
-}
-
-void CVca::Contribution(Voie& voie, int64_t k, const float* x, bool ajoute) {
-  const float profondeur = m_niveauxModulation[k];
-  if (m_modes[k] == kModeExponentiel) {
-    for (int64_t j = 0; j < m_tailleBloc; ++j) m_exposants[j] = kDecadesParUnite * (profondeur * x[j] - 1.0f);
-    PuissancesDeDix(m_exposants, m_tailleBloc);
-    float g = voie.gainExponentiel[k];
-    for (int64_t j = 0; j < m_tailleBloc; ++j) {
-      g -= (g - m_exposants[j]) * m_c1;
-      m_exposants[j] = g;
+    const float* x = source->Donnees;
+    const float profondeur = m_niveauxModulation[k];
+    float* valeurs = Contribution(v, nb);
+    if (m_modes[k] == kModeExponentiel) {
+      for (int64_t j = 0; j < m_tailleBloc; ++j) valeurs[j] = kDecadesParUnite * (profondeur * x[j] - 1.0f);
+      PuissancesDeDix(valeurs, m_tailleBloc);
+      glissements[nbGlissements] = {&voie.gainExponentiel[k], valeurs};
+      ++nbGlissements;
+    } else {
+      for (int64_t j = 0; j < m_tailleBloc; ++j) valeurs[j] = profondeur * x[j];
     }
-    voie.gainExponentiel[k] = g;
-  } else {
-    for (int64_t j = 0; j < m_tailleBloc; ++j) m_exposants[j] = profondeur * x[j];
+    ++nb;
   }
-  if (ajoute)
-    for (int64_t j = 0; j < m_tailleBloc; ++j) m_gain[j] += m_exposants[j];
-  else
-    std::copy_n(m_exposants, m_tailleBloc, m_gain);
+  return nb;
 }

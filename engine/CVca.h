@@ -82,9 +82,15 @@ class CVca {
   static BufferAudio** Attache(Voie& voie, int64_t type);
   void MajActivite();
   void EffaceSorties();
-  // Fills m_gain for one voice; false when no modulation is active (the voice is silent).
-  bool TraitBufferModulation(int64_t v);
-  void Contribution(Voie& voie, int64_t k, const float* x, bool ajoute);
+  // An exponential gain and the targets it glides through, replaced by its values.
+  struct Glissement {
+    float* gain;
+    float* valeurs;
+  };
+  // Voice v's active modulations, in order, as contributions to its gain (the exponential ones
+  // still to glide, added to `glissements`); answers their count (none: the voice is silent).
+  int64_t Contributions(int64_t v, Glissement* glissements, int64_t& nbGlissements);
+  float* Contribution(int64_t v, int64_t rang);
 
   float m_fs = 0.0f;
   float m_c1 = 1.0f;
@@ -93,9 +99,7 @@ class CVca {
   float m_niveauxAudio[kNbAudio] = {};
   float m_niveauxModulation[kNbModulations] = {};
   int64_t m_modes[kNbModulations] = {};
-  float* m_gain = nullptr;       // the gain of the voice being processed
-  float* m_exposants = nullptr;  // scratch for the exponential targets
-  bool m_gainRempli = false;
+  float* m_contributions = nullptr;  // per voice, its modulations' contributions to the gain
   int64_t m_nbEntrees = 0;
   bool m_actif = false;
   bool m_aEffacer = false;

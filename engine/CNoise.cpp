@@ -70,17 +70,28 @@ void CNoise::ReStart() {
 
 void CNoise::GestionNoise() {
   if (!m_sortie.EnUsage()) return;  // the output zeroed itself when its last reader left
+  struct Bruitee {
+    Voix* voix;
+    float* sortie;
+  };
+  Bruitee bruitees[Moteur::kNbVoixMax];
+  int64_t nb = 0;
   for (int64_t v = 0; v < m_nbVoix; ++v) {
     Voix& voix = m_voix[v];
     if (voix.etat != Moteur::kVoixActive) continue;  // a silent voice keeps its last block
     m_sortie.AvanceHistorique(v);
-    float* sortie = m_sortie.Bloc(v);
-    for (int64_t j = 0; j < m_tailleBloc; ++j) {
-      voix.x = 4.0 * voix.r * voix.x * (1.0 - voix.x);
-      const double y = (2.0 * voix.x - 1.0) * m_a0 + voix.y1 * m_b1 - voix.y2 * m_b2;
-      sortie[j] = static_cast<float>(y) * m_gain;
-      voix.y2 = voix.y1;
-      voix.y1 = y;
-    }
+    bruitees[nb] = {&voix, m_sortie.Bloc(v)};
+    ++nb;
   }
+  // Each voice's generator and filter are serial; the voices advance side by side.
+  const double a0 = m_a0, b1 = m_b1, b2 = m_b2;
+  const float gain = m_gain;
+  OutilsModules::VoixDeFront(nb, m_tailleBloc, [&](int64_t k, int64_t j) {
+    Voix& voix = *bruitees[k].voix;
+    voix.x = 4.0 * voix.r * voix.x * (1.0 - voix.x);
+    const double y = (2.0 * voix.x - 1.0) * a0 + voix.y1 * b1 - voix.y2 * b2;
+    bruitees[k].sortie[j] = static_cast<float>(y) * gain;
+    voix.y2 = voix.y1;
+    voix.y1 = y;
+  });
 }

@@ -313,9 +313,9 @@ void CFiltrage::FiltrageVoie(int64_t v) {
       }
       // The recursion runs after the last voice, for all ladder voices together (Filtrage).
       float* tangentes = m_tangentes + v * m_tailleBloc;
-      voie.echelle.PrepareBloc(voie.entree, m_fm, fmLente, voie.coupureBase, voie.resonanceCible, tangentes,
-                               m_tailleBloc, m_contexte);
-      m_echelles[m_nbEchelles++] = {&voie.echelle, voie.entree, tangentes, voie.resonanceCible, sortie};
+      m_echelles[m_nbEchelles++] = voie.echelle.PrepareBloc(voie.entree, m_fm, fmLente, voie.coupureBase,
+                                                            voie.resonanceCible, tangentes, sortie, m_tailleBloc,
+                                                            m_contexte);
       break;
     }
     case Famille::kSecondOrdre:

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <numbers>
 
+#include "engine/OutilsModules.h"
+
 namespace {
 
 constexpr float kCompensationPlafond = 1.0f / 64.0f;  // ceiling falls by k/64 of fmax
@@ -95,8 +97,9 @@ void CPasseBasEchelle::Range(const Etat& e) {
   m_limiteur = e.limiteur;
 }
 
-void CPasseBasEchelle::PrepareBloc(float* entree, float* fm, bool fmLente, float base, float kCible,
-                                   float* tangentes, int64_t n, ContexteFiltre& contexte) {
+CPasseBasEchelle::BlocVoix CPasseBasEchelle::PrepareBloc(float* entree, float* fm, bool fmLente, float base,
+                                                         float kCible, float* tangentes, float* sortie, int64_t n,
+                                                         ContexteFiltre& contexte) {
   AjouteKick(entree, n, contexte);
   if (fmLente) {
     const float plafond = Plafond(contexte);
@@ -112,30 +115,42 @@ void CPasseBasEchelle::PrepareBloc(float* entree, float* fm, bool fmLente, float
         m_crete = 1.0f;
         m_correction = 1.0f;
       }
-      return;
+      return {this, entree, tangentes, kCible, sortie, base, false};
     }
     std::fill(fm + 1, fm + n, fm[0]);
   }
-  TangentesParEchantillon(fm, base, tangentes, n, contexte);
+  for (int64_t debut = 0; debut < n; debut += CTableInterpolee::kSerieMax) {
+    const int64_t fin = std::min(CTableInterpolee::kSerieMax, n - debut);
+    contexte.Puissance512.Valeurs(fm + debut, fin, tangentes + debut);
+  }
+  return {this, entree, tangentes, kCible, sortie, base, true};
 }
 
-// The cutoff moves every sample; the table reads run over a whole piece at once.
-void CPasseBasEchelle::TangentesParEchantillon(const float* fm, float base, float* tangentes, int64_t n,
-                                               const ContexteFiltre& contexte) {
-  constexpr int64_t kMorceau = CTableInterpolee::kSerieMax;
-  const float plafond = Plafond(contexte);
-  float valeurs[kMorceau];  // exponentials of the modulation, then arguments of the tangent
-  for (int64_t debut = 0; debut < n; debut += kMorceau) {
-    const int64_t fin = std::min(kMorceau, n - debut);
-    contexte.Puissance512.Valeurs(fm + debut, fin, valeurs);
-    double coupure = m_coupure;
-    for (int64_t j = 0; j < fin; ++j) {
-      coupure -= (coupure - Borne(base * valeurs[j], plafond)) * contexte.cCoupure;
-      valeurs[j] = contexte.ArgumentTan(static_cast<float>(coupure));
-    }
-    m_coupure = coupure;
-    contexte.Tan.Valeurs(valeurs, fin, tangentes + debut);
+// The cutoffs that move every sample: each one's glide is a serial chain, so the voices advance
+// side by side; then the tangents, the table read over whole pieces at once.
+void CPasseBasEchelle::GlisseCoupures(const BlocVoix* voix, int64_t nbVoix, int64_t n,
+                                      const ContexteFiltre& contexte) {
+  const BlocVoix* glissantes[Moteur::kNbVoixMax];
+  float plafonds[Moteur::kNbVoixMax];
+  int64_t nb = 0;
+  for (int64_t i = 0; i < nbVoix; ++i) {
+    if (!voix[i].glisse) continue;
+    glissantes[nb] = &voix[i];
+    plafonds[nb] = voix[i].echelle->Plafond(contexte);
+    ++nb;
   }
+  const float c = contexte.cCoupure;
+  OutilsModules::VoixDeFront(nb, n, [&](int64_t k, int64_t j) {
+    const BlocVoix& b = *glissantes[k];
+    double& coupure = b.echelle->m_coupure;
+    coupure -= (coupure - Borne(b.base * b.tangentes[j], plafonds[k])) * c;
+    b.tangentes[j] = contexte.ArgumentTan(static_cast<float>(coupure));
+  });
+  for (int64_t k = 0; k < nb; ++k)
+    for (int64_t debut = 0; debut < n; debut += CTableInterpolee::kSerieMax) {
+      float* tangentes = glissantes[k]->tangentes + debut;
+      contexte.Tan.Valeurs(tangentes, std::min(CTableInterpolee::kSerieMax, n - debut), tangentes);
+    }
 }
 
 namespace {
@@ -295,6 +310,7 @@ const Recursion kRecursion = ChoisitRecursion();
 }  // namespace
 
 void CPasseBasEchelle::FiltreVoix(const BlocVoix* voix, int64_t nbVoix, int64_t n, const ContexteFiltre& contexte) {
+  GlisseCoupures(voix, nbVoix, n, contexte);
   const int64_t largeur = kRecursion.largeur;
   for (int64_t premiere = 0; premiere < nbVoix; premiere += largeur) {
     const int64_t nb = std::min(largeur, nbVoix - premiere);
@@ -312,8 +328,7 @@ void CPasseBasEchelle::FiltreVoix(const BlocVoix* voix, int64_t nbVoix, int64_t 
 
 void CPasseBasEchelle::FiltreBloc(float* entree, float* fm, bool fmLente, float base, float kCible, float* tangentes,
                                   float* sortie, int64_t n, ContexteFiltre& contexte) {
-  PrepareBloc(entree, fm, fmLente, base, kCible, tangentes, n, contexte);
-  const BlocVoix voix = {this, entree, tangentes, kCible, sortie};
+  const BlocVoix voix = PrepareBloc(entree, fm, fmLente, base, kCible, tangentes, sortie, n, contexte);
   FiltreVoix(&voix, 1, n, contexte);
 }
 

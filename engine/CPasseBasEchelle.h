@@ -30,13 +30,6 @@ class CPasseBasEchelle {
   // A fresh start of the voice at `coupure` (base cutoff with its FM applied).
   void Redemarre(float coupure, float kCible, const ContexteFiltre& contexte, int64_t tailleBloc);
 
-  // What a voice does on its own ahead of the recursion of a block: the kick noise into `entree`
-  // (n samples) and the tangent that prewarps each sample's cutoff into `tangentes` (n values).
-  // `fm` is the filter's FM buffer, read at element 0 only when `fmLente`; `base` is the voice's
-  // base cutoff.
-  void PrepareBloc(float* entree, float* fm, bool fmLente, float base, float kCible, float* tangentes, int64_t n,
-                   ContexteFiltre& contexte);
-
   // The recursion's values of a voice, copied out of the object for a block so that they stay in
   // registers.
   struct Etat {
@@ -46,17 +39,26 @@ class CPasseBasEchelle {
     float crete, correction, limiteur;
   };
 
-  // One voice's block as the recursion takes it, after PrepareBloc.
+  // One voice's block as FiltreVoix takes it.
   struct BlocVoix {
     CPasseBasEchelle* echelle;
     const float* entree;
-    const float* tangentes;
+    float* tangentes;  // each sample's cutoff tangent, or while `glisse` the modulation's exponentials
     float kCible;
     float* sortie;
+    float base;   // base cutoff
+    bool glisse;  // the cutoff glides sample by sample towards base times the exponentials
   };
-  // The recursion of every given voice over n samples, several voices at a time side by side in
-  // vector registers (the voices are independent; each one's values are what it would compute
-  // alone).
+
+  // What a voice does on its own ahead of the recursion of a block: the kick noise into `entree`
+  // (n samples), and either the tangent of the block's cutoff or the exponentials of the
+  // modulation into `tangentes` (n values). `fm` is the filter's FM buffer, read at element 0
+  // only when `fmLente`; `base` is the voice's base cutoff.
+  BlocVoix PrepareBloc(float* entree, float* fm, bool fmLente, float base, float kCible, float* tangentes,
+                       float* sortie, int64_t n, ContexteFiltre& contexte);
+
+  // The cutoff glides and recursions of every given voice over n samples, several voices at a time
+  // side by side (the voices are independent; each one's values are what it would compute alone).
   static void FiltreVoix(const BlocVoix* voix, int64_t nbVoix, int64_t n, const ContexteFiltre& contexte);
 
   // One voice alone: PrepareBloc then FiltreVoix. `tangentes` holds n values of work space.
@@ -80,8 +82,7 @@ class CPasseBasEchelle {
   void AjouteKick(float* entree, int64_t n, ContexteFiltre& contexte);
   Etat Charge() const;
   void Range(const Etat& e);
-  void TangentesParEchantillon(const float* fm, float base, float* tangentes, int64_t n,
-                               const ContexteFiltre& contexte);
+  static void GlisseCoupures(const BlocVoix* voix, int64_t nbVoix, int64_t n, const ContexteFiltre& contexte);
 
   double m_k = 0.0;                    // working resonance
   double m_coupure = 0.0;              // current cutoff in Hz

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -291,6 +292,75 @@ TEST(CFiltrage, ChangingTheTypeRestartsOnlyThatVoice) {
     }
   }
   EXPECT_EQ(voix1, voix1Reference);
+}
+
+// The ladder runs several voices side by side; a voice's output must be the one it gives alone,
+// whatever its neighbours do (a loud burst and a NaN among them, other types, a part-filled group),
+// block-rate and audio-rate modulated alike.
+TEST(CFiltrage, EachLadderVoiceFiltersExactlyAsItWouldAlone) {
+  constexpr int64_t kNbVoix = 13;  // nine ladders: a full group of voices, and one more alone
+  constexpr int64_t kSuivies[] = {2, 11};
+  // Sample n of a voice's FM input, at audio rate or block rate.
+  const auto modulation = [](bool audio, int64_t voix, size_t n) {
+    return audio ? 0.3f * std::sin(0.01f * static_cast<float>(n) * static_cast<float>(1 + voix))
+                 : 0.2f * std::sin(0.05f * static_cast<float>(n / kBloc));
+  };
+  const auto reglage = [](Banc& b, int64_t v, int64_t voix) {
+    if (voix == 2 || voix == 5) b.Joue(v, CFiltrage::kEchelle, voix == 2 ? 900.0f : 1000.0f, 15.0f);
+    else if (voix == 11) b.Joue(v, CFiltrage::kEchelle, 2500.0f, 18.0f);
+    else b.Joue(v, voix % 4 == 0 ? CFiltrage::kPasseBas : CFiltrage::kEchelle, 300.0f + 200.0f * voix, voix);
+  };
+  for (const bool audio : {false, true}) {
+    // The FM input: one source per voice, slow (block-rate) or at audio rate.
+    Banc tous(44100.0f, kNbVoix);
+    std::vector<std::unique_ptr<SourceBloc>> fm;
+    tous.p.Niveau1 = 0.5f;
+    tous.p.Niveau2 = tous.p.Niveau3 = 0.0f;
+    tous.filtre.Parametrage(&tous.p, CFiltrage::kCodeNiveauxFm);
+    for (int64_t v = 0; v < kNbVoix; ++v) {
+      fm.push_back(std::make_unique<SourceBloc>());
+      fm.back()->descripteur.Controle = audio ? 0 : 1;
+      tous.filtre.SetAdrBufferInput(kSlotFm1, &fm.back()->descripteur, v);
+      reglage(tous, v, v);
+    }
+    const std::vector<float> entree = tous.Sinus(330.0, 0.3, 0.3);
+    std::vector<float> sorties[kNbVoix];
+    for (size_t debut = 0; debut < entree.size(); debut += kBloc) {
+      for (int64_t v = 0; v < kNbVoix; ++v) {
+        float* x = tous.sources[static_cast<size_t>(v)]->Bloc();
+        std::copy_n(entree.begin() + static_cast<long>(debut), kBloc, x);
+        if (v == 5 && debut >= 20 * kBloc && debut < 24 * kBloc)  // a loud burst
+          for (int64_t j = 0; j < kBloc; ++j) x[j] = (j % 20 < 10) ? 5.0f : -5.0f;
+        if (v == 6 && debut == 30 * kBloc) x[7] = std::nanf("");
+        for (int64_t j = 0; j < kBloc; ++j) fm[static_cast<size_t>(v)]->Bloc()[j] = modulation(audio, v, debut + j);
+      }
+      tous.filtre.Filtrage();
+      for (int64_t v = 0; v < kNbVoix; ++v)
+        sorties[v].insert(sorties[v].end(), tous.sorties[static_cast<size_t>(v)]->Donnees,
+                          tous.sorties[static_cast<size_t>(v)]->Donnees + kBloc);
+    }
+    // The NaN really tripped its voice's guard: silenced samples in the middle of its signal.
+    EXPECT_NE(std::count(sorties[6].begin() + 30 * kBloc, sorties[6].end(), 0.0f), 0);
+    for (const int64_t suivie : kSuivies) {
+      Banc seule;
+      SourceBloc fmSeule;
+      fmSeule.descripteur.Controle = audio ? 0 : 1;
+      seule.p.Niveau1 = 0.5f;
+      seule.p.Niveau2 = seule.p.Niveau3 = 0.0f;
+      seule.filtre.Parametrage(&seule.p, CFiltrage::kCodeNiveauxFm);
+      seule.filtre.SetAdrBufferInput(kSlotFm1, &fmSeule.descripteur, 0);
+      reglage(seule, 0, suivie);
+      std::vector<float> sortie;
+      for (size_t debut = 0; debut < entree.size(); debut += kBloc) {
+        std::copy_n(entree.begin() + static_cast<long>(debut), kBloc, seule.sources[0]->Bloc());
+        for (int64_t j = 0; j < kBloc; ++j) fmSeule.Bloc()[j] = modulation(audio, suivie, debut + j);
+        seule.filtre.Filtrage();
+        sortie.insert(sortie.end(), seule.sorties[0]->Donnees, seule.sorties[0]->Donnees + kBloc);
+      }
+      EXPECT_GT(*std::max_element(sortie.begin(), sortie.end()), 0.1f) << suivie;
+      EXPECT_EQ(sorties[suivie], sortie) << "voice " << suivie << (audio ? " at audio rate" : " at block rate");
+    }
+  }
 }
 
 TEST(CFiltrage, VoiceCountDropZeroesTheVoicesItLeaves) {

@@ -295,16 +295,19 @@ void CKorvana::EtatsVoix() {
 // Every given voice's pressure glides towards its target over the block, the voices side by side.
 void CKorvana::GlissePressions(const int64_t* voix, int64_t nb) {
   if (!m_sortiePression.EnUsage()) return;
+  float* pressions[kNbVoix];
+  const float* cibles[kNbVoix];
   float* blocs[kNbVoix];
   for (int64_t k = 0; k < nb; ++k) {
     m_sortiePression.AvanceHistorique(voix[k]);
+    pressions[k] = &m_pression[voix[k]];
+    cibles[k] = &m_pressionCible[voix[k]];
     blocs[k] = m_sortiePression.Bloc(voix[k]);
   }
   const float coef = m_coefPression;
-  OutilsModules::VoixDeFront(nb, kTailleBloc, [&](int64_t k, int64_t i) {
-    float& p = m_pression[voix[k]];
-    p = p - (p - m_pressionCible[voix[k]]) * coef + 1e-25f - 1e-25f;
-    blocs[k][i] = p;
+  OutilsModules::EtatsDeFront(nb, kTailleBloc, pressions, cibles, 0, blocs, [coef](auto& p, auto cible) {
+    p = p - (p - cible) * coef + 1e-25f - 1e-25f;
+    return p;
   });
 }
 

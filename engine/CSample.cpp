@@ -218,11 +218,8 @@ void CSample::GestionSample() {
   if (!OnOff()) return;
   const bool horlogeInterne = m_horloge.EnUsage() || (m_valeur.EnUsage() && !m_voix[0].horloge);
   const double periode = Periode();
-  struct Lissee {
-    float* lisse;
-    float* sortie;  // the held values, replaced by the output
-  };
-  Lissee lissees[Moteur::kNbVoixMax];
+  float* lisses[Moteur::kNbVoixMax];
+  float* tenues[Moteur::kNbVoixMax];  // the held values, replaced by the output
   int64_t nbLissees = 0;
   for (int64_t v = 0; v < m_nbVoix; ++v) {
     Voix& voix = m_voix[v];
@@ -233,18 +230,18 @@ void CSample::GestionSample() {
     }
     if (voix.etat != Moteur::kVoixActive || !voix.signal) {
       Eteint(v);
-    } else if (float* tenues = Echantillonne(v)) {
-      lissees[nbLissees] = {&voix.lisse, tenues};
+    } else if (float* tenuesVoix = Echantillonne(v)) {
+      lisses[nbLissees] = &voix.lisse;
+      tenues[nbLissees] = tenuesVoix;
       ++nbLissees;
     }
   }
   // Every voice's smoothing of its held values, the voices side by side.
   const float coef = m_coefLissage;
   const float niveau = m_niveau;
-  OutilsModules::VoixDeFront(nbLissees, m_tailleBloc, [&](int64_t k, int64_t j) {
-    const Lissee& l = lissees[k];
-    float& lisse = *l.lisse;
-    lisse = lisse - (lisse - l.sortie[j]) * coef + kAntiDenormal - kAntiDenormal;
-    l.sortie[j] = niveau * lisse;
-  });
+  OutilsModules::EtatsDeFront(nbLissees, m_tailleBloc, lisses, tenues, 1, tenues,
+                              [coef, niveau](auto& lisse, auto tenue) {
+                                lisse = lisse - (lisse - tenue) * coef + kAntiDenormal - kAntiDenormal;
+                                return niveau * lisse;
+                              });
 }

@@ -172,12 +172,10 @@ void CTracking::GestionTracking() {
   const double quart = static_cast<double>(m_n / 4);
   const double troisQuarts = static_cast<double>(3 * m_n / 4);
 
-  struct Glissante {
-    int64_t voix;
-    float valeur;
-    float* bloc;
-  };
-  Glissante glissantes[Moteur::kNbVoixMax];
+  float* lisses[Moteur::kNbVoixMax];
+  const float* valeurs[Moteur::kNbVoixMax];
+  float* blocs[Moteur::kNbVoixMax];
+  float valeursVoix[Moteur::kNbVoixMax];
   int64_t nbGlissantes = 0;
   int direction = 0;  // kept from voice to voice when a position does not move
   for (int64_t v = 0; v < m_nbVoix; ++v) {
@@ -215,16 +213,17 @@ void CTracking::GestionTracking() {
                      std::memory_order_relaxed);
     const float valeur = ValeurCourbe(d);
     if (m_sauteLissage) m_lisse[v] = valeur;
-    glissantes[nbGlissantes] = {v, valeur, m_sortie.Bloc(v)};
+    valeursVoix[v] = valeur;
+    lisses[nbGlissantes] = &m_lisse[v];
+    valeurs[nbGlissantes] = &valeursVoix[v];
+    blocs[nbGlissantes] = m_sortie.Bloc(v);
     ++nbGlissantes;
   }
   // Every voice's glide towards its value over the block, the voices side by side.
   const float coef = m_coefLissage;
-  OutilsModules::VoixDeFront(nbGlissantes, m_tailleBloc, [&](int64_t k, int64_t i) {
-    const Glissante& g = glissantes[k];
-    float& y = m_lisse[g.voix];
-    y = y + (g.valeur - y) * coef + 1e-25f - 1e-25f;
-    g.bloc[i] = y;
+  OutilsModules::EtatsDeFront(nbGlissantes, m_tailleBloc, lisses, valeurs, 0, blocs, [coef](auto& y, auto valeur) {
+    y = y + (valeur - y) * coef + 1e-25f - 1e-25f;
+    return y;
   });
   m_sauteLissage = false;
 }

@@ -179,7 +179,8 @@ void CVca::GestionVca() {
     }
     return;
   }
-  Glissement glissements[Moteur::kNbVoixMax * kNbModulations];
+  float* gains[Moteur::kNbVoixMax * kNbModulations];
+  float* valeurs[Moteur::kNbVoixMax * kNbModulations];
   int64_t nbGlissements = 0;
   int64_t nbContributions[Moteur::kNbVoixMax] = {};
   for (int64_t v = 0; v < m_nbVoix; ++v) {
@@ -192,7 +193,7 @@ void CVca::GestionVca() {
       continue;
     }
     voie.aTourne = true;
-    nbContributions[v] = Contributions(v, glissements, nbGlissements);
+    nbContributions[v] = Contributions(v, gains, valeurs, nbGlissements);
     m_sortie.AvanceHistorique(v);
     float* sortie = m_sortie.Bloc(v);
     std::fill_n(sortie, m_tailleBloc, 0.0f);
@@ -207,11 +208,9 @@ void CVca::GestionVca() {
   }
   // The exponential gains glide towards their targets, every voice's side by side.
   const float c1 = m_c1;
-  OutilsModules::VoixDeFront(nbGlissements, m_tailleBloc, [&](int64_t k, int64_t j) {
-    const Glissement& glissement = glissements[k];
-    float& g = *glissement.gain;
-    g -= (g - glissement.valeurs[j]) * c1;
-    glissement.valeurs[j] = g;
+  OutilsModules::EtatsDeFront(nbGlissements, m_tailleBloc, gains, valeurs, 1, valeurs, [c1](auto& g, auto valeur) {
+    g -= (g - valeur) * c1;
+    return g;
   });
   for (int64_t v = 0; v < m_nbVoix; ++v) {
     if (nbContributions[v] == 0) continue;
@@ -230,7 +229,7 @@ float* CVca::Contribution(int64_t v, int64_t rang) {
   return m_contributions + (v * kNbModulations + rang) * m_tailleBloc;
 }
 
-int64_t CVca::Contributions(int64_t v, Glissement* glissements, int64_t& nbGlissements) {
+int64_t CVca::Contributions(int64_t v, float** gains, float** valeursGlissees, int64_t& nbGlissements) {
   Voie& voie = m_voies[v];
   int64_t nb = 0;
   for (int64_t k = 0; k < kNbModulations; ++k) {
@@ -244,7 +243,8 @@ int64_t CVca::Contributions(int64_t v, Glissement* glissements, int64_t& nbGliss
     if (m_modes[k] == kModeExponentiel) {
       for (int64_t j = 0; j < m_tailleBloc; ++j) valeurs[j] = kDecadesParUnite * (profondeur * x[j] - 1.0f);
       PuissancesDeDix(valeurs, m_tailleBloc);
-      glissements[nbGlissements] = {&voie.gainExponentiel[k], valeurs};
+      gains[nbGlissements] = &voie.gainExponentiel[k];
+      valeursGlissees[nbGlissements] = valeurs;
       ++nbGlissements;
     } else {
       for (int64_t j = 0; j < m_tailleBloc; ++j) valeurs[j] = profondeur * x[j];

@@ -82,14 +82,10 @@ class CVca {
   static BufferAudio** Attache(Voie& voie, int64_t type);
   void MajActivite();
   void EffaceSorties();
-  // An exponential gain and the targets it glides through, replaced by its values.
-  struct Glissement {
-    float* gain;
-    float* valeurs;
-  };
-  // Voice v's active modulations, in order, as contributions to its gain (the exponential ones
-  // still to glide, added to `glissements`); answers their count (none: the voice is silent).
-  int64_t Contributions(int64_t v, Glissement* glissements, int64_t& nbGlissements);
+  // Voice v's active modulations, in order, as contributions to its gain; answers their count
+  // (none: the voice is silent). The exponential ones still have to glide: each one's gain and
+  // the targets it glides through (to be replaced by its values) are added to the lists.
+  int64_t Contributions(int64_t v, float** gains, float** valeursGlissees, int64_t& nbGlissements);
   float* Contribution(int64_t v, int64_t rang);
 
   float m_fs = 0.0f;

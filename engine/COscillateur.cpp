@@ -16,8 +16,6 @@ constexpr int64_t kBloc = Moteur::kTailleBloc;
 constexpr int64_t kLigneMin = 256;
 constexpr int64_t kNbLignesFlottantes = 4;
 
-constexpr float kFrequenceMin = 0.0107f;
-constexpr float kFrequenceMax = 20000.0f;
 constexpr float kLargeurMax = 0.95f;
 constexpr float kSeuilLissageLargeur = 0.001f;
 constexpr float kSeuilGain = 1e-4f;
@@ -63,11 +61,6 @@ float BorneLargeur(float largeur) {
   return std::min(largeur, kLargeurMax);
 }
 
-float BorneFrequence(float f) {
-  if (!(f > kFrequenceMin)) return kFrequenceMin;  // also a frequency that is not a number
-  return std::min(f, kFrequenceMax);
-}
-
 // Edge jitter size by pitch: low notes wander most, none from 1.5 kHz up.
 double AmplitudeGigue(float frequence) {
   if (frequence < 32.0f) return -0.006;
@@ -79,24 +72,6 @@ double AmplitudeGigue(float frequence) {
 }
 
 }  // namespace
-
-void COscillateur::TableExp::LitSerie(const float* x, int64_t n, float* sortie) const {
-  // An exponent at or beyond an end reads that end's entry with weight 0, which is Lit's value.
-  const auto dernier = static_cast<int32_t>(taille - 1);
-  std::array<int32_t, kSerieMax> entree, suivante;
-  std::array<float, kSerieMax> poids, poidsSuivante;
-  for (int64_t j = 0; j < n; ++j) {
-    const float dansLaTable = x[j] * echelle + origine;
-    const float u = (x[j] > min) & (x[j] < max) ? dansLaTable : 0.0f;  // '&': no branch
-    const int32_t i = std::min(static_cast<int32_t>(u), dernier);
-    const float t = u - static_cast<float>(i);
-    entree[j] = x[j] >= max ? dernier : i;
-    suivante[j] = std::min(entree[j] + 1, dernier);
-    poids[j] = 1.0f - t;
-    poidsSuivante[j] = t;
-  }
-  for (int64_t j = 0; j < n; ++j) sortie[j] = poids[j] * valeurs[entree[j]] + poidsSuivante[j] * valeurs[suivante[j]];
-}
 
 // ---------------------------------------------------------------------------------------------
 // Set-up
@@ -529,21 +504,14 @@ void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
 // sample regenerated after an edge reads them again. A voice that generates no waveform needs
 // neither the history entries nor the period in ticks.
 void COscillateur::PrepareFmRapide(const Voix& v) {
-  static_assert(kHistoriqueMax + kBloc <= TableExp::kSerieMax);
-  PasFm& p = m_pasFm;
   const int64_t premier = Indice(v.generationRequise ? -m_historique : 0);
-  m_puissance16.LitSerie(m_modulation + premier - Indice(0), Indice(kBloc) - premier, &p.frequence[premier]);
-  const float entreesSinus = static_cast<float>(m_tailleSinus);
-  for (int64_t i = premier; i < Indice(kBloc); ++i) {
-    p.frequence[i] = BorneFrequence(v.frequenceBase * p.frequence[i]);
-    p.periode[i] = 1.0f / p.frequence[i];
-    p.incrementSinus[i] = entreesSinus * p.frequence[i] / m_fs;
-  }
-  if (!v.generationRequise) return;
-  for (int64_t i = premier; i < Indice(kBloc); ++i) {
-    p.topsPeriode[i] = m_topsParSeconde * static_cast<double>(p.periode[i]);
-    p.phaseParTop[i] = 1.0 / p.topsPeriode[i];
-  }
+  CPasFm::Reglages r;
+  r.frequenceBase = v.frequenceBase;
+  r.fs = m_fs;
+  r.entreesSinus = static_cast<float>(m_tailleSinus);
+  r.topsParSeconde = m_topsParSeconde;
+  r.phases = static_cast<double>(m_phases);
+  m_pasFm.Prepare(m_puissance16, m_modulation + premier - Indice(0), premier, r, v.generationRequise);
 }
 
 void COscillateur::TraitBufferModulationLente(const BufferAudio* const* fm) {
@@ -573,7 +541,7 @@ bool COscillateur::GestionNote(Voix& v, int64_t s) {
     encore = true;
   } else {
     if (m_fmLente && m_modulation[0] != 0.0f) f *= m_puissance16.Lit(m_modulation[0]);
-    f = BorneFrequence(f);
+    f = CPasFm::BorneFrequence(f);
   }
   if (f != v.frequence) {
     v.frequence = f;
@@ -741,65 +709,58 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
     return false;
   const BufferAudio* source = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
   const Maitre maitre = source ? LitMaitre(*source) : Maitre{};
-  const double p = static_cast<double>(m_phases);
-  const double largeur = static_cast<double>(v.largeur);
   const bool haut = v.carreHaut;
   const float niveau = v.niveauCarre;
   const bool sinus = v.sinusRequis;
   float* const scie = v.scie;
   float* const carre = v.carre;
   int64_t* const ligneTops = v.ligneTops;
+  // Each sample's step and threshold as CalculParametres would work them out from its pitch.
+  const CPasFm& pas = m_pasFm;
+  if (libre) m_pasFm.PrepareLargeur(v.largeur, Indice(s));
+  const double* const seuilPas = haut ? pas.seuilLargeur.data() : pas.seuilBoucle.data();
   // The voice's values, held here during the run and written back after it.
   float frequence = v.frequence;
   int64_t indiceChange = -1;  // the PasFm entry of the last pitch taken, if any
   double increment = v.increment;
   double seuil = haut ? v.seuilLargeur : v.seuilBoucle;
-  int64_t topsLargeur = v.topsLargeur;
   double phase = v.phase;
   int64_t tops = v.tops;
   int64_t compteur = v.compteurFront;
+  int64_t marque = v.marqueFront;
+  bool frequenceEnAttente = false;
   float phaseSinus = v.phaseSinus;
   float incrementSinus = v.incrementSinus;
   const int64_t debut = s;
   int64_t c = m_c;
   for (; s < kBloc; ++s) {
     const int64_t i = Indice(s);
-    const float f = m_pasFm.frequence[i];
+    const float f = pas.frequence[i];
     const bool change = f != frequence;
-    double incrementS = increment;
-    double seuilS = seuil;
-    int64_t topsLargeurS = topsLargeur;
-    if (change && libre) {
-      incrementS = p * m_pasFm.phaseParTop[i];
-      topsLargeurS = static_cast<int64_t>(m_pasFm.topsPeriode[i] * largeur + 0.5);
-      seuilS = haut ? 0.5 - static_cast<double>(topsLargeurS) * m_pasFm.phaseParTop[i] + incrementS / 2.0
-                    : incrementS / 2.0 - 0.5;
-    }
+    const bool prend = change && libre;  // the pitch takes effect at once
+    const double incrementS = prend ? pas.increment[i] : increment;
+    const double seuilS = prend ? seuilPas[i] : seuil;
     const double suivante = phase - incrementS;
     if (suivante < kPhaseEmballee) break;
     if (libre ? suivante <= seuilS || (source && DebutMaitre(maitre, s))
               : !(suivante <= seuilS) || compteur + 1 > m_attente)
       break;
-    if (change) {
-      frequence = f;
-      if (libre) {
-        indiceChange = i;
-        increment = incrementS;
-        seuil = seuilS;
-        topsLargeur = topsLargeurS;
-        if (sinus) incrementSinus = m_pasFm.incrementSinus[i];
-      } else {
-        v.frequenceEnAttente = true;
-      }
+    if (change) frequence = f;
+    if (prend) {
+      indiceChange = i;
+      increment = incrementS;
+      seuil = seuilS;
+      if (sinus) incrementSinus = pas.incrementSinus[i];
     }
+    frequenceEnAttente = frequenceEnAttente || (change && !libre);
     if (!libre) ++compteur;
     phase = suivante;
     tops += m_phases;
     scie[c] += static_cast<float>(phase);
     carre[c] += niveau;
     ligneTops[c] = tops;
-    if (sinus && (v.marqueFront == -1 || v.marqueFront == c)) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
-    if (v.marqueFront == c) v.marqueFront = -1;
+    if (sinus && (marque == -1 || marque == c)) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
+    if (marque == c) marque = -1;
     c = (c + 1) & m_masque;
   }
   if (s == debut) return false;
@@ -809,14 +770,16 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   v.phase = phase;
   v.tops = tops;
   v.compteurFront = compteur;
+  v.marqueFront = marque;
+  if (frequenceEnAttente) v.frequenceEnAttente = true;
   if (indiceChange >= 0) {
-    v.periode = m_pasFm.periode[indiceChange];
-    v.topsPeriode = m_pasFm.topsPeriode[indiceChange];
-    v.phaseParTop = m_pasFm.phaseParTop[indiceChange];
+    v.periode = pas.periode[indiceChange];
+    v.topsPeriode = pas.topsPeriode[indiceChange];
+    v.phaseParTop = pas.phaseParTop[indiceChange];
     v.increment = increment;
-    v.seuilBoucle = increment / 2.0 - 0.5;
-    v.topsLargeur = topsLargeur;
-    v.seuilLargeur = 0.5 - static_cast<double>(topsLargeur) * v.phaseParTop + increment / 2.0;
+    v.seuilBoucle = pas.seuilBoucle[indiceChange];
+    v.topsLargeur = static_cast<int64_t>(pas.topsLargeur[indiceChange]);
+    v.seuilLargeur = pas.seuilLargeur[indiceChange];
     if (v.triangleRequis) {
       v.triangle.frequence = frequence;
       v.triangle.largeur = v.largeur;

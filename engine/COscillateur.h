@@ -15,8 +15,10 @@
 #include <cstdint>
 
 #include "engine/BufferAudio.h"
+#include "engine/CPasFm.h"
 #include "engine/CSortie.h"
 #include "engine/CTablesEchelon.h"
+#include "engine/TableExp.h"
 
 struct ParamOscillateur {
   int64_t NbVoix = 0;
@@ -104,28 +106,6 @@ class COscillateur {
   static constexpr float kLargeurInitiale = 0.1f;
   static constexpr float kCoefContinuInitial = 0.99f;
 
-  struct TableExp {
-    const float* valeurs = nullptr;
-    int64_t taille = 0;
-    float min = 0.0f;
-    float max = 0.0f;
-    float echelle = 0.0f;  // entries per unit of exponent
-    float origine = 0.0f;  // -min * echelle
-    float Lit(float x) const {
-      if (x >= max) return valeurs[taille - 1];
-      if (!(x > min)) return valeurs[0];
-      const float u = x * echelle + origine;
-      const int64_t i = std::min(static_cast<int64_t>(u), taille - 1);
-      const float t = u - static_cast<float>(i);
-      const int64_t suivant = std::min(i + 1, taille - 1);
-      return (1.0f - t) * valeurs[i] + t * valeurs[suivant];
-    }
-    // Lit of each of n exponents (at most kSerieMax): the entry and weight of each are found in a
-    // first pass without branches, which vectorises, and the table is read in a second.
-    static constexpr int64_t kSerieMax = 64;
-    void LitSerie(const float* x, int64_t n, float* sortie) const;
-  };
-
   // The keyboard-mode triangle's leak g, DC coefficient f and gain target, and the frequency and
   // pulse width they follow.
   struct ParametresTriangle {
@@ -191,17 +171,10 @@ class COscillateur {
     bool generationRequise = false;
   };
 
-  // Per sample of a chunk under audio-rate FM, from -history on (Indice): the frequency and what
-  // CalculParametres derives from it, computed exactly as it would.
-  static constexpr int64_t kHistoriqueMax = 16;  // above every step table's quarter plus one
+  // Under audio-rate FM, each chunk sample's pitch and what follows from it (index: Indice).
+  static constexpr int64_t kHistoriqueMax = CPasFm::kHistoriqueMax;
   static constexpr int64_t kSansPasFm = -1;
-  struct PasFm {
-    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> frequence{};
-    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> periode{};
-    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> incrementSinus{};
-    std::array<double, kHistoriqueMax + Moteur::kTailleBloc> topsPeriode{};
-    std::array<double, kHistoriqueMax + Moteur::kTailleBloc> phaseParTop{};
-  };
+  static constexpr int64_t Indice(int64_t s) { return CPasFm::Indice(s); }
 
   // A discontinuity about to be corrected.
   struct Front {
@@ -229,7 +202,6 @@ class COscillateur {
   void TraitBufferModulationLente(const BufferAudio* const* fm);
   bool GestionNote(Voix& v, int64_t s);
   void PrepareFmRapide(const Voix& v);
-  static int64_t Indice(int64_t s) { return s + kHistoriqueMax; }  // of a chunk sample in PasFm
   void CalculParametres(Voix& v, int64_t pasFm = kSansPasFm);
   void AncrePente(Voix& v, double tops);
   double TopsDansLeCycle(const Voix& v) const;
@@ -294,7 +266,7 @@ class COscillateur {
   bool m_modulationRemplie = false;
   float* m_tamponModulation = nullptr;
   float* m_modulation = nullptr;  // index -history .. 43
-  PasFm m_pasFm;
+  CPasFm m_pasFm;
   float m_valeurPwm = 0.0f;
 
   bool m_basseFrequence = false;

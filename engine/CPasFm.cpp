@@ -1,0 +1,79 @@
+#include "engine/CPasFm.h"
+
+#include <cmath>
+
+namespace {
+
+using Reglages = CPasFm::Reglages;
+using FonctionPrepare = void (*)(CPasFm&, const TableExp&, const float*, int64_t, const Reglages&, bool);
+using FonctionLargeur = void (*)(CPasFm&, float, int64_t);
+
+// The bodies below are compiled twice: for the processor's base vectors and for AVX2 (without
+// fused multiply-add, which would round differently from the scalar code).
+[[gnu::always_inline]] inline void CorpsPrepare(CPasFm& p, const TableExp& puissance, const float* modulation,
+                                                int64_t premier, const Reglages& r, bool enTops) {
+  const int64_t fin = CPasFm::kEntrees;
+  puissance.LitSerie(modulation, fin - premier, &p.frequence[premier]);
+  for (int64_t i = premier; i < fin; ++i) {
+    p.frequence[i] = CPasFm::BorneFrequence(r.frequenceBase * p.frequence[i]);
+    p.periode[i] = 1.0f / p.frequence[i];
+    p.incrementSinus[i] = r.entreesSinus * p.frequence[i] / r.fs;
+  }
+  if (!enTops) return;
+  for (int64_t i = premier; i < fin; ++i) {
+    p.topsPeriode[i] = r.topsParSeconde * static_cast<double>(p.periode[i]);
+    p.phaseParTop[i] = 1.0 / p.topsPeriode[i];
+    p.increment[i] = r.phases * p.phaseParTop[i];
+    p.seuilBoucle[i] = p.increment[i] / 2.0 - 0.5;
+  }
+}
+
+// The whole number of ticks is the truncation the scalar code makes through an integer (the
+// value is positive and far below 2^63), which vectorises.
+[[gnu::always_inline]] inline void CorpsLargeur(CPasFm& p, float largeur, int64_t premier) {
+  const double l = static_cast<double>(largeur);
+  for (int64_t i = premier; i < CPasFm::kEntrees; ++i) {
+    p.topsLargeur[i] = std::trunc(p.topsPeriode[i] * l + 0.5);
+    p.seuilLargeur[i] = 0.5 - p.topsLargeur[i] * p.phaseParTop[i] + p.increment[i] / 2.0;
+  }
+}
+
+void PrepareBase(CPasFm& p, const TableExp& t, const float* m, int64_t premier, const Reglages& r, bool enTops) {
+  CorpsPrepare(p, t, m, premier, r, enTops);
+}
+
+__attribute__((target("avx2"))) void PrepareAvx2(CPasFm& p, const TableExp& t, const float* m, int64_t premier,
+                                                 const Reglages& r, bool enTops) {
+  CorpsPrepare(p, t, m, premier, r, enTops);
+}
+
+void LargeurBase(CPasFm& p, float largeur, int64_t premier) { CorpsLargeur(p, largeur, premier); }
+
+__attribute__((target("avx2"))) void LargeurAvx2(CPasFm& p, float largeur, int64_t premier) {
+  CorpsLargeur(p, largeur, premier);
+}
+
+// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up).
+bool AvecAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+const FonctionPrepare Prepare = AvecAvx2() ? PrepareAvx2 : PrepareBase;
+const FonctionLargeur Largeur = AvecAvx2() ? LargeurAvx2 : LargeurBase;
+
+}  // namespace
+
+void CPasFm::Prepare(const TableExp& puissance, const float* modulation, int64_t premier, const Reglages& r,
+                     bool enTops) {
+  ::Prepare(*this, puissance, modulation, premier, r, enTops);
+  m_premierLargeur = kEntrees;
+}
+
+void CPasFm::PrepareLargeur(float largeur, int64_t premier) {
+  if (premier >= m_premierLargeur && largeur == m_largeur) return;
+  Largeur(*this, largeur, premier);
+  m_premierLargeur = premier;
+  m_largeur = largeur;
+}

@@ -626,17 +626,23 @@ void COscillateur::Redemarre(Voix& v) {
 }
 
 // Called for nearly every generated sample: inline.
-inline void COscillateur::AvanceSinus(Voix& v, int64_t pos) { v.sinus[pos] = SinusSuivant(v.phaseSinus, v.incrementSinus); }
+inline void COscillateur::AvanceSinus(Voix& v, int64_t pos) { v.sinus[pos] = Sinus().Suivant(v.phaseSinus, v.incrementSinus); }
 
 // The sine's phase advanced by one sample and its value there.
-inline float COscillateur::SinusSuivant(float& phaseSinus, float increment) const {
-  const float taille = static_cast<float>(m_tailleSinus);
-  phaseSinus += increment;
-  phaseSinus = OutilsModules::RamenePhase(phaseSinus, taille);
+inline float COscillateur::LecteurSinus::Suivant(float& phaseSinus, float increment) const {
+  phaseSinus = Avance(phaseSinus, increment);
+  return Valeur(phaseSinus);
+}
+
+inline float COscillateur::LecteurSinus::Avance(float phaseSinus, float increment) const {
+  return OutilsModules::RamenePhase(phaseSinus + increment, taille);
+}
+
+inline float COscillateur::LecteurSinus::Valeur(float phaseSinus) const {
   const float phase = std::max(phaseSinus, 0.0f);
   const int64_t i = static_cast<int64_t>(phase);
   const float t = phase - static_cast<float>(i);
-  return (1.0f - t) * m_sinusTable[i] + t * m_sinusTable[i + 1];
+  return (1.0f - t) * table[i] + t * table[i + 1];
 }
 
 // How many samples from here can be generated without the per-sample checks: no edge can be
@@ -669,10 +675,13 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
   float* const scie = v.scie;
   float* const carre = v.carre;
   int64_t* const ligneTops = v.ligneTops;
+  const LecteurSinus lecteur = Sinus();
+  const int64_t phases = m_phases;
+  const int64_t masque = m_masque;
   int64_t c = m_c;
   for (int64_t i = 0; i < n; ++i) {
     if (generation) {
-      tops += m_phases;
+      tops += phases;
       phase -= increment;
       scie[c] += static_cast<float>(phase);
       carre[c] += niveau;
@@ -682,8 +691,8 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
       valeurPente += pas;
       v.pente[c] = valeurPente;
     }
-    if (sinus) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
-    c = (c + 1) & m_masque;
+    if (sinus) v.sinus[c] = lecteur.Suivant(phaseSinus, incrementSinus);
+    c = (c + 1) & masque;
   }
   v.phase = phase;
   v.tops = tops;
@@ -701,6 +710,10 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
 // full step: a crossing, an edge due, a runaway phase, a master's cycle start, or the chunk's end.
 // Only a generating voice in keyboard mode, without restart or width glide, takes it. Answers
 // whether it generated any sample.
+//
+// Only the phase is worked out sample by sample; the lines are written afterwards in vectorised
+// stretches. Every value derived from a pitch is a function of that pitch alone, so once a pitch
+// of the chunk has replaced the voice's, each sample reads its own entry of PasFm.
 bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
   const bool libre = v.etapeFront == 0;
@@ -709,90 +722,103 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
     return false;
   const BufferAudio* source = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
   const Maitre maitre = source ? LitMaitre(*source) : Maitre{};
-  const bool haut = v.carreHaut;
-  const float niveau = v.niveauCarre;
-  const bool sinus = v.sinusRequis;
-  float* const scie = v.scie;
-  float* const carre = v.carre;
-  int64_t* const ligneTops = v.ligneTops;
-  // Each sample's step and threshold as CalculParametres would work them out from its pitch.
   const CPasFm& pas = m_pasFm;
   if (libre) m_pasFm.PrepareLargeur(v.largeur, Indice(s));
-  const double* const seuilPas = haut ? pas.seuilLargeur.data() : pas.seuilBoucle.data();
-  // The voice's values, held here during the run and written back after it.
-  float frequence = v.frequence;
-  int64_t indiceChange = -1;  // the PasFm entry of the last pitch taken, if any
-  double increment = v.increment;
-  double seuil = haut ? v.seuilLargeur : v.seuilBoucle;
-  double phase = v.phase;
-  int64_t tops = v.tops;
-  int64_t compteur = v.compteurFront;
-  int64_t marque = v.marqueFront;
-  bool frequenceEnAttente = false;
-  float phaseSinus = v.phaseSinus;
-  float incrementSinus = v.incrementSinus;
+  const double* const seuilPas = v.carreHaut ? pas.seuilLargeur.data() : pas.seuilBoucle.data();
+  const double seuilVoix = v.carreHaut ? v.seuilLargeur : v.seuilBoucle;
+  const float frequenceVoix = v.frequence;
+  // While an edge is being confirmed the run ends with the confirmation.
+  const int64_t fin = libre ? kBloc : s + std::clamp<int64_t>(m_attente - v.compteurFront, 0, kBloc - s);
   const int64_t debut = s;
-  int64_t c = m_c;
-  for (; s < kBloc; ++s) {
+  int64_t premierPris = kBloc;  // the first sample whose own pitch differs from the voice's
+  double phase = v.phase;
+  std::array<double, CPasFm::kEntrees> phases;  // a run may start in the history
+  for (; s < fin; ++s) {
     const int64_t i = Indice(s);
-    const float f = pas.frequence[i];
-    const bool change = f != frequence;
-    const bool prend = change && libre;  // the pitch takes effect at once
-    const double incrementS = prend ? pas.increment[i] : increment;
-    const double seuilS = prend ? seuilPas[i] : seuil;
-    const double suivante = phase - incrementS;
+    if (premierPris == kBloc && pas.frequence[i] != frequenceVoix) premierPris = s;
+    const bool pris = libre && premierPris <= s;
+    const double suivante = phase - (pris ? pas.increment[i] : v.increment);
     if (suivante < kPhaseEmballee) break;
-    if (libre ? suivante <= seuilS || (source && DebutMaitre(maitre, s))
-              : !(suivante <= seuilS) || compteur + 1 > m_attente)
-      break;
-    if (change) frequence = f;
-    if (prend) {
-      indiceChange = i;
-      increment = incrementS;
-      seuil = seuilS;
-      if (sinus) incrementSinus = pas.incrementSinus[i];
-    }
-    frequenceEnAttente = frequenceEnAttente || (change && !libre);
-    if (!libre) ++compteur;
+    const bool franchi = suivante <= (pris ? seuilPas[i] : seuilVoix);
+    if (libre ? franchi || (source && DebutMaitre(maitre, s)) : !franchi) break;
     phase = suivante;
-    tops += m_phases;
-    scie[c] += static_cast<float>(phase);
-    carre[c] += niveau;
-    ligneTops[c] = tops;
-    if (sinus && (marque == -1 || marque == c)) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
-    if (marque == c) marque = -1;
-    c = (c + 1) & m_masque;
+    phases[s - debut] = phase;
   }
-  if (s == debut) return false;
-  v.phaseSinus = phaseSinus;
-  v.incrementSinus = incrementSinus;
-  v.frequence = frequence;
+  const int64_t n = s - debut;
+  if (n == 0) return false;
+  EcritOnde(v, phases.data(), n);
+  // The sine moves on from a regenerated edge's mark, if the run reaches it.
+  int64_t avantMarque = 0;
+  if (v.marqueFront != -1) {
+    avantMarque = std::min(n, (v.marqueFront - (m_c - n)) & m_masque);
+    if (avantMarque < n) v.marqueFront = -1;
+  }
+  if (v.sinusRequis && avantMarque < n) EcritSinusFm(v, debut + avantMarque, n - avantMarque, libre ? premierPris : kBloc);
   v.phase = phase;
-  v.tops = tops;
-  v.compteurFront = compteur;
-  v.marqueFront = marque;
-  if (frequenceEnAttente) v.frequenceEnAttente = true;
-  if (indiceChange >= 0) {
-    v.periode = pas.periode[indiceChange];
-    v.topsPeriode = pas.topsPeriode[indiceChange];
-    v.phaseParTop = pas.phaseParTop[indiceChange];
-    v.increment = increment;
-    v.seuilBoucle = pas.seuilBoucle[indiceChange];
-    v.topsLargeur = static_cast<int64_t>(pas.topsLargeur[indiceChange]);
-    v.seuilLargeur = pas.seuilLargeur[indiceChange];
-    if (v.triangleRequis) {
-      v.triangle.frequence = frequence;
-      v.triangle.largeur = v.largeur;
-      v.triangle.aJour = false;
+  if (!libre) v.compteurFront += n;
+  if (premierPris < s) {
+    const int64_t dernier = Indice(s - 1);
+    v.frequence = pas.frequence[dernier];
+    if (libre) {
+      v.periode = pas.periode[dernier];
+      v.topsPeriode = pas.topsPeriode[dernier];
+      v.phaseParTop = pas.phaseParTop[dernier];
+      v.increment = pas.increment[dernier];
+      v.seuilBoucle = pas.seuilBoucle[dernier];
+      v.topsLargeur = static_cast<int64_t>(pas.topsLargeur[dernier]);
+      v.seuilLargeur = pas.seuilLargeur[dernier];
+      if (v.sinusRequis) v.incrementSinus = pas.incrementSinus[dernier];
+      if (v.triangleRequis) {
+        v.triangle.frequence = v.frequence;
+        v.triangle.largeur = v.largeur;
+        v.triangle.aJour = false;
+      }
+    } else {
+      v.frequenceEnAttente = true;
     }
   }
   if (libre) {
     v.modeSynchroActif = v.modeSynchroDemande;
     v.largeurEnAttente = v.largeurLissee != v.largeur;
   }
-  m_c = c;
-  m_precedente = (c - 1) & m_masque;
   return true;
+}
+
+// The n samples of a run from the current position: saw phases, the square's level and the tick
+// count; the position moves past them.
+void COscillateur::EcritOnde(Voix& v, const double* phases, int64_t n) {
+  const float niveau = v.niveauCarre;
+  const int64_t tops = v.tops;
+  const int64_t pas = m_phases;
+  float* const scie = v.scie;
+  float* const carre = v.carre;
+  int64_t* const ligneTops = v.ligneTops;
+  ParTroncons(m_c, n, [&](int64_t d, int64_t k0, int64_t m) {
+    for (int64_t k = 0; k < m; ++k) scie[d + k] += static_cast<float>(phases[k0 + k]);
+    for (int64_t k = 0; k < m; ++k) carre[d + k] += niveau;
+    for (int64_t k = 0; k < m; ++k) ligneTops[d + k] = tops + (k0 + k + 1) * pas;
+  });
+  v.tops = tops + n * pas;
+  m_c = (m_c + n) & m_masque;
+  m_precedente = (m_c - 1) & m_masque;
+}
+
+// The sine of the n chunk samples from debut, which end at the current position: each steps with
+// the voice's increment before chunk sample premierPris and with its own from it on.
+void COscillateur::EcritSinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPris) {
+  const LecteurSinus lecteur = Sinus();
+  std::array<float, CPasFm::kEntrees> phasesSinus;
+  float phaseSinus = v.phaseSinus;
+  for (int64_t k = 0; k < n; ++k) {
+    const int64_t s = debut + k;
+    phaseSinus = lecteur.Avance(phaseSinus, s < premierPris ? v.incrementSinus : m_pasFm.incrementSinus[Indice(s)]);
+    phasesSinus[k] = phaseSinus;
+  }
+  v.phaseSinus = phaseSinus;
+  float* const ligne = v.sinus;
+  ParTroncons(m_c - n, n, [&](int64_t d, int64_t k0, int64_t m) {
+    for (int64_t k = 0; k < m; ++k) ligne[d + k] = lecteur.Valeur(phasesSinus[k0 + k]);
+  });
 }
 
 // SerieFm's counterpart for a voice that generates no waveform, only its sine: from chunk sample s
@@ -806,6 +832,11 @@ bool COscillateur::SerieFmSinus(Voix& v, int64_t& s) {
   int64_t indiceChange = -1;  // the PasFm entry of the last pitch taken, if any
   float phaseSinus = v.phaseSinus;
   float incrementSinus = v.incrementSinus;
+  const LecteurSinus lecteur = Sinus();
+  const bool sinus = v.sinusRequis;
+  float* const ligneSinus = v.sinus;
+  const int64_t masque = m_masque;
+  int64_t marque = v.marqueFront;
   int64_t c = m_c;
   for (; s < kBloc; ++s) {
     const int64_t i = Indice(s);
@@ -814,10 +845,11 @@ bool COscillateur::SerieFmSinus(Voix& v, int64_t& s) {
       indiceChange = i;
       incrementSinus = m_pasFm.incrementSinus[i];
     }
-    if (v.sinusRequis && (v.marqueFront == -1 || v.marqueFront == c)) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
-    if (v.marqueFront == c) v.marqueFront = -1;
-    c = (c + 1) & m_masque;
+    if (sinus && (marque == -1 || marque == c)) ligneSinus[c] = lecteur.Suivant(phaseSinus, incrementSinus);
+    if (marque == c) marque = -1;
+    c = (c + 1) & masque;
   }
+  v.marqueFront = marque;
   v.frequence = frequence;
   if (indiceChange >= 0) {
     v.periode = m_pasFm.periode[indiceChange];

@@ -210,6 +210,8 @@ class COscillateur {
   int64_t LongueurSerie(const Voix& v, int64_t restants) const;
   void GenereSerie(Voix& v, int64_t n, int64_t& s);
   bool SerieFm(Voix& v, int64_t& s);
+  void EcritOnde(Voix& v, const double* phases, int64_t n);
+  void EcritSinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPris);
   bool SerieFmSinus(Voix& v, int64_t& s);
   void GenereEchantillon(Voix& v, int64_t& s);
   void EtapeOnde(Voix& v, int64_t& s);
@@ -225,9 +227,29 @@ class COscillateur {
   void TraiteFront(Voix& v, const Front& front, int64_t& s);
   double Test1(const Voix& v);
   void Corrige(float* scie, double sautScie, float* carre, double sautCarre, int64_t centre, int64_t tops);
+  // f(d, k, m) for the line positions pos + k .. pos + k + m - 1 starting at index d, in the
+  // stretches between the line's wraps, so that f's loops vectorise.
+  template <class F>
+  void ParTroncons(int64_t pos, int64_t n, F&& f) const {
+    for (int64_t k = 0; k < n;) {
+      const int64_t d = (pos + k) & m_masque;
+      const int64_t m = std::min(n - k, m_tailleLigne - d);
+      f(d, k, m);
+      k += m;
+    }
+  }
   void AjouteEchelon(float* ligne, int64_t pos, const float* e, int64_t n, double saut, double retrait) const;
   void AvanceSinus(Voix& v, int64_t pos);
-  float SinusSuivant(float& phaseSinus, float increment) const;
+  // The sine table as a sample step reads it; a run holds a copy, which its line writes cannot
+  // change, so the compiler keeps it in registers.
+  struct LecteurSinus {
+    const float* table;
+    float taille;
+    float Suivant(float& phaseSinus, float increment) const;  // Avance, then Valeur
+    float Avance(float phaseSinus, float increment) const;     // the next phase
+    float Valeur(float phaseSinus) const;                      // the value at a phase
+  };
+  LecteurSinus Sinus() const { return {m_sinusTable, static_cast<float>(m_tailleSinus)}; }
 
   template <class T>
   void LitLigne(const T* ligne, int64_t debut, T* sortie) const;

@@ -640,7 +640,7 @@ inline float COscillateur::LecteurSinus::Avance(float phaseSinus, float incremen
 
 inline float COscillateur::LecteurSinus::Valeur(float phaseSinus) const {
   const float phase = std::max(phaseSinus, 0.0f);
-  const int64_t i = static_cast<int64_t>(phase);
+  const auto i = static_cast<int32_t>(phase);  // the phase lies inside the table: 32 bits suffice and vectorise
   const float t = phase - static_cast<float>(i);
   return (1.0f - t) * table[i] + t * table[i + 1];
 }
@@ -747,13 +747,7 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   const int64_t n = s - debut;
   if (n == 0) return false;
   EcritOnde(v, phases.data(), n);
-  // The sine moves on from a regenerated edge's mark, if the run reaches it.
-  int64_t avantMarque = 0;
-  if (v.marqueFront != -1) {
-    avantMarque = std::min(n, (v.marqueFront - (m_c - n)) & m_masque);
-    if (avantMarque < n) v.marqueFront = -1;
-  }
-  if (v.sinusRequis && avantMarque < n) EcritSinusFm(v, debut + avantMarque, n - avantMarque, libre ? premierPris : kBloc);
+  SinusFm(v, debut, n, libre ? premierPris : kBloc);
   v.phase = phase;
   if (!libre) v.compteurFront += n;
   if (premierPris < s) {
@@ -796,7 +790,8 @@ void COscillateur::EcritOnde(Voix& v, const double* phases, int64_t n) {
   ParTroncons(m_c, n, [&](int64_t d, int64_t k0, int64_t m) {
     for (int64_t k = 0; k < m; ++k) scie[d + k] += static_cast<float>(phases[k0 + k]);
     for (int64_t k = 0; k < m; ++k) carre[d + k] += niveau;
-    for (int64_t k = 0; k < m; ++k) ligneTops[d + k] = tops + (k0 + k + 1) * pas;
+    int64_t t = tops + k0 * pas;
+    for (int64_t k = 0; k < m; ++k) ligneTops[d + k] = t += pas;
   });
   v.tops = tops + n * pas;
   m_c = (m_c + n) & m_masque;
@@ -804,20 +799,28 @@ void COscillateur::EcritOnde(Voix& v, const double* phases, int64_t n) {
 }
 
 // The sine of the n chunk samples from debut, which end at the current position: each steps with
-// the voice's increment before chunk sample premierPris and with its own from it on.
-void COscillateur::EcritSinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPris) {
+// the voice's increment before chunk sample premierPris and with its own from it on. It moves on
+// only from a regenerated edge's mark, if one is set and the samples reach it.
+void COscillateur::SinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPris) {
+  const int64_t position = (m_c - n) & m_masque;
+  int64_t k0 = 0;
+  if (v.marqueFront != -1) {
+    k0 = std::min(n, (v.marqueFront - position) & m_masque);
+    if (k0 < n) v.marqueFront = -1;
+  }
+  if (!v.sinusRequis || k0 == n) return;
   const LecteurSinus lecteur = Sinus();
-  std::array<float, CPasFm::kEntrees> phasesSinus;
+  std::array<float, CPasFm::kEntrees> phasesSinus;  // a run may start in the history
   float phaseSinus = v.phaseSinus;
-  for (int64_t k = 0; k < n; ++k) {
+  for (int64_t k = k0; k < n; ++k) {
     const int64_t s = debut + k;
     phaseSinus = lecteur.Avance(phaseSinus, s < premierPris ? v.incrementSinus : m_pasFm.incrementSinus[Indice(s)]);
     phasesSinus[k] = phaseSinus;
   }
   v.phaseSinus = phaseSinus;
   float* const ligne = v.sinus;
-  ParTroncons(m_c - n, n, [&](int64_t d, int64_t k0, int64_t m) {
-    for (int64_t k = 0; k < m; ++k) ligne[d + k] = lecteur.Valeur(phasesSinus[k0 + k]);
+  ParTroncons(position + k0, n - k0, [&](int64_t d, int64_t j0, int64_t m) {
+    for (int64_t j = 0; j < m; ++j) ligne[d + j] = lecteur.Valeur(phasesSinus[k0 + j0 + j]);
   });
 }
 
@@ -828,38 +831,21 @@ void COscillateur::EcritSinusFm(Voix& v, int64_t debut, int64_t n, int64_t premi
 bool COscillateur::SerieFmSinus(Voix& v, int64_t& s) {
   const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
   if (v.redemarrage || v.frequenceEnAttente || v.largeurLissee != largeurCible) return false;
-  float frequence = v.frequence;
-  int64_t indiceChange = -1;  // the PasFm entry of the last pitch taken, if any
-  float phaseSinus = v.phaseSinus;
-  float incrementSinus = v.incrementSinus;
-  const LecteurSinus lecteur = Sinus();
-  const bool sinus = v.sinusRequis;
-  float* const ligneSinus = v.sinus;
-  const int64_t masque = m_masque;
-  int64_t marque = v.marqueFront;
-  int64_t c = m_c;
-  for (; s < kBloc; ++s) {
-    const int64_t i = Indice(s);
-    if (m_pasFm.frequence[i] != frequence) {
-      frequence = m_pasFm.frequence[i];
-      indiceChange = i;
-      incrementSinus = m_pasFm.incrementSinus[i];
-    }
-    if (sinus && (marque == -1 || marque == c)) ligneSinus[c] = lecteur.Suivant(phaseSinus, incrementSinus);
-    if (marque == c) marque = -1;
-    c = (c + 1) & masque;
+  const int64_t debut = s;
+  int64_t premierPris = s;
+  while (premierPris < kBloc && m_pasFm.frequence[Indice(premierPris)] == v.frequence) ++premierPris;
+  s = kBloc;
+  m_c = (m_c + kBloc - debut) & m_masque;
+  m_precedente = (m_c - 1) & m_masque;
+  SinusFm(v, debut, kBloc - debut, premierPris);
+  if (premierPris < kBloc) {
+    const int64_t dernier = Indice(kBloc - 1);
+    v.frequence = m_pasFm.frequence[dernier];
+    v.periode = m_pasFm.periode[dernier];
+    if (v.sinusRequis) v.incrementSinus = m_pasFm.incrementSinus[dernier];
   }
-  v.marqueFront = marque;
-  v.frequence = frequence;
-  if (indiceChange >= 0) {
-    v.periode = m_pasFm.periode[indiceChange];
-    if (v.sinusRequis) v.incrementSinus = incrementSinus;
-  }
-  v.phaseSinus = phaseSinus;
   v.modeSynchroActif = v.modeSynchroDemande;
   v.largeurEnAttente = v.largeurLissee != v.largeur;
-  m_c = c;
-  m_precedente = (c - 1) & m_masque;
   return true;
 }
 

@@ -211,7 +211,7 @@ class COscillateur {
   void GenereSerie(Voix& v, int64_t n, int64_t& s);
   bool SerieFm(Voix& v, int64_t& s);
   void EcritOnde(Voix& v, const double* phases, int64_t n);
-  void EcritSinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPris);
+  void SinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPris);
   bool SerieFmSinus(Voix& v, int64_t& s);
   void GenereEchantillon(Voix& v, int64_t& s);
   void EtapeOnde(Voix& v, int64_t& s);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <new>
@@ -47,6 +48,21 @@ constexpr double kChaosRepliHaut = 0.999999;
 // Triangle gain target 4 * 6^(0.5 - width), read from the 10^x table
 constexpr float kGainTriangle = 4.0f;
 const float kLog10De6 = static_cast<float>(std::log10(6.0));
+
+// Lanes of voices side by side as bits: their absolute values and a choice lane by lane, written
+// with bit operations, which every vector unit has.
+using VoixCoteACote = COscillateur::VoixCoteACote;
+using BitsCoteACote = int32_t __attribute__((vector_size(sizeof(VoixCoteACote))));
+
+[[gnu::always_inline]] inline VoixCoteACote ValeurAbsolue(VoixCoteACote x) {
+  return reinterpret_cast<VoixCoteACote>(reinterpret_cast<BitsCoteACote>(x) & 0x7fffffff);
+}
+
+// Lane by lane: a where the mask is set, b elsewhere.
+[[gnu::always_inline]] inline VoixCoteACote Choisit(BitsCoteACote masque, VoixCoteACote a, VoixCoteACote b) {
+  return reinterpret_cast<VoixCoteACote>((reinterpret_cast<BitsCoteACote>(a) & masque) |
+                                         (reinterpret_cast<BitsCoteACote>(b) & ~masque));
+}
 
 double PasChaos(double x, double r) { return 4.0 * r * x * (1.0 - x); }
 
@@ -379,6 +395,7 @@ void COscillateur::Synthese() {
     }
     return;
   }
+  m_nbTriangles = 0;
   for (int64_t n = 0; n < m_nbVoix; ++n) {
     Voix& v = m_voix[n];
     if (v.etat == Moteur::kVoixActive && v.nbConnexions > 0) {
@@ -390,6 +407,7 @@ void COscillateur::Synthese() {
       EffaceVoix(v, n);
     }
   }
+  SortieTriangles();
   m_posLecture = (m_posLecture + kBloc) & m_masque;
 }
 
@@ -1103,15 +1121,18 @@ void COscillateur::SortieEch(Voix& v, int64_t voix) {
     LitLigne(v.sinus, r, m_sorties[kSinus].Bloc(voix));
     EffaceLigne(v.sinus, r - m_avance);
   }
-  if (v.utilisations[kTriangle] > 0) SortieEchTriangle(v, m_sorties[kTriangle].Bloc(voix));
+  if (v.utilisations[kTriangle] > 0) SortieEchTriangle(v, voix);
   if (v.utilisations[kSynchro] > 0) SortieSynchro(v, voix);
   EffaceLigne(v.scie, r - m_avance);
   MiseAZeroFifoCarre(v);
 }
 
-void COscillateur::SortieEchTriangle(Voix& v, float* sortie) {
+// The low-frequency triangle at once; the keyboard-mode one gets its coefficients here and joins
+// the block's triangles, which SortieTriangles runs side by side after the voice loop.
+void COscillateur::SortieEchTriangle(Voix& v, int64_t voix) {
   const int64_t r = m_posLecture;
   if (m_basseFrequence) {
+    float* const sortie = m_sorties[kTriangle].Bloc(voix);
     for (int64_t j = 0; j < kBloc; ++j) {
       sortie[j] = v.pente[(r + j) & m_masque] * v.gain;
       v.pente[(r + j - m_avance) & m_masque] = 0.0f;
@@ -1130,23 +1151,53 @@ void COscillateur::SortieEchTriangle(Voix& v, float* sortie) {
     t.fuite = x * x;
     t.aJour = true;
   }
-  float integrateur = v.integrateur;
-  float suivi = v.suiviContinu;
-  float gain = v.gain;
-  const float fuite = t.fuite;
-  const float coef = t.coefContinu;
-  const float cible = t.gainCible;
-  const float* const carre = v.carre;
-  for (int64_t j = 0; j < kBloc; ++j) {
-    const float x = gain * carre[(r + j) & m_masque];
-    integrateur = x - (x - integrateur) * fuite;
-    suivi = suivi * coef + (1.0f - coef) * integrateur;
-    sortie[j] = integrateur - suivi;
-    if (gain != cible) gain = std::fabs(gain - cible) > kSeuilGain ? gain - (gain - cible) * m_coefTriangle : cible;
+  m_triangles[m_nbTriangles++] = voix;
+}
+
+// The keyboard-mode triangles of the block, kVoixParGroupe voices side by side, one in each lane of
+// a vector: the square integrated with a leak, its DC followed and taken off, the gain gliding to
+// its target. Each lane does the per-voice recursion's operations in the same order. The squares
+// are read before the lines move on, and nothing else writes the outputs in between.
+void COscillateur::SortieTriangles() {
+  for (int64_t g = 0; g < m_nbTriangles; g += kVoixParGroupe) {
+    const int64_t nb = std::min(kVoixParGroupe, m_nbTriangles - g);
+    VoixCoteACote integrateur{}, suivi{}, gain{}, fuite{}, coef{}, cible{};
+    float signal[kBloc][kVoixParGroupe] = {};  // the squares, then the triangles, sample by sample
+    for (int64_t l = 0; l < nb; ++l) {
+      const Voix& v = m_voix[m_triangles[g + l]];
+      integrateur[l] = v.integrateur;
+      suivi[l] = v.suiviContinu;
+      gain[l] = v.gain;
+      fuite[l] = v.triangle.fuite;
+      coef[l] = v.triangle.coefContinu;
+      cible[l] = v.triangle.gainCible;
+      float carre[kBloc];
+      LitLigne(v.carre, m_posLecture, carre);
+      for (int64_t j = 0; j < kBloc; ++j) signal[j][l] = carre[j];
+    }
+    for (auto& echantillons : signal) {
+      VoixCoteACote x;
+      std::memcpy(&x, echantillons, sizeof x);
+      x *= gain;
+      integrateur = x - (x - integrateur) * fuite;
+      suivi = suivi * coef + (1.0f - coef) * integrateur;
+      const VoixCoteACote triangle = integrateur - suivi;
+      std::memcpy(echantillons, &triangle, sizeof triangle);
+      // At its target the gain stays: there the difference is 0 and the target is taken as is.
+      const VoixCoteACote ecart = gain - cible;
+      gain = Choisit(ValeurAbsolue(ecart) > kSeuilGain, gain - ecart * m_coefTriangle, cible);
+    }
+    for (int64_t l = 0; l < nb; ++l) {
+      const int64_t voix = m_triangles[g + l];
+      Voix& v = m_voix[voix];
+      v.integrateur = integrateur[l];
+      v.suiviContinu = suivi[l];
+      v.gain = gain[l];
+      float* const sortie = m_sorties[kTriangle].Bloc(voix);
+      const float* const voie = &signal[0][l];
+      for (int64_t j = 0; j < kBloc; ++j) sortie[j] = voie[j * kVoixParGroupe];
+    }
   }
-  v.integrateur = integrateur;
-  v.suiviContinu = suivi;
-  v.gain = gain;
 }
 
 void COscillateur::SortieSynchro(Voix& v, int64_t voix) {

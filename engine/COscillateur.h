@@ -49,6 +49,10 @@ struct ParamOscillateur {
 
 class COscillateur {
  public:
+  // Voices side by side in one vector, one per lane (a GCC and Clang vector extension).
+  static constexpr int64_t kVoixParGroupe = 4;  // the width every x86-64 vector unit has
+  typedef float VoixCoteACote __attribute__((vector_size(kVoixParGroupe * sizeof(float))));
+
   // Parametrage codes
   static constexpr int64_t kCodeNbVoix = 2;
   static constexpr int64_t kCodeNote = 3;
@@ -255,7 +259,8 @@ class COscillateur {
   void LitLigne(const T* ligne, int64_t debut, T* sortie) const;
   void EffaceLigne(float* ligne, int64_t debut) const;
   void SortieEch(Voix& v, int64_t voix);
-  void SortieEchTriangle(Voix& v, float* sortie);
+  void SortieEchTriangle(Voix& v, int64_t voix);
+  void SortieTriangles();
   void SortieSynchro(Voix& v, int64_t voix);
   void MiseAZeroFifoCarre(Voix& v);
 
@@ -311,5 +316,7 @@ class COscillateur {
   float* m_lignes = nullptr;
   int64_t* m_lignesTops = nullptr;
   CSortie m_sorties[kNbSorties];
+  int64_t m_triangles[Moteur::kNbVoixMax] = {};  // the block's voices whose keyboard triangle is due
+  int64_t m_nbTriangles = 0;
   Voix m_voix[Moteur::kNbVoixMax];
 };

@@ -658,9 +658,26 @@ inline float COscillateur::LecteurSinus::Avance(float phaseSinus, float incremen
 
 inline float COscillateur::LecteurSinus::Valeur(float phaseSinus) const {
   const float phase = std::max(phaseSinus, 0.0f);
-  const auto i = static_cast<int32_t>(phase);  // the phase lies inside the table: 32 bits suffice and vectorise
+  const auto i = static_cast<int32_t>(phase);  // the phase lies inside the table: 32 bits suffice
   const float t = phase - static_cast<float>(i);
   return (1.0f - t) * table[i] + t * table[i + 1];
+}
+
+// Valeur of n phases (at most a chunk and its history): the entries and weights in a first pass,
+// the table read in a second and the values formed in a third; the first and the third vectorise.
+void COscillateur::LecteurSinus::Valeurs(const float* phases, int64_t n, float* sortie) const {
+  std::array<int32_t, CPasFm::kEntrees> entree;
+  std::array<float, CPasFm::kEntrees> poids, avant, apres;
+  for (int64_t k = 0; k < n; ++k) {
+    const float phase = std::max(phases[k], 0.0f);
+    entree[k] = static_cast<int32_t>(phase);
+    poids[k] = phase - static_cast<float>(entree[k]);
+  }
+  for (int64_t k = 0; k < n; ++k) {
+    avant[k] = table[entree[k]];
+    apres[k] = table[entree[k] + 1];
+  }
+  for (int64_t k = 0; k < n; ++k) sortie[k] = (1.0f - poids[k]) * avant[k] + poids[k] * apres[k];
 }
 
 // How many samples from here can be generated without the per-sample checks: no edge can be
@@ -838,7 +855,7 @@ void COscillateur::SinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPri
   v.phaseSinus = phaseSinus;
   float* const ligne = v.sinus;
   ParTroncons(position + k0, n - k0, [&](int64_t d, int64_t j0, int64_t m) {
-    for (int64_t j = 0; j < m; ++j) ligne[d + j] = lecteur.Valeur(phasesSinus[k0 + j0 + j]);
+    lecteur.Valeurs(&phasesSinus[static_cast<size_t>(k0 + j0)], m, ligne + d);
   });
 }
 

@@ -252,6 +252,7 @@ class COscillateur {
     float Suivant(float& phaseSinus, float increment) const;  // Avance, then Valeur
     float Avance(float phaseSinus, float increment) const;     // the next phase
     float Valeur(float phaseSinus) const;                      // the value at a phase
+    void Valeurs(const float* phases, int64_t n, float* sortie) const;
   };
   LecteurSinus Sinus() const { return {m_sinusTable, static_cast<float>(m_tailleSinus)}; }
 

@@ -542,17 +542,11 @@ void COscillateur::TraitBufferModulationLente(const BufferAudio* const* fm) {
 
 bool COscillateur::GestionNote(Voix& v, int64_t s) {
   const float cible = BorneLargeur(v.largeurCible + m_valeurPwm);
-  v.largeurLissee -= (v.largeurLissee - cible) * m_coefLargeur;
-  bool encore;
-  if (v.redemarrage) {
+  bool encore = false;
+  if (v.redemarrage)
     v.largeurLissee = cible;
-    encore = false;
-  } else if (std::fabs(v.largeurLissee - cible) > kSeuilLissageLargeur) {
-    encore = true;
-  } else {
-    v.largeurLissee = cible;
-    encore = false;
-  }
+  else
+    encore = LisseLargeur(v, cible);
   float f = v.frequenceBase;
   if (m_fmRapide) {
     f = m_pasFm.frequence[Indice(s)];
@@ -580,6 +574,14 @@ bool COscillateur::GestionNote(Voix& v, int64_t s) {
     if (changement || v.redemarrage) CalculParametres(v, changement && m_fmRapide ? Indice(s) : kSansPasFm);
   }
   return encore;
+}
+
+// The smoothed width one sample on toward its target; answers whether it still glides.
+bool COscillateur::LisseLargeur(Voix& v, float cible) const {
+  v.largeurLissee -= (v.largeurLissee - cible) * m_coefLargeur;
+  if (std::fabs(v.largeurLissee - cible) > kSeuilLissageLargeur) return true;
+  v.largeurLissee = cible;
+  return false;
 }
 
 void COscillateur::CalculParametres(Voix& v, int64_t pasFm) {
@@ -743,8 +745,8 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
 // While no edge is in progress a sample's pitch takes effect at once; while an edge is being
 // confirmed it waits, as in GestionNote. The run stops before the first sample that needs the
 // full step: a crossing, an edge due, a runaway phase, a master's cycle start, or the chunk's end.
-// Only a generating voice in keyboard mode, without restart or width glide, takes it. Answers
-// whether it generated any sample.
+// Only a generating voice in keyboard mode and without restart takes it; a width glide goes on
+// through it. Answers whether it generated any sample.
 //
 // Only the phase is worked out sample by sample; the lines are written afterwards in vectorised
 // stretches. Every value derived from a pitch is a function of that pitch alone, so once a pitch
@@ -752,9 +754,7 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
 bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
   const bool libre = v.etapeFront == 0;
-  if (m_basseFrequence || v.redemarrage || v.largeurLissee != largeurCible ||
-      !(libre ? !v.frequenceEnAttente : v.etapeFront == 1))
-    return false;
+  if (m_basseFrequence || v.redemarrage || !(libre ? !v.frequenceEnAttente : v.etapeFront == 1)) return false;
   const BufferAudio* source = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
   const Maitre maitre = source ? LitMaitre(*source) : Maitre{};
   const CPasFm& pas = m_pasFm;
@@ -783,6 +783,7 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   if (n == 0) return false;
   EcritOnde(v, phases.data(), n);
   SinusFm(v, debut, n, libre ? premierPris : kBloc);
+  LisseLargeur(v, largeurCible, n);
   v.phase = phase;
   if (!libre) v.compteurFront += n;
   if (premierPris < s) {
@@ -859,13 +860,19 @@ void COscillateur::SinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPri
   });
 }
 
+// The smoothed width n samples on, as GestionNote takes it sample by sample (a glide only
+// prepares the width the next edge takes).
+void COscillateur::LisseLargeur(Voix& v, float cible, int64_t n) const {
+  for (int64_t k = 0; k < n && v.largeurLissee != cible; ++k) LisseLargeur(v, cible);
+}
+
 // SerieFm's counterpart for a voice that generates no waveform, only its sine: from chunk sample s
 // to the chunk's end, each sample takes its pitch at once and advances the sine, as GestionNote,
-// CalculParametres and the sample step would. Only a voice without restart, pitch change pending
-// or width glide takes it. Answers whether it ran.
+// CalculParametres and the sample step would. Only a voice without restart or pitch change pending
+// takes it. Answers whether it ran.
 bool COscillateur::SerieFmSinus(Voix& v, int64_t& s) {
   const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
-  if (v.redemarrage || v.frequenceEnAttente || v.largeurLissee != largeurCible) return false;
+  if (v.redemarrage || v.frequenceEnAttente) return false;
   const int64_t debut = s;
   int64_t premierPris = s;
   while (premierPris < kBloc && m_pasFm.frequence[Indice(premierPris)] == v.frequence) ++premierPris;
@@ -873,6 +880,7 @@ bool COscillateur::SerieFmSinus(Voix& v, int64_t& s) {
   m_c = (m_c + kBloc - debut) & m_masque;
   m_precedente = (m_c - 1) & m_masque;
   SinusFm(v, debut, kBloc - debut, premierPris);
+  LisseLargeur(v, largeurCible, kBloc - debut);
   if (premierPris < kBloc) {
     const int64_t dernier = Indice(kBloc - 1);
     v.frequence = m_pasFm.frequence[dernier];

@@ -205,6 +205,8 @@ class COscillateur {
   void TraitBufferModulationRapide(const BufferAudio* const* fm);
   void TraitBufferModulationLente(const BufferAudio* const* fm);
   bool GestionNote(Voix& v, int64_t s);
+  bool LisseLargeur(Voix& v, float cible) const;
+  void LisseLargeur(Voix& v, float cible, int64_t n) const;
   void PrepareFmRapide(const Voix& v);
   void CalculParametres(Voix& v, int64_t pasFm = kSansPasFm);
   void AncrePente(Voix& v, double tops);

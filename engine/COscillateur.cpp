@@ -758,7 +758,7 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   const BufferAudio* source = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
   const Maitre maitre = source ? LitMaitre(*source) : Maitre{};
   const CPasFm& pas = m_pasFm;
-  if (libre) m_pasFm.PrepareLargeur(v.largeur, Indice(s));
+  if (libre) m_pasFm.PrepareLargeur(v.largeur);
   const double* const seuilPas = v.carreHaut ? pas.seuilLargeur.data() : pas.seuilBoucle.data();
   const double seuilVoix = v.carreHaut ? v.seuilLargeur : v.seuilBoucle;
   const float frequenceVoix = v.frequence;
@@ -814,6 +814,20 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   return true;
 }
 
+namespace {
+
+// m samples of a run into lines that do not overlap (so the loops vectorise without checks).
+void EcritTroncon(float* __restrict scie, float* __restrict carre, int64_t* __restrict ligneTops,
+                  const double* __restrict phases, int64_t m, float niveau, int64_t tops, int64_t pas) {
+  for (int64_t k = 0; k < m; ++k) {
+    scie[k] += static_cast<float>(phases[k]);
+    carre[k] += niveau;
+    ligneTops[k] = tops += pas;
+  }
+}
+
+}  // namespace
+
 // The n samples of a run from the current position: saw phases, the square's level and the tick
 // count; the position moves past them.
 void COscillateur::EcritOnde(Voix& v, const double* phases, int64_t n) {
@@ -824,10 +838,7 @@ void COscillateur::EcritOnde(Voix& v, const double* phases, int64_t n) {
   float* const carre = v.carre;
   int64_t* const ligneTops = v.ligneTops;
   ParTroncons(m_c, n, [&](int64_t d, int64_t k0, int64_t m) {
-    for (int64_t k = 0; k < m; ++k) scie[d + k] += static_cast<float>(phases[k0 + k]);
-    for (int64_t k = 0; k < m; ++k) carre[d + k] += niveau;
-    int64_t t = tops + k0 * pas;
-    for (int64_t k = 0; k < m; ++k) ligneTops[d + k] = t += pas;
+    EcritTroncon(scie + d, carre + d, ligneTops + d, phases + k0, m, niveau, tops + k0 * pas, pas);
   });
   v.tops = tops + n * pas;
   m_c = (m_c + n) & m_masque;

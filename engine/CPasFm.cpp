@@ -68,12 +68,13 @@ const FonctionLargeur Largeur = AvecAvx2() ? LargeurAvx2 : LargeurBase;
 void CPasFm::Prepare(const TableExp& puissance, const float* modulation, int64_t premier, const Reglages& r,
                      bool enTops) {
   ::Prepare(*this, puissance, modulation, premier, r, enTops);
-  m_premierLargeur = kEntrees;
+  m_premier = premier;
+  m_largeurPrete = false;
 }
 
-void CPasFm::PrepareLargeur(float largeur, int64_t premier) {
-  if (premier >= m_premierLargeur && largeur == m_largeur) return;
-  Largeur(*this, largeur, premier);
-  m_premierLargeur = premier;
+void CPasFm::PrepareLargeur(float largeur) {
+  if (m_largeurPrete && largeur == m_largeur) return;
+  Largeur(*this, largeur, m_premier);
+  m_largeurPrete = true;
   m_largeur = largeur;
 }

@@ -39,9 +39,9 @@ class CPasFm {
   // the table, entry `premier` reading modulation[premier]); with `enTops`, also what the waveform
   // needs (period in ticks, phase step and the loop threshold). Forgets the width's values.
   void Prepare(const TableExp& puissance, const float* modulation, int64_t premier, const Reglages& r, bool enTops);
-  // The width's values (ticks of the high part, threshold of the width edge) for `largeur` from
-  // entry `premier` on, unless they are there already.
-  void PrepareLargeur(float largeur, int64_t premier);
+  // The width's values (ticks of the high part, threshold of the width edge) for `largeur` over
+  // the prepared entries, unless they are there already.
+  void PrepareLargeur(float largeur);
 
   std::array<float, kEntrees> frequence{};
   std::array<float, kEntrees> periode{};
@@ -54,6 +54,7 @@ class CPasFm {
   std::array<double, kEntrees> seuilLargeur{};   // phase at which the square falls
 
  private:
-  int64_t m_premierLargeur = kEntrees;  // the width's values hold from here on
-  float m_largeur = 0.0f;               // ... for this width
+  int64_t m_premier = kEntrees;  // the first prepared entry
+  bool m_largeurPrete = false;   // the width's values are there ...
+  float m_largeur = 0.0f;        // ... for this width
 };

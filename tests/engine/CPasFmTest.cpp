@@ -46,7 +46,7 @@ Attendu Scalaire(const TableExp& t, float x, const CPasFm::Reglages& r, float la
 
 // Bit for bit: the run reads these values in place of computing them.
 void VerifieEntrees(const CPasFm& p, const TableExp& t, const float* x, const CPasFm::Reglages& r, float largeur,
-                    int64_t premier, int64_t premierLargeur) {
+                    int64_t premier) {
   for (int64_t i = premier; i < CPasFm::kEntrees; ++i) {
     SCOPED_TRACE(testing::Message() << "entry " << i << ", exponent " << x[i] << ", base " << r.frequenceBase);
     const Attendu a = Scalaire(t, x[i], r, largeur);
@@ -58,7 +58,6 @@ void VerifieEntrees(const CPasFm& p, const TableExp& t, const float* x, const CP
     EXPECT_EQ(std::bit_cast<uint64_t>(p.phaseParTop[u]), std::bit_cast<uint64_t>(a.phaseParTop));
     EXPECT_EQ(std::bit_cast<uint64_t>(p.increment[u]), std::bit_cast<uint64_t>(a.increment));
     EXPECT_EQ(std::bit_cast<uint64_t>(p.seuilBoucle[u]), std::bit_cast<uint64_t>(a.seuilBoucle));
-    if (i < premierLargeur) continue;
     EXPECT_EQ(std::bit_cast<uint64_t>(p.topsLargeur[u]), std::bit_cast<uint64_t>(a.topsLargeur));
     EXPECT_EQ(std::bit_cast<uint64_t>(p.seuilLargeur[u]), std::bit_cast<uint64_t>(a.seuilLargeur));
   }
@@ -110,32 +109,29 @@ TEST(CPasFm, ChaqueEntreeEgaleAuCalculParEchantillon) {
     const std::vector<float> x = Exposants(graine++);
     CPasFm p;
     p.Prepare(t, x.data(), 0, r, true);
-    p.PrepareLargeur(c.largeur, 0);
-    VerifieEntrees(p, t, x.data(), r, c.largeur, 0, 0);
+    p.PrepareLargeur(c.largeur);
+    VerifieEntrees(p, t, x.data(), r, c.largeur, 0);
   }
 }
 
-// The width's values are worked out again when the width changes, when earlier entries are asked
-// for, and after the pitches are prepared anew; otherwise those already there are kept.
+// The width's values are worked out again when the width changes and after the pitches are
+// prepared anew, over every prepared entry.
 TEST(CPasFm, ValeursDeLaLargeurSuiventLargeurEtPas) {
   const TableExp t = Puissance16();
   ASSERT_NE(t.valeurs, nullptr);
   const CPasFm::Reglages r = ReglagesPour(44100.0f, 512, 220.0f);
   const std::vector<float> x = Exposants(7);
-  const int64_t milieu = CPasFm::Indice(10);
   CPasFm p;
   p.Prepare(t, x.data() + 3, 3, r, true);
-  p.PrepareLargeur(0.3f, milieu);
-  VerifieEntrees(p, t, x.data(), r, 0.3f, 3, milieu);
-  p.PrepareLargeur(0.3f, CPasFm::Indice(0));
-  VerifieEntrees(p, t, x.data(), r, 0.3f, 3, CPasFm::Indice(0));
-  p.PrepareLargeur(0.7f, milieu);
-  VerifieEntrees(p, t, x.data(), r, 0.7f, 3, milieu);
+  p.PrepareLargeur(0.3f);
+  VerifieEntrees(p, t, x.data(), r, 0.3f, 3);
+  p.PrepareLargeur(0.7f);
+  VerifieEntrees(p, t, x.data(), r, 0.7f, 3);
 
   const std::vector<float> autres = Exposants(8);
   p.Prepare(t, autres.data(), 0, r, true);
-  p.PrepareLargeur(0.7f, milieu);
-  VerifieEntrees(p, t, autres.data(), r, 0.7f, 0, milieu);
+  p.PrepareLargeur(0.7f);
+  VerifieEntrees(p, t, autres.data(), r, 0.7f, 0);
 }
 
 }  // namespace

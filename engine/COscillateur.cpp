@@ -519,17 +519,25 @@ void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
 
 // Every sample's pitch under audio-rate FM and the values that follow from it, worked out for the
 // whole chunk at once: the divisions run side by side instead of one after the other, and a
-// sample regenerated after an edge reads them again. A voice that generates no waveform needs
-// neither the history entries nor the period in ticks.
+// sample regenerated after an edge reads them again. The history's entries are only needed once a
+// regeneration reaches back into it (PrepareFmHistorique); a voice that generates no waveform needs
+// no period in ticks.
 void COscillateur::PrepareFmRapide(const Voix& v) {
-  const int64_t premier = Indice(v.generationRequise ? -m_historique : 0);
+  m_pasFm.Prepare(m_puissance16, m_modulation, Indice(0), ReglagesPasFm(v), v.generationRequise);
+}
+
+void COscillateur::PrepareFmHistorique(const Voix& v, int64_t s) {
+  m_pasFm.PrepareAvant(m_puissance16, m_modulation + s, Indice(s), ReglagesPasFm(v));
+}
+
+CPasFm::Reglages COscillateur::ReglagesPasFm(const Voix& v) const {
   CPasFm::Reglages r;
   r.frequenceBase = v.frequenceBase;
   r.fs = m_fs;
   r.entreesSinus = static_cast<float>(m_tailleSinus);
   r.topsParSeconde = m_topsParSeconde;
   r.phases = static_cast<double>(m_phases);
-  m_pasFm.Prepare(m_puissance16, m_modulation + premier - Indice(0), premier, r, v.generationRequise);
+  return r;
 }
 
 void COscillateur::TraitBufferModulationLente(const BufferAudio* const* fm) {
@@ -1052,6 +1060,7 @@ void COscillateur::TraiteFront(Voix& v, const Front& front, int64_t& s) {
     carre[c] -= niveauCarre;
   }
   s -= m_attente + 1;
+  if (m_fmRapide && s < 0) PrepareFmHistorique(v, s);
   v.phase = phase;
   v.tops = tops;
   m_c = c;

@@ -208,6 +208,8 @@ class COscillateur {
   bool LisseLargeur(Voix& v, float cible) const;
   void LisseLargeur(Voix& v, float cible, int64_t n) const;
   void PrepareFmRapide(const Voix& v);
+  void PrepareFmHistorique(const Voix& v, int64_t s);
+  CPasFm::Reglages ReglagesPasFm(const Voix& v) const;
   void CalculParametres(Voix& v, int64_t pasFm = kSansPasFm);
   void AncrePente(Voix& v, double tops);
   double TopsDansLeCycle(const Voix& v) const;

@@ -39,6 +39,10 @@ class CPasFm {
   // the table, entry `premier` reading modulation[premier]); with `enTops`, also what the waveform
   // needs (period in ticks, phase step and the loop threshold). Forgets the width's values.
   void Prepare(const TableExp& puissance, const float* modulation, int64_t premier, const Reglages& r, bool enTops);
+  // The entries from `premier` up to the first prepared one, with what the waveform needs (and the
+  // width's values if they are there), in front of those already prepared: the history, once a
+  // regenerated stretch reaches back into it.
+  void PrepareAvant(const TableExp& puissance, const float* modulation, int64_t premier, const Reglages& r);
   // The width's values (ticks of the high part, threshold of the width edge) for `largeur` over
   // the prepared entries, unless they are there already.
   void PrepareLargeur(float largeur);

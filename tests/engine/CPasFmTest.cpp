@@ -115,15 +115,18 @@ TEST(CPasFm, ChaqueEntreeEgaleAuCalculParEchantillon) {
 }
 
 // The width's values are worked out again when the width changes and after the pitches are
-// prepared anew, over every prepared entry.
+// prepared anew, over every prepared entry, the history's too once it is added in front.
 TEST(CPasFm, ValeursDeLaLargeurSuiventLargeurEtPas) {
   const TableExp t = Puissance16();
   ASSERT_NE(t.valeurs, nullptr);
   const CPasFm::Reglages r = ReglagesPour(44100.0f, 512, 220.0f);
   const std::vector<float> x = Exposants(7);
+  const int64_t debut = CPasFm::Indice(0);
   CPasFm p;
-  p.Prepare(t, x.data() + 3, 3, r, true);
+  p.Prepare(t, x.data() + debut, debut, r, true);
   p.PrepareLargeur(0.3f);
+  VerifieEntrees(p, t, x.data(), r, 0.3f, debut);
+  p.PrepareAvant(t, x.data() + 3, 3, r);
   VerifieEntrees(p, t, x.data(), r, 0.3f, 3);
   p.PrepareLargeur(0.7f);
   VerifieEntrees(p, t, x.data(), r, 0.7f, 3);

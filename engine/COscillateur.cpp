@@ -668,13 +668,14 @@ inline float COscillateur::LecteurSinus::Avance(float phaseSinus, float incremen
 
 inline float COscillateur::LecteurSinus::Valeur(float phaseSinus) const {
   const float phase = std::max(phaseSinus, 0.0f);
-  const auto i = static_cast<int32_t>(phase);  // the phase lies inside the table: 32 bits suffice
+  const auto i = static_cast<int64_t>(phase);
   const float t = phase - static_cast<float>(i);
   return (1.0f - t) * table[i] + t * table[i + 1];
 }
 
 // Valeur of n phases (at most a chunk and its history): the entries and weights in a first pass,
-// the table read in a second and the values formed in a third; the first and the third vectorise.
+// the table read in a second and the values formed in a third; the first and the third vectorise
+// (the entry in 32 bits, which hold it: the phase lies inside the table).
 void COscillateur::LecteurSinus::Valeurs(const float* phases, int64_t n, float* sortie) const {
   std::array<int32_t, CPasFm::kEntrees> entree;
   std::array<float, CPasFm::kEntrees> poids, avant, apres;
@@ -720,13 +721,10 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
   float* const scie = v.scie;
   float* const carre = v.carre;
   int64_t* const ligneTops = v.ligneTops;
-  const LecteurSinus lecteur = Sinus();
-  const int64_t phases = m_phases;
-  const int64_t masque = m_masque;
   int64_t c = m_c;
   for (int64_t i = 0; i < n; ++i) {
     if (generation) {
-      tops += phases;
+      tops += m_phases;
       phase -= increment;
       scie[c] += static_cast<float>(phase);
       carre[c] += niveau;
@@ -736,8 +734,8 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
       valeurPente += pas;
       v.pente[c] = valeurPente;
     }
-    if (sinus) v.sinus[c] = lecteur.Suivant(phaseSinus, incrementSinus);
-    c = (c + 1) & masque;
+    if (sinus) v.sinus[c] = Sinus().Suivant(phaseSinus, incrementSinus);
+    c = (c + 1) & m_masque;
   }
   v.phase = phase;
   v.tops = tops;

@@ -756,7 +756,7 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
 //
 // Only the phase is worked out sample by sample; the lines are written afterwards in vectorised
 // stretches. Every value derived from a pitch is a function of that pitch alone, so once a pitch
-// of the chunk has replaced the voice's, each sample reads its own entry of PasFm.
+// of the chunk has replaced the voice's, each sample reads its own entry of m_pasFm.
 bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
   const bool libre = v.etapeFront == 0;

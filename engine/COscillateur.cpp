@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <new>
@@ -16,8 +17,6 @@ constexpr int64_t kBloc = Moteur::kTailleBloc;
 constexpr int64_t kLigneMin = 256;
 constexpr int64_t kNbLignesFlottantes = 4;
 
-constexpr float kFrequenceMin = 0.0107f;
-constexpr float kFrequenceMax = 20000.0f;
 constexpr float kLargeurMax = 0.95f;
 constexpr float kSeuilLissageLargeur = 0.001f;
 constexpr float kSeuilGain = 1e-4f;
@@ -50,6 +49,21 @@ constexpr double kChaosRepliHaut = 0.999999;
 constexpr float kGainTriangle = 4.0f;
 const float kLog10De6 = static_cast<float>(std::log10(6.0));
 
+// Lanes of voices side by side as bits: their absolute values and a choice lane by lane, written
+// with bit operations, which every vector unit has.
+using VoixCoteACote = COscillateur::VoixCoteACote;
+using BitsCoteACote = int32_t __attribute__((vector_size(sizeof(VoixCoteACote))));
+
+[[gnu::always_inline]] inline VoixCoteACote ValeurAbsolue(VoixCoteACote x) {
+  return reinterpret_cast<VoixCoteACote>(reinterpret_cast<BitsCoteACote>(x) & 0x7fffffff);
+}
+
+// Lane by lane: a where the mask is set, b elsewhere.
+[[gnu::always_inline]] inline VoixCoteACote Choisit(BitsCoteACote masque, VoixCoteACote a, VoixCoteACote b) {
+  return reinterpret_cast<VoixCoteACote>((reinterpret_cast<BitsCoteACote>(a) & masque) |
+                                         (reinterpret_cast<BitsCoteACote>(b) & ~masque));
+}
+
 double PasChaos(double x, double r) { return 4.0 * r * x * (1.0 - x); }
 
 double BorneChaos(double x, double plancher) {
@@ -63,11 +77,6 @@ float BorneLargeur(float largeur) {
   return std::min(largeur, kLargeurMax);
 }
 
-float BorneFrequence(float f) {
-  if (!(f > kFrequenceMin)) return kFrequenceMin;  // also a frequency that is not a number
-  return std::min(f, kFrequenceMax);
-}
-
 // Edge jitter size by pitch: low notes wander most, none from 1.5 kHz up.
 double AmplitudeGigue(float frequence) {
   if (frequence < 32.0f) return -0.006;
@@ -79,24 +88,6 @@ double AmplitudeGigue(float frequence) {
 }
 
 }  // namespace
-
-void COscillateur::TableExp::LitSerie(const float* x, int64_t n, float* sortie) const {
-  // An exponent at or beyond an end reads that end's entry with weight 0, which is Lit's value.
-  const auto dernier = static_cast<int32_t>(taille - 1);
-  std::array<int32_t, kSerieMax> entree, suivante;
-  std::array<float, kSerieMax> poids, poidsSuivante;
-  for (int64_t j = 0; j < n; ++j) {
-    const float dansLaTable = x[j] * echelle + origine;
-    const float u = (x[j] > min) & (x[j] < max) ? dansLaTable : 0.0f;  // '&': no branch
-    const int32_t i = std::min(static_cast<int32_t>(u), dernier);
-    const float t = u - static_cast<float>(i);
-    entree[j] = x[j] >= max ? dernier : i;
-    suivante[j] = std::min(entree[j] + 1, dernier);
-    poids[j] = 1.0f - t;
-    poidsSuivante[j] = t;
-  }
-  for (int64_t j = 0; j < n; ++j) sortie[j] = poids[j] * valeurs[entree[j]] + poidsSuivante[j] * valeurs[suivante[j]];
-}
 
 // ---------------------------------------------------------------------------------------------
 // Set-up
@@ -404,6 +395,7 @@ void COscillateur::Synthese() {
     }
     return;
   }
+  m_nbTriangles = 0;
   for (int64_t n = 0; n < m_nbVoix; ++n) {
     Voix& v = m_voix[n];
     if (v.etat == Moteur::kVoixActive && v.nbConnexions > 0) {
@@ -415,6 +407,7 @@ void COscillateur::Synthese() {
       EffaceVoix(v, n);
     }
   }
+  SortieTriangles();
   m_posLecture = (m_posLecture + kBloc) & m_masque;
 }
 
@@ -526,24 +519,25 @@ void COscillateur::TraitBufferModulationRapide(const BufferAudio* const* fm) {
 
 // Every sample's pitch under audio-rate FM and the values that follow from it, worked out for the
 // whole chunk at once: the divisions run side by side instead of one after the other, and a
-// sample regenerated after an edge reads them again. A voice that generates no waveform needs
-// neither the history entries nor the period in ticks.
+// sample regenerated after an edge reads them again. The history's entries are only needed once a
+// regeneration reaches back into it (PrepareFmHistorique); a voice that generates no waveform needs
+// no period in ticks.
 void COscillateur::PrepareFmRapide(const Voix& v) {
-  static_assert(kHistoriqueMax + kBloc <= TableExp::kSerieMax);
-  PasFm& p = m_pasFm;
-  const int64_t premier = Indice(v.generationRequise ? -m_historique : 0);
-  m_puissance16.LitSerie(m_modulation + premier - Indice(0), Indice(kBloc) - premier, &p.frequence[premier]);
-  const float entreesSinus = static_cast<float>(m_tailleSinus);
-  for (int64_t i = premier; i < Indice(kBloc); ++i) {
-    p.frequence[i] = BorneFrequence(v.frequenceBase * p.frequence[i]);
-    p.periode[i] = 1.0f / p.frequence[i];
-    p.incrementSinus[i] = entreesSinus * p.frequence[i] / m_fs;
-  }
-  if (!v.generationRequise) return;
-  for (int64_t i = premier; i < Indice(kBloc); ++i) {
-    p.topsPeriode[i] = m_topsParSeconde * static_cast<double>(p.periode[i]);
-    p.phaseParTop[i] = 1.0 / p.topsPeriode[i];
-  }
+  m_pasFm.Prepare(m_puissance16, m_modulation, Indice(0), ReglagesPasFm(v), v.generationRequise);
+}
+
+void COscillateur::PrepareFmHistorique(const Voix& v, int64_t s) {
+  m_pasFm.PrepareAvant(m_puissance16, m_modulation + s, Indice(s), ReglagesPasFm(v));
+}
+
+CPasFm::Reglages COscillateur::ReglagesPasFm(const Voix& v) const {
+  CPasFm::Reglages r;
+  r.frequenceBase = v.frequenceBase;
+  r.fs = m_fs;
+  r.entreesSinus = static_cast<float>(m_tailleSinus);
+  r.topsParSeconde = m_topsParSeconde;
+  r.phases = static_cast<double>(m_phases);
+  return r;
 }
 
 void COscillateur::TraitBufferModulationLente(const BufferAudio* const* fm) {
@@ -556,24 +550,18 @@ void COscillateur::TraitBufferModulationLente(const BufferAudio* const* fm) {
 
 bool COscillateur::GestionNote(Voix& v, int64_t s) {
   const float cible = BorneLargeur(v.largeurCible + m_valeurPwm);
-  v.largeurLissee -= (v.largeurLissee - cible) * m_coefLargeur;
-  bool encore;
-  if (v.redemarrage) {
+  bool encore = false;
+  if (v.redemarrage)
     v.largeurLissee = cible;
-    encore = false;
-  } else if (std::fabs(v.largeurLissee - cible) > kSeuilLissageLargeur) {
-    encore = true;
-  } else {
-    v.largeurLissee = cible;
-    encore = false;
-  }
+  else
+    encore = LisseLargeur(v, cible);
   float f = v.frequenceBase;
   if (m_fmRapide) {
     f = m_pasFm.frequence[Indice(s)];
     encore = true;
   } else {
     if (m_fmLente && m_modulation[0] != 0.0f) f *= m_puissance16.Lit(m_modulation[0]);
-    f = BorneFrequence(f);
+    f = CPasFm::BorneFrequence(f);
   }
   if (f != v.frequence) {
     v.frequence = f;
@@ -594,6 +582,14 @@ bool COscillateur::GestionNote(Voix& v, int64_t s) {
     if (changement || v.redemarrage) CalculParametres(v, changement && m_fmRapide ? Indice(s) : kSansPasFm);
   }
   return encore;
+}
+
+// The smoothed width one sample on toward its target; answers whether it still glides.
+bool COscillateur::LisseLargeur(Voix& v, float cible) const {
+  v.largeurLissee -= (v.largeurLissee - cible) * m_coefLargeur;
+  if (std::fabs(v.largeurLissee - cible) > kSeuilLissageLargeur) return true;
+  v.largeurLissee = cible;
+  return false;
 }
 
 void COscillateur::CalculParametres(Voix& v, int64_t pasFm) {
@@ -658,17 +654,41 @@ void COscillateur::Redemarre(Voix& v) {
 }
 
 // Called for nearly every generated sample: inline.
-inline void COscillateur::AvanceSinus(Voix& v, int64_t pos) { v.sinus[pos] = SinusSuivant(v.phaseSinus, v.incrementSinus); }
+inline void COscillateur::AvanceSinus(Voix& v, int64_t pos) { v.sinus[pos] = Sinus().Suivant(v.phaseSinus, v.incrementSinus); }
 
 // The sine's phase advanced by one sample and its value there.
-inline float COscillateur::SinusSuivant(float& phaseSinus, float increment) const {
-  const float taille = static_cast<float>(m_tailleSinus);
-  phaseSinus += increment;
-  phaseSinus = OutilsModules::RamenePhase(phaseSinus, taille);
+inline float COscillateur::LecteurSinus::Suivant(float& phaseSinus, float increment) const {
+  phaseSinus = Avance(phaseSinus, increment);
+  return Valeur(phaseSinus);
+}
+
+inline float COscillateur::LecteurSinus::Avance(float phaseSinus, float increment) const {
+  return OutilsModules::RamenePhase(phaseSinus + increment, taille);
+}
+
+inline float COscillateur::LecteurSinus::Valeur(float phaseSinus) const {
   const float phase = std::max(phaseSinus, 0.0f);
-  const int64_t i = static_cast<int64_t>(phase);
+  const auto i = static_cast<int64_t>(phase);
   const float t = phase - static_cast<float>(i);
-  return (1.0f - t) * m_sinusTable[i] + t * m_sinusTable[i + 1];
+  return (1.0f - t) * table[i] + t * table[i + 1];
+}
+
+// Valeur of n phases (at most a chunk and its history): the entries and weights in a first pass,
+// the table read in a second and the values formed in a third; the first and the third vectorise
+// (the entry in 32 bits, which hold it: the phase lies inside the table).
+void COscillateur::LecteurSinus::Valeurs(const float* phases, int64_t n, float* sortie) const {
+  std::array<int32_t, CPasFm::kEntrees> entree;
+  std::array<float, CPasFm::kEntrees> poids, avant, apres;
+  for (int64_t k = 0; k < n; ++k) {
+    const float phase = std::max(phases[k], 0.0f);
+    entree[k] = static_cast<int32_t>(phase);
+    poids[k] = phase - static_cast<float>(entree[k]);
+  }
+  for (int64_t k = 0; k < n; ++k) {
+    avant[k] = table[entree[k]];
+    apres[k] = table[entree[k] + 1];
+  }
+  for (int64_t k = 0; k < n; ++k) sortie[k] = (1.0f - poids[k]) * avant[k] + poids[k] * apres[k];
 }
 
 // How many samples from here can be generated without the per-sample checks: no edge can be
@@ -714,7 +734,7 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
       valeurPente += pas;
       v.pente[c] = valeurPente;
     }
-    if (sinus) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
+    if (sinus) v.sinus[c] = Sinus().Suivant(phaseSinus, incrementSinus);
     c = (c + 1) & m_masque;
   }
   v.phase = phase;
@@ -731,140 +751,161 @@ void COscillateur::GenereSerie(Voix& v, int64_t n, int64_t& s) {
 // While no edge is in progress a sample's pitch takes effect at once; while an edge is being
 // confirmed it waits, as in GestionNote. The run stops before the first sample that needs the
 // full step: a crossing, an edge due, a runaway phase, a master's cycle start, or the chunk's end.
-// Only a generating voice in keyboard mode, without restart or width glide, takes it. Answers
-// whether it generated any sample.
+// Only a generating voice in keyboard mode and without restart takes it; a width glide goes on
+// through it. Answers whether it generated any sample.
+//
+// Only the phase is worked out sample by sample; the lines are written afterwards in vectorised
+// stretches. Every value derived from a pitch is a function of that pitch alone, so once a pitch
+// of the chunk has replaced the voice's, each sample reads its own entry of m_pasFm.
 bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
   const bool libre = v.etapeFront == 0;
-  if (m_basseFrequence || v.redemarrage || v.largeurLissee != largeurCible ||
-      !(libre ? !v.frequenceEnAttente : v.etapeFront == 1))
-    return false;
+  if (m_basseFrequence || v.redemarrage || !(libre ? !v.frequenceEnAttente : v.etapeFront == 1)) return false;
   const BufferAudio* source = (v.modeSynchroDemande == 1 || v.modeSynchroDemande == 2) ? v.entrees[kSync] : nullptr;
   const Maitre maitre = source ? LitMaitre(*source) : Maitre{};
-  const double p = static_cast<double>(m_phases);
-  const double largeur = static_cast<double>(v.largeur);
-  const bool haut = v.carreHaut;
-  const float niveau = v.niveauCarre;
-  const bool sinus = v.sinusRequis;
-  float* const scie = v.scie;
-  float* const carre = v.carre;
-  int64_t* const ligneTops = v.ligneTops;
-  // The voice's values, held here during the run and written back after it.
-  float frequence = v.frequence;
-  int64_t indiceChange = -1;  // the PasFm entry of the last pitch taken, if any
-  double increment = v.increment;
-  double seuil = haut ? v.seuilLargeur : v.seuilBoucle;
-  int64_t topsLargeur = v.topsLargeur;
-  double phase = v.phase;
-  int64_t tops = v.tops;
-  int64_t compteur = v.compteurFront;
-  float phaseSinus = v.phaseSinus;
-  float incrementSinus = v.incrementSinus;
+  const CPasFm& pas = m_pasFm;
+  if (libre) m_pasFm.PrepareLargeur(v.largeur);
+  const double* const seuilPas = v.carreHaut ? pas.seuilLargeur.data() : pas.seuilBoucle.data();
+  const double seuilVoix = v.carreHaut ? v.seuilLargeur : v.seuilBoucle;
+  const float frequenceVoix = v.frequence;
+  // While an edge is being confirmed the run ends with the confirmation.
+  const int64_t fin = libre ? kBloc : s + std::clamp<int64_t>(m_attente - v.compteurFront, 0, kBloc - s);
   const int64_t debut = s;
-  int64_t c = m_c;
-  for (; s < kBloc; ++s) {
+  int64_t premierPris = kBloc;  // the first sample whose own pitch differs from the voice's
+  double phase = v.phase;
+  std::array<double, CPasFm::kEntrees> phases;  // a run may start in the history
+  for (; s < fin; ++s) {
     const int64_t i = Indice(s);
-    const float f = m_pasFm.frequence[i];
-    const bool change = f != frequence;
-    double incrementS = increment;
-    double seuilS = seuil;
-    int64_t topsLargeurS = topsLargeur;
-    if (change && libre) {
-      incrementS = p * m_pasFm.phaseParTop[i];
-      topsLargeurS = static_cast<int64_t>(m_pasFm.topsPeriode[i] * largeur + 0.5);
-      seuilS = haut ? 0.5 - static_cast<double>(topsLargeurS) * m_pasFm.phaseParTop[i] + incrementS / 2.0
-                    : incrementS / 2.0 - 0.5;
-    }
-    const double suivante = phase - incrementS;
+    if (premierPris == kBloc && pas.frequence[i] != frequenceVoix) premierPris = s;
+    const bool pris = libre && premierPris <= s;
+    const double suivante = phase - (pris ? pas.increment[i] : v.increment);
     if (suivante < kPhaseEmballee) break;
-    if (libre ? suivante <= seuilS || (source && DebutMaitre(maitre, s))
-              : !(suivante <= seuilS) || compteur + 1 > m_attente)
-      break;
-    if (change) {
-      frequence = f;
-      if (libre) {
-        indiceChange = i;
-        increment = incrementS;
-        seuil = seuilS;
-        topsLargeur = topsLargeurS;
-        if (sinus) incrementSinus = m_pasFm.incrementSinus[i];
-      } else {
-        v.frequenceEnAttente = true;
-      }
-    }
-    if (!libre) ++compteur;
+    const bool franchi = suivante <= (pris ? seuilPas[i] : seuilVoix);
+    if (libre ? franchi || (source && DebutMaitre(maitre, s)) : !franchi) break;
     phase = suivante;
-    tops += m_phases;
-    scie[c] += static_cast<float>(phase);
-    carre[c] += niveau;
-    ligneTops[c] = tops;
-    if (sinus && (v.marqueFront == -1 || v.marqueFront == c)) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
-    if (v.marqueFront == c) v.marqueFront = -1;
-    c = (c + 1) & m_masque;
+    phases[s - debut] = phase;
   }
-  if (s == debut) return false;
-  v.phaseSinus = phaseSinus;
-  v.incrementSinus = incrementSinus;
-  v.frequence = frequence;
+  const int64_t n = s - debut;
+  if (n == 0) return false;
+  EcritOnde(v, phases.data(), n);
+  SinusFm(v, debut, n, libre ? premierPris : kBloc);
+  LisseLargeur(v, largeurCible, n);
   v.phase = phase;
-  v.tops = tops;
-  v.compteurFront = compteur;
-  if (indiceChange >= 0) {
-    v.periode = m_pasFm.periode[indiceChange];
-    v.topsPeriode = m_pasFm.topsPeriode[indiceChange];
-    v.phaseParTop = m_pasFm.phaseParTop[indiceChange];
-    v.increment = increment;
-    v.seuilBoucle = increment / 2.0 - 0.5;
-    v.topsLargeur = topsLargeur;
-    v.seuilLargeur = 0.5 - static_cast<double>(topsLargeur) * v.phaseParTop + increment / 2.0;
-    if (v.triangleRequis) {
-      v.triangle.frequence = frequence;
-      v.triangle.largeur = v.largeur;
-      v.triangle.aJour = false;
+  if (!libre) v.compteurFront += n;
+  if (premierPris < s) {
+    const int64_t dernier = Indice(s - 1);
+    v.frequence = pas.frequence[dernier];
+    if (libre) {
+      v.periode = pas.periode[dernier];
+      v.topsPeriode = pas.topsPeriode[dernier];
+      v.phaseParTop = pas.phaseParTop[dernier];
+      v.increment = pas.increment[dernier];
+      v.seuilBoucle = pas.seuilBoucle[dernier];
+      v.topsLargeur = static_cast<int64_t>(pas.topsLargeur[dernier]);
+      v.seuilLargeur = pas.seuilLargeur[dernier];
+      if (v.sinusRequis) v.incrementSinus = pas.incrementSinus[dernier];
+      if (v.triangleRequis) {
+        v.triangle.frequence = v.frequence;
+        v.triangle.largeur = v.largeur;
+        v.triangle.aJour = false;
+      }
+    } else {
+      v.frequenceEnAttente = true;
     }
   }
   if (libre) {
     v.modeSynchroActif = v.modeSynchroDemande;
     v.largeurEnAttente = v.largeurLissee != v.largeur;
   }
-  m_c = c;
-  m_precedente = (c - 1) & m_masque;
   return true;
+}
+
+namespace {
+
+// m samples of a run into lines that do not overlap (so the loops vectorise without checks).
+void EcritTroncon(float* __restrict scie, float* __restrict carre, int64_t* __restrict ligneTops,
+                  const double* __restrict phases, int64_t m, float niveau, int64_t tops, int64_t pas) {
+  for (int64_t k = 0; k < m; ++k) {
+    scie[k] += static_cast<float>(phases[k]);
+    carre[k] += niveau;
+    ligneTops[k] = tops += pas;
+  }
+}
+
+}  // namespace
+
+// The n samples of a run from the current position: saw phases, the square's level and the tick
+// count; the position moves past them.
+void COscillateur::EcritOnde(Voix& v, const double* phases, int64_t n) {
+  const float niveau = v.niveauCarre;
+  const int64_t tops = v.tops;
+  const int64_t pas = m_phases;
+  float* const scie = v.scie;
+  float* const carre = v.carre;
+  int64_t* const ligneTops = v.ligneTops;
+  ParTroncons(m_c, n, [&](int64_t d, int64_t k0, int64_t m) {
+    EcritTroncon(scie + d, carre + d, ligneTops + d, phases + k0, m, niveau, tops + k0 * pas, pas);
+  });
+  v.tops = tops + n * pas;
+  m_c = (m_c + n) & m_masque;
+  m_precedente = (m_c - 1) & m_masque;
+}
+
+// The sine of the n chunk samples from debut, which end at the current position: each steps with
+// the voice's increment before chunk sample premierPris and with its own from it on. It moves on
+// only from a regenerated edge's mark, if one is set and the samples reach it.
+void COscillateur::SinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPris) {
+  const int64_t position = (m_c - n) & m_masque;
+  int64_t k0 = 0;
+  if (v.marqueFront != -1) {
+    k0 = std::min(n, (v.marqueFront - position) & m_masque);
+    if (k0 < n) v.marqueFront = -1;
+  }
+  if (!v.sinusRequis || k0 == n) return;
+  const LecteurSinus lecteur = Sinus();
+  std::array<float, CPasFm::kEntrees> phasesSinus;  // a run may start in the history
+  float phaseSinus = v.phaseSinus;
+  for (int64_t k = k0; k < n; ++k) {
+    const int64_t s = debut + k;
+    phaseSinus = lecteur.Avance(phaseSinus, s < premierPris ? v.incrementSinus : m_pasFm.incrementSinus[Indice(s)]);
+    phasesSinus[k] = phaseSinus;
+  }
+  v.phaseSinus = phaseSinus;
+  float* const ligne = v.sinus;
+  ParTroncons(position + k0, n - k0, [&](int64_t d, int64_t j0, int64_t m) {
+    lecteur.Valeurs(&phasesSinus[static_cast<size_t>(k0 + j0)], m, ligne + d);
+  });
+}
+
+// The smoothed width n samples on, as GestionNote takes it sample by sample (a glide only
+// prepares the width the next edge takes).
+void COscillateur::LisseLargeur(Voix& v, float cible, int64_t n) const {
+  for (int64_t k = 0; k < n && v.largeurLissee != cible; ++k) LisseLargeur(v, cible);
 }
 
 // SerieFm's counterpart for a voice that generates no waveform, only its sine: from chunk sample s
 // to the chunk's end, each sample takes its pitch at once and advances the sine, as GestionNote,
-// CalculParametres and the sample step would. Only a voice without restart, pitch change pending
-// or width glide takes it. Answers whether it ran.
+// CalculParametres and the sample step would. Only a voice without restart or pitch change pending
+// takes it. Answers whether it ran.
 bool COscillateur::SerieFmSinus(Voix& v, int64_t& s) {
   const float largeurCible = BorneLargeur(v.largeurCible + m_valeurPwm);
-  if (v.redemarrage || v.frequenceEnAttente || v.largeurLissee != largeurCible) return false;
-  float frequence = v.frequence;
-  int64_t indiceChange = -1;  // the PasFm entry of the last pitch taken, if any
-  float phaseSinus = v.phaseSinus;
-  float incrementSinus = v.incrementSinus;
-  int64_t c = m_c;
-  for (; s < kBloc; ++s) {
-    const int64_t i = Indice(s);
-    if (m_pasFm.frequence[i] != frequence) {
-      frequence = m_pasFm.frequence[i];
-      indiceChange = i;
-      incrementSinus = m_pasFm.incrementSinus[i];
-    }
-    if (v.sinusRequis && (v.marqueFront == -1 || v.marqueFront == c)) v.sinus[c] = SinusSuivant(phaseSinus, incrementSinus);
-    if (v.marqueFront == c) v.marqueFront = -1;
-    c = (c + 1) & m_masque;
+  if (v.redemarrage || v.frequenceEnAttente) return false;
+  const int64_t debut = s;
+  int64_t premierPris = s;
+  while (premierPris < kBloc && m_pasFm.frequence[Indice(premierPris)] == v.frequence) ++premierPris;
+  s = kBloc;
+  m_c = (m_c + kBloc - debut) & m_masque;
+  m_precedente = (m_c - 1) & m_masque;
+  SinusFm(v, debut, kBloc - debut, premierPris);
+  LisseLargeur(v, largeurCible, kBloc - debut);
+  if (premierPris < kBloc) {
+    const int64_t dernier = Indice(kBloc - 1);
+    v.frequence = m_pasFm.frequence[dernier];
+    v.periode = m_pasFm.periode[dernier];
+    if (v.sinusRequis) v.incrementSinus = m_pasFm.incrementSinus[dernier];
   }
-  v.frequence = frequence;
-  if (indiceChange >= 0) {
-    v.periode = m_pasFm.periode[indiceChange];
-    if (v.sinusRequis) v.incrementSinus = incrementSinus;
-  }
-  v.phaseSinus = phaseSinus;
   v.modeSynchroActif = v.modeSynchroDemande;
   v.largeurEnAttente = v.largeurLissee != v.largeur;
-  m_c = c;
-  m_precedente = (c - 1) & m_masque;
   return true;
 }
 
@@ -1017,6 +1058,7 @@ void COscillateur::TraiteFront(Voix& v, const Front& front, int64_t& s) {
     carre[c] -= niveauCarre;
   }
   s -= m_attente + 1;
+  if (m_fmRapide && s < 0) PrepareFmHistorique(v, s);
   v.phase = phase;
   v.tops = tops;
   m_c = c;
@@ -1122,15 +1164,18 @@ void COscillateur::SortieEch(Voix& v, int64_t voix) {
     LitLigne(v.sinus, r, m_sorties[kSinus].Bloc(voix));
     EffaceLigne(v.sinus, r - m_avance);
   }
-  if (v.utilisations[kTriangle] > 0) SortieEchTriangle(v, m_sorties[kTriangle].Bloc(voix));
+  if (v.utilisations[kTriangle] > 0) SortieEchTriangle(v, voix);
   if (v.utilisations[kSynchro] > 0) SortieSynchro(v, voix);
   EffaceLigne(v.scie, r - m_avance);
   MiseAZeroFifoCarre(v);
 }
 
-void COscillateur::SortieEchTriangle(Voix& v, float* sortie) {
+// The low-frequency triangle at once; the keyboard-mode one gets its coefficients here and joins
+// the block's triangles, which SortieTriangles runs side by side after the voice loop.
+void COscillateur::SortieEchTriangle(Voix& v, int64_t voix) {
   const int64_t r = m_posLecture;
   if (m_basseFrequence) {
+    float* const sortie = m_sorties[kTriangle].Bloc(voix);
     for (int64_t j = 0; j < kBloc; ++j) {
       sortie[j] = v.pente[(r + j) & m_masque] * v.gain;
       v.pente[(r + j - m_avance) & m_masque] = 0.0f;
@@ -1149,23 +1194,53 @@ void COscillateur::SortieEchTriangle(Voix& v, float* sortie) {
     t.fuite = x * x;
     t.aJour = true;
   }
-  float integrateur = v.integrateur;
-  float suivi = v.suiviContinu;
-  float gain = v.gain;
-  const float fuite = t.fuite;
-  const float coef = t.coefContinu;
-  const float cible = t.gainCible;
-  const float* const carre = v.carre;
-  for (int64_t j = 0; j < kBloc; ++j) {
-    const float x = gain * carre[(r + j) & m_masque];
-    integrateur = x - (x - integrateur) * fuite;
-    suivi = suivi * coef + (1.0f - coef) * integrateur;
-    sortie[j] = integrateur - suivi;
-    if (gain != cible) gain = std::fabs(gain - cible) > kSeuilGain ? gain - (gain - cible) * m_coefTriangle : cible;
+  m_triangles[m_nbTriangles++] = voix;
+}
+
+// The keyboard-mode triangles of the block, kVoixParGroupe voices side by side, one in each lane of
+// a vector: the square integrated with a leak, its DC followed and taken off, the gain gliding to
+// its target. Each lane does the per-voice recursion's operations in the same order. The squares
+// are read before the lines move on, and nothing else writes the outputs in between.
+void COscillateur::SortieTriangles() {
+  for (int64_t g = 0; g < m_nbTriangles; g += kVoixParGroupe) {
+    const int64_t nb = std::min(kVoixParGroupe, m_nbTriangles - g);
+    VoixCoteACote integrateur{}, suivi{}, gain{}, fuite{}, coef{}, cible{};
+    float signal[kBloc][kVoixParGroupe] = {};  // the squares, then the triangles, sample by sample
+    for (int64_t l = 0; l < nb; ++l) {
+      const Voix& v = m_voix[m_triangles[g + l]];
+      integrateur[l] = v.integrateur;
+      suivi[l] = v.suiviContinu;
+      gain[l] = v.gain;
+      fuite[l] = v.triangle.fuite;
+      coef[l] = v.triangle.coefContinu;
+      cible[l] = v.triangle.gainCible;
+      float carre[kBloc];
+      LitLigne(v.carre, m_posLecture, carre);
+      for (int64_t j = 0; j < kBloc; ++j) signal[j][l] = carre[j];
+    }
+    for (auto& echantillons : signal) {
+      VoixCoteACote x;
+      std::memcpy(&x, echantillons, sizeof x);
+      x *= gain;
+      integrateur = x - (x - integrateur) * fuite;
+      suivi = suivi * coef + (1.0f - coef) * integrateur;
+      const VoixCoteACote triangle = integrateur - suivi;
+      std::memcpy(echantillons, &triangle, sizeof triangle);
+      // At its target the gain stays: there the difference is 0 and the target is taken as is.
+      const VoixCoteACote ecart = gain - cible;
+      gain = Choisit(ValeurAbsolue(ecart) > kSeuilGain, gain - ecart * m_coefTriangle, cible);
+    }
+    for (int64_t l = 0; l < nb; ++l) {
+      const int64_t voix = m_triangles[g + l];
+      Voix& v = m_voix[voix];
+      v.integrateur = integrateur[l];
+      v.suiviContinu = suivi[l];
+      v.gain = gain[l];
+      float* const sortie = m_sorties[kTriangle].Bloc(voix);
+      const float* const voie = &signal[0][l];
+      for (int64_t j = 0; j < kBloc; ++j) sortie[j] = voie[j * kVoixParGroupe];
+    }
   }
-  v.integrateur = integrateur;
-  v.suiviContinu = suivi;
-  v.gain = gain;
 }
 
 void COscillateur::SortieSynchro(Voix& v, int64_t voix) {

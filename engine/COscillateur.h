@@ -15,8 +15,10 @@
 #include <cstdint>
 
 #include "engine/BufferAudio.h"
+#include "engine/CPasFm.h"
 #include "engine/CSortie.h"
 #include "engine/CTablesEchelon.h"
+#include "engine/TableExp.h"
 
 struct ParamOscillateur {
   int64_t NbVoix = 0;
@@ -47,6 +49,10 @@ struct ParamOscillateur {
 
 class COscillateur {
  public:
+  // Voices side by side in one vector, one per lane (a GCC and Clang vector extension).
+  static constexpr int64_t kVoixParGroupe = 4;  // the width every x86-64 vector unit has
+  typedef float VoixCoteACote __attribute__((vector_size(kVoixParGroupe * sizeof(float))));
+
   // Parametrage codes
   static constexpr int64_t kCodeNbVoix = 2;
   static constexpr int64_t kCodeNote = 3;
@@ -103,28 +109,6 @@ class COscillateur {
   enum class TypeFront { Boucle, Largeur, Synchro };
   static constexpr float kLargeurInitiale = 0.1f;
   static constexpr float kCoefContinuInitial = 0.99f;
-
-  struct TableExp {
-    const float* valeurs = nullptr;
-    int64_t taille = 0;
-    float min = 0.0f;
-    float max = 0.0f;
-    float echelle = 0.0f;  // entries per unit of exponent
-    float origine = 0.0f;  // -min * echelle
-    float Lit(float x) const {
-      if (x >= max) return valeurs[taille - 1];
-      if (!(x > min)) return valeurs[0];
-      const float u = x * echelle + origine;
-      const int64_t i = std::min(static_cast<int64_t>(u), taille - 1);
-      const float t = u - static_cast<float>(i);
-      const int64_t suivant = std::min(i + 1, taille - 1);
-      return (1.0f - t) * valeurs[i] + t * valeurs[suivant];
-    }
-    // Lit of each of n exponents (at most kSerieMax): the entry and weight of each are found in a
-    // first pass without branches, which vectorises, and the table is read in a second.
-    static constexpr int64_t kSerieMax = 64;
-    void LitSerie(const float* x, int64_t n, float* sortie) const;
-  };
 
   // The keyboard-mode triangle's leak g, DC coefficient f and gain target, and the frequency and
   // pulse width they follow.
@@ -191,17 +175,10 @@ class COscillateur {
     bool generationRequise = false;
   };
 
-  // Per sample of a chunk under audio-rate FM, from -history on (Indice): the frequency and what
-  // CalculParametres derives from it, computed exactly as it would.
-  static constexpr int64_t kHistoriqueMax = 16;  // above every step table's quarter plus one
+  // Under audio-rate FM, each chunk sample's pitch and what follows from it (index: Indice).
+  static constexpr int64_t kHistoriqueMax = CPasFm::kHistoriqueMax;
   static constexpr int64_t kSansPasFm = -1;
-  struct PasFm {
-    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> frequence{};
-    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> periode{};
-    std::array<float, kHistoriqueMax + Moteur::kTailleBloc> incrementSinus{};
-    std::array<double, kHistoriqueMax + Moteur::kTailleBloc> topsPeriode{};
-    std::array<double, kHistoriqueMax + Moteur::kTailleBloc> phaseParTop{};
-  };
+  static constexpr int64_t Indice(int64_t s) { return CPasFm::Indice(s); }
 
   // A discontinuity about to be corrected.
   struct Front {
@@ -228,8 +205,11 @@ class COscillateur {
   void TraitBufferModulationRapide(const BufferAudio* const* fm);
   void TraitBufferModulationLente(const BufferAudio* const* fm);
   bool GestionNote(Voix& v, int64_t s);
+  bool LisseLargeur(Voix& v, float cible) const;
+  void LisseLargeur(Voix& v, float cible, int64_t n) const;
   void PrepareFmRapide(const Voix& v);
-  static int64_t Indice(int64_t s) { return s + kHistoriqueMax; }  // of a chunk sample in PasFm
+  void PrepareFmHistorique(const Voix& v, int64_t s);
+  CPasFm::Reglages ReglagesPasFm(const Voix& v) const;
   void CalculParametres(Voix& v, int64_t pasFm = kSansPasFm);
   void AncrePente(Voix& v, double tops);
   double TopsDansLeCycle(const Voix& v) const;
@@ -238,6 +218,8 @@ class COscillateur {
   int64_t LongueurSerie(const Voix& v, int64_t restants) const;
   void GenereSerie(Voix& v, int64_t n, int64_t& s);
   bool SerieFm(Voix& v, int64_t& s);
+  void EcritOnde(Voix& v, const double* phases, int64_t n);
+  void SinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPris);
   bool SerieFmSinus(Voix& v, int64_t& s);
   void GenereEchantillon(Voix& v, int64_t& s);
   void EtapeOnde(Voix& v, int64_t& s);
@@ -253,15 +235,37 @@ class COscillateur {
   void TraiteFront(Voix& v, const Front& front, int64_t& s);
   double Test1(const Voix& v);
   void Corrige(float* scie, double sautScie, float* carre, double sautCarre, int64_t centre, int64_t tops);
+  // f(d, k, m) for the line positions pos + k .. pos + k + m - 1 starting at index d, in the
+  // stretches between the line's wraps, so that f's loops vectorise.
+  template <class F>
+  void ParTroncons(int64_t pos, int64_t n, F&& f) const {
+    for (int64_t k = 0; k < n;) {
+      const int64_t d = (pos + k) & m_masque;
+      const int64_t m = std::min(n - k, m_tailleLigne - d);
+      f(d, k, m);
+      k += m;
+    }
+  }
   void AjouteEchelon(float* ligne, int64_t pos, const float* e, int64_t n, double saut, double retrait) const;
   void AvanceSinus(Voix& v, int64_t pos);
-  float SinusSuivant(float& phaseSinus, float increment) const;
+  // The sine table as a sample step reads it; a run holds a copy, which its line writes cannot
+  // change, so the compiler keeps it in registers.
+  struct LecteurSinus {
+    const float* table;
+    float taille;
+    float Suivant(float& phaseSinus, float increment) const;  // Avance, then Valeur
+    float Avance(float phaseSinus, float increment) const;     // the next phase
+    float Valeur(float phaseSinus) const;                      // the value at a phase
+    void Valeurs(const float* phases, int64_t n, float* sortie) const;
+  };
+  LecteurSinus Sinus() const { return {m_sinusTable, static_cast<float>(m_tailleSinus)}; }
 
   template <class T>
   void LitLigne(const T* ligne, int64_t debut, T* sortie) const;
   void EffaceLigne(float* ligne, int64_t debut) const;
   void SortieEch(Voix& v, int64_t voix);
-  void SortieEchTriangle(Voix& v, float* sortie);
+  void SortieEchTriangle(Voix& v, int64_t voix);
+  void SortieTriangles();
   void SortieSynchro(Voix& v, int64_t voix);
   void MiseAZeroFifoCarre(Voix& v);
 
@@ -294,7 +298,7 @@ class COscillateur {
   bool m_modulationRemplie = false;
   float* m_tamponModulation = nullptr;
   float* m_modulation = nullptr;  // index -history .. 43
-  PasFm m_pasFm;
+  CPasFm m_pasFm;
   float m_valeurPwm = 0.0f;
 
   bool m_basseFrequence = false;
@@ -317,5 +321,7 @@ class COscillateur {
   float* m_lignes = nullptr;
   int64_t* m_lignesTops = nullptr;
   CSortie m_sorties[kNbSorties];
+  int64_t m_triangles[Moteur::kNbVoixMax] = {};  // the block's voices whose keyboard triangle is due
+  int64_t m_nbTriangles = 0;
   Voix m_voix[Moteur::kNbVoixMax];
 };

@@ -33,4 +33,8 @@ endif()
 # level (the engine's inner loops, JUCE) keep it.
 if(KORVANA_SANITIZE)
   add_compile_options(-Og -g1)
+else()
+  # The optimised tree's backtraces and profiles need file and line, not variables: line tables save
+  # a sixth of its compile time. A Debug tree keeps full debug information.
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()

@@ -7,7 +7,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" || exit 1
-jobs=$(nproc)
+# The tests wait on child processes and the X server part of the time: one job more than there are
+# cores keeps every core busy.
+jobs=$(($(nproc) + 1))
 status=0
 
 # Compiler messages of a build log, without ninja's progress lines.

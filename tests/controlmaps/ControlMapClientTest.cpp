@@ -12,7 +12,7 @@
 #include "controlmaps/ControlSmoothing.h"
 #include "tests/controlmaps/ControlMapFixtures.h"
 
-namespace {
+namespace control_map_client_test {
 class ControlMapClientTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(repository->init(folder.file("control"))); }
@@ -258,4 +258,4 @@ TEST_F(ControlMapClientTest, ClientsShareTheSelectedMap) {
   first.remove();
   EXPECT_EQ(second.getControlId(2), 20);
 }
-}  // namespace
+}  // namespace control_map_client_test

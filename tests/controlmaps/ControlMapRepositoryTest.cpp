@@ -14,7 +14,7 @@
 #include "controlmaps/ControlMapUnreadable.h"
 #include "tests/controlmaps/ControlMapFixtures.h"
 
-namespace {
+namespace control_map_repository_test {
 namespace fs = std::filesystem;
 
 std::string mapFile(const std::string& name, int id, const std::string& bindings = "") {
@@ -365,4 +365,4 @@ TEST_F(ControlMapRepositoryTest, UnreadableFileStaysAsItIsAndRefusesWrites) {
   EXPECT_FALSE(reread.get("broken")->hasEntry(Type::cc, 3, 3));
   EXPECT_FALSE(reread.unreadableReason("broken").isEmpty());
 }
-}  // namespace
+}  // namespace control_map_repository_test

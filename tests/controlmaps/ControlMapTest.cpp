@@ -8,7 +8,7 @@
 #include "controlmaps/ControlMapSmoothingState.h"
 #include "tests/controlmaps/ControlMapFixtures.h"
 
-namespace {
+namespace control_map_test {
 // Targets a map hands to a smoothing state, read back through one step from rest at 0: the
 // smoothing moves by a known fraction, so the target is recovered from the first step.
 struct TargetProbe {
@@ -207,4 +207,4 @@ TEST(ControlMap, EntryWithoutMaxMovesDownToZeroAndLoadingAddsToBindings) {
   EXPECT_FLOAT_EQ(map.getMin(Type::cc, 1, 1), 0.5f);
   EXPECT_FLOAT_EQ(map.getMax(Type::cc, 1, 1), 0.0f);
 }
-}  // namespace
+}  // namespace control_map_test

@@ -11,7 +11,7 @@
 #include "controlmaps/ControlMapRepository.h"
 #include "tests/controlmaps/ControlMapFixtures.h"
 
-namespace {
+namespace control_map_thread_test {
 class CheckingHandler : public ControlMapHandler {
  public:
   void handleControl(int parameter, float value) override {
@@ -102,4 +102,4 @@ TEST(ControlMapThread, AudioThreadRunsWhileConfigurationsChange) {
   ASSERT_TRUE(reread.init(folder.file("control")));
   EXPECT_TRUE(reread.exists("live"));
 }
-}  // namespace
+}  // namespace control_map_thread_test

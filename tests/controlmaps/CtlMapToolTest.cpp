@@ -8,7 +8,7 @@
 #include "tests/controlmaps/ControlMapFixtures.h"
 #include "tests/support/ChildRun.h"
 
-namespace {
+namespace ctl_map_tool_test {
 struct Result {
   int status;
   std::string out;
@@ -66,4 +66,4 @@ TEST(CtlMapTool, CommandsChangeTheFolder) {
   EXPECT_FALSE(repository.exists("Pads"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "escape.xml"));
 }
-}  // namespace
+}  // namespace ctl_map_tool_test

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace midi_nrpn_handler_test {
 class Recorder : public MidiNRPNListener {
  public:
   void receivedNRPN(int number, int value) override { heard.push_back("nrpn " + std::to_string(number) + "=" + std::to_string(value)); }
@@ -40,4 +40,4 @@ TEST(MidiNRPNHandler, DecodesSequences) {
   MidiNRPNHandler handler(&recorder);
   for (int controller : {7, 38, 96, 97}) EXPECT_FALSE(handler.handleNRPNCtrlMessage(controller, 1)) << controller;
 }
-}  // namespace
+}  // namespace midi_nrpn_handler_test

@@ -8,7 +8,7 @@
 #include "controlmaps/ControlMapRepository.h"
 #include "tests/controlmaps/ControlMapFixtures.h"
 
-namespace {
+namespace old_template_import_test {
 // A few patch-text names: two knobs and one cable input.
 OldTemplateImport::ParameterInfo lookUp(const juce::String& name) {
   static const std::map<juce::String, OldTemplateImport::ParameterInfo> known{
@@ -90,4 +90,4 @@ TEST_F(OldTemplateImportTest, NothingWithoutAPreferencesStore) {
   OldTemplateImport::run(nullptr, OldTemplateImport::defaultTemplateFile(), client, lookUp);
   EXPECT_FALSE(repository->exists(OldTemplateImport::kImportedMapName));
 }
-}  // namespace
+}  // namespace old_template_import_test

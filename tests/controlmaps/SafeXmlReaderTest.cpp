@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace safe_xml_reader_test {
 
 std::string repeat(const std::string& text, int count) {
   std::string all;
@@ -77,4 +77,4 @@ TEST(SafeXmlReaderTest, DepthIsCountedAsTheParserReadsTheText) {
   }
 }
 
-}  // namespace
+}  // namespace safe_xml_reader_test

@@ -9,7 +9,7 @@
 #include "support/EchecAllocation.h"
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_adsr_test {
 
 constexpr int64_t kBloc = Moteur::kTailleBloc;
 constexpr int64_t kHistorique = 12;
@@ -318,4 +318,4 @@ TEST(CAdsr, InitFailsCleanlyWhenTheOutputCannotBeAllocated) {
   EXPECT_EQ(env.GetAdrOutput(CAdsr::kTypeSortie, 0)->TailleHistorique, 12);
 }
 
-}  // namespace
+}  // namespace c_adsr_test

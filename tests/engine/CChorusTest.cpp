@@ -7,7 +7,7 @@
 
 #include "support/EchecAllocation.h"
 
-namespace {
+namespace c_chorus_test {
 
 constexpr float kFs = 48000.0f;
 constexpr int64_t kBloc = 44;
@@ -179,4 +179,4 @@ TEST(CChorus, EveryAllocationFailureMakesInitFail) {
   }
 }
 
-}  // namespace
+}  // namespace c_chorus_test

@@ -9,7 +9,7 @@
 
 #include "support/EchecAllocation.h"
 
-namespace {
+namespace c_delai_test {
 
 constexpr int64_t kBloc = 44;
 
@@ -276,4 +276,4 @@ TEST(CDelai, EveryAllocationFailureMakesInitFail) {
   }
 }
 
-}  // namespace
+}  // namespace c_delai_test

@@ -11,7 +11,7 @@
 
 #include "support/EchecAllocation.h"
 
-namespace {
+namespace c_diffusion_test {
 
 constexpr int64_t kBloc = 44;
 constexpr int64_t kHistorique = 12;
@@ -280,4 +280,4 @@ TEST(CDiffusion, EveryAllocationFailureMakesInitFail) {
   EXPECT_EQ(diffusion.GetAdrOutput(CDiffusion::kSortieGauche, 0), nullptr);
 }
 
-}  // namespace
+}  // namespace c_diffusion_test

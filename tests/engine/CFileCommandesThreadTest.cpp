@@ -11,7 +11,7 @@
 #include "support/EngineHarness.h"
 #include "tests/support/Eventually.h"
 
-namespace {
+namespace c_file_commandes_thread_test {
 
 using namespace IdsPatch;
 
@@ -48,8 +48,6 @@ class Rendu {
 
 // 1 once the queue took the push, 0 when it never had room.
 int64_t PousseAvecReessai(const std::function<bool()>& pousse) { return eventually(pousse) ? 1 : 0; }
-
-}  // namespace
 
 TEST(CFileCommandesThread, CommandsFromOtherThreadsReachTheRenderingEngineInOrder) {
   EngineHarness h;
@@ -126,3 +124,5 @@ TEST(CFileCommandesThread, FullQueueRefusesAndOneDrainTakesAtMostOneQueue) {
   EXPECT_LE(file.Applique(h.Moteur()), CFileCommandes::kCapacite);
   EXPECT_EQ(file.Applique(h.Moteur()), 0);
 }
+
+}  // namespace c_file_commandes_thread_test

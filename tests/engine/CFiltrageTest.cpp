@@ -13,7 +13,7 @@
 #include "support/EchecAllocation.h"
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_filtrage_test {
 
 constexpr int64_t kBloc = Moteur::kTailleBloc;
 constexpr int64_t kHistorique = 12;
@@ -456,4 +456,4 @@ TEST(CFiltrage, InitFailsCleanlyWhenAnAllocationFails) {
   }
 }
 
-}  // namespace
+}  // namespace c_filtrage_test

@@ -10,7 +10,7 @@
 
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_filtre_sur_echantillonnage_test {
 
 using Filtre = CFiltreSurEchantillonnage;
 constexpr double kGainContinu = 1.00632;  // the whole response's sum
@@ -159,4 +159,4 @@ TEST(CFiltreSurEchantillonnage, EffaceForgetsThePast) {
   EXPECT_EQ(Interpole(f, {0.0f}), (std::vector<float>{0.0f, 0.0f}));
 }
 
-}  // namespace
+}  // namespace c_filtre_sur_echantillonnage_test

@@ -7,7 +7,7 @@
 
 #include "support/EchecAllocation.h"
 
-namespace {
+namespace c_gestion_fifo_test {
 
 // At 1 kHz one millisecond is one sample, so delays read as sample counts.
 constexpr float kFsUnitaire = 1000.0f;
@@ -186,4 +186,4 @@ TEST(CGestionFifo, FailedAllocationLeavesASilentLineWithoutBuffer) {
   EXPECT_FALSE(ligne.Alloue());
 }
 
-}  // namespace
+}  // namespace c_gestion_fifo_test

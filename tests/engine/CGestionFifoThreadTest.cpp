@@ -5,7 +5,7 @@
 
 #include "engine/CGestionFifo.h"
 
-namespace {
+namespace c_gestion_fifo_thread_test {
 
 // The host sets up ever higher rates on its own thread while the audio thread changes the rate
 // and runs the line: every line made ready is taken over or freed once (the sanitizers watch),
@@ -39,4 +39,4 @@ TEST(CGestionFifoThread, LinesMadeReadyWhileTheLineRunsChangeHandsCleanly) {
   EXPECT_EQ(ligne.Capacite(), static_cast<int64_t>(kMs * frequence(kEtapes) / 1000.0f));
 }
 
-}  // namespace
+}  // namespace c_gestion_fifo_thread_test

@@ -6,9 +6,8 @@
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
 
-namespace {
+namespace c_korvana_connexions_test {
 using namespace IdsPatch;
-}
 
 TEST(CKorvanaConnexions, CablesCountOncePerVoiceOnTheirOutput) {
   EngineHarness h;
@@ -127,3 +126,5 @@ TEST(CKorvanaConnexions, KeyboardLatchAlsoDrivesThePortamentoEnable) {
   // the switch (off) decides, and the new note does not glide.
   EXPECT_FLOAT_EQ(h.Moteur().ToucheGlissee(2), 64.0f);
 }
+
+}  // namespace c_korvana_connexions_test

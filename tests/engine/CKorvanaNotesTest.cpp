@@ -5,7 +5,7 @@
 
 #include "support/EngineHarness.h"
 
-namespace {
+namespace c_korvana_notes_test {
 
 using namespace IdsPatch;
 
@@ -57,8 +57,6 @@ class CKorvanaNotes : public ::testing::Test {
   BufferAudio* clavier1[4] = {};
   BufferAudio* clavier4[4] = {};
 };
-
-}  // namespace
 
 TEST_F(CKorvanaNotes, KeysAndVelocitiesOutsideTheRangeAreClamped) {
   h.NoteOn(10, 127);
@@ -423,3 +421,5 @@ TEST_F(CKorvanaNotes, PressureReachesOnlySoundingVoicesOfTheKey) {
   EXPECT_FLOAT_EQ(m().PressionCible(1), 0.3f);
   EXPECT_FLOAT_EQ(m().PressionCible(2), 0.3f);
 }
+
+}  // namespace c_korvana_notes_test

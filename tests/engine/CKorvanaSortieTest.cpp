@@ -12,7 +12,7 @@
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
 
-namespace {
+namespace c_korvana_sortie_test {
 
 using namespace IdsPatch;
 
@@ -33,8 +33,6 @@ void BrancheEntreeSurSorties(EngineHarness& h) {
   h.Connecte(kSortieExterne, kGaucheMixer);
   h.Connecte(kSortieExterne, kDroiteMixer);
 }
-
-}  // namespace
 
 class TonReferenceTest : public ::testing::TestWithParam<float> {};
 
@@ -304,3 +302,5 @@ TEST(CKorvanaSortie, MonoKeyboardVoltageIntoTheLeftMixerInputGivesOneUnitPerOcta
     h.NoteOff(c.touche);
   }
 }
+
+}  // namespace c_korvana_sortie_test

@@ -11,7 +11,7 @@
 
 #include "support/EngineHarness.h"
 
-namespace {
+namespace c_korvana_valeurs_hostiles_test {
 
 constexpr float ParamKorvana::*kChampsFlottants[] = {
     &ParamKorvana::FreqEch, &ParamKorvana::Attaque, &ParamKorvana::Decroissance,
@@ -89,4 +89,4 @@ TEST(CKorvanaValeursHostiles, EveryCodeWithEveryValueInEveryFieldStillRenders) {
   }
 }
 
-}  // namespace
+}  // namespace c_korvana_valeurs_hostiles_test

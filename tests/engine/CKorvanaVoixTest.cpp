@@ -7,7 +7,7 @@
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
 
-namespace {
+namespace c_korvana_voix_test {
 
 using namespace IdsPatch;
 
@@ -57,8 +57,6 @@ void PatchVoixParDefaut(EngineHarness& h) {
   h.Connecte(kSortieVca, kAudio2Mixer);
 }
 
-}  // namespace
-
 TEST(CKorvanaVoix, DefaultVoicePatchPlaysANoteThatStartsSustainsAndReleases) {
   EngineHarness h;
   PatchVoixParDefaut(h);
@@ -97,3 +95,5 @@ TEST(CKorvanaVoix, KeysSetThePitchThroughTheKeyboardVoltage) {
     EXPECT_NEAR(SignalAnalysis::FrequenceDominante(mesure, fs) / attendue, 1.0, 0.005) << touche;
   }
 }
+
+}  // namespace c_korvana_voix_test

@@ -7,7 +7,7 @@
 
 #include "support/EchecAllocation.h"
 
-namespace {
+namespace c_lfo_sin_test {
 
 constexpr float kFs = 48000.0f;
 
@@ -89,4 +89,4 @@ TEST(CLfoSin, InstancesShareTheProcessTablesAndAllocateNothing) {
   }
 }
 
-}  // namespace
+}  // namespace c_lfo_sin_test

@@ -8,7 +8,7 @@
 #include "engine/OutilsModules.h"
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_lfo_test {
 
 constexpr float kFs = 44100.0f;
 constexpr int64_t kBloc = Moteur::kTailleBloc;
@@ -287,4 +287,4 @@ TEST_F(CLfoTest, OwnSineTableWhenNoneIsLent) {
   EXPECT_EQ(autre.GetAdrOutput(CLfo::kSinus, 0), nullptr);
 }
 
-}  // namespace
+}  // namespace c_lfo_test

@@ -6,7 +6,7 @@
 
 #include "engine/CLfo.h"
 
-namespace {
+namespace c_lfo_thread_test {
 
 // The editor reads the lamp from its own thread while the audio thread renders.
 TEST(CLfoThread, LampIsReadFromAnotherThread) {
@@ -39,4 +39,4 @@ TEST(CLfoThread, LampIsReadFromAnotherThread) {
   EXPECT_GE(eclats, 5);
 }
 
-}  // namespace
+}  // namespace c_lfo_thread_test

@@ -7,7 +7,7 @@
 #include "engine/CLotCommandes.h"
 #include "support/EngineHarness.h"
 
-namespace {
+namespace c_lot_commandes_test {
 
 using namespace IdsPatch;
 
@@ -68,4 +68,4 @@ TEST(CLotCommandes, RefusesWhatNoLongerFitsUntilEmptied) {
   EXPECT_TRUE(lot.PousseMessage(Volume(0.0f), kCodeAccordGeneral));
 }
 
-}  // namespace
+}  // namespace c_lot_commandes_test

@@ -7,7 +7,7 @@
 
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_noise_test {
 
 constexpr float kFs = 44100.0f;
 constexpr int64_t kBloc = Moteur::kTailleBloc;
@@ -142,4 +142,4 @@ TEST_F(CNoiseTest, VoiceCountIsCappedAndNegativeMeansNone) {
   }
 }
 
-}  // namespace
+}  // namespace c_noise_test

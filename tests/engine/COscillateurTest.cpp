@@ -14,7 +14,7 @@
 #include "support/EchecAllocation.h"
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_oscillateur_test {
 
 constexpr int64_t kBloc = Moteur::kTailleBloc;
 
@@ -674,4 +674,4 @@ TEST(COscillateur, TablesDonneesOuPropres) {
   EXPECT_EQ(sinus[1024], static_cast<float>(std::sin(std::numbers::pi / 2.0)));  // left alone
 }
 
-}  // namespace
+}  // namespace c_oscillateur_test

@@ -11,7 +11,7 @@
 
 #include "engine/CTablesPartagees.h"
 
-namespace {
+namespace c_pas_fm_test {
 
 using T = CTablesPartagees;
 
@@ -137,4 +137,4 @@ TEST(CPasFm, ValeursDeLaLargeurSuiventLargeurEtPas) {
   VerifieEntrees(p, t, autres.data(), r, 0.7f, 0);
 }
 
-}  // namespace
+}  // namespace c_pas_fm_test

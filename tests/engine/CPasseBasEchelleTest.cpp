@@ -10,7 +10,7 @@
 
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_passe_bas_echelle_test {
 
 constexpr int64_t kBloc = Moteur::kTailleBloc;
 constexpr double kPi = std::numbers::pi;
@@ -206,4 +206,4 @@ TEST(CPasseBasEchelle, SilenceDecaysToExactZeros) {
   EXPECT_EQ(sortie.back(), 0.0f);
 }
 
-}  // namespace
+}  // namespace c_passe_bas_echelle_test

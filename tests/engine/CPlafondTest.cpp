@@ -10,7 +10,7 @@
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
 
-namespace {
+namespace c_plafond_test {
 
 float Decibels(float db) { return std::pow(10.0f, db / 20.0f); }
 
@@ -88,4 +88,4 @@ TEST(CPlafond, IsTheLastStageOfTheEngineOutput) {
   EXPECT_GT(SignalAnalysis::Crete(s.gauche), 3.99);
 }
 
-}  // namespace
+}  // namespace c_plafond_test

@@ -9,7 +9,7 @@
 #include "engine/OutilsModules.h"
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_ring_mod_test {
 
 constexpr float kFs = 44100.0f;
 constexpr int64_t kBloc = Moteur::kTailleBloc;
@@ -191,4 +191,4 @@ TEST_F(CRingModTest, InitFailsCleanlyWhenMemoryIsRefused) {
   EXPECT_EQ(autre.OnOff(), 0);
 }
 
-}  // namespace
+}  // namespace c_ring_mod_test

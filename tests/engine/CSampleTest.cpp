@@ -7,7 +7,7 @@
 
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_sample_test {
 
 constexpr float kFs = 44100.0f;
 constexpr int64_t kBloc = Moteur::kTailleBloc;
@@ -251,4 +251,4 @@ TEST_F(CSampleTest, VoiceCountAndDisconnection) {
   EXPECT_EQ(sh.OnOff(), 0);
 }
 
-}  // namespace
+}  // namespace c_sample_test

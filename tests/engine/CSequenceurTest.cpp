@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace c_sequenceur_test {
 
 constexpr int64_t kBloc = 44;
 
@@ -226,4 +226,4 @@ TEST(CSequenceur, StoppedSequencerReturnsToTheFirstStepAfterTwoThousandBlocks) {
   EXPECT_EQ(s.seq.PasCourant(), 0);
 }
 
-}  // namespace
+}  // namespace c_sequenceur_test

@@ -8,7 +8,7 @@
 
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_suiveur_test {
 
 constexpr float kFs = 44100.0f;
 constexpr int64_t kBloc = Moteur::kTailleBloc;
@@ -148,4 +148,4 @@ TEST_F(CSuiveurTest, VoicesStartingAndStopping) {
   EXPECT_EQ(suiveur.GetAdrOutput(4, 0), nullptr);
 }
 
-}  // namespace
+}  // namespace c_suiveur_test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace {
+namespace c_super_mixe_test {
 
 constexpr int64_t kBloc = 44;
 
@@ -167,4 +167,4 @@ TEST(CSuperMixe, ASilentVoiceIsClearedOnceAndOutOfRangeIndicesAreClamped) {
   b.mixe.SetAdrBufferInput(-5, nullptr, 77);
 }
 
-}  // namespace
+}  // namespace c_super_mixe_test

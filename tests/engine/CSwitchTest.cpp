@@ -7,7 +7,7 @@
 
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_switch_test {
 
 constexpr float kFs = 44100.0f;
 constexpr int64_t kBloc = Moteur::kTailleBloc;
@@ -152,4 +152,4 @@ TEST_F(CSwitchTest, StoppedVoiceIsClearedAndForgetsItsRange) {
   EXPECT_EQ(sw.GetAdrOutput(3, 0), nullptr);
 }
 
-}  // namespace
+}  // namespace c_switch_test

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-namespace {
+namespace c_tables_echelon_test {
 
 struct CasTable {
   float fs;
@@ -86,4 +86,4 @@ TEST(CTablesEchelonChoix, LimitesDesPlages) {
   EXPECT_EQ(CTablesEchelon::PourFrequence(192000.0f).Phases, 2048);
 }
 
-}  // namespace
+}  // namespace c_tables_echelon_test

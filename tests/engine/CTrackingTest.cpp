@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace c_tracking_test {
 
 constexpr int64_t kBloc = 44;
 
@@ -155,4 +155,4 @@ TEST(CTracking, PositionReportsDirectionOnlyForSlowSweeps) {
   EXPECT_LE(std::fabs(s.t.GetPosition()), 1.0f);
 }
 
-}  // namespace
+}  // namespace c_tracking_test

@@ -9,7 +9,7 @@
 #include "support/EchecAllocation.h"
 #include "support/SourceBloc.h"
 
-namespace {
+namespace c_vca_test {
 
 constexpr int64_t kBloc = Moteur::kTailleBloc;
 constexpr int64_t kHistorique = 12;
@@ -205,4 +205,4 @@ TEST(CVca, InitFailsCleanlyWhenAnAllocationFails) {
   }
 }
 
-}  // namespace
+}  // namespace c_vca_test

@@ -28,7 +28,7 @@
 #include "support/BancOscillateur.h"
 #include "support/SourceBloc.h"
 
-namespace {
+namespace sorties_reference_test {
 
 constexpr int64_t kBloc = Moteur::kTailleBloc;
 constexpr int64_t kHistorique = 12;
@@ -468,4 +468,4 @@ TEST_P(SortiesReference, RestentA100dBDeLEnregistrement) {
 INSTANTIATE_TEST_SUITE_P(Scenes, SortiesReference, ::testing::ValuesIn(kScenes),
                          [](const auto& cas) { return std::string(cas.param.nom); });
 
-}  // namespace
+}  // namespace sorties_reference_test

@@ -11,7 +11,7 @@
 #include "plugin/BankTransfer.h"
 #include "presets/CJuceFileIO.h"
 
-namespace {
+namespace autoload_test {
 
 class AutoloadTest : public ::testing::Test {
  protected:
@@ -82,4 +82,4 @@ TEST_F(AutoloadTest, ABankIsImportedOnceOverTwoStartsWhateverItsFileIsCalled) {
   EXPECT_EQ(bankNames(), (std::vector<std::string>{"A", "X"}));
 }
 
-}  // namespace
+}  // namespace autoload_test

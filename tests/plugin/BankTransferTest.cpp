@@ -11,7 +11,7 @@
 
 using namespace ParamId;
 
-namespace {
+namespace bank_transfer_test {
 
 std::string value(float fine) { return "FINE_TUNE_OSC1 " + std::to_string(fine) + "\n"; }
 
@@ -136,4 +136,4 @@ TEST_F(BankTransferTest, FailuresLeaveTheTreeAsItWas) {
   EXPECT_EQ(h.folder.snapshot(), before);
 }
 
-}  // namespace
+}  // namespace bank_transfer_test

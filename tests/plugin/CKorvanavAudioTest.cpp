@@ -13,7 +13,7 @@
 #include "tests/support/EchecAllocation.h"
 #include "tests/support/SignalAnalysis.h"
 
-namespace {
+namespace c_korvanav_audio_test {
 
 constexpr unsigned char kNoteOn = 0x90;
 constexpr unsigned char kNoteOff = 0x80;
@@ -235,4 +235,4 @@ TEST_F(CKorvanavAudioTest, ABlockOfNoFramesDispatchesNothingAndForgetsItsEvents)
   EXPECT_EQ(plugin->engine().EtatGate(0), 0);
 }
 
-}  // namespace
+}  // namespace c_korvanav_audio_test

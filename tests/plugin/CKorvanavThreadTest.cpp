@@ -16,7 +16,7 @@
 // (the tooltip window's timer) hand over when JUCE shuts down, and reports their memory as raced.
 extern "C" const char* __tsan_default_suppressions() { return "race:juce::\n"; }
 
-namespace {
+namespace c_korvanav_thread_test {
 
 using CKorvanavThreadTest = CKorvanavFixture;
 
@@ -114,4 +114,4 @@ TEST_F(CKorvanavThreadTest, AHostThatStopsProcessingIsNeverKeptWaiting) {
   EXPECT_EQ(engine.AccordGeneral(), ConversionUnites::ParamToFineTune(0.6f));
 }
 
-}  // namespace
+}  // namespace c_korvanav_thread_test

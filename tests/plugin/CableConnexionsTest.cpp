@@ -6,7 +6,7 @@
 
 #include "RecordingEngine.h"
 
-namespace {
+namespace cable_connexions_test {
 
 using Patch = RecordingEngine::Patch;
 
@@ -15,8 +15,6 @@ class CableConnexionsTest : public ::testing::Test {
   RecordingEngine engine;
   CableConnexions cables{engine};
 };
-
-}  // namespace
 
 TEST_F(CableConnexionsTest, CableValueNamesAnOutputBypassOrDefault) {
   struct Case {
@@ -116,3 +114,5 @@ TEST_F(CableConnexionsTest, SwitchConnectionsOfSyncAndKeyboardRepeat) {
     EXPECT_EQ(engine.connectedOutput(69), -1) << repeat;
   }
 }
+
+}  // namespace cable_connexions_test

@@ -13,7 +13,7 @@
 
 using namespace ParamId;
 
-namespace {
+namespace conversion_audio_test {
 
 class ConversionAudioTest : public ::testing::Test {
  protected:
@@ -38,8 +38,6 @@ class ConversionAudioTest : public ::testing::Test {
   DirectEngine engine{harness.Moteur()};
   Conversion conversion{engine, nullptr};
 };
-
-}  // namespace
 
 TEST_F(ConversionAudioTest, CoarseTuneAndRangeSetThePitch) {
   conversion.setParameterEx(AMOUNT_FM1_OSC1, 0.0f);  // no keyboard tracking: the knobs alone
@@ -81,3 +79,5 @@ TEST_F(ConversionAudioTest, BypassedDefaultSilencesTheVoice) {
   conversion.setParameterEx(IN_AUDIO2_MIXER, -1.0f);
   EXPECT_NEAR(SignalAnalysis::EnDb(SignalAnalysis::Rms(settled(0.2)) / playing), 0.0, 1.0);
 }
+
+}  // namespace conversion_audio_test

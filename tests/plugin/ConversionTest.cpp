@@ -17,7 +17,7 @@ using namespace ParamId;
 using ConversionUnites::AmountToParam;
 using ConversionUnites::ParamToAmount;
 
-namespace {
+namespace conversion_test {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -86,8 +86,6 @@ int64_t defaultProgrammeSource(int64_t input, const Conversion& conversion) {
   }
   return -1;
 }
-
-}  // namespace
 
 TEST_F(ConversionTest, DefaultProgrammeMakesTheDefaultConnections) {
   const auto table = engine.table();
@@ -624,3 +622,5 @@ TEST_F(ConversionTest, WritesWithoutRoomAreGatheredUntilTheEngineHasRoom) {
   conversion.flushPending();
   EXPECT_TRUE(engine.messages().empty());
 }
+
+}  // namespace conversion_test

@@ -11,7 +11,7 @@
 
 using namespace ParamId;
 
-namespace {
+namespace conversion_thread_test {
 
 // Counts echoes from every thread; everything else of the client is idle.
 class CountingClient : public Conversion::Client {
@@ -36,8 +36,6 @@ float randomValue(int id, std::mt19937& random) {
   if (id == NBR_VOICES) return static_cast<float>(random() % 40);
   return static_cast<float>(random() % 1001) / 1000.0f;
 }
-
-}  // namespace
 
 TEST(ConversionThreads, ConcurrentWritesTempoAndChunksKeepEngineConsistent) {
   RecordingEngine engine;
@@ -97,3 +95,5 @@ TEST(ConversionThreads, ConcurrentWritesTempoAndChunksKeepEngineConsistent) {
   EXPECT_EQ(conversion.GetMidiChannel(), reference.GetMidiChannel());
   EXPECT_GE(client.echoes.load(), kWriters * kWritesPerThread);
 }
+
+}  // namespace conversion_thread_test

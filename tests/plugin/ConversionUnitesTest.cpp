@@ -8,7 +8,7 @@
 
 using namespace ConversionUnites;
 
-namespace {
+namespace conversion_unites_test {
 
 struct Converter {
   const char* name;
@@ -45,8 +45,6 @@ const std::vector<Converter>& converters() {
 }
 
 float tolerance(float expected) { return 1e-5f * std::max(1.0f, std::fabs(expected)); }
-
-}  // namespace
 
 TEST(ConversionUnites, EveryConverterPassesThroughItsPointsAndMidpoints) {
   for (const Converter& c : converters()) {
@@ -107,3 +105,5 @@ TEST(ConversionUnites, SyncIndexInSixteenSteps) {
     EXPECT_NE(index, 0);
   }
 }
+
+}  // namespace conversion_unites_test

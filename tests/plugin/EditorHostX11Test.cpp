@@ -19,7 +19,7 @@
 #include "tools/common/X11Session.h"
 #include "tools/vsthost/PluginModule.h"
 
-namespace {
+namespace editor_host_x11_test {
 
 constexpr auto kDeadline = std::chrono::seconds(20);
 constexpr int kWidth = 920;
@@ -235,4 +235,4 @@ TEST_F(EditorHostX11, ASecondOpenWithoutACloseLeavesOneWindow) {
   x11->destroyWindow(second);
 }
 
-}  // namespace
+}  // namespace editor_host_x11_test

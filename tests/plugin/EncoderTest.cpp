@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-namespace {
+namespace encoder_test {
 
 uint32_t roundTrip(uint32_t bits) {
   int a = 0, b = 0, c = 0, d = 0;
@@ -60,4 +60,4 @@ TEST(EncoderTest, AnyIntegersDecodeWithoutFault) {
   EXPECT_EQ(&Encoder::getInstance(), &Encoder::getInstance());
 }
 
-}  // namespace
+}  // namespace encoder_test

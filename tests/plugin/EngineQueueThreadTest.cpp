@@ -14,7 +14,7 @@
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ReturnsUnaided.h"
 
-namespace {
+namespace engine_queue_thread_test {
 
 constexpr auto kDeadline = std::chrono::seconds(30);
 
@@ -184,4 +184,4 @@ TEST(EngineQueueThread, AnotherThreadNeverWaitsForABlockThatDoesNotCome) {
   EXPECT_EQ(audio.heard().front(), gainOf(-70.0f));
 }
 
-}  // namespace
+}  // namespace engine_queue_thread_test

@@ -16,7 +16,7 @@
 #include "tests/plugin/PatchTextChecks.h"
 #include "tests/support/SignalAnalysis.h"
 
-namespace {
+namespace factory_bank_test {
 
 using namespace ParamId;
 using namespace SignalAnalysis;
@@ -247,4 +247,4 @@ TEST_P(EffectPresetTest, ProcessesTheInputAudibly) {
 
 INSTANTIATE_TEST_SUITE_P(Factory, EffectPresetTest, ::testing::ValuesIn(effectPresets()), presetName);
 
-}  // namespace
+}  // namespace factory_bank_test

@@ -12,7 +12,7 @@
 #include "tests/plugin/FactoryBankFixture.h"
 #include "tests/support/SignalAnalysis.h"
 
-namespace {
+namespace factory_description_test {
 
 using namespace SignalAnalysis;
 
@@ -221,4 +221,4 @@ std::string descriptionName(const ::testing::TestParamInfo<Description>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Factory, FactoryDescriptionTest, ::testing::ValuesIn(kDescriptions), descriptionName);
 
-}  // namespace
+}  // namespace factory_description_test

@@ -17,7 +17,7 @@
 #include "tests/support/Loudness.h"
 #include "tests/support/SignalAnalysis.h"
 
-namespace {
+namespace factory_loudness_test {
 
 constexpr unsigned char kChordKeys[] = {48, 52, 55, 59, 62, 65, 69, 72};
 constexpr unsigned char kVelocity = 100;
@@ -233,4 +233,4 @@ TEST_F(EffectLoudnessTest, EffectsKeepAPluckedInputsLoudnessAndNeverPeakAboveMin
   }
 }
 
-}  // namespace
+}  // namespace factory_loudness_test

@@ -10,7 +10,7 @@
 #include "tests/plugin/PatchTextChecks.h"
 #include "tests/support/SignalAnalysis.h"
 
-namespace {
+namespace first_programme_test {
 
 using namespace SignalAnalysis;
 
@@ -106,4 +106,4 @@ TEST_F(FirstProgrammeTest, TheEffectPassesItsInputAtUnityAndFallsSilentWithIt) {
   EXPECT_LT(peakDb(out.left, out.right, 3 * kSecond), -90.0) << "two seconds after the input stopped";
 }
 
-}  // namespace
+}  // namespace first_programme_test

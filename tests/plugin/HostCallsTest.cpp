@@ -7,7 +7,7 @@
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace host_calls_test {
 
 using HostCallsTest = CKorvanavFixture;
 using namespace ParamId;
@@ -48,4 +48,4 @@ TEST_F(HostCallsTest, ParameterWritesAreKeptInsideEachParametersRange) {
   }
 }
 
-}  // namespace
+}  // namespace host_calls_test

@@ -20,7 +20,7 @@
 #include "tests/presets/PresetTestFolder.h"
 #include "tests/support/ScopedEnvironment.h"
 
-namespace {
+namespace hostile_input_test {
 
 namespace fs = std::filesystem;
 
@@ -218,4 +218,4 @@ TEST(HostileInputTest, EveryReaderRefusesWhatItCannotReadAndKeepsTheRest) {
   }
 }
 
-}  // namespace
+}  // namespace hostile_input_test

@@ -9,7 +9,7 @@
 
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace latency_test {
 
 class LatencyTest : public CKorvanavFixture {
  protected:
@@ -47,4 +47,4 @@ TEST_F(LatencyTest, AnImpulseComesOutAsLateAsThePluginReports) {
   }
 }
 
-}  // namespace
+}  // namespace latency_test

@@ -9,7 +9,7 @@
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace life_cycle_test {
 
 int threadCount() {
   int count = 0;
@@ -166,4 +166,4 @@ TEST(LifeCycleModulesTest, InstancesOfBothModulesComeAndGoCleanly) {
   EXPECT_EQ(dlclose(instrument), 0);
 }
 
-}  // namespace
+}  // namespace life_cycle_test

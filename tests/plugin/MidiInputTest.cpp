@@ -5,7 +5,7 @@
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace midi_input_test {
 
 constexpr unsigned char kNoteOn = 0x90;
 constexpr unsigned char kController = 0xB0;
@@ -113,4 +113,4 @@ TEST_F(MidiInputTest, SelectionWithNothingToChooseFromIsIgnored) {
   EXPECT_FALSE(plugin->presetLoadOutstanding());
 }
 
-}  // namespace
+}  // namespace midi_input_test

@@ -16,7 +16,7 @@
 #include "presets/PresetTree.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace navigation_plugin_test {
 
 namespace fs = std::filesystem;
 
@@ -174,4 +174,4 @@ TEST_F(NavigationPluginTest, ASavedPresetLoadsBackAfterAnotherInstanceStarts) {
   EXPECT_NE(CKorvanav::ptree, nullptr);
 }
 
-}  // namespace
+}  // namespace navigation_plugin_test

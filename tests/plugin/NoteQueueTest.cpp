@@ -4,7 +4,7 @@
 
 #include "plugin/NoteQueue.h"
 
-namespace {
+namespace note_queue_test {
 
 std::vector<NoteQueue::Event> drainAt(NoteQueue& queue, int64_t position) {
   std::vector<NoteQueue::Event> events;
@@ -165,4 +165,4 @@ TEST(NoteQueueTest, MakingRoomForAReleaseKeepsTheHeldEventsHeld) {
   for (const auto& event : held) EXPECT_EQ(event.velocity, 0);
 }
 
-}  // namespace
+}  // namespace note_queue_test

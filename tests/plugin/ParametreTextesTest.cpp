@@ -14,7 +14,7 @@
 #include "presets/ParamProgrammeV1.h"
 #include "presets/Parametres.h"
 
-namespace {
+namespace parametre_textes_test {
 
 using namespace ConversionUnites;
 
@@ -323,4 +323,4 @@ TEST_F(ParametreTextesTest, EachCallReplacesTheSharedText) {
   EXPECT_EQ(std::string(text), format("%.2f", ParamToWidth(0.5f)));
 }
 
-}  // namespace
+}  // namespace parametre_textes_test

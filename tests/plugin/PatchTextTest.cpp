@@ -20,7 +20,7 @@
 
 using namespace ParamId;
 
-namespace {
+namespace patch_text_test {
 
 constexpr const char* kFile = "patch";
 
@@ -291,4 +291,4 @@ TEST(PatchTextNamesTest, NamesAndKinds) {
   EXPECT_EQ(std::memcmp(&target, &programme, sizeof target), 0);
 }
 
-}  // namespace
+}  // namespace patch_text_test

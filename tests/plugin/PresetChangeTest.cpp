@@ -17,7 +17,7 @@
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/support/SignalAnalysis.h"
 
-namespace {
+namespace preset_change_test {
 
 using namespace SignalAnalysis;
 
@@ -296,4 +296,4 @@ TEST_F(EchoAfterLoadTest, ANotePlayedJustAfterALoadEchoesInTune) {
   EXPECT_NEAR(1200.0 * std::log2(FrequencePeriodique(echo, kSampleRate, pitch) / pitch), 0.0, 10.0);
 }
 
-}  // namespace
+}  // namespace preset_change_test

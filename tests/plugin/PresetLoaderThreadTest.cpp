@@ -8,7 +8,7 @@
 
 #include "plugin/PresetLoader.h"
 
-namespace {
+namespace preset_loader_thread_test {
 
 // Requests made while a load runs are served by one more load, which sees the latest selection;
 // a waiter returns once everything asked before it is served, and nothing is served after stop.
@@ -49,4 +49,4 @@ TEST(PresetLoaderThread, TheLatestRequestWinsAndAWaiterSeesItServed) {
   EXPECT_EQ(loadsStarted.load(), 2);
 }
 
-}  // namespace
+}  // namespace preset_loader_thread_test

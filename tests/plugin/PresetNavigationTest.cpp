@@ -11,7 +11,7 @@
 
 using namespace ParamId;
 
-namespace {
+namespace preset_navigation_test {
 
 std::string value(float fine) { return "FINE_TUNE_OSC1 " + std::to_string(fine) + "\n"; }
 
@@ -294,4 +294,4 @@ TEST_F(PresetNavigationTest, StartPresetFallsBackToTheFirstOfTheAllBank) {
   EXPECT_EQ(h.navigation.programmeNames().bank, "All");
 }
 
-}  // namespace
+}  // namespace preset_navigation_test

@@ -11,7 +11,7 @@
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace program_change_thread_test {
 
 namespace fs = std::filesystem;
 
@@ -58,4 +58,4 @@ TEST_F(ProgramChangeThreadTest, ChangesWhileRenderingEndOnTheLastPresetWithNoKey
   for (int64_t voice = 0; voice < plugin->engine().NbVoix(); ++voice) EXPECT_EQ(plugin->engine().EtatGate(voice), 0);
 }
 
-}  // namespace
+}  // namespace program_change_thread_test

@@ -14,7 +14,7 @@
 
 using namespace ParamId;
 
-namespace {
+namespace programme_chunk_test {
 
 std::vector<unsigned char> bytesOf(const ParamProgramme& p) {
   const auto* begin = reinterpret_cast<const unsigned char*>(&p);
@@ -60,8 +60,6 @@ class ProgrammeChunkTest : public ::testing::Test {
   RecordingEngine engine;
   Conversion conversion{engine, nullptr};
 };
-
-}  // namespace
 
 TEST_F(ProgrammeChunkTest, RoundTripRestoresEveryParameter) {
   const ParamProgramme original = distinctiveProgramme();
@@ -229,3 +227,5 @@ TEST_F(ProgrammeChunkTest, GetChunkHandsOutASnapshotWithTheCurrentMap) {
   EXPECT_EQ(conversion.getChunk(std::nullopt).idControlMap, 21);
   EXPECT_EQ(conversion.getChunk(0).idControlMap, 0);
 }
+
+}  // namespace programme_chunk_test

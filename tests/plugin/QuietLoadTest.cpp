@@ -9,7 +9,7 @@
 
 #include "tests/support/ChildRun.h"
 
-namespace {
+namespace quiet_load_test {
 
 namespace fs = std::filesystem;
 
@@ -52,4 +52,4 @@ TEST(QuietLoad, VsthostInfoStartsNoProcessAndLeavesHomeEmpty) {
   }
 }
 
-}  // namespace
+}  // namespace quiet_load_test

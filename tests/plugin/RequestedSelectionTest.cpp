@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace requested_selection_test {
 
 TEST(RequestedSelectionTest, TheThreeIndicesComeBackAsStored) {
   const RequestedSelection::Indices cases[] = {
@@ -19,4 +19,4 @@ TEST(RequestedSelectionTest, TheThreeIndicesComeBackAsStored) {
   }
 }
 
-}  // namespace
+}  // namespace requested_selection_test

@@ -22,7 +22,7 @@
 #include "tests/support/ChildRun.h"
 #include "tests/support/SignalAnalysis.h"
 
-namespace {
+namespace services_test {
 
 constexpr VstInt32 fourCharacters(const char (&code)[5]) {
   return (static_cast<VstInt32>(code[0]) << 24) | (static_cast<VstInt32>(code[1]) << 16) |
@@ -494,4 +494,4 @@ TEST(ServicesVsthostTest, HostSeesShortNamesAndPercentages) {
   EXPECT_EQ(lines[117].substr(0, 12), "117\tGenTune\t");
 }
 
-}  // namespace
+}  // namespace services_test

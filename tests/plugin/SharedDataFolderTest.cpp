@@ -18,7 +18,7 @@
 #include "tests/plugin/ChildProcess.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace shared_data_folder_test {
 
 namespace fs = std::filesystem;
 
@@ -180,4 +180,4 @@ TEST(SharedDataFolderTest, ControlMapWritersAndPluginInstancesLoseNoBinding) {
   maps.forgetFolder();
 }
 
-}  // namespace
+}  // namespace shared_data_folder_test

@@ -7,7 +7,7 @@
 #include "presets/PresetTree.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace sound_map_walk_test {
 
 class SoundMapWalkTest : public CKorvanavFixture {
  protected:
@@ -56,4 +56,4 @@ TEST_F(SoundMapWalkTest, TheWalkSkipsEmptySubBanksAndBanks) {
   EXPECT_EQ(plugin->getPresetName(3001001), "key1");
 }
 
-}  // namespace
+}  // namespace sound_map_walk_test

@@ -15,7 +15,7 @@
 #include "tests/tools/vsthost/VsthostRun.h"
 #include "tools/common/WavFile.h"
 
-namespace {
+namespace vsthost_test {
 
 namespace fs = std::filesystem;
 
@@ -348,4 +348,4 @@ TEST_F(VsthostTest, MidiFileNotesLandOnTheirFrameThroughTheTempoMap) {
   }
 }
 
-}  // namespace
+}  // namespace vsthost_test

@@ -11,7 +11,7 @@
 #include "tests/presets/ExchangeFiles.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace bank_exchange_test {
 
 struct Record {
   std::string id;
@@ -235,4 +235,4 @@ TEST_F(BankExchangeTest, AFailedFolderWriteLeavesNothingBehind) {
   EXPECT_EQ(tree.GetNbBank(), 1);
 }
 
-}  // namespace
+}  // namespace bank_exchange_test

@@ -7,7 +7,7 @@
 #include "presets/PresetTree.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace bank_installer_test {
 
 // A readable bank "Classic" laid out unsorted on disk: sub-banks Pads and Bass, presets Warm,
 // Airy (Pads) and Deep (Bass).
@@ -102,4 +102,4 @@ TEST_F(BankInstallerTest, AFolderThatIsNoBankIsRefusedNamingTheFault) {
   }
 }
 
-}  // namespace
+}  // namespace bank_installer_test

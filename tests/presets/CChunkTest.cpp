@@ -7,7 +7,7 @@
 #include "presets/CJuceFileIO.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace c_chunk_test {
 
 class CChunkTest : public ::testing::Test {
  protected:
@@ -110,4 +110,4 @@ TEST_F(CChunkTest, TruncatedRecordsAndMissingArguments) {
   EXPECT_EQ(chunk.SetFile(&closed), CChunk::kNotOpen);
 }
 
-}  // namespace
+}  // namespace c_chunk_test

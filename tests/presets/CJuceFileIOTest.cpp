@@ -12,7 +12,7 @@
 #include "presets/NameFile.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace c_juce_file_io_test {
 
 class CJuceFileIOTest : public ::testing::Test {
  protected:
@@ -279,4 +279,4 @@ TEST_F(CJuceFileIOTest, ImportDialogOffersBothBankExtensions) {
   EXPECT_EQ(dialogs.questions()[0].detail, "*.korbank2;*.korbank");
 }
 
-}  // namespace
+}  // namespace c_juce_file_io_test

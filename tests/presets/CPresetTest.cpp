@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace c_preset_test {
 
 TEST(CPresetTest, StartsEmptyWithItsDefaults) {
   CPreset preset;
@@ -55,4 +55,4 @@ TEST(CPresetTest, ParamTextsStopAt255Characters) {
   EXPECT_NE(preset.GetParamAt(0), nullptr);
 }
 
-}  // namespace
+}  // namespace c_preset_test

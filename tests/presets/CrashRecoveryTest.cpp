@@ -24,7 +24,7 @@
 #include "tests/presets/ExchangeFiles.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace crash_recovery_test {
 
 struct SubBankShape {
   std::string name;
@@ -319,4 +319,4 @@ TEST(CrashRecoveryLeftoversTest, HiddenFilesOfKilledWritersGoAtTheNextOpening) {
   EXPECT_TRUE(hiddenFiles().empty());
 }
 
-}  // namespace
+}  // namespace crash_recovery_test

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace leading_number_test {
 
 TEST(LeadingNumber, FloatsReadTheLongestLeadingNumberAndOverflowToNaN) {
   struct Case {
@@ -42,4 +42,4 @@ TEST(LeadingNumber, IntegersReadTheLeadingDigitsOrNone) {
   for (const Case& c : cases) EXPECT_EQ(LeadingNumber::Int(c.text), c.value) << c.text;
 }
 
-}  // namespace
+}  // namespace leading_number_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
+namespace library_text_test {
 
 TEST(LibraryText, PathsFolderNamesAndCountsAreWrittenAsTheFilesHoldThem) {
   EXPECT_EQ(LibraryText::join("save/P3", "NomPreset"), "save/P3/NomPreset");
@@ -42,4 +42,4 @@ TEST(LibraryText, NamesAreCutToTheBufferAndEndAtTheirTerminator) {
   }
 }
 
-}  // namespace
+}  // namespace library_text_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace name_rules_test {
 
 TEST(NameRulesTest, NamesAreOneTo127TokenBytes) {
   EXPECT_TRUE(NameRules::isValidName("Lead"));
@@ -25,4 +25,4 @@ TEST(NameRulesTest, PathsStayInsideAndComponentsStaySingle) {
   for (const char* bad : {"", ".", "..", "a/b"}) EXPECT_FALSE(NameRules::isSingleComponent(bad)) << bad;
 }
 
-}  // namespace
+}  // namespace name_rules_test

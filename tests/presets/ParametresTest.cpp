@@ -11,7 +11,7 @@
 
 #include "presets/ParamSection.h"
 
-namespace {
+namespace parametres_test {
 
 ParameterKind expectedKind(int id) {
   if (id <= 117) return ParameterKind::Knob;
@@ -23,8 +23,6 @@ ParameterKind expectedKind(int id) {
   if (id == 264) return ParameterKind::Channel;
   return ParameterKind::Switch;  // placeholder: 118..177, 253, 255 and 263 are checked below
 }
-
-}  // namespace
 
 TEST(ParametresTable, EveryParameterWordBelongsToExactlyOneId) {
   std::map<int, int> owners;
@@ -155,3 +153,5 @@ TEST(ParamSections, FourSectionsLeaveOutSelectorsAndCurves) {
     for (const ParamSection& s : kParamSections) EXPECT_FALSE(id >= s.first && id <= s.last) << id;
   }
 }
+
+}  // namespace parametres_test

@@ -9,7 +9,7 @@
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace preferences_test {
 
 using Store = juce_korPreferencesManagerImplementation;
 namespace prefs = KorvanavPrefs;
@@ -64,4 +64,4 @@ TEST(PreferencesTest, AFifoInTheFilesPlaceReadsAsNoFile) {
   EXPECT_EQ(folder.read(prefs::kPreferencesFileName), "page:2\r\n");
 }
 
-}  // namespace
+}  // namespace preferences_test

@@ -11,7 +11,7 @@
 #include "tests/presets/PresetTestFolder.h"
 #include "tests/support/Eventually.h"
 
-namespace {
+namespace preferences_thread_test {
 
 using Store = juce_korPreferencesManagerImplementation;
 
@@ -92,4 +92,4 @@ TEST_F(PreferencesThreadTest, ChangesFromSeveralThreadsAllReachTheFile) {
   })) << fileText();
 }
 
-}  // namespace
+}  // namespace preferences_thread_test

@@ -6,7 +6,7 @@
 #include "tests/presets/PresetTestFolder.h"
 #include "tests/support/ChildRun.h"
 
-namespace {
+namespace preset_lib_tool_test {
 
 struct Outcome {
   int exitCode;
@@ -90,4 +90,4 @@ TEST_F(PresetLibToolTest, ExitCodesTellFailureFromMisuse) {
   EXPECT_EQ(on("cache dump").exitCode, 0);  // the failed commands above opened the library
 }
 
-}  // namespace
+}  // namespace preset_lib_tool_test

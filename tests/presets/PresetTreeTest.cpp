@@ -11,7 +11,7 @@
 #include "presets/DiskSteps.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace preset_tree_test {
 
 class RecordingListener : public PresetTreeListener {
  public:
@@ -372,4 +372,4 @@ TEST_F(PresetTreeTest, ARenumberingThatFailsHalfWayIsUndone) {
   EXPECT_EQ(folder.snapshot(), before);
 }
 
-}  // namespace
+}  // namespace preset_tree_test

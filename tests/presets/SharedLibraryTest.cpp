@@ -18,7 +18,7 @@
 #include "presets/PresetTree.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace shared_library_test {
 
 class CountingListener : public PresetTreeListener {
  public:
@@ -165,4 +165,4 @@ TEST(SharedLibraryTest, TheRepairTakesAnyNumberOfRecords) {
   EXPECT_EQ(folders, kPresets);
 }
 
-}  // namespace
+}  // namespace shared_library_test

@@ -5,7 +5,7 @@
 #include "presets/PresetTree.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace tree_cache_test {
 
 std::string record(const std::string& id, const std::string& data) {
   return id + char(data.size() >> 8) + char(data.size() & 0xFF) + data;
@@ -98,4 +98,4 @@ TEST_F(TreeCacheTest, ADamagedCacheFallsBackToTheFolders) {
   }
 }
 
-}  // namespace
+}  // namespace tree_cache_test

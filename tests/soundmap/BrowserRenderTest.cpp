@@ -11,7 +11,7 @@
 #include "tests/soundmap/SoundMapToolRun.h"
 #include "tests/support/PngSamples.h"
 
-namespace {
+namespace browser_render_test {
 
 // korvana-soundmap render on a library of forty presets made and mapped by the tool itself, shared
 // by the suite (the browser writes nothing into it).
@@ -224,4 +224,4 @@ TEST_F(BrowserRenderTest, StepsThatCannotRunAreUsageErrors) {
   EXPECT_NE(view.err.find("--view diagonal"), std::string::npos) << view.err;
 }
 
-}  // namespace
+}  // namespace browser_render_test

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace cmds_scaler_engine_test {
 
 using Features = CBasicScalerEngine::Features;
 
@@ -197,4 +197,4 @@ TEST(CMDSScalerEngineTest, FlatLayoutsKeepEveryPointFiniteAndCentreTheAxesWithou
   }
 }
 
-}  // namespace
+}  // namespace cmds_scaler_engine_test

@@ -9,7 +9,7 @@
 #include "soundmap/SliderExt.h"
 #include "tests/soundmap/DecimalCommaLocale.h"
 
-namespace {
+namespace c_map_look_and_feel_test {
 
 class CMapLookAndFeelTest : public ::testing::Test {
  protected:
@@ -173,4 +173,4 @@ TEST_F(CMapLookAndFeelTest, TheZoomSliderShowsTwoDecimalsWithAPointInAnyLocale) 
   EXPECT_EQ(slider.getTextFromValue(2.25), "2.25");
 }
 
-}  // namespace
+}  // namespace c_map_look_and_feel_test

@@ -8,7 +8,7 @@
 
 #include "tools/support/FakeInstrument.h"
 
-namespace {
+namespace c_morph_engine_test {
 
 class CMorphEngineTest : public ::testing::Test {
  protected:
@@ -86,4 +86,4 @@ TEST_F(CMorphEngineTest, NoPositiveWeightSumLeavesTheResultAlone) {
   EXPECT_EQ(std::memcmp(&before, &result, sizeof result), 0);
 }
 
-}  // namespace
+}  // namespace c_morph_engine_test

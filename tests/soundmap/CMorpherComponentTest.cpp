@@ -8,7 +8,7 @@
 #include "tests/soundmap/BrowserFixture.h"
 #include "tools/korvana-soundmap/ComponentPointer.h"
 
-namespace {
+namespace c_morpher_component_test {
 
 constexpr int kCable = 178;  // taken from the nearest corner
 constexpr int kUnautomated = 150;
@@ -159,4 +159,4 @@ TEST_F(CMorpherComponentTest, StringifyAppliesOnlyWhatIsGivenWithADecimalPoint) 
   std::locale::global(previous);
 }
 
-}  // namespace
+}  // namespace c_morpher_component_test

@@ -6,7 +6,7 @@
 #include "tests/soundmap/BrowserFixture.h"
 #include "tools/korvana-soundmap/ComponentPointer.h"
 
-namespace {
+namespace c_preset_browser_test {
 
 class CPresetBrowserTest : public BrowserFixture {
  protected:
@@ -160,4 +160,4 @@ TEST_F(CPresetBrowserTest, APressOnTheEmptyMapEndsFollowingTheLastCornerLoaded) 
   EXPECT_EQ(instrument.loaded.size(), 4u);
 }
 
-}  // namespace
+}  // namespace c_preset_browser_test

@@ -18,7 +18,7 @@
 #include "tests/support/PngSamples.h"
 #include "tools/support/FakeInstrument.h"
 
-namespace {
+namespace c_preset_cache_test {
 
 namespace fs = std::filesystem;
 
@@ -290,4 +290,4 @@ TEST_F(CacheBuildTest, PlacesAreStoredInWalkOrderAndWritten) {
   EXPECT_STREQ(back.entries()[0].author, "");
 }
 
-}  // namespace
+}  // namespace c_preset_cache_test

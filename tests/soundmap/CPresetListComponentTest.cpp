@@ -8,7 +8,7 @@
 #include "soundmap/PresetSorter.h"
 #include "tests/soundmap/BrowserFixture.h"
 
-namespace {
+namespace c_preset_list_component_test {
 
 struct RecordingSelector : IPresetSelector {
   void selectPreset(const CPresetCacheEntry* entry) override { selected.push_back(entry); }
@@ -175,4 +175,4 @@ TEST_F(CPresetListComponentTest, OnlyTheHighlightedRowIsFilled) {
   }
 }
 
-}  // namespace
+}  // namespace c_preset_list_component_test

@@ -9,7 +9,7 @@
 #include "tests/support/PngSamples.h"
 #include "tools/korvana-soundmap/ComponentPointer.h"
 
-namespace {
+namespace c_preset_map_component_test {
 
 namespace fs = std::filesystem;
 
@@ -271,4 +271,4 @@ TEST_F(CPresetMapComponentTest, ABackgroundThatCannotBeReadLeavesThePlainGround)
   }
 }
 
-}  // namespace
+}  // namespace c_preset_map_component_test

@@ -6,7 +6,7 @@
 #include "soundmap/CMapLookAndFeel.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace default_look_test {
 
 class DefaultLookTest : public CKorvanavFixture {
  protected:
@@ -35,4 +35,4 @@ TEST_F(DefaultLookTest, EveryGuiStartUpOfTheProcessMakesTheOneDarkLookTheDefault
   EXPECT_EQ(lookAfterDesktopStart(), first);
 }
 
-}  // namespace
+}  // namespace default_look_test

@@ -9,7 +9,7 @@
 #include "soundmap/CPresetCache.h"
 #include "soundmap/CategoryColours.h"
 
-namespace {
+namespace map_background_test {
 
 constexpr int kSize = MapBackground::kSize;
 
@@ -103,4 +103,4 @@ TEST(MapBackgroundTest, ATypeOutsideTheTableIsColouredAsOther) {
   EXPECT_EQ(std::memcmp(unknown.data(), other.data(), unknown.size() * sizeof(MapBackground::Rgb)), 0);
 }
 
-}  // namespace
+}  // namespace map_background_test

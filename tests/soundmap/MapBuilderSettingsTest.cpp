@@ -8,7 +8,7 @@
 #include "soundmap/CMapLookAndFeel.h"
 #include "soundmap/CPresetCache.h"
 
-namespace {
+namespace map_builder_settings_test {
 
 class MapBuilderSettingsTest : public ::testing::Test {
  protected:
@@ -68,4 +68,4 @@ TEST_F(MapBuilderSettingsTest, KeysNameTheFourSliders) {
   EXPECT_EQ(panel.getHeight(), 220);
 }
 
-}  // namespace
+}  // namespace map_builder_settings_test

@@ -7,7 +7,7 @@
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/soundmap/SoundMapToolRun.h"
 
-namespace {
+namespace map_builder_thread_test {
 
 class RunToTheEnd : public UiService::Progress {
  public:
@@ -91,4 +91,4 @@ TEST_F(MapBuilderThreadTest, AudioPlaysOnWhileTheWorkerRebuilds) {
   EXPECT_EQ(lockRaised, 0);
 }
 
-}  // namespace
+}  // namespace map_builder_thread_test

@@ -12,7 +12,7 @@
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/soundmap/SoundMapToolRun.h"
 
-namespace {
+namespace preset_map_builder_test {
 
 namespace fs = std::filesystem;
 
@@ -153,4 +153,4 @@ TEST_F(PresetMapBuilderTest, AMapThatCannotBeWrittenIsReportedAndTheOldFilesStay
   expectSameWork(before);
 }
 
-}  // namespace
+}  // namespace preset_map_builder_test

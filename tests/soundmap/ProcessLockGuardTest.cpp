@@ -5,7 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
-namespace {
+namespace process_lock_guard_test {
 
 int pauses = 0;
 void countPause() { ++pauses; }
@@ -53,4 +53,4 @@ TEST_F(ProcessLockGuardTest, RaisingAnAlreadyRaisedLockDoesNotWait) {
   EXPECT_EQ(counter.load(), 1);
 }
 
-}  // namespace
+}  // namespace process_lock_guard_test

@@ -4,7 +4,7 @@
 
 #include "tests/soundmap/BrowserFixture.h"
 
-namespace {
+namespace sm_toolbar_support_test {
 
 class Toolbar : public SMToolbarSupport {
  public:
@@ -118,4 +118,4 @@ TEST_F(SMToolbarSupportTest, TheToolbarsDestructionDeletesEveryWindowLeft) {
   EXPECT_TRUE(ui.windows().empty());
 }
 
-}  // namespace
+}  // namespace sm_toolbar_support_test

@@ -8,7 +8,7 @@
 
 #include "tools/support/FakeInstrument.h"
 
-namespace {
+namespace sound_map_support_impl_test {
 
 TEST(SoundMapSupportImplTest, ParameterWalkVisitsTheSectionsInOrder) {
   FakeInstrument instrument;
@@ -119,4 +119,4 @@ TEST(SoundMapSupportImplTest, ProcessLockCounterStartsAtZeroPerInstrument) {
   EXPECT_EQ(static_cast<ISoundMapSupport&>(first).getProcessLock(), first.processLockCounter());
 }
 
-}  // namespace
+}  // namespace sound_map_support_impl_test

@@ -12,7 +12,7 @@
 #include "tests/soundmap/SoundMapToolRun.h"
 #include "tests/support/PngSamples.h"
 
-namespace {
+namespace sound_map_tool_test {
 
 namespace fs = std::filesystem;
 
@@ -236,4 +236,4 @@ TEST_F(SoundMapToolTest, FailuresSayWhatToDo) {
   EXPECT_NE(again.err.find("empty data folder"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace sound_map_tool_test

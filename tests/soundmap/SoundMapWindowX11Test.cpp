@@ -9,7 +9,7 @@
 #include "tests/support/PngSamples.h"
 #include "tools/common/X11Session.h"
 
-namespace {
+namespace sound_map_window_x11_test {
 
 // The share of pixels of two pictures of one size whose channels differ by more than a few steps.
 double differingShare(const juce::Image& a, const juce::Image& b) {
@@ -57,4 +57,4 @@ TEST(SoundMapWindowX11, TheWindowShowsTheBrowserAsItIsDrawnOffscreen) {
   EXPECT_GT(differingShare(onScreen, flat), 0.5);
 }
 
-}  // namespace
+}  // namespace sound_map_window_x11_test

@@ -8,7 +8,7 @@
 #include "platform/gui/GuiLayer.h"
 #include "tools/korvana-soundmap/ComponentPointer.h"
 
-namespace {
+namespace viewport_navigator_test {
 
 // A 200 x 200 viewport without scroll bars on a 1000 x 800 component, and a 100 x 100 mini-map:
 // the red rectangle is 20 x 25 pixels.
@@ -83,4 +83,4 @@ TEST_F(ViewportNavigatorTest, ThePictureIsTakenAfterTheDelayAtTheMiniMapsSize) {
   EXPECT_EQ(navigator.snapshot().getHeight(), 100);
 }
 
-}  // namespace
+}  // namespace viewport_navigator_test

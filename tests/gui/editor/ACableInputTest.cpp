@@ -9,7 +9,7 @@
 #include "tests/gui/editor/CableEditorFixture.h"
 #include "tools/support/TestComponent.h"
 
-namespace {
+namespace a_cable_input_test {
 
 class JackTest : public CableEditorTest {
  protected:
@@ -136,4 +136,4 @@ TEST_F(JackTest, AnInputLeavesTheRegistryWhenItGoes) {
   EXPECT_EQ(param(193), -2.0f);
 }
 
-}  // namespace
+}  // namespace a_cable_input_test

@@ -11,7 +11,7 @@
 #include "tests/gui/editor/CableEditorFixture.h"
 #include "tools/support/TestComponent.h"
 
-namespace {
+namespace a_cable_panel_test {
 
 class CablePanelTest : public CableEditorTest {
  protected:
@@ -231,9 +231,9 @@ TEST_F(CablePanelTest, TheFingerFollowsThePointerUnlessItIsOff) {
   EXPECT_FALSE(cables().getPhysics().fingerActive());
 }
 
-}  // namespace
+}  // namespace a_cable_panel_test
 
-namespace {
+namespace a_cable_panel_test {
 
 // An editor full of cables, every input of the synthesizer panel fed by one of its outputs, comes
 // to rest within 20 seconds; then ten seconds of host idles, 30 a second, ask for no drawing and
@@ -272,4 +272,4 @@ TEST_F(CableEditorTest, AnEditorFullOfCablesSettlesAndThenDrawsNothing) {
   EXPECT_EQ(changed, 0);
 }
 
-}  // namespace
+}  // namespace a_cable_panel_test

@@ -9,7 +9,7 @@
 #include "tests/gui/editor/CableEditorFixture.h"
 #include "tools/support/TestWindow.h"
 
-namespace {
+namespace a_modulation_input_test {
 
 constexpr int kAmount = 66;
 
@@ -174,4 +174,4 @@ TEST_F(ModulationInputTest, APressWhileLearningAsksToLearnTheAmount) {
   delete jack;
 }
 
-}  // namespace
+}  // namespace a_modulation_input_test

@@ -10,7 +10,7 @@
 #include "ArtFiles.h"
 #include "platform/os/EmbeddedResources.h"
 
-namespace {
+namespace artgen_tool_test {
 
 const std::string kTool = std::string(KORVANA_BINARY_DIR) + "/bin/korvana-artgen";
 
@@ -82,4 +82,4 @@ TEST(Artgen, CommandLine) {
   std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace artgen_tool_test

@@ -18,7 +18,7 @@
 using namespace EditorLayout;
 using ArtFiles::Pixels;
 
-namespace {
+namespace artwork_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -356,4 +356,4 @@ TEST(Artwork, APictureInTheResourceFolderThatCannotBeReadGivesWayToTheEmbeddedOn
   std::filesystem::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace artwork_test

@@ -9,7 +9,7 @@
 
 #include "tests/gui/editor/CableEditorFixture.h"
 
-namespace {
+namespace cable_connection_manager_test {
 
 using Lines = std::vector<std::string>;
 
@@ -378,4 +378,4 @@ TEST_F(ConnectionTest, BackspaceOrDeletePullsOutTheSelectedCable) {
   EXPECT_FALSE(frame->keyDown(other));
 }
 
-}  // namespace
+}  // namespace cable_connection_manager_test

@@ -9,7 +9,7 @@
 #include "gui/editor/Cable.h"
 #include "gui/editor/Physics.h"
 
-namespace {
+namespace cable_node_test {
 
 constexpr double kMass = 0.01;
 
@@ -180,4 +180,4 @@ TEST(CableNodeTest, FingerPushesAwayFromThePointerInPerspective) {
   }
 }
 
-}  // namespace
+}  // namespace cable_node_test

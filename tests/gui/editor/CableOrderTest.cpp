@@ -12,7 +12,7 @@
 #include "platform/gui/COffscreenContext.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace cable_order_test {
 
 constexpr int kWidth = 920;
 constexpr int kHeight = 1093;
@@ -187,4 +187,4 @@ TEST_F(CableOrderTest, RanksDoNotDependOnTheOrderTheCablesStandIn) {
   for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[(i + all.size() - 7) % all.size()]->getDrawingRank(), ranks[i]);
 }
 
-}  // namespace
+}  // namespace cable_order_test

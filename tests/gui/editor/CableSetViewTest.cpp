@@ -12,7 +12,7 @@
 #include "platform/gui/COffscreenContext.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace cable_set_view_test {
 
 class CableSetViewTest : public KitFixture {
  protected:
@@ -249,4 +249,4 @@ TEST_F(CableSetViewTest, SortingFewerThanTwoCablesDoesNothing) {
   EXPECT_EQ(order(), (std::vector<Cable*>{only}));
 }
 
-}  // namespace
+}  // namespace cable_set_view_test

@@ -11,7 +11,7 @@
 #include "platform/gui/COffscreenContext.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace cable_style_test {
 
 constexpr CColor kOscillator = Cable::color_oscillator;
 
@@ -210,4 +210,4 @@ TEST_F(CableDrawingTest, DrawsOnlyForAnAreaItMeets) {
   EXPECT_FALSE(level.cable.hasChanged());
 }
 
-}  // namespace
+}  // namespace cable_style_test

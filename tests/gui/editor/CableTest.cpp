@@ -10,7 +10,7 @@
 #include "platform/gui/COffscreenContext.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace cable_test {
 
 constexpr int kN = Cable::kNodeCount;
 
@@ -378,4 +378,4 @@ TEST(CableTest, FrontToBackByRankThenByTheOrderCablesWereMade) {
   EXPECT_FALSE(second.isInFrontOf(&first));
 }
 
-}  // namespace
+}  // namespace cable_test

@@ -11,7 +11,7 @@
 #include "gui/toolkit/PendingEchoes.h"
 #include "tools/support/FakeKorvanaInterface.h"
 
-namespace {
+namespace curve_echo_thread_test {
 
 TEST(CurveEchoThreadTest, ACurveWrittenElsewhereIsReloadedAtTheNextIdleOnly) {
   juce::ScopedJuceInitialiser_GUI juce;
@@ -36,4 +36,4 @@ TEST(CurveEchoThreadTest, ACurveWrittenElsewhereIsReloadedAtTheNextIdleOnly) {
   EXPECT_EQ(big.CurveValueAt(0.0f), 0.75f);
 }
 
-}  // namespace
+}  // namespace curve_echo_thread_test

@@ -8,7 +8,7 @@
 
 using namespace EditorLayout;
 
-namespace {
+namespace editor_layout_test {
 
 std::map<Kind, int> countKinds(PanelId panel) {
   std::map<Kind, int> counts;
@@ -199,4 +199,4 @@ TEST(EditorLayout, PicturesNamedByTheRowsAreListedOnce) {
             (std::vector<int>{99000, 99001, 99002, 99003, 99004, 99005, 99006, 99100, 99101, 99102}));
 }
 
-}  // namespace
+}  // namespace editor_layout_test

@@ -10,7 +10,7 @@
 #include "tests/support/gui/RecordingDrawContext.h"
 #include "tools/support/FakeKorvanaInterface.h"
 
-namespace {
+namespace kor_big_curve_edit_test {
 
 constexpr int kPoints = 255;
 
@@ -148,4 +148,4 @@ TEST_F(BigCurveEditTest, TheEditedCurveIsDrawnInItsColourOverTheActiveTrackersCu
   EXPECT_EQ(behind, kPoints);
 }
 
-}  // namespace
+}  // namespace kor_big_curve_edit_test

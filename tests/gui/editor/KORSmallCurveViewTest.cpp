@@ -11,7 +11,7 @@
 #include "tests/support/gui/RecordingDrawContext.h"
 #include "tools/support/FakeKorvanaInterface.h"
 
-namespace {
+namespace kor_small_curve_view_test {
 
 constexpr int kPoints = 255;
 constexpr float kDirection = 100.0f;
@@ -242,4 +242,4 @@ TEST_F(SmallCurveViewTest, TwoPressesWithinAQuarterSecondAskForTheCurveWindow) {
   EXPECT_FALSE(view->mousePressed(5, 5, kLButton));
 }
 
-}  // namespace
+}  // namespace kor_small_curve_view_test

@@ -13,7 +13,7 @@
 #include "tools/support/LayoutButtonsGui.h"
 #include "tools/support/TestWindow.h"
 
-namespace {
+namespace kor_curve_edit_window_test {
 
 constexpr int kPoints = 255;
 
@@ -144,4 +144,4 @@ TEST_F(CurveEditWindowTest, OnCurveTwoTheEditedCurveIsBlueOverTheActiveTrackersO
   EXPECT_EQ(darkRed, kPoints);
 }
 
-}  // namespace
+}  // namespace kor_curve_edit_window_test

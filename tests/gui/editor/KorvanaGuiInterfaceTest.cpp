@@ -17,7 +17,7 @@
 #include "platform/gui/CBitmap.h"
 #include "support/KitFixture.h"
 
-namespace {
+namespace korvana_gui_interface_test {
 
 long idOf(const CBitmap* bitmap) { return bitmap == nullptr ? 0 : bitmap->getResourceId(); }
 
@@ -271,4 +271,4 @@ TEST_F(KorvanaMarkTest, NotesReachTheKeyboardListenerWhenOneIsSet) {
   EXPECT_EQ(keys.heard, (std::vector<int>{60, -1060, -999}));
 }
 
-}  // namespace
+}  // namespace korvana_gui_interface_test

@@ -23,7 +23,7 @@
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace korvana_interface_test {
 
 namespace fs = std::filesystem;
 
@@ -452,4 +452,4 @@ TEST_F(KorvanaInterfaceTest, CurvesAreCopiesOfTheProgrammesAndTrackersAreIdleAtR
   EXPECT_EQ(facade->GetTrackingPos(7, unused), 0.0f);
 }
 
-}  // namespace
+}  // namespace korvana_interface_test

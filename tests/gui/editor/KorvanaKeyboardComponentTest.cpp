@@ -13,7 +13,7 @@
 #include "tools/support/FakeInstrumentInterface.h"
 #include "tools/support/FakeVstInstrument.h"
 
-namespace {
+namespace korvana_keyboard_component_test {
 
 constexpr int kWidth = 693;
 constexpr int kHeight = 126;
@@ -141,4 +141,4 @@ TEST_F(KeyboardTest, ALitNoteDrawsTheFramesOfTheSlicesHoldingIt) {
   }
 }
 
-}  // namespace
+}  // namespace korvana_keyboard_component_test

@@ -16,7 +16,7 @@
 
 namespace L = EditorLayout;
 
-namespace {
+namespace korvana_keyboard_panel_test {
 
 // Stands for the cable layer: a plain rectangle per jack, placed where the row says.
 class RecordingJacks : public KorvanaJackFactory {
@@ -88,4 +88,4 @@ TEST_F(KeyboardPanelTest, AClickOnTheKeyboardPlaysThroughThePanel) {
   EXPECT_EQ(lines, (std::vector<std::string>{"note 36 64", "note 36 0"}));
 }
 
-}  // namespace
+}  // namespace korvana_keyboard_panel_test

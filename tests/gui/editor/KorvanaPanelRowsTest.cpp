@@ -25,7 +25,7 @@
 
 namespace L = EditorLayout;
 
-namespace {
+namespace korvana_panel_rows_test {
 
 // Stands for the cable layer: a plain rectangle per jack, where the row places it.
 class RecordingJacks : public KorvanaJackFactory {
@@ -185,4 +185,4 @@ TEST_F(PanelRowsTest, RowsHoldTheInstrumentsPanels) {
   EXPECT_EQ(L::findRow(L::PanelId::Sequencer, L::Kind::ModulationInput, 240)->amount, 85);
 }
 
-}  // namespace
+}  // namespace korvana_panel_rows_test

@@ -21,7 +21,7 @@
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace korvana_panel_test {
 
 using Prefs = juce_korPreferencesManagerImplementation;
 
@@ -119,4 +119,4 @@ TEST_F(RootPanelTest, ADeletedPanelNoLongerFollowsTheSkin) {
   EXPECT_EQ(storedSkin(), 2);
 }
 
-}  // namespace
+}  // namespace korvana_panel_test

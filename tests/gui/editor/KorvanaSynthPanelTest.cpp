@@ -38,7 +38,7 @@
 
 namespace L = EditorLayout;
 
-namespace {
+namespace korvana_synth_panel_test {
 
 L::Kind kindOf(const AComponent* child) {
   if (dynamic_cast<const KORSmallCurveView*>(child)) return L::Kind::CurveView;
@@ -529,4 +529,4 @@ TEST_F(SynthPanelTest, ClosingTheFrameWithTheCurveWindowOpenLeavesNothingBehind)
   for (int id : {259, 263, 266, 270}) gui.setParameter(id, 1.0f);
 }
 
-}  // namespace
+}  // namespace korvana_synth_panel_test

@@ -37,7 +37,7 @@
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace korvana_toolbar_test {
 
 namespace fs = std::filesystem;
 namespace L = EditorLayout;
@@ -617,4 +617,4 @@ TEST_F(KorvanaToolbarTest, TheLearnMenuListsTheConfigurationsAndSelectsOne) {
   EXPECT_EQ(shown(99001).back(), "B");
 }
 
-}  // namespace
+}  // namespace korvana_toolbar_test

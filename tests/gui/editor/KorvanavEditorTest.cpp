@@ -36,7 +36,7 @@
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 
-namespace {
+namespace korvanav_editor_test {
 
 using Prefs = juce_korPreferencesManagerImplementation;
 namespace L = EditorLayout;
@@ -346,4 +346,4 @@ TEST_F(KorvanavEditorTest, KeysGoToANameFieldWhileItIsEditedAndToThePanelsOtherw
   EXPECT_EQ(plugin->getParameter(kRingInput), -1.0f);
 }
 
-}  // namespace
+}  // namespace korvanav_editor_test

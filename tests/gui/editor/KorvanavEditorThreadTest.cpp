@@ -20,7 +20,7 @@
 // JUCE's own message-queue internals race benignly in TSan's eyes.
 extern "C" const char* __tsan_default_suppressions() { return "race:juce::\n"; }
 
-namespace {
+namespace korvanav_editor_thread_test {
 
 namespace fs = std::filesystem;
 
@@ -120,4 +120,4 @@ TEST_F(KorvanavEditorThreadTest, OpeningAndClosingAHundredTimesMeetsAutomationNo
   EXPECT_TRUE(eventually([&] { return threadCount() == baseline; }));
 }
 
-}  // namespace
+}  // namespace korvanav_editor_thread_test

@@ -17,7 +17,7 @@
 using namespace EditorLayout;
 using ArtFiles::Pixels;
 
-namespace {
+namespace panel_print_test {
 
 constexpr PanelId kPanels[] = {PanelId::Synthesizer, PanelId::Sequencer, PanelId::Keyboard};
 
@@ -396,4 +396,4 @@ TEST(PanelPrint, TheTopPageShowsNoPartOfTheBadge) {
   }
 }
 
-}  // namespace
+}  // namespace panel_print_test

@@ -26,7 +26,7 @@
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/presets/PresetTestFolder.h"
 
-namespace {
+namespace toolbar_preset_menus_test {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -482,4 +482,4 @@ INSTANTIATE_TEST_SUITE_P(Entries, ToolbarPresetChoiceTest, ::testing::ValuesIn(k
                            return std::string(entry.param.name);
                          });
 
-}  // namespace
+}  // namespace toolbar_preset_menus_test

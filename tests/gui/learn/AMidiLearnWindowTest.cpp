@@ -21,7 +21,7 @@
 #include "tools/support/FakeLearnInterface.h"
 #include "tools/support/FakeVstInstrument.h"
 
-namespace {
+namespace a_midi_learn_window_test {
 
 using Lines = std::vector<std::string>;
 
@@ -280,4 +280,4 @@ TEST_F(LearnWindowTest, PaintsItsTitleAndTheNameOfTheParameterBeingLearnt) {
                           "UNASSIGNED"}));
 }
 
-}  // namespace
+}  // namespace a_midi_learn_window_test

@@ -22,7 +22,7 @@
 #include "tests/controlmaps/ControlMapFixtures.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace learn_menu_support_test {
 
 using Lines = std::vector<std::string>;
 
@@ -317,4 +317,4 @@ TEST_F(LearnMenuSupportTest, DeleteCurrentConfigAsksBeforeRemovingAndKeepsTheLas
   }
 }
 
-}  // namespace
+}  // namespace learn_menu_support_test

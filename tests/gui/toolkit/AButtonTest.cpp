@@ -14,7 +14,7 @@
 #include "gui/toolkit/AHitZoneListener.h"
 #include "tests/gui/toolkit/WidgetFixture.h"
 
-namespace {
+namespace a_button_test {
 
 using Lines = std::vector<std::string>;
 
@@ -152,4 +152,4 @@ TEST_F(ButtonTest, AHitZoneReportsEveryPressWithItsZone) {
   EXPECT_EQ(listener.log, Lines{"zone 5"});
 }
 
-}  // namespace
+}  // namespace a_button_test

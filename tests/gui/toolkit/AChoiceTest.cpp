@@ -16,7 +16,7 @@
 #include "tests/gui/toolkit/WidgetFixture.h"
 #include "tests/support/gui/RecordingDrawContext.h"
 
-namespace {
+namespace a_choice_test {
 
 using Lines = std::vector<std::string>;
 
@@ -191,4 +191,4 @@ TEST_F(ChoiceTest, AToolbarTextEditKnowsWhileItIsBeingEdited) {
   editor->forget();
 }
 
-}  // namespace
+}  // namespace a_choice_test

@@ -7,7 +7,7 @@
 #include "tests/gui/toolkit/WidgetFixture.h"
 #include "tests/support/gui/RecordingDrawContext.h"
 
-namespace {
+namespace a_control_popup_test {
 
 class ControlPopupTest : public WidgetFixture {
  protected:
@@ -63,4 +63,4 @@ TEST_F(ControlPopupTest, ShowsNoValueForAnIdWithoutValueTextAndCutsLongNames) {
   EXPECT_EQ(texts[0].text, std::string(511, 'n'));
 }
 
-}  // namespace
+}  // namespace a_control_popup_test

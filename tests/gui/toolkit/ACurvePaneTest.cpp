@@ -9,7 +9,7 @@
 #include "tests/support/KitFixture.h"
 #include "tests/support/gui/RecordingDrawContext.h"
 
-namespace {
+namespace a_curve_pane_test {
 
 using Log = std::vector<std::string>;
 using Curve = ACurvePane::Curve;
@@ -291,4 +291,4 @@ TEST_F(CurvePaneTest, StaircaseIsHighlightedBetweenThePressAndThePointerDuringAR
   EXPECT_EQ(lines, 2 * 8);
 }
 
-}  // namespace
+}  // namespace a_curve_pane_test

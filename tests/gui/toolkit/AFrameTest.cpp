@@ -12,7 +12,7 @@
 #include "tools/support/TestComponent.h"
 #include "tools/support/TestWindow.h"
 
-namespace {
+namespace a_frame_test {
 
 using Log = std::vector<std::string>;
 
@@ -281,4 +281,4 @@ TEST_F(FrameTest, AMenuOpensAtTheControlThatAskedForItWhateverTheScroll) {
   }
 }
 
-}  // namespace
+}  // namespace a_frame_test

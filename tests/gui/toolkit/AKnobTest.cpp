@@ -12,7 +12,7 @@
 #include "tests/gui/toolkit/WidgetFixture.h"
 #include "tools/support/TestWindow.h"
 
-namespace {
+namespace a_knob_test {
 
 using Lines = std::vector<std::string>;
 
@@ -333,4 +333,4 @@ TEST_F(KnobTest, AnOverlayShowsAsAHalfTransparentShadowUnderTheStrip) {
   EXPECT_EQ(frameOfColour(paintedPixel(kLeft + 2, kTop + 2)), 0);
 }
 
-}  // namespace
+}  // namespace a_knob_test

@@ -10,7 +10,7 @@
 #include "tools/support/TestComponent.h"
 #include "tools/support/TestWindow.h"
 
-namespace {
+namespace a_panel_test {
 
 using Log = std::vector<std::string>;
 
@@ -389,4 +389,4 @@ TEST_F(PanelTest, TheOpenWindowIsPaintedOverEverythingOnEveryDraw) {
   }
 }
 
-}  // namespace
+}  // namespace a_panel_test

@@ -10,7 +10,7 @@
 #include "gui/toolkit/ASliderStyle.h"
 #include "tests/gui/toolkit/WidgetFixture.h"
 
-namespace {
+namespace a_slider_test {
 
 using Lines = std::vector<std::string>;
 
@@ -191,4 +191,4 @@ TEST_F(SliderTest, APressWhileLearningOpensTheSetUpWindowAndWritesNothing) {
   EXPECT_TRUE(takeCalls().empty());
 }
 
-}  // namespace
+}  // namespace a_slider_test

@@ -10,7 +10,7 @@
 #include "gui/toolkit/ASwitchStyle.h"
 #include "tests/gui/toolkit/WidgetFixture.h"
 
-namespace {
+namespace a_switch_test {
 
 using Lines = std::vector<std::string>;
 
@@ -170,4 +170,4 @@ TEST_F(SwitchTest, ALampStaysLitAtLeast100MsAfterThePollThatSawItsLedOn) {
   EXPECT_EQ(paintedFrame(), 0);
 }
 
-}  // namespace
+}  // namespace a_switch_test

@@ -4,7 +4,7 @@
 #include "platform/gui/CBitmap.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace bitmap_manager_test {
 
 class BitmapManagerTest : public KitFixture {
  protected:
@@ -47,4 +47,4 @@ TEST_F(BitmapManagerTest, WhicheverCallLoadsAnIdDecidesItsTransparentColour) {
   BitmapManager::unregist();
 }
 
-}  // namespace
+}  // namespace bitmap_manager_test

@@ -4,7 +4,7 @@
 #include "platform/gui/KitClock.h"
 #include "tools/support/TestComponent.h"
 
-namespace {
+namespace drawing_helpers_test {
 
 struct ContainsCase {
   int x, y;
@@ -70,4 +70,4 @@ TEST(TimeMillis, ReadsTheKitClock) {
   EXPECT_EQ(getTimeMillis(), 6234);
 }
 
-}  // namespace
+}  // namespace drawing_helpers_test

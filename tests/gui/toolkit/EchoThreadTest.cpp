@@ -19,7 +19,7 @@
 #include "tools/support/FakeInstrumentInterface.h"
 #include "tools/support/FakeVstInstrument.h"
 
-namespace {
+namespace echo_thread_test {
 
 constexpr int kWritesPerThread = 30000;
 constexpr int kIdsPerThread = 8;
@@ -106,4 +106,4 @@ TEST(EchoThreads, EveryReceptorEndsWithTheLastValueAndIsOnlyCalledOnTheGuiThread
   }
 }
 
-}  // namespace
+}  // namespace echo_thread_test

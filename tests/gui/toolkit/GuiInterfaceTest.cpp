@@ -10,7 +10,7 @@
 #include "gui/toolkit/GuiInterface.h"
 #include "gui/toolkit/StyleTable.h"
 
-namespace {
+namespace gui_interface_test {
 
 using Log = std::vector<std::string>;
 
@@ -130,4 +130,4 @@ TEST(StyleTable, AnIndexOutsideTheTableGivesNoRecord) {
   EXPECT_EQ(gui.GetChoiceStyle(3), nullptr);
 }
 
-}  // namespace
+}  // namespace gui_interface_test

@@ -8,7 +8,7 @@
 #include "tools/support/FakeInstrumentInterface.h"
 #include "tools/support/FakeVstInstrument.h"
 
-namespace {
+namespace instrument_interface_test {
 
 std::vector<std::string> described(const std::vector<FakeVstInstrument::Call>& calls) {
   std::vector<std::string> lines;
@@ -88,4 +88,4 @@ TEST(InstrumentInterface, NameAndValueShareOneBufferSoTheNameIsCopiedFirst) {
   EXPECT_EQ(instrument.ParamToValue(270), nullptr);
 }
 
-}  // namespace
+}  // namespace instrument_interface_test

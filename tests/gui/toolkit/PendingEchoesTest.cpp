@@ -9,7 +9,7 @@
 #include "gui/toolkit/GuiInterface.h"
 #include "gui/toolkit/PendingEchoes.h"
 
-namespace {
+namespace pending_echoes_test {
 
 using Log = std::vector<std::string>;
 
@@ -85,4 +85,4 @@ TEST_F(PendingEchoesTest, TheGuiThreadIsTheOneThatLastClaimedIt) {
   EXPECT_EQ(log, (Log{"63=1", "63=0"}));
 }
 
-}  // namespace
+}  // namespace pending_echoes_test

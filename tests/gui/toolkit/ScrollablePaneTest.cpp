@@ -9,7 +9,7 @@
 #include "platform/gui/COptionMenu.h"
 #include "tests/support/gui/RecordingDrawContext.h"
 
-namespace {
+namespace scrollable_pane_test {
 
 using Log = std::vector<std::string>;
 
@@ -277,4 +277,4 @@ TEST(ScrollablePaneTest, TransparentBackgroundAsksTheParentForThePlotArea) {
   EXPECT_TRUE(fillsIn(context, kBackground).empty());
 }
 
-}  // namespace
+}  // namespace scrollable_pane_test

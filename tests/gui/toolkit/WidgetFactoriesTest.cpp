@@ -15,7 +15,7 @@
 #include "gui/toolkit/ASwitchStyle.h"
 #include "tests/gui/toolkit/WidgetFixture.h"
 
-namespace {
+namespace widget_factories_test {
 
 using Lines = std::vector<std::string>;
 
@@ -82,4 +82,4 @@ TEST_F(WidgetFactoriesTest, MakeEachWidgetWithItsStyleAtItsPlaceInThePanel) {
             (Lines{"open 4", "learn 4", "open 24", "learn 24", "open 44", "learn 44", "open 45", "learn 45"}));
 }
 
-}  // namespace
+}  // namespace widget_factories_test

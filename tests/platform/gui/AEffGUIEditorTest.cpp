@@ -5,7 +5,7 @@
 #include "tests/platform/gui/KitEditorHarness.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace a_eff_gui_editor_test {
 
 using AEffGUIEditorTest = KitFixture;
 
@@ -41,4 +41,4 @@ TEST_F(AEffGUIEditorTest, TheHostOpensIdlesAndClosesTheEditorThroughTheDispatche
   EXPECT_EQ(rect->right, 80);
 }
 
-}  // namespace
+}  // namespace a_eff_gui_editor_test

@@ -6,7 +6,7 @@
 #include "platform/os/DiagnosticLog.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace c_bitmap_test {
 
 class CBitmapTest : public KitFixture {
  protected:
@@ -110,4 +110,4 @@ TEST_F(CBitmapTest, AMissingPictureIsReportedOnceInTheDevelopersLogAndDrawsNothi
   second->forget();
 }
 
-}  // namespace
+}  // namespace c_bitmap_test

@@ -6,7 +6,7 @@
 #include "platform/gui/Surface.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace c_draw_context_test {
 
 using CDrawContextTest = KitFixture;
 
@@ -248,4 +248,4 @@ TEST_F(CDrawContextTest, CopiesAreCutToBothPictures) {
   }
 }
 
-}  // namespace
+}  // namespace c_draw_context_test

@@ -6,7 +6,7 @@
 #include "tests/platform/gui/KitViews.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace c_frame_test {
 
 using Log = std::vector<std::string>;
 
@@ -205,4 +205,4 @@ TEST_F(CFrameTest, TooltipsGoWhenTheMouseLeavesTheWindow) {
   EXPECT_FALSE(tips.isShowing());
 }
 
-}  // namespace
+}  // namespace c_frame_test

@@ -5,7 +5,7 @@
 #include "platform/gui/CFrame.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace c_option_menu_test {
 
 struct Listener : CControlListener {
   void valueChanged(CControl* control) override {
@@ -158,4 +158,4 @@ TEST_F(COptionMenuTest, AMenuRebuiltWhileItsPopupIsOpenIsNeverDeletedUnderIt) {
   EXPECT_EQ(menu->getNbEntries(), 2);
 }
 
-}  // namespace
+}  // namespace c_option_menu_test

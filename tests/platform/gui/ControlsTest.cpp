@@ -10,7 +10,7 @@
 #include "platform/os/Utf8Bytes.h"
 #include "tests/support/KitFixture.h"
 
-namespace {
+namespace controls_test {
 
 // Records every value change as "tag value" (a text edit's as "tag text").
 struct Recorder : CControlListener {
@@ -182,4 +182,4 @@ TEST_F(ControlsTest, ATextWiderThanItsFieldEndsWithAnEllipsis) {
   EXPECT_EQ(edit->getText(), "String_Ensemble");
 }
 
-}  // namespace
+}  // namespace controls_test

@@ -8,7 +8,7 @@
 #include "platform/os/DiagnosticLog.h"
 #include "tests/support/ScopedEnvironment.h"
 
-namespace {
+namespace diagnostic_juce_logger_test {
 
 std::string loggedByJuce(const char* message) {
   testing::internal::CaptureStderr();
@@ -26,4 +26,4 @@ TEST(DiagnosticJuceLogger, JucesMessagesGoToTheDevelopersLog) {
   DiagnosticLog::showOnStandardError(false);
 }
 
-}  // namespace
+}  // namespace diagnostic_juce_logger_test

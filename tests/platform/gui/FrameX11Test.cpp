@@ -11,7 +11,7 @@
 #include "tests/platform/gui/KitEditorHarness.h"
 #include "tools/common/X11Session.h"
 
-namespace {
+namespace frame_x11_test {
 
 constexpr auto kDeadline = std::chrono::seconds(10);
 
@@ -116,4 +116,4 @@ TEST(FrameX11, InputAlreadyReadFromTheServerIsHandledAtTheNextIdle) {
   x11->destroyWindow(parent);
 }
 
-}  // namespace
+}  // namespace frame_x11_test

@@ -14,7 +14,7 @@
 // hands messages between threads, and reports its memory as raced.
 extern "C" const char* __tsan_default_suppressions() { return "race:juce::\n"; }
 
-namespace {
+namespace gui_layer_thread_test {
 
 constexpr int kOpenings = 50;
 constexpr int kMaxMessages = 20000;
@@ -131,4 +131,4 @@ TEST(GuiLayerThread, TheMessageThreadFollowsAHostThatMovesItsEditorCalls) {
   layer.stop();
 }
 
-}  // namespace
+}  // namespace gui_layer_thread_test

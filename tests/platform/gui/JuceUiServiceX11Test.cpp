@@ -14,7 +14,7 @@
 #include "tests/platform/gui/KitEditorHarness.h"
 #include "tools/common/X11Session.h"
 
-namespace {
+namespace juce_ui_service_x11_test {
 
 constexpr auto kDeadline = std::chrono::seconds(10);
 
@@ -289,4 +289,4 @@ TEST_F(JuceUiServiceX11, BoxesAndDialogsOpenCentredOverTheEditorThatAskedForThem
   x11->destroyWindow(parent);
 }
 
-}  // namespace
+}  // namespace juce_ui_service_x11_test

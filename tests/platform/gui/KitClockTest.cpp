@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace kit_clock_test {
 
 TEST(KitClock, ReadsTheMonotonicClockUnlessAManualClockStandsInForIt) {
   const int64_t before = KitClock::nowMillis();
@@ -22,4 +22,4 @@ TEST(KitClock, ReadsTheMonotonicClockUnlessAManualClockStandsInForIt) {
   EXPECT_GE(KitClock::nowMillis(), after);
 }
 
-}  // namespace
+}  // namespace kit_clock_test

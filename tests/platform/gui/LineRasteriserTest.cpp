@@ -11,7 +11,7 @@
 
 #include "platform/gui/Surface.h"
 
-namespace {
+namespace line_rasteriser_test {
 
 using korvana::kit::LineRasteriser;
 using korvana::kit::Surface;
@@ -204,4 +204,4 @@ TEST(LineRasteriserTest, AStrokeDrawsTheSameWhateverWasDrawnBefore) {
   }
 }
 
-}  // namespace
+}  // namespace line_rasteriser_test

@@ -11,7 +11,7 @@
 
 #include "tests/support/PngSamples.h"
 
-namespace {
+namespace png_reader_test {
 
 namespace fs = std::filesystem;
 using korvana::kit::PngReader;
@@ -205,4 +205,4 @@ TEST(PngReader, FilesAreReadWhenRegularAndNoLargerThanTheCap) {
   fs::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace png_reader_test

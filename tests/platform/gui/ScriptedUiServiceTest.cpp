@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-namespace {
+namespace scripted_ui_service_test {
 
 using Item = UiService::MenuItem;
 
@@ -167,4 +167,4 @@ TEST(ScriptedUiService, QuestionsRecordTheWindowThatAsked) {
   EXPECT_EQ(UiService::askingWindow(), nullptr);
 }
 
-}  // namespace
+}  // namespace scripted_ui_service_test

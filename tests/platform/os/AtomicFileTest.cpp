@@ -17,7 +17,7 @@
 
 #include "platform/os/DiskError.h"
 
-namespace {
+namespace atomic_file_test {
 
 namespace fs = std::filesystem;
 
@@ -111,4 +111,4 @@ TEST(AtomicFileTest, LeftoversOfWritersThatAreGoneAreRemoved) {
   EXPECT_EQ(outside.read(".write-Ab12Cd"), "not ours");
 }
 
-}  // namespace
+}  // namespace atomic_file_test

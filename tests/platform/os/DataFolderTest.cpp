@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace data_folder_test {
 
 // Saves and restores the variables the rule reads, so cases cannot leak into each other.
 class EnvironmentGuard {
@@ -72,4 +72,4 @@ TEST(DataFolderTest, EnsureExistsMakesMissingParents) {
   std::filesystem::remove_all(pattern);
 }
 
-}  // namespace
+}  // namespace data_folder_test

@@ -7,7 +7,7 @@
 #include "platform/os/DiagnosticLog.h"
 #include "tests/support/ScopedEnvironment.h"
 
-namespace {
+namespace diagnostic_log_test {
 
 // What one message written now puts on standard error.
 std::string written() {
@@ -38,4 +38,4 @@ TEST(DiagnosticLog, IsQuietUnlessTheVariableOrTheProgramShowsIt) {
   DiagnosticLog::showOnStandardError(false);
 }
 
-}  // namespace
+}  // namespace diagnostic_log_test

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-namespace {
+namespace disk_error_test {
 
 TEST(DiskErrorTest, ReasonsNameTheCauseAndWhatToDo) {
   struct Case {
@@ -34,4 +34,4 @@ TEST(DiskErrorTest, ReasonsNameTheCauseAndWhatToDo) {
   EXPECT_EQ(DiskError::lastReason(), "");
 }
 
-}  // namespace
+}  // namespace disk_error_test

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace embedded_resources_test {
 
 std::string bytesOf(const korvana::EmbeddedResource& r) {
   return {reinterpret_cast<const char*>(r.begin), r.bytes().size()};
@@ -39,4 +39,4 @@ TEST(EmbeddedResources, UnknownNameIsNull) {
   EXPECT_EQ(korvana::EmbeddedResources::find(""), nullptr);
 }
 
-}  // namespace
+}  // namespace embedded_resources_test

@@ -16,7 +16,7 @@
 
 #include "platform/os/DiskError.h"
 
-namespace {
+namespace library_lock_test {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
@@ -103,4 +103,4 @@ TEST(LibraryLockTest, AFolderThatCannotBeWrittenCanStillBeRead) {
   EXPECT_NE(DiskError::lastReason().find("read-only"), std::string::npos) << DiskError::lastReason();
 }
 
-}  // namespace
+}  // namespace library_lock_test

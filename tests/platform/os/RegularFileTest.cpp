@@ -13,7 +13,7 @@
 #include "platform/os/FolderListing.h"
 #include "platform/os/Utf8Bytes.h"
 
-namespace {
+namespace regular_file_test {
 
 namespace fs = std::filesystem;
 
@@ -96,4 +96,4 @@ TEST(RegularFileTest, ListingsLeaveOutNamesThatAreNotUtf8) {
   EXPECT_FALSE(FolderListing::list(scratch.path / "none", FolderListing::Kind::Everything).folderReadable);
 }
 
-}  // namespace
+}  // namespace regular_file_test

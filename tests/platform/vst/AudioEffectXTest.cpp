@@ -7,7 +7,7 @@
 #include "platform/vst/AudioEffectX.h"
 #include "platform/vst/HostText.h"
 
-namespace {
+namespace audio_effect_x_test {
 
 struct HostLog {
   std::string vendor = "Some Host";
@@ -252,4 +252,4 @@ TEST_F(AudioEffectXTest, ASecondOpenClosesTheFirstWindowAndEveryEditorCallIsAnno
   EXPECT_TRUE(destroyed);
 }
 
-}  // namespace
+}  // namespace audio_effect_x_test

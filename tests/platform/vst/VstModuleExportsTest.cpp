@@ -9,7 +9,7 @@
 
 #include "tests/support/ChildRun.h"
 
-namespace {
+namespace vst_module_exports_test {
 
 // Defined dynamic symbols of a module, as `nm -D --defined-only` lists them.
 std::set<std::string> exportedSymbols(const std::string& path) {
@@ -32,4 +32,4 @@ TEST(VstModuleExportsTest, ModulesExportOnlyTheEntryPoints) {
   }
 }
 
-}  // namespace
+}  // namespace vst_module_exports_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace step_script_test {
 
 using Words = std::vector<std::string>;
 
@@ -32,4 +32,4 @@ TEST(StepScript, AnOpenQuoteIsAnErrorNamingItsStep) {
   EXPECT_NE(error.find("step 2"), std::string::npos) << error;
 }
 
-}  // namespace
+}  // namespace step_script_test

@@ -6,7 +6,7 @@
 
 #include "tests/tools/ToolHarness.h"
 
-namespace {
+namespace tool_numbers_test {
 
 TEST(ToolNumbers, ANumberWithTextAfterItIsAUsageError) {
   ToolHarness tool;
@@ -49,4 +49,4 @@ TEST(ToolNumbers, ANumberWithTextAfterItIsAUsageError) {
   }
 }
 
-}  // namespace
+}  // namespace tool_numbers_test

@@ -8,7 +8,7 @@
 
 #include "tests/tools/ToolHarness.h"
 
-namespace {
+namespace ctlmap_command_line_test {
 
 // A map file as a person or another program might have written it, with no configurations file.
 const char* const kHandWrittenMap =
@@ -157,4 +157,4 @@ TEST_F(CtlmapCommandLineTest, HelpGoesToStandardOutput) {
   EXPECT_FALSE(std::filesystem::exists(tool.file("data")));
 }
 
-}  // namespace
+}  // namespace ctlmap_command_line_test

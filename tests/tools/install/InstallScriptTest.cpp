@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace install_script_test {
 
 const fs::path kBuild = KORVANA_BINARY_DIR;
 const fs::path kScripts = fs::path(KORVANA_SOURCE_DIR) / "scripts";
@@ -210,4 +210,4 @@ TEST_F(InstallScriptTest, WrongCommandLinesAreRefusedBeforeAnythingIsPlaced) {
   EXPECT_FALSE(fs::exists(home));
 }
 
-}  // namespace
+}  // namespace install_script_test

@@ -11,7 +11,7 @@
 #include "tests/tools/ToolHarness.h"
 #include "tools/common/WavFile.h"
 
-namespace {
+namespace korvana_render_test {
 
 const std::filesystem::path kExamples = std::filesystem::path(KORVANA_SOURCE_DIR) / "tools/korvana-render/examples";
 
@@ -191,4 +191,4 @@ TEST_F(KorvanaRenderTest, HelpGoesToStandardOutput) {
   }
 }
 
-}  // namespace
+}  // namespace korvana_render_test

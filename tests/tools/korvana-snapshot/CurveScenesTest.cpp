@@ -9,7 +9,7 @@
 
 #include "tests/support/ChildRun.h"
 
-namespace {
+namespace curve_scenes_test {
 
 const std::string kTool = KORVANA_BINARY_DIR "/bin/korvana-snapshot";
 
@@ -101,4 +101,4 @@ TEST(CurveScenesTest, CurveStepsRefuseWhatTheyDoNotKnow) {
   EXPECT_EQ(runScene("curve-window", "print undo").status, 2);
 }
 
-}  // namespace
+}  // namespace curve_scenes_test

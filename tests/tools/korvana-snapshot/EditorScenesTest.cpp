@@ -10,7 +10,7 @@
 #include "tests/support/PngSamples.h"
 #include "tests/tools/ToolHarness.h"
 
-namespace {
+namespace editor_scenes_test {
 
 const std::string kTool = "korvana-snapshot";
 
@@ -288,4 +288,4 @@ TEST_F(EditorScenesTest, WrongOptionsAndStepsStopWithExitTwo) {
   }
 }
 
-}  // namespace
+}  // namespace editor_scenes_test

@@ -10,7 +10,7 @@
 
 #include "tests/tools/ToolHarness.h"
 
-namespace {
+namespace factory_editor_test {
 
 namespace fs = std::filesystem;
 
@@ -44,4 +44,4 @@ TEST(FactoryEditorTest, EveryFactoryPresetOpensInTheEditorWithoutAWord) {
   EXPECT_EQ(run.err, "");
 }
 
-}  // namespace
+}  // namespace factory_editor_test

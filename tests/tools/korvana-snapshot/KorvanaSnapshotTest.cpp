@@ -16,7 +16,7 @@
 #include "tests/support/ChildRun.h"
 #include "tests/support/PngSamples.h"
 
-namespace {
+namespace korvana_snapshot_test {
 
 const std::string kTool = KORVANA_BINARY_DIR "/bin/korvana-snapshot";
 
@@ -412,4 +412,4 @@ TEST_F(KorvanaSnapshotTest, TheLearnWindowShowsAndChangesTheBindingOfThePressedW
   EXPECT_NE(placed.out.find("\nlearn 320,186,600,300\n"), std::string::npos) << placed.out;
 }
 
-}  // namespace
+}  // namespace korvana_snapshot_test

@@ -6,7 +6,7 @@
 
 #include "tests/support/ChildRun.h"
 
-namespace {
+namespace korvana_snapshot_x11_test {
 
 const std::string kTool = KORVANA_BINARY_DIR "/bin/korvana-snapshot";
 
@@ -35,4 +35,4 @@ TEST(KorvanaSnapshotX11, TheWindowShowsTheOffscreenPixelsAndTakesAnInjectedClick
   std::filesystem::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace korvana_snapshot_x11_test

@@ -16,7 +16,7 @@
 
 #include "tests/tools/ToolHarness.h"
 
-namespace {
+namespace reference_pictures_test {
 
 const std::filesystem::path kReferences = KORVANA_REFERENCE_DIR;
 constexpr int kStep = 8;               // references keep channel values in steps of 8
@@ -114,4 +114,4 @@ TEST(ReferencePictures, EachPageInEachSkinLooksAsItsReference) {
   }
 }
 
-}  // namespace
+}  // namespace reference_pictures_test

@@ -14,7 +14,7 @@
 #include "tests/support/PngSamples.h"
 #include "tests/tools/ToolHarness.h"
 
-namespace {
+namespace toolbar_scenes_test {
 
 namespace fs = std::filesystem;
 
@@ -396,4 +396,4 @@ TEST_F(ToolbarScenesTest, PrintMenuWithoutATagKeepsShowingTheLastPopupAndATagMus
   }
 }
 
-}  // namespace
+}  // namespace toolbar_scenes_test

@@ -8,7 +8,7 @@
 
 #include "tests/tools/ToolHarness.h"
 
-namespace {
+namespace presetlib_command_line_test {
 
 class PresetlibCommandLineTest : public ::testing::Test {
  protected:
@@ -169,4 +169,4 @@ TEST_F(PresetlibCommandLineTest, HelpGoesToStandardOutput) {
   }
 }
 
-}  // namespace
+}  // namespace presetlib_command_line_test

@@ -8,7 +8,7 @@
 
 #include "tests/tools/vsthost/VsthostRun.h"
 
-namespace {
+namespace editor_popup_x11_test {
 
 namespace fs = std::filesystem;
 
@@ -67,4 +67,4 @@ TEST(EditorPopupX11, AValuePopupLeavesTheScreenWithThePointer) {
   fs::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace editor_popup_x11_test

@@ -10,7 +10,7 @@
 
 #include "tests/tools/vsthost/VsthostRun.h"
 
-namespace {
+namespace editor_toolbar_x11_test {
 
 namespace fs = std::filesystem;
 
@@ -41,4 +41,4 @@ TEST(EditorToolbarX11, ThePageButtonsGiveTheirPagesSizeAndTallerAddsFortyRows) {
       << run.output;
 }
 
-}  // namespace
+}  // namespace editor_toolbar_x11_test

@@ -11,7 +11,7 @@
 #include "tests/tools/vsthost/VsthostRun.h"
 #include "tools/common/X11Session.h"
 
-namespace {
+namespace plugin_editor_x11_test {
 
 namespace fs = std::filesystem;
 
@@ -167,4 +167,4 @@ TEST_F(PluginEditorX11, ASessionThatLeavesAMenuOpenFailsAndSaysSo) {
   EXPECT_TRUE(run.has("still held a modal window")) << run.output;
 }
 
-}  // namespace
+}  // namespace plugin_editor_x11_test

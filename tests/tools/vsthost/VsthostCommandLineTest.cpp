@@ -11,7 +11,7 @@
 #include "tests/tools/ToolHarness.h"
 #include "tools/common/WavFile.h"
 
-namespace {
+namespace vsthost_command_line_test {
 
 const std::string kInstrument = ToolHarness::module("Korvanav2.so");
 
@@ -201,4 +201,4 @@ TEST_F(VsthostCommandLineTest, HelpGoesToStandardOutput) {
   }
 }
 
-}  // namespace
+}  // namespace vsthost_command_line_test

@@ -5,7 +5,7 @@
 
 #include "tests/tools/vsthost/VsthostRun.h"
 
-namespace {
+namespace vsthost_editor_test {
 
 const std::string kTestPlugin = EDITOR_TEST_PLUGIN;
 
@@ -60,4 +60,4 @@ TEST(VsthostEditor, WhatItCannotDoIsAFailureThatSaysWhy) {
   }
 }
 
-}  // namespace
+}  // namespace vsthost_editor_test

@@ -7,7 +7,7 @@
 
 #include "tests/tools/vsthost/VsthostRun.h"
 
-namespace {
+namespace vsthost_editor_x11_test {
 
 namespace fs = std::filesystem;
 
@@ -98,4 +98,4 @@ TEST_F(VsthostEditorX11, AThirdPartyEditorOpensTakesADragAndCloses) {
   EXPECT_GT(colours.size(), 100u) << "the editor drew its panel";
 }
 
-}  // namespace
+}  // namespace vsthost_editor_x11_test

@@ -42,7 +42,7 @@ namespace L = EditorLayout;
 constexpr int kCables = 50;
 constexpr int kPanelWidth = L::kRootPanelSize.width;
 constexpr int kPanelHeight = L::kRootPanelSize.height;
-constexpr int64_t kIdleMillis = 50;
+constexpr int64_t kCableIdleMillis = 50;
 constexpr int64_t kClockStart = 1000000;
 // The panel's view scrolls this many pixels a frame, down for 10 frames and back up for 10: a swing
 // of 4.
@@ -81,7 +81,7 @@ class SwingingCables {
 
   // The simulation steps of one idle pass.
   void step() {
-    now_ += kIdleMillis;
+    now_ += kCableIdleMillis;
     ++frame_;
     // The view scrolls 16 pixels a frame, down for 10 frames and back up for 10: a swing of 4.
     const double swing = (frame_ / 10) % 2 == 0 ? 4.0 : -4.0;
@@ -155,7 +155,7 @@ class PanelFrame {
 
   // The next frame: the view scrolls, the pointer moves, the cables step.
   void step() {
-    clock_.advance(kIdleMillis);
+    clock_.advance(kCableIdleMillis);
     ++frame_;
     scroll_ += (frame_ / 10) % 2 == 0 ? kScrollPerFrame : -kScrollPerFrame;
     panel_.currentPositionChanged(0, -scroll_);

@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int64_t kIdleMillis = 33;
+constexpr int64_t kEditorIdleMillis = 33;
 constexpr int kIdlesPerSecond = 30;
 constexpr int kFirstInput = 178;
 constexpr int kLastInput = 252;
@@ -177,7 +177,7 @@ void reportCore(benchmark::State& state) {
 // Idles until every cable rests (at most a minute of the clock).
 bool settle(Host& host, OpenEditor& open) {
   for (int idles = 0; idles < 60 * kIdlesPerSecond; ++idles) {
-    host.pass(kIdleMillis);
+    host.pass(kEditorIdleMillis);
     open.idle();
     if (idles > kIdlesPerSecond && open.resting()) return true;
   }
@@ -198,7 +198,7 @@ void BM_SettledEditor(benchmark::State& state) {
   OpenEditor& open = host->openEditor(static_cast<int>(state.range(0)), kPageAll);
   if (!settle(*host, open)) state.SkipWithError("the cables did not come to rest");
   for (auto _ : state) {
-    host->pass(kIdleMillis);
+    host->pass(kEditorIdleMillis);
     open.idle();
   }
   state.counters["cables"] = open.cables();
@@ -216,7 +216,7 @@ void BM_SwingingEditor(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     cables.moveCables(0, frame++ % 20 < 10 ? 4 : -4);
-    host->pass(kIdleMillis);
+    host->pass(kEditorIdleMillis);
     open.idle();
   }
   state.counters["cables"] = open.cables();
@@ -231,7 +231,7 @@ void BM_EditorFullRepaint(benchmark::State& state) {
   for (auto _ : state) {
     skin = 1 - skin;
     open.plugin().setParameter(KorvanaPanel::kSkinId, static_cast<float>(skin));
-    host->pass(kIdleMillis * 2);  // past the editor's 50 ms between work passes
+    host->pass(kEditorIdleMillis * 2);  // past the editor's 50 ms between work passes
     open.idle();
   }
 }
@@ -248,7 +248,7 @@ void BM_EditorPageFlip(benchmark::State& state) {
     // The first idle draws the page, the next paints the window.
     for (int idle = 0; idle < 2; ++idle) {
       open.idle();
-      host->pass(kIdleMillis);
+      host->pass(kEditorIdleMillis);
     }
   }
 }

@@ -29,5 +29,6 @@ function(korvana_embed target)
     COMMENT "Embedding ${arg_SET}"
     VERBATIM)
   add_library(${target} OBJECT ${out})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${target} PUBLIC korvana_os)
 endfunction()

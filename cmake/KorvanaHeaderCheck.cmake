@@ -59,8 +59,9 @@ function(korvana_header_check_target name)
   target_compile_definitions(${name} PRIVATE
     KORVANA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KORVANA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${arg_LIBS} korvana_warnings)
-  # Only the compiler's verdict counts: no optimiser, no debug information.
+  # Only the compiler's verdict counts: no optimiser, no debug information; each header alone.
   target_compile_options(${name} PRIVATE -O0 -g0)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
 # The headers (paths from the source folder) that include one of JUCE's, directly or through other

@@ -16,7 +16,8 @@ foreach(m ${KORVANA_JUCE_MODULES})
   list(APPEND juce_sources ${KORVANA_JUCE_MODULES_DIR}/${m}/${m}.cpp)
 endforeach()
 add_library(korvana_juce STATIC ${juce_sources})
-set_target_properties(korvana_juce PROPERTIES CXX_VISIBILITY_PRESET hidden)
+# Its modules are large files of their own that cannot share one translation unit.
+set_target_properties(korvana_juce PROPERTIES CXX_VISIBILITY_PRESET hidden UNITY_BUILD OFF)
 # The tree's own options (sanitizers, optimisation, debug info) replaced: JUCE compiles alike in
 # every tree, so that the compiler cache builds it once for all of them. Frame pointers let the
 # sanitizers' stack traces pass through its frames.

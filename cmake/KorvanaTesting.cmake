@@ -66,11 +66,8 @@ function(korvana_add_test name)
   endif()
   add_dependencies(korvana_tests ${name})
   set_property(GLOBAL APPEND PROPERTY korvana_test_programs ${name})
-  # The test files of a program are compiled a few at a time, each batch as one file: the headers,
-  # the precompiled ones included, are read and their inline code generated once a batch instead of
-  # once a file, which more than halves the test programs' compile time.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
-  # A file that sets one of JUCE's switches before including it parses JUCE's headers itself,
+  # Test files are compiled in batches as every target's (each keeps its helpers in a namespace
+  # named after the file). A file that sets one of JUCE's switches before including it parses JUCE's headers itself,
   # without the precompiled ones (korvana_precompile_test_headers below), and alone; so does a file
   # that replaces the global allocator, which the files beside it would otherwise see inlined.
   foreach(source ${arg_SOURCES})

@@ -74,8 +74,10 @@ struct ParamKorvana {
   int64_t Reserve7 = 0;
 };
 
-// Event kind of a note message (`Etat` with kCodeNote): any other value is a note-off.
+// Event kind of a note message (`Etat` with kCodeNote): any value but kEtatNoteOn is a note-off;
+// the plug-in sends kEtatNoteOff.
 constexpr int64_t kEtatNoteOn = 3;
+constexpr int64_t kEtatNoteOff = 4;
 
 // Message codes of CKorvana::Parametrage. Codes not listed here do nothing.
 enum CodeMessage : int64_t {

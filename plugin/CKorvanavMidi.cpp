@@ -37,7 +37,6 @@ constexpr int kBendMsbMask = 0x3F80;
 constexpr long kSustainThreshold = 63;
 constexpr int kMaxBendRange = 48;
 constexpr int kNrpnNumberOffset = 128;
-constexpr int kEtatNoteOff = 4;
 constexpr int kAllVoices = -1;
 
 }  // namespace

@@ -3,12 +3,9 @@
 #include <cmath>
 
 #include "plugin/CableTables.h"
+#include "presets/Parametres.h"
 
 namespace {
-
-constexpr float kSwitchOn = 0.5f;
-constexpr float kLowerThird = 1.0f / 3.0f;
-constexpr float kUpperThird = 2.0f / 3.0f;
 
 constexpr int64_t kInputSyncOsc1 = 5;
 constexpr int64_t kOutputSyncOsc2 = 9;

@@ -2,10 +2,6 @@
 
 #include "presets/Parametres.h"
 
-namespace {
-constexpr float kSwitchOn = 0.5f;
-}
-
 int CablePanneau::GetEtatLed(int lamp) {
   if (lamp == kLampExternalInput) return engine_.takeExternalInputFlag() ? 1 : 0;
   if (lamp >= kFirstLinkLamp && lamp <= kLastLinkLamp) {

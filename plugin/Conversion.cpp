@@ -8,6 +8,7 @@
 #include "plugin/ConversionUnites.h"
 #include "plugin/ProgrammeChunk.h"
 #include "presets/ParamProgrammeV1.h"
+#include "presets/Parametres.h"
 
 using namespace ConversionUnites;
 
@@ -148,9 +149,6 @@ Group groupOf(int id) {
   return Group::None;
 }
 
-constexpr float kSwitchOn = 0.5f;
-constexpr float kLowerThird = 1.0f / 3.0f;
-constexpr float kUpperThird = 2.0f / 3.0f;
 constexpr float kFiveWay1 = 0.2f;
 constexpr float kFiveWay2 = 0.4f;
 constexpr float kFiveWay3 = 0.6f;

@@ -1,7 +1,6 @@
 #include "plugin/EngineQueue.h"
 
 namespace {
-constexpr int64_t kEtatNoteOff = 4;
 constexpr int64_t kAllNotes = -1;
 }  // namespace
 

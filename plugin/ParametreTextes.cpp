@@ -390,7 +390,6 @@ int truncated(double value) {
   return static_cast<int>(std::clamp(value, kLowest, kHighest));
 }
 
-constexpr float kSwitchOn = 0.5f;
 constexpr double kLowRangeBelow = 1.0 / 6.0;  // oscillator range in its "Low" position
 constexpr double kSemitonesSpan = 48.0;
 constexpr int kSemitonesCentre = 24;

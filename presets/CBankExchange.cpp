@@ -26,10 +26,6 @@ constexpr const char* kImportFailedMessage = "Your file seems to be corrupted !"
 constexpr int kMissing = -1;
 constexpr int kRecordUnreadable = CChunk::kReadFailed;
 
-std::unique_ptr<CCPFileIO> fileIO(PluginSpecific* specific) {
-  return std::unique_ptr<CCPFileIO>(CCPFileIO::GetFileIO(specific));
-}
-
 }  // namespace
 
 // Export --------------------------------------------------------------------------------------
@@ -62,7 +58,7 @@ int CBank::FillPresetsFromPresets(const std::string& subBankFolder, int k, CSubB
   if (result != CCPFileIO::kOk) return result;
   auto preset = std::make_unique<CPreset>();
   preset->SetName(name.c_str());
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   result = io->Open(LibraryText::join(folder, CCPFileIO::PARAMETERS_NAME).c_str(), "rt");
   if (result == CCPFileIO::kOk) result = ReadParameterPairs(*io, *preset);
   io->Close();
@@ -246,7 +242,7 @@ int CBank::WritePresets(const std::string& folder, const CPreset& preset) {
 
 int CBank::WriteSubBank(const std::string& folder, const CSubBank& subBank) {
   int result = NameFile::write(m_specific, LibraryText::join(folder, CCPFileIO::BANQUE_NAME), subBank.GetName());
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   for (int k = 0; k < subBank.GetNbPresets() && result == CCPFileIO::kOk; ++k) {
     const std::string presetFolder = LibraryText::numbered(CCPFileIO::INSTRUMENT_STRING, k);
     result = io->Mkdir(folder.c_str(), presetFolder.c_str());
@@ -260,7 +256,7 @@ int CBank::WriteSubBank(const std::string& folder, const CSubBank& subBank) {
 // import leaves no part of it among the banks.
 int CBank::CreateBankDirectory(const std::string& savePath) {
   std::lock_guard guard(PresetTree::Lock());  // the bank folders are the tree's
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   if (io->Mkdir("", savePath.c_str()) != CCPFileIO::kOk) return kMissing;
   FolderLevel banks(m_specific, savePath, CCPFileIO::FICHIER_STRING, CCPFileIO::PRESET_NAME);
   if (banks.mark() != CCPFileIO::kOk) return kMissing;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct PluginSpecific;
@@ -85,3 +86,8 @@ class CCPFileIO {
  protected:
   PluginSpecific* m_specific;  // not owned
 };
+
+// GetFileIO's object, owned by the caller's pointer.
+inline std::unique_ptr<CCPFileIO> makeFileIO(PluginSpecific* specific) {
+  return std::unique_ptr<CCPFileIO>(CCPFileIO::GetFileIO(specific));
+}

@@ -16,10 +16,6 @@ constexpr const char* kOutKind = ".old";
 constexpr const char* kParkingPrefix = "~";
 constexpr std::size_t kMaxFolderDigits = 9;  // folder numbers stay far below 10^9
 
-std::unique_ptr<CCPFileIO> fileIO(PluginSpecific* specific) {
-  return std::unique_ptr<CCPFileIO>(CCPFileIO::GetFileIO(specific));
-}
-
 bool isNumber(const std::string& text) {
   return !text.empty() && text.size() <= kMaxFolderDigits &&
          std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -53,14 +49,14 @@ int FolderLevel::count() const {
 
 int FolderLevel::mark() { return NameFile::write(m_specific, childPath(kMarkerName), ""); }
 
-int FolderLevel::unmark() { return fileIO(m_specific)->Delete(childPath(kMarkerName).c_str()); }
+int FolderLevel::unmark() { return makeFileIO(m_specific)->Delete(childPath(kMarkerName).c_str()); }
 
 bool FolderLevel::isMarked() const { return NameFile::exists(m_specific, childPath(kMarkerName)); }
 
 int FolderLevel::addBuilt(int number,
                           const std::function<int(const std::string& scratchPath)>& build) {
   const std::string scratch = hiddenName(kScratchKind, number);
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   io->Rmdir(childPath(scratch).c_str());  // a leftover of an earlier failure
   int result = io->Mkdir(m_parent.c_str(), scratch.c_str());
   if (result == CCPFileIO::kOk) result = build(childPath(scratch));
@@ -72,21 +68,21 @@ int FolderLevel::addBuilt(int number,
 
 int FolderLevel::moveOut(int number, std::string& hidden) {
   hidden = hiddenName(kOutKind, number);
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   io->Rmdir(childPath(hidden).c_str());
   return io->Rename(m_parent.c_str(), folderName(number).c_str(), hidden.c_str());
 }
 
 int FolderLevel::moveBack(const std::string& hidden, int number) {
-  return fileIO(m_specific)->Rename(m_parent.c_str(), hidden.c_str(), folderName(number).c_str());
+  return makeFileIO(m_specific)->Rename(m_parent.c_str(), hidden.c_str(), folderName(number).c_str());
 }
 
 int FolderLevel::discard(const std::string& hidden) {
-  return fileIO(m_specific)->Rmdir(childPath(hidden).c_str());
+  return makeFileIO(m_specific)->Rmdir(childPath(hidden).c_str());
 }
 
 int FolderLevel::renameAll(const std::vector<Move>& moves) {
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   for (std::size_t done = 0; done < moves.size(); ++done) {
     const int result = io->Rename(m_parent.c_str(), moves[done].from.c_str(), moves[done].to.c_str());
     if (result == CCPFileIO::kOk) continue;
@@ -112,7 +108,7 @@ int FolderLevel::renumber(const std::vector<int>& from) {
 }
 
 std::vector<std::string> FolderLevel::listFolders() const {
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   // The folder may change between the count and the listing: ask again until every name fits.
   int capacity = std::max(io->GetNbDir(m_parent.c_str()), 0);
   for (;;) {
@@ -127,7 +123,7 @@ std::vector<std::string> FolderLevel::listFolders() const {
 }
 
 int FolderLevel::repair(const FolderOrder& before, LevelRule rule) {
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   const std::vector<std::string> names = listFolders();
   auto number = [](const std::string& name) {
     const std::size_t digits = name.find_first_of("0123456789");

@@ -22,6 +22,11 @@ enum class ParameterKind : uint8_t {
   Channel,   // MIDI receive channel 0..16
 };
 
+// Where a switch turns on, and where a three-way switch's positions meet.
+inline constexpr float kSwitchOn = 0.5f;
+inline constexpr float kLowerThird = 1.0f / 3.0f;
+inline constexpr float kUpperThird = 2.0f / 3.0f;
+
 struct ParameterInfo {
   const char* name;  // nullptr for the few parameters without a patch-text name
   int16_t word;      // 32-bit word of the programme record; kNoWord for the curves

@@ -17,10 +17,6 @@ constexpr const char* kTypeId = "TYPE";
 constexpr const char* kUserType = "USER";
 constexpr int kMinimumCount = 1;
 
-std::unique_ptr<CCPFileIO> fileIO(PluginSpecific* specific) {
-  return std::unique_ptr<CCPFileIO>(CCPFileIO::GetFileIO(specific));
-}
-
 void writeRecord(CChunk* chunk, const char* id, const std::string& data) {
   if (chunk == nullptr) return;
   chunk->SetID(id);
@@ -90,7 +86,7 @@ int PresetTree::walkFolders(CChunk* writer, bool build) {
 int PresetTree::BuildTreeFile(bool build) {
   std::lock_guard guard(Lock());
   const LibraryLock library;
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   const bool writing = library.held() && io->Open(CCPFileIO::TREE_CACHE_FILE, "wb") == CCPFileIO::kOk &&
                        m_chunk->SetFile(io.get()) == CChunk::kOk;
   const int result = walkFolders(writing ? m_chunk.get() : nullptr, build);
@@ -138,7 +134,7 @@ int PresetTree::loadFromCache(CCPFileIO* io) {
 int PresetTree::BuildTreeCache() {
   std::lock_guard guard(Lock());
   if (!m_rebuild) {
-    auto io = fileIO(m_specific);
+    auto io = makeFileIO(m_specific);
     if (io->Open(CCPFileIO::TREE_CACHE_FILE, "rb") == CCPFileIO::kOk) {
       const int result = loadFromCache(io.get());
       io->Close();
@@ -152,7 +148,7 @@ void PresetTree::CheckSessionFileLaunch() {
   std::lock_guard guard(Lock());
   const LibraryLock library;
   if (!library.held()) return;
-  auto io = fileIO(m_specific);
+  auto io = makeFileIO(m_specific);
   if (NameFile::exists(m_specific, CCPFileIO::SESSION_FILE)) {
     io->Delete(CCPFileIO::SESSION_FILE);
   } else if (NameFile::exists(m_specific, CCPFileIO::TREE_CACHE_FILE)) {

@@ -6,13 +6,13 @@
 
 namespace {
 const juce::Rectangle<int> kAllNoneBounds(42, 307, 38, 23);
-constexpr int kRowTop = 8;
-constexpr int kRowHeight = 24;
+constexpr int kSelectorRowTop = 8;
+constexpr int kSelectorRowHeight = 24;
 constexpr int kButtonLeft = 8;
 constexpr int kButtonWidth = 112;
-constexpr int kIconLeft = 107;
-constexpr int kIconTop = 14;
-constexpr int kIconSize = 12;
+constexpr int kSelectorIconLeft = 107;
+constexpr int kSelectorIconTop = 14;
+constexpr int kSelectorIconSize = 12;
 }  // namespace
 
 CInstSelectorComponent::CInstSelectorComponent() : mask_(kAllInstrumentTypes) {
@@ -102,7 +102,7 @@ void CInstSelectorComponent::resized() {
   all_->setBounds(kAllNoneBounds);
   none_->setBounds(kAllNoneBounds);
   for (int t = 0; t < kInstrumentTypeCount; ++t) {
-    types_[static_cast<size_t>(t)]->setBounds(kButtonLeft, kRowTop + kRowHeight * t, kButtonWidth, kRowHeight);
-    icons_[static_cast<size_t>(t)]->setBounds(kIconLeft, kIconTop + kRowHeight * t, kIconSize, kIconSize);
+    types_[static_cast<size_t>(t)]->setBounds(kButtonLeft, kSelectorRowTop + kSelectorRowHeight * t, kButtonWidth, kSelectorRowHeight);
+    icons_[static_cast<size_t>(t)]->setBounds(kSelectorIconLeft, kSelectorIconTop + kSelectorRowHeight * t, kSelectorIconSize, kSelectorIconSize);
   }
 }

@@ -1,9 +1,6 @@
 #include "soundmap/CMapNavigator.h"
 
-namespace {
-// Map units along each axis.
-constexpr float kMapUnits = 1024.0f;
-}  // namespace
+#include "soundmap/CPresetMapComponent.h"
 
 CMapNavigator::CMapNavigator(ListenedViewport* viewport)
     : ViewportNavigator(viewport), marker_(std::make_unique<PresetMapButton>(juce::String())) {
@@ -22,6 +19,7 @@ void CMapNavigator::highlightPreset(const CPresetCacheEntry* entry) {
   marker_->setVisible(entry != nullptr);
   if (entry == nullptr) return;
   marker_->setType(entry->instrument);
-  marker_->setTopLeftPosition(static_cast<int>(static_cast<float>(getWidth()) * entry->x / kMapUnits),
-                              static_cast<int>(static_cast<float>(getHeight()) * entry->y / kMapUnits));
+  const auto units = static_cast<float>(CPresetMapComponent::kMapSize);
+  marker_->setTopLeftPosition(static_cast<int>(static_cast<float>(getWidth()) * entry->x / units),
+                              static_cast<int>(static_cast<float>(getHeight()) * entry->y / units));
 }

@@ -4,16 +4,12 @@
 #include <locale>
 #include <sstream>
 
-namespace {
-constexpr int kStartOfWalk = -1;
-}  // namespace
-
 void CMorphEngine::morph(ParamProgramme* result, ParamProgramme** programmes, const float* weights, int n) {
   if (support_ == nullptr) return;
   float sum = 0.0f;
   for (int j = 0; j < n; ++j) sum += weights[j];
   if (!(sum > 0.0f)) return;
-  for (int id = support_->getNextParameterID(kStartOfWalk); id >= 0; id = support_->getNextParameterID(id)) {
+  for (int id = support_->getNextParameterID(ISoundMapSupport::kStartOfWalk); id >= 0; id = support_->getNextParameterID(id)) {
     const int method = support_->getMorphingMethod(id);
     support_->setParameterValue(id, result, mixedValue(method, id, programmes, weights, n, sum));
   }

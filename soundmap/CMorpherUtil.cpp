@@ -7,7 +7,6 @@
 #include "soundmap/ProcessLockGuard.h"
 
 namespace {
-constexpr int kStartOfWalk = -1;
 constexpr float kTrailThickness = 3.0f;
 }  // namespace
 
@@ -68,7 +67,7 @@ void CMorpherUtil::loadFullPreset() {
 }
 
 void CMorpherUtil::updatePreset() {
-  for (int id = support_->getNextParameterID(kStartOfWalk); id >= 0; id = support_->getNextParameterID(id)) {
+  for (int id = support_->getNextParameterID(ISoundMapSupport::kStartOfWalk); id >= 0; id = support_->getNextParameterID(id)) {
     if (support_->isParameterAutomated(id)) support_->setParameterValue(id, nullptr, support_->getParameterValue(id, &result_));
   }
 }

@@ -27,7 +27,6 @@ const juce::Colour kZoomText(0xffdce0df);
 constexpr double kZoomStep = 1.0;
 constexpr double kActualZoom = 1.0;
 constexpr double kFillZoom = 0.5;
-constexpr double kMapUnits = 1024.0;
 // The visible part of the map is the views' square.
 constexpr int kViewSize = 512;
 
@@ -291,12 +290,12 @@ void CPresetBrowser::sliderValueChanged(juce::Slider* slider) {
 // The point of the map under the centre of the visible area stays there, unless the new position
 // would pass the map's edge.
 void CPresetBrowser::reZoom(double zoom) {
-  const int oldSize = static_cast<int>(kMapUnits * static_cast<double>(map_->getZoomFactor()));
+  const int oldSize = static_cast<int>(CPresetMapComponent::kMapSize * static_cast<double>(map_->getZoomFactor()));
   const juce::Rectangle<int> area = viewport_->getViewArea();
   const double centreX = (area.getX() + area.getWidth() * 0.5) / oldSize;
   const double centreY = (area.getY() + area.getHeight() * 0.5) / oldSize;
   map_->setZoomFactor(static_cast<float>(zoom));
-  const int newSize = static_cast<int>(kMapUnits * static_cast<double>(map_->getZoomFactor()));
+  const int newSize = static_cast<int>(CPresetMapComponent::kMapSize * static_cast<double>(map_->getZoomFactor()));
   const int limit = newSize - kViewSize;
   // The area is square: its width serves for both axes, as the viewport held it before the zoom.
   const int half = area.getWidth() / 2;

@@ -23,7 +23,7 @@ using Bar = CPresetBrowserBar;
 const BrowserPictures::ButtonLook kToolsLook{0.8428f, juce::Colour(0x6c49dbab), juce::Colour(0x8fdf3e25), true};
 const BrowserPictures::ButtonLook kListLook{0.8428f, juce::Colour(0x6c49dbab), juce::Colour(0x00df3e25), false};
 
-const std::array<ButtonRow, Bar::kMemberCount> kRows = {{
+const std::array<ButtonRow, Bar::kMemberCount> kButtonRows = {{
     {"save W", "snap W", "Save current preset to snapshot memory #1", {262, 5, 38, 23}, Bar::snap1_png,
      Bar::snap1down_png, Bar::kCmdSnapWest, &Bar::kCmdSnapWestAlt, BrowserPictures::kBarLook, true},
     {"save N", "snap N", "Save current preset to snapshot memory #2", {299, 5, 38, 23}, Bar::snap2_png,
@@ -56,13 +56,13 @@ const std::array<ButtonRow, Bar::kMemberCount> kRows = {{
 }};
 
 const juce::Rectangle<int> kPresetNameBounds(87, 7, 137, 19);
-const juce::Colour kGround(0xff8c8c8c);
+const juce::Colour kBarGround(0xff8c8c8c);
 
 }  // namespace
 
 CPresetBrowserBar::CPresetBrowserBar() {
-  for (size_t i = 0; i < kRows.size(); ++i) {
-    const ButtonRow& row = kRows[i];
+  for (size_t i = 0; i < kButtonRows.size(); ++i) {
+    const ButtonRow& row = kButtonRows[i];
     auto button = std::make_unique<juce::ImageButton>(row.name);
     button->setTooltip(row.tooltip);
     button->setButtonText(row.snapshot ? "new button" : "");
@@ -97,13 +97,13 @@ CPresetBrowserBar::~CPresetBrowserBar() {
   for (auto& button : buttons_) button->removeListener(this);
 }
 
-const char* CPresetBrowserBar::memberName(Member member) { return kRows[static_cast<size_t>(member)].shortName; }
+const char* CPresetBrowserBar::memberName(Member member) { return kButtonRows[static_cast<size_t>(member)].shortName; }
 
 void CPresetBrowserBar::buttonClicked(juce::Button* clicked) {
   const bool shift = juce::ModifierKeys::getCurrentModifiers().isShiftDown();
-  for (size_t i = 0; i < kRows.size(); ++i) {
+  for (size_t i = 0; i < kButtonRows.size(); ++i) {
     if (clicked != buttons_[i].get()) continue;
-    const ButtonRow& row = kRows[i];
+    const ButtonRow& row = kButtonRows[i];
     sendActionMessage(shift && row.shiftCommand != nullptr ? *row.shiftCommand : row.command);
     return;
   }
@@ -113,22 +113,22 @@ void CPresetBrowserBar::setPresetName(const juce::String& name) { presetName_->s
 
 void CPresetBrowserBar::toggleAction(const juce::String& command, bool on) {
   for (Member load : {kLoadWest, kLoadNorth, kLoadSouth, kLoadEast}) {
-    if (kRows[static_cast<size_t>(load)].command == command) button(load).setVisible(on);
+    if (kButtonRows[static_cast<size_t>(load)].command == command) button(load).setVisible(on);
   }
 }
 
 void CPresetBrowserBar::enableAction(const juce::String& command, bool enabled) {
   for (Member member : {kSaveWest, kSaveNorth, kSaveSouth, kSaveEast, kPrevious, kNext, kMap, kList, kTools, kMorph}) {
-    if (kRows[static_cast<size_t>(member)].command == command) button(member).setEnabled(enabled);
+    if (kButtonRows[static_cast<size_t>(member)].command == command) button(member).setEnabled(enabled);
   }
 }
 
 void CPresetBrowserBar::resized() {
-  for (size_t i = 0; i < kRows.size(); ++i) buttons_[i]->setBounds(kRows[i].bounds);
+  for (size_t i = 0; i < kButtonRows.size(); ++i) buttons_[i]->setBounds(kButtonRows[i].bounds);
   presetName_->setBounds(kPresetNameBounds);
 }
 
 void CPresetBrowserBar::paint(juce::Graphics& g) {
-  g.fillAll(kGround);
+  g.fillAll(kBarGround);
   if (background_.isValid()) g.drawImage(background_, juce::Rectangle<float>(0, 0, kWidth, kHeight));
 }

@@ -26,8 +26,6 @@ constexpr size_t kLineSize = 256;
 // type, 0 for the eleven others.
 constexpr float kInstrumentScale = 7.0f;
 constexpr int kFieldCount = 7;
-// Asking for the preset after this id starts the walk.
-constexpr int kStartOfWalk = -1;
 
 // What a corrupt file may hold must not reach the views, which index tables by the type and
 // turn places into pixels.
@@ -116,7 +114,7 @@ void CPresetCache::loadCache(const char* path, PluginSpecific* specific) { read(
 
 void CPresetCache::loadCache(ISoundMapSupport* support) {
   std::unordered_set<int> library;
-  for (int id = support->getNextPresetID(kStartOfWalk); id >= 0; id = support->getNextPresetID(id)) library.insert(id);
+  for (int id = support->getNextPresetID(ISoundMapSupport::kStartOfWalk); id >= 0; id = support->getNextPresetID(id)) library.insert(id);
   read(support->getDefPresetCacheFName().c_str(), support->getPluginSpecific(), &library);
 }
 
@@ -153,7 +151,7 @@ CPresetCacheEntry CPresetCache::makeEntry(ISoundMapSupport* support, int id, int
 // audio is never silenced for the walk, however large the library.
 void CPresetCache::buildCache(ISoundMapSupport* support, std::vector<std::vector<float>>& features) {
   entries_.clear();
-  for (int id = support->getNextPresetID(kStartOfWalk); id >= 0; id = support->getNextPresetID(id)) {
+  for (int id = support->getNextPresetID(ISoundMapSupport::kStartOfWalk); id >= 0; id = support->getNextPresetID(id)) {
     const int type = support->getPresetInstrument(id);
     std::vector<float> feature(kInstrumentTypeCount, 0.0f);
     if (type >= 0 && type < kInstrumentTypeCount)
@@ -175,7 +173,7 @@ void CPresetCache::buildCache(ISoundMapSupport* support, std::vector<std::vector
 
 bool CPresetCache::updateCache(ISoundMapSupport* support, const std::vector<MapPoint>& points) {
   size_t k = 0;
-  for (int id = support->getNextPresetID(kStartOfWalk); id >= 0; id = support->getNextPresetID(id), ++k) {
+  for (int id = support->getNextPresetID(ISoundMapSupport::kStartOfWalk); id >= 0; id = support->getNextPresetID(id), ++k) {
     if (k >= entries_.size() || k >= points.size()) continue;
     entries_[k].x = points[k].x;
     entries_[k].y = points[k].y;

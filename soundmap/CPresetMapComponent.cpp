@@ -12,7 +12,7 @@
 
 namespace {
 
-const juce::Colour kGround(218, 218, 225);
+const juce::Colour kMapGround(218, 218, 225);
 
 // A missing picture is a map not built yet; a damaged one is reported, and the map shows its plain
 // ground either way.
@@ -49,7 +49,7 @@ CPresetMapComponent::~CPresetMapComponent() {
 }
 
 void CPresetMapComponent::paint(juce::Graphics& g) {
-  g.fillAll(kGround);
+  g.fillAll(kMapGround);
   if (background_.isValid()) g.drawImage(background_, getLocalBounds().toFloat());
   drawMorphBackground(g);
 }

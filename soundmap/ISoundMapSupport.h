@@ -13,6 +13,9 @@ class PluginSpecific;
 
 class ISoundMapSupport {
  public:
+  // The id a walk starts from: the next id after it is the first.
+  static constexpr int kStartOfWalk = -1;
+
   // The parameter walk: id < 0 gives the first id, -1 ends the walk.
   virtual int getNextParameterID(int id) const = 0;
   // Weight of a parameter in a preset's feature vector; 0 leaves it out.

@@ -7,7 +7,6 @@
 #include "platform/gui/CDrawContext.h"
 
 namespace {
-constexpr unsigned char kOpaque = 255;
 constexpr int kMenuButtons = kRButton | kShift;
 }  // namespace
 

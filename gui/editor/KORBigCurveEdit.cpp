@@ -6,19 +6,19 @@
 #include "gui/toolkit/APanel.h"
 #include "gui/toolkit/GuiInterface.h"
 #include "gui/toolkit/InstrumentInterface.h"
+#include "gui/toolkit/WidgetHelpers.h"
 #include "platform/gui/CDrawContext.h"
 
 namespace {
 
-constexpr unsigned char kOpaque = 255;
-constexpr CColor kBackground = kBlackCColor;
+constexpr CColor kPaneBackground = kBlackCColor;
 // Bar colours; the pane has no bars.
-constexpr CColor kBarColor = MakeCColor(60, 60, 60);
+constexpr CColor kPaneBarColor = MakeCColor(60, 60, 60);
 
 }  // namespace
 
 KORBigCurveEdit::KORBigCurveEdit(InstrumentInterface* instrument, int width, int height)
-    : ACurvePane(instrument, width, height, 0, 0, kBackground, kBarColor, kBarColor),
+    : ACurvePane(instrument, width, height, 0, 0, kPaneBackground, kPaneBarColor, kPaneBarColor),
       curves_(KorvanaCurveInterface::of(instrument)),
       editedColors_{MakeCColor(255, 0, 0), MakeCColor(0, 255, 0), MakeCColor(0, 0, 255), MakeCColor(255, 255, 255)},
       otherColors_{MakeCColor(150, 0, 0), MakeCColor(0, 100, 0), MakeCColor(0, 0, 100), MakeCColor(60, 60, 60)} {

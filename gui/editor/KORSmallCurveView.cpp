@@ -14,9 +14,9 @@ namespace {
 
 constexpr float kMin = -1.0f;
 constexpr float kMax = 1.0f;
-constexpr CColor kBackground = kBlackCColor;
+constexpr CColor kViewBackground = kBlackCColor;
 // Bar colours; the view has no bars.
-constexpr CColor kBarColor = MakeCColor(60, 60, 60);
+constexpr CColor kViewBarColor = MakeCColor(60, 60, 60);
 // The fade below which a point is not drawn.
 constexpr float kVisibleFade = 0.1f;
 constexpr float kAgeingRate = 20.0f;
@@ -29,8 +29,8 @@ enum class Direction { None, Forward, Backward };
 }  // namespace
 
 KORSmallCurveView::KORSmallCurveView(InstrumentInterface* instrument, int width, int height)
-    : ScrollablePane(instrument, width, height, kMin, kMax, kMin, kMax, 0, 0, kBackground, kBarColor, kBarColor,
-                     kBarColor, kBarColor, kBarColor),
+    : ScrollablePane(instrument, width, height, kMin, kMax, kMin, kMax, 0, 0, kViewBackground, kViewBarColor, kViewBarColor,
+                     kViewBarColor, kViewBarColor, kViewBarColor),
       trailColors_{MakeCColor(255, 0, 0), MakeCColor(0, 255, 0), MakeCColor(0, 0, 255), MakeCColor(255, 255, 255)},
       curves_(KorvanaCurveInterface::of(instrument)) {
   horizontalZoom_ = verticalZoom_ = 1.0f;

@@ -13,7 +13,7 @@ static_assert(KorvanaCurveInterface::kPointCount == ParamProgramme::kCurvePoints
 
 namespace {
 
-using NameBuffer = char[KorvanavEditorHost::kNameSize];
+using NameBuffer = KorvanavEditorHost::NameBuffer;
 
 constexpr const char* kSaveTitle = "Unable to save";
 constexpr const char* kCreateTitle = "Unable to create";

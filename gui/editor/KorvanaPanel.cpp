@@ -25,10 +25,6 @@ void placePanel(AComponent* panel, L::PanelId id) {
   panel->setBounds(b.x, b.y, b.width, b.height);
 }
 
-juce_korPreferencesManagerImplementation& preferences() {
-  return *juce_korPreferencesManagerImplementation::getInstance();
-}
-
 }  // namespace
 
 KorvanaPanel::KorvanaPanel(AFrame* frame, KorvanaInterface* instrument, KorvanaGuiInterface* gui,
@@ -56,7 +52,7 @@ KorvanaPanel::~KorvanaPanel() {
 }
 
 void KorvanaPanel::init() {
-  setSkin(preferences().getPrefIntValue(KorvanavPrefs::kKorPrefSking, KorvanavPrefs::kKorDefaultSking));
+  setSkin(juce_korPreferencesManagerImplementation::getInstance()->getPrefIntValue(KorvanavPrefs::kKorPrefSking, KorvanavPrefs::kKorDefaultSking));
 }
 
 void KorvanaPanel::setSkin(int skin) {
@@ -64,7 +60,7 @@ void KorvanaPanel::setSkin(int skin) {
   background_ = BitmapManager::getBitmap(L::backgroundBitmap(skin));
   for (AComponent* child : getComponents()) child->repaint();
   repaint();
-  preferences().setPrefIntValue(KorvanavPrefs::kKorPrefSking, skin);
+  juce_korPreferencesManagerImplementation::getInstance()->setPrefIntValue(KorvanavPrefs::kKorPrefSking, skin);
 }
 
 void KorvanaPanel::setParameter(int id, float value) {

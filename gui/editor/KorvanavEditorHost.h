@@ -22,6 +22,7 @@ class KorvanavEditorHost : public VstInstInterface {
  public:
   // Every name buffer handed to the preset library holds this many bytes; names stay shorter.
   static constexpr std::size_t kNameSize = 1024;
+  using NameBuffer = char[kNameSize];
 
   virtual bool isRunningDXI() = 0;
   virtual bool isRunningRTAS() = 0;

@@ -14,8 +14,7 @@
 
 namespace {
 
-// The facade copies names into buffers of this size, longer than any name the tree holds.
-using NameBuffer = std::array<char, KorvanavEditorHost::kNameSize>;
+using NameBuffer = KorvanavEditorHost::NameBuffer;
 
 std::string quoted(const char* prefix, const std::string& name) { return std::string(prefix) + "\"" + name + "\""; }
 
@@ -31,20 +30,20 @@ ToolbarPresetMenus::~ToolbarPresetMenus() { dropMenus(); }
 
 std::string ToolbarPresetMenus::bankName(int bank) {
   NameBuffer name{};
-  instrument_->GetNomFichier(name.data(), bank);
-  return std::string(name.data(), strnlen(name.data(), name.size()));
+  instrument_->GetNomFichier(name, bank);
+  return std::string(name, strnlen(name, sizeof name));
 }
 
 std::string ToolbarPresetMenus::subBankName(int bank, int subBank) {
   NameBuffer name{};
-  instrument_->GetNomBanque(name.data(), subBank, bank);
-  return std::string(name.data(), strnlen(name.data(), name.size()));
+  instrument_->GetNomBanque(name, subBank, bank);
+  return std::string(name, strnlen(name, sizeof name));
 }
 
 std::string ToolbarPresetMenus::presetName(int bank, int subBank, int preset) {
   NameBuffer name{};
-  instrument_->GetNomInstrument(name.data(), preset, bank, subBank);
-  return std::string(name.data(), strnlen(name.data(), name.size()));
+  instrument_->GetNomInstrument(name, preset, bank, subBank);
+  return std::string(name, strnlen(name, sizeof name));
 }
 
 // ---- building ----

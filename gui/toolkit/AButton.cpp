@@ -5,10 +5,6 @@
 #include "gui/toolkit/WidgetHelpers.h"
 #include "platform/gui/CBitmap.h"
 
-namespace {
-constexpr unsigned char kOpaque = 255;
-}  // namespace
-
 AButton::AButton(AButtonStyle* style, InstrumentInterface* instrument) : style_(style), instrument_(instrument) {
   if (style_ != nullptr) setBounds(0, 0, style_->width, style_->height);
 }

@@ -12,10 +12,6 @@
 #include "platform/gui/COptionMenu.h"
 #include "platform/gui/CViewContainer.h"
 
-namespace {
-constexpr unsigned char kOpaque = 255;
-}  // namespace
-
 AChoice::AChoice(AChoiceStyle* style, AChoiceListener* listener)
     : style_(style), listener_(listener), menu_(new COptionMenu(CRect(0, 0, 0, 0), this, 0)) {
   for (int i = 0; i < style_->getNbChoice(); ++i) menu_->addEntry(style_->getChoice(i));

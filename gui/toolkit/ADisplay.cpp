@@ -7,10 +7,6 @@
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
 
-namespace {
-constexpr unsigned char kOpaque = 255;
-}  // namespace
-
 ADisplay::ADisplay(ADisplayStyle* style, const char* text, bool assignable)
     : AAssignableComponent(assignable), style_(style) {
   setBounds(0, 0, style->width, style->height);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr unsigned char kOpaque = 255;
 // 2π as a float.
 constexpr float kTurn = 6.2831855f;
 // The jump guard: near one end of the travel, the other end is out of reach.

@@ -11,11 +11,11 @@
 #include "gui/toolkit/AWindow.h"
 #include "gui/toolkit/DrawingHelpers.h"
 #include "gui/toolkit/GuiInterface.h"
+#include "gui/toolkit/WidgetHelpers.h"
 #include "platform/gui/CDrawContext.h"
 
 namespace {
 
-constexpr unsigned char kOpaque = 255;
 // Windows are kept this far above the bottom of the visible view.
 constexpr int kWindowBottomMargin = 30;
 

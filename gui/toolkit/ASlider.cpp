@@ -10,10 +10,6 @@
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
 
-namespace {
-constexpr unsigned char kOpaque = 255;
-}  // namespace
-
 ASlider::ASlider(ASliderStyle* style, InstrumentInterface* instrument, int parameterId, bool assignable)
     : AAssignableComponent(assignable),
       style_(style),

@@ -5,12 +5,12 @@
 #include "gui/toolkit/AFrame.h"
 #include "gui/toolkit/APanel.h"
 #include "gui/toolkit/DrawingHelpers.h"
+#include "gui/toolkit/WidgetHelpers.h"
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/COptionMenu.h"
 
 namespace {
 
-constexpr unsigned char kOpaque = 255;
 constexpr CColor kZoneColor = MakeCColor(100, 100, 100, 0);
 constexpr int kMarkerLength = 10;
 // Auto-scroll: pixels beyond the edge per step, and the largest step.

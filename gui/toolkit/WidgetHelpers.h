@@ -16,6 +16,9 @@ class InstrumentInterface;
 // Pure green: the transparent colour of film strips, cursors, buttons and overlays.
 inline constexpr CColor kPictureKey = MakeCColor(0, 255, 0, 0);
 
+// The alpha of a background painted fully opaque.
+inline constexpr unsigned char kOpaque = 255;
+
 // Gives the picture the green key; nothing for a null picture.
 void keyGreen(CBitmap* bitmap);
 

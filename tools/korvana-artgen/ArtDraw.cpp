@@ -20,6 +20,18 @@ void letters(juce::Graphics& g, const juce::Font& font, const std::string& text,
 
 }  // namespace
 
+juce::Point<float> polar(juce::Point<float> c, float theta, float r) {
+  return {c.x - std::sin(theta) * r, c.y + std::cos(theta) * r};
+}
+
+juce::PathStrokeType roundStroke(float w) {
+  return juce::PathStrokeType(w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+}
+
+juce::Rectangle<int> toJuce(const EditorLayout::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+juce::Rectangle<float> toFloat(const EditorLayout::Rect& r) { return toJuce(r).toFloat(); }
+
 void printed(juce::Graphics& g, const PrintedText& t, juce::Point<int> offset, juce::Colour ink,
              ArtReport& report, const std::string& picture) {
   const juce::Rectangle<float> box = t.ink.translated(static_cast<float>(offset.x),

@@ -1,5 +1,5 @@
 #pragma once
-// Small drawing helpers shared by the painters: texts that the report records, waveform
+// Small drawing helpers shared by the painters: angles and rectangles, texts that the report records, waveform
 // pictograms, a repeatable grain, and pixel access for the few effects drawn pixel by pixel.
 
 #include <juce_graphics/juce_graphics.h>
@@ -10,6 +10,19 @@
 #include "tools/korvana-artgen/PrintPlan.h"
 
 namespace ArtDraw {
+
+inline constexpr float kPi = juce::MathConstants<float>::pi;
+
+// The point at angle `theta` (radians from straight down, clockwise on the screen) and distance
+// `r` from `c`.
+juce::Point<float> polar(juce::Point<float> c, float theta, float r);
+
+// A stroke of width `w` with rounded joints and ends.
+juce::PathStrokeType roundStroke(float w);
+
+// A layout rectangle in JUCE's types.
+juce::Rectangle<int> toJuce(const EditorLayout::Rect& r);
+juce::Rectangle<float> toFloat(const EditorLayout::Rect& r);
 
 // Draws a planned text (or pictogram) moved by `offset`, and records it under `picture`.
 void printed(juce::Graphics& g, const PrintedText& t, juce::Point<int> offset, juce::Colour ink,

@@ -5,10 +5,11 @@
 
 #include "tools/korvana-artgen/ArtDraw.h"
 
+using ArtDraw::kPi;
+
 namespace {
 
-constexpr float kPi = juce::MathConstants<float>::pi;
-const juce::Colour kIcon(0xffe2e4e3);
+const juce::Colour kBrowserIcon(0xffe2e4e3);
 const juce::Colour kPressedIcon(0xffffb45c);
 const juce::Colour kOnIcon(0xff1b1c1e);
 const juce::Colour kOnFace(0xfff0a64a);
@@ -211,7 +212,7 @@ juce::Image paint(const Symbol& symbol, const ArtFonts& fonts, ArtReport& report
   const State state = endsWith(name, "down") ? State::Pressed : endsWith(name, "on") && name.substr(0, 4) == "snap"
                                                                    ? State::On
                                                                    : State::Normal;
-  const juce::Colour ink = state == State::Pressed ? kPressedIcon : state == State::On ? kOnIcon : kIcon;
+  const juce::Colour ink = state == State::Pressed ? kPressedIcon : state == State::On ? kOnIcon : kBrowserIcon;
   button(g, r, state);
   const juce::Point<float> c = r.getCentre();
   if (name.substr(0, 4) == "zoom") {

@@ -4,16 +4,13 @@
 
 #include "tools/korvana-artgen/ArtDraw.h"
 
+using ArtDraw::kPi;
+
 namespace {
 
-constexpr float kPi = juce::MathConstants<float>::pi;
-const juce::Colour kIcon(0xffe8e6e0);
+const juce::Colour kButtonIcon(0xffe8e6e0);
 const juce::Colour kIconLit(0xffffc47a);
 const juce::Colour kIconOff(0xff6a6c70);
-
-juce::PathStrokeType stroke(float w = 1.5f) {
-  return juce::PathStrokeType(w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-}
 
 // The tools of the curve pane, each as a small drawing in a 12 x 12 box at `o`.
 void toolIcon(juce::Graphics& g, int tool, juce::Point<float> o, juce::Colour ink) {
@@ -27,13 +24,13 @@ void toolIcon(juce::Graphics& g, int tool, juce::Point<float> o, juce::Colour in
       p.lineTo(o.x + 10.5f, o.y + 3.5f);
       p.lineTo(o.x + 5.0f, o.y + 9.0f);
       p.closeSubPath();
-      g.strokePath(p, stroke(1.2f));
+      g.strokePath(p, ArtDraw::roundStroke(1.2f));
       break;
     }
     case 1: {  // eraser: a tilted block
       p.addRectangle(-3.5f, -2.5f, 7.0f, 5.0f);
       p.applyTransform(juce::AffineTransform::rotation(-kPi / 4).translated(o.x + 6.0f, o.y + 6.0f));
-      g.strokePath(p, stroke(1.2f));
+      g.strokePath(p, ArtDraw::roundStroke(1.2f));
       g.drawLine(o.x + 4.0f, o.y + 4.0f, o.x + 8.0f, o.y + 8.0f, 1.2f);
       break;
     }
@@ -43,14 +40,14 @@ void toolIcon(juce::Graphics& g, int tool, juce::Point<float> o, juce::Colour in
     case 3: {  // parable
       p.startNewSubPath(o.x + 1.0f, o.y + 1.0f);
       p.quadraticTo(o.x + 6.0f, o.y + 20.0f, o.x + 11.0f, o.y + 1.0f);
-      g.strokePath(p, stroke());
+      g.strokePath(p, ArtDraw::roundStroke(1.5f));
       break;
     }
     case 4: {  // noise
       const float ys[] = {6, 2, 9, 4, 10, 3, 7, 1, 8};
       p.startNewSubPath(o.x + 0.5f, o.y + ys[0]);
       for (int i = 1; i < 9; ++i) p.lineTo(o.x + 0.5f + i * 1.4f, o.y + ys[i]);
-      g.strokePath(p, stroke(1.1f));
+      g.strokePath(p, ArtDraw::roundStroke(1.1f));
       break;
     }
     case 5:  // sine
@@ -82,7 +79,7 @@ void editIcon(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour ink) {
   p.cubicTo(r.getX() + 8.0f, r.getBottom() - 5.0f, r.getX() + 9.0f, r.getY() + 5.0f,
             r.getRight() - 4.0f, r.getY() + 5.0f);
   g.setColour(ink);
-  g.strokePath(p, stroke(1.5f));
+  g.strokePath(p, ArtDraw::roundStroke(1.5f));
   g.fillEllipse(r.getX() + 2.5f, r.getBottom() - 6.5f, 3.0f, 3.0f);
   g.fillEllipse(r.getRight() - 5.5f, r.getY() + 3.5f, 3.0f, 3.0f);
 }
@@ -122,7 +119,7 @@ juce::Image paint(int id, const PictureSpec& spec, const ArtFonts& fonts, ArtRep
     const bool on = row == 1;
     const bool disabled = id == 4514 || id == 4516;
     face(g, r, on && !disabled);
-    const juce::Colour ink = disabled ? kIconOff : on ? kIconLit : kIcon;
+    const juce::Colour ink = disabled ? kIconOff : on ? kIconLit : kButtonIcon;
     if (id == 4500) {
       editIcon(g, r, ink);
     } else if (id >= 4501 && id <= 4504) {
@@ -131,7 +128,7 @@ juce::Image paint(int id, const PictureSpec& spec, const ArtFonts& fonts, ArtRep
       g.setColour(on ? colour : colour.interpolatedWith(juce::Colour(0xff2a2c31), 0.55f));
       g.fillRect(r.getX() + 3.0f, r.getBottom() - 5.0f, r.getWidth() - 6.0f, 2.0f);
       ArtDraw::centredText(g, fonts.bold(ArtFonts::kMinCapHeight), std::to_string(curve + 1),
-                           r.withTrimmedBottom(4.0f), on ? juce::Colour(0xffffffff) : kIcon, report,
+                           r.withTrimmedBottom(4.0f), on ? juce::Colour(0xffffffff) : kButtonIcon, report,
                            picture, "button");
     } else if (id >= 4505 && id <= 4511) {
       toolIcon(g, id - 4505, {r.getX() + 4.0f, r.getY() + 4.0f}, ink);

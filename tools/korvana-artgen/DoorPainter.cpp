@@ -7,10 +7,9 @@
 #include "tools/korvana-artgen/Palette.h"
 
 using namespace EditorLayout;
+using ArtDraw::kPi;
 
 namespace {
-
-constexpr float kPi = juce::MathConstants<float>::pi;
 
 struct DoorId {
   int door = -1;

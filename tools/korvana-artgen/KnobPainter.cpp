@@ -3,18 +3,17 @@
 #include <cmath>
 
 #include "gui/editor/layout/EditorLayout.h"
+#include "tools/korvana-artgen/ArtDraw.h"
+#include "tools/korvana-artgen/ScaleGeometry.h"
 
 using namespace EditorLayout;
+using ArtDraw::kPi;
 
 namespace {
 
-constexpr float kStartAngle = 0.5233333f;
-constexpr float kEndAngle = 5.7566667f;
-constexpr float kPi = juce::MathConstants<float>::pi;
-
 const juce::Colour kPointer(0xfff3f0e7);
 
-int styleOf(int id, bool& overlay) {
+int knobStyleOf(int id, bool& overlay) {
   for (size_t i = 0; i < knobStyles().size(); ++i) {
     if (knobStyles()[i].filmStrip == id) return overlay = false, static_cast<int>(i);
     if (knobStyles()[i].overlay == id) return overlay = true, static_cast<int>(i);
@@ -22,14 +21,10 @@ int styleOf(int id, bool& overlay) {
   return -1;
 }
 
-// The point at angle theta (from straight down, clockwise on the screen) and distance r.
-juce::Point<float> polar(juce::Point<float> c, float theta, float r) {
-  return {c.x - std::sin(theta) * r, c.y + std::cos(theta) * r};
-}
-
 // Frame k of n points at its share of the knob's travel, measured at the frame's middle.
 float frameAngle(int frame, int frames) {
-  return kStartAngle + (frame + 0.5f) / static_cast<float>(frames) * (kEndAngle - kStartAngle);
+  const float start = ScaleGeometry::kKnobStartAngle, end = ScaleGeometry::kKnobEndAngle;
+  return start + (frame + 0.5f) / static_cast<float>(frames) * (end - start);
 }
 
 juce::Point<float> centreOf(const KnobStyle& s) {
@@ -51,7 +46,7 @@ void rotary(juce::Graphics& g, const KnobStyle& s, float theta) {
   g.setColour(juce::Colour(0xff0d0e10));
   for (int j = 0; j < knurls; ++j) {
     const float a = theta + j * 2.0f * kPi / knurls;
-    g.drawLine(juce::Line<float>(polar(c, a, r * 0.80f), polar(c, a, r - 0.4f)), 0.8f);
+    g.drawLine(juce::Line<float>(ArtDraw::polar(c, a, r * 0.80f), ArtDraw::polar(c, a, r - 0.4f)), 0.8f);
   }
   // The cap, lit from the upper left.
   const float cap = r * 0.74f;
@@ -65,7 +60,7 @@ void rotary(juce::Graphics& g, const KnobStyle& s, float theta) {
   g.fillEllipse(c.x - cap * 0.7f, c.y - cap * 0.75f, cap * 0.9f, cap * 0.6f);
   // The pointer, from near the middle over the skirt.
   g.setColour(kPointer);
-  g.drawLine(juce::Line<float>(polar(c, theta, r * 0.22f), polar(c, theta, r - 0.6f)),
+  g.drawLine(juce::Line<float>(ArtDraw::polar(c, theta, r * 0.22f), ArtDraw::polar(c, theta, r - 0.6f)),
              std::max(2.2f, r * 0.14f));
 }
 
@@ -157,12 +152,12 @@ namespace KnobPainter {
 
 bool paints(int id) {
   bool overlay = false;
-  return styleOf(id, overlay) >= 0;
+  return knobStyleOf(id, overlay) >= 0;
 }
 
 juce::Image paint(int id, const PictureSpec& spec) {
   bool overlay = false;
-  const int index = styleOf(id, overlay);
+  const int index = knobStyleOf(id, overlay);
   const KnobStyle& s = knobStyles()[static_cast<size_t>(index)];
   juce::Image image(juce::Image::ARGB, spec.width, spec.height(), true);
   juce::Graphics g(image);

@@ -14,9 +14,6 @@ namespace {
 
 constexpr PanelId kPanels[] = {PanelId::Synthesizer, PanelId::Sequencer, PanelId::Keyboard};
 
-juce::Rectangle<int> toJuce(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
-juce::Rectangle<float> toFloat(const Rect& r) { return toJuce(r).toFloat(); }
-
 // Where a panel's row r lies in the background picture.
 juce::Point<int> origin(PanelId panel) { return {0, panelBounds(panel).y + kToolbarHeight}; }
 
@@ -64,7 +61,7 @@ void printScale(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, const
   const std::optional<ScaleGeometry> scale = ScaleGeometry::of(r);
   if (!scale) return;
   g.saveState();
-  g.reduceClipRegion(toJuce(r.bounds));
+  g.reduceClipRegion(ArtDraw::toJuce(r.bounds));
   g.setColour(p.ink.withAlpha(r.kind == Kind::Slider ? 0.85f : 0.9f));
   for (const ScaleGeometry::Mark& m : scale->marks) g.drawLine(m.from.x, m.from.y, m.to.x, m.to.y, m.thickness);
   if (!scale->slot.isEmpty()) {
@@ -84,7 +81,7 @@ void printScale(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, const
 
 void printSocket(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, const Palette& p,
                  ArtReport& report, const std::string& picture) {
-  const juce::Rectangle<float> box = toFloat(r.bounds);
+  const juce::Rectangle<float> box = ArtDraw::toFloat(r.bounds);
   const bool output = r.kind == Kind::Output;
   if (output) {
     g.setColour(p.outputEdge);
@@ -105,12 +102,12 @@ void printSocket(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, cons
   g.fillEllipse(c.x - 5.4f, c.y - 5.4f, 10.8f, 10.8f);
   g.setColour(juce::Colour(0xff050506));
   g.fillEllipse(c.x - 3.9f, c.y - 3.9f, 7.8f, 7.8f);
-  report.socket(picture, toJuce(r.bounds).translated(o.x, o.y), output, r.id);
+  report.socket(picture, ArtDraw::toJuce(r.bounds).translated(o.x, o.y), output, r.id);
 }
 
 // The grip below a trap door: a tab with three ridges, which the door's hit zone covers.
 void printHandle(juce::Graphics& g, const WidgetRow& r, const Palette& p) {
-  const juce::Rectangle<float> tab = toFloat(r.bounds).reduced(2.0f, 0.0f).withTrimmedBottom(3.0f);
+  const juce::Rectangle<float> tab = ArtDraw::toFloat(r.bounds).reduced(2.0f, 0.0f).withTrimmedBottom(3.0f);
   g.setColour(p.plateShadow);
   g.fillRoundedRectangle(tab.translated(0.0f, 1.0f), 3.0f);
   g.setColour(p.door);
@@ -128,7 +125,7 @@ void printHandle(juce::Graphics& g, const WidgetRow& r, const Palette& p) {
 
 // A faint grid under the small curve view, which shows it through its veil.
 void printGraticule(juce::Graphics& g, const WidgetRow& r, const Palette& p) {
-  const juce::Rectangle<float> box = toFloat(r.bounds);
+  const juce::Rectangle<float> box = ArtDraw::toFloat(r.bounds);
   g.setColour(p.slot);
   g.fillRect(box);
   g.setColour(p.ink.withAlpha(0.35f));
@@ -144,8 +141,8 @@ void printGraticule(juce::Graphics& g, const WidgetRow& r, const Palette& p) {
 
 // The bed the keys lie in: a dark frame with a strip of felt behind the keys.
 void printKeybed(juce::Graphics& g, const WidgetRow& r) {
-  const juce::Rectangle<float> keys = toFloat(r.bounds);
-  const juce::Rectangle<float> bed = toFloat(keybedRect(r.bounds));
+  const juce::Rectangle<float> keys = ArtDraw::toFloat(r.bounds);
+  const juce::Rectangle<float> bed = ArtDraw::toFloat(keybedRect(r.bounds));
   g.setColour(juce::Colour(0xff0d0d0e));
   g.fillRoundedRectangle(bed, 4.0f);
   g.setGradientFill(juce::ColourGradient(juce::Colour(0xff6a1a16), 0, bed.getY(),
@@ -220,7 +217,7 @@ void PanelPrinter::printPanel(juce::Image& image, const PanelPlan& plan, int ski
   // Texts in the picture's coordinates, so that the report records where they lie.
   for (const WidgetRow& r : panelRows(plan.panel))
     if (r.kind == Kind::HitZone && plan.panel == PanelId::Keyboard)
-      printBadge(g, toJuce(r.bounds).translated(o.x, o.y), skin, report, picture);
+      printBadge(g, ArtDraw::toJuce(r.bounds).translated(o.x, o.y), skin, report, picture);
   for (const PrintedText& t : plan.texts) {
     if (t.role == PrintedText::Role::Title) {
       const juce::Rectangle<int> tab = t.box.translated(o.x, o.y);

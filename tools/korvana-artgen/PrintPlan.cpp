@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "tools/korvana-artgen/ArtDraw.h"
 #include "tools/korvana-artgen/ScaleGeometry.h"
 
 using namespace EditorLayout;
@@ -31,8 +32,6 @@ constexpr int kTitleReach = 8;   // how much further than the nearest row a titl
 constexpr int kTitleAlign = 16;  // furthest a title moves to line up with others
 constexpr int kTitleView = 10;   // a title keeps below its module's print this far to either side
 constexpr int kReservationTries = 40;  // places a reserved title tries for its module's legends' sake
-
-juce::Rectangle<int> toJuce(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 // A text laid out with its ink box's top-left at the origin.
 struct Shape {
@@ -84,19 +83,19 @@ class Planner {
     area_ = {0, 0, b.width, b.height};
     for (const WidgetRow& r : panelRows(panel)) {
       if (r.kind == Kind::Door) {
-        doors_.push_back(toJuce(r.bounds));
+        doors_.push_back(ArtDraw::toJuce(r.bounds));
         continue;
       }
       if (r.kind == Kind::Panel) continue;
       const Rect drawn = r.kind == Kind::KeyboardView ? keybedRect(r.bounds) : r.bounds;
       if (isJack(r.kind))
-        keepOut_.push_back({toJuce(drawn), kJackSideGap, kJackGap});
+        keepOut_.push_back({ArtDraw::toJuce(drawn), kJackSideGap, kJackGap});
       else
-        keepOut_.push_back({toJuce(drawn), kControlGap, kControlGap});
+        keepOut_.push_back({ArtDraw::toJuce(drawn), kControlGap, kControlGap});
       if (const auto scale = ScaleGeometry::of(r)) keepOut_.push_back({scale->box, kScaleGap, kScaleGap});
       if (r.module[0] == '\0') continue;
       if (r.kind != Kind::HitZone) {
-        controls_[r.module].add(toJuce(r.bounds));
+        controls_[r.module].add(ArtDraw::toJuce(r.bounds));
         drawn_[r.module].add(drawnArea(r));
       }
       if (std::find(modules_.begin(), modules_.end(), r.module) == modules_.end()) {
@@ -116,7 +115,7 @@ class Planner {
   // The pixels a control draws on: a vertical fader leaves its outermost columns bare (its ticks
   // and cap stop short of them), which a neighbour's plate may take.
   static juce::Rectangle<int> drawnArea(const WidgetRow& r) {
-    const juce::Rectangle<int> bounds = toJuce(r.bounds);
+    const juce::Rectangle<int> bounds = ArtDraw::toJuce(r.bounds);
     if (r.kind != Kind::Slider || sliderStyles()[static_cast<size_t>(r.style)].horizontal) return bounds;
     const juce::Rectangle<int> scale = ScaleGeometry::fader(r).box;
     return bounds.withX(scale.getX()).withWidth(scale.getWidth());
@@ -315,7 +314,7 @@ class Planner {
 
   // A push button or a switch and the jack it sits on share one legend.
   static bool stacked(const WidgetRow& a, const WidgetRow& b) {
-    const juce::Rectangle<int> ra = toJuce(a.bounds), rb = toJuce(b.bounds);
+    const juce::Rectangle<int> ra = ArtDraw::toJuce(a.bounds), rb = ArtDraw::toJuce(b.bounds);
     const int overlap = std::min(ra.getRight(), rb.getRight()) - std::max(ra.getX(), rb.getX());
     const int gap = std::max(ra.getY(), rb.getY()) - std::min(ra.getBottom(), rb.getBottom());
     auto small = [](Kind k) { return k == Kind::KickButton || k == Kind::Switch; };
@@ -326,7 +325,7 @@ class Planner {
   int request(const WidgetRow& r, const std::vector<size_t>& members, std::vector<Side> sides) {
     const auto rows = panelRows(panel_);
     Request q{r.legend, r.module, {}, std::move(sides), 1, doorOf(r), false};
-    for (size_t m : members) q.members.push_back(toJuce(rows[m].bounds));
+    for (size_t m : members) q.members.push_back(ArtDraw::toJuce(rows[m].bounds));
     if (members.size() == 1 && r.kind == Kind::Slider) {
       q.rows = 2;
       q.sideFirst = sliderStyles()[static_cast<size_t>(r.style)].horizontal;
@@ -397,7 +396,7 @@ class Planner {
         continue;
       }
       if (!placeWithRepair(request(r, {i}, sidesFor(r)))) {
-        crowded_.push_back(toJuce(r.bounds));
+        crowded_.push_back(ArtDraw::toJuce(r.bounds));
         plan_.failures.push_back(std::string("no room for the legend \"") + r.legend + "\" of " + r.module +
                                  " at " + std::to_string(r.bounds.x) + ", " + std::to_string(r.bounds.y));
       }

@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/korvana-artgen/ArtDraw.h"
+
 using namespace EditorLayout;
 
 namespace {
 
-constexpr float kStartAngle = 0.5233333f;
-constexpr float kEndAngle = 5.7566667f;
 // A fader's ticks stop short of its sides, so that a legend beside it stands clear of the scale as
 // well as of the fader; those of a horizontal fader by more, since faders stacked in a column hold
 // their legends in the narrow gaps between them.
 constexpr float kSideInset = 1.0f;
 constexpr float kLongEdgeInset = 2.0f;
-
-juce::Rectangle<float> toFloat(const Rect& r) {
-  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
-          static_cast<float>(r.height)};
-}
 
 // Marks on half pixels, so that a one-pixel line covers one row or column of pixels.
 float snap(float v) { return std::floor(v) + 0.5f; }
@@ -46,7 +41,7 @@ juce::Rectangle<int> boxOf(const ScaleGeometry& s, const Rect& bounds) {
     }
   }
   return juce::Rectangle<float>::leftTopRightBottom(left, top, right, bottom)
-      .getIntersection(toFloat(bounds))
+      .getIntersection(ArtDraw::toFloat(bounds))
       .reduced(0.02f)
       .getSmallestIntegerContainer();
 }
@@ -105,7 +100,7 @@ std::optional<ScaleGeometry> ScaleGeometry::knob(const WidgetRow& r) {
   const float radius = std::min(s.frameWidth, s.frameHeight) / 2.0f - 2.0f;
   ScaleGeometry g;
   for (int k = 0; k <= 10; ++k) {
-    const float theta = kStartAngle + k / 10.0f * (kEndAngle - kStartAngle);
+    const float theta = kKnobStartAngle + k / 10.0f * (kKnobEndAngle - kKnobStartAngle);
     const float dx = -std::sin(theta), dy = std::cos(theta);
     const float inner = radius + 0.3f, outer = radius + (k % 5 == 0 ? 2.6f : 1.8f);
     g.marks.push_back(

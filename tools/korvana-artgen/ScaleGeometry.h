@@ -11,6 +11,10 @@
 #include "gui/editor/layout/EditorLayout.h"
 
 struct ScaleGeometry {
+  // A knob's travel, in radians from straight down, clockwise on the screen.
+  static constexpr float kKnobStartAngle = 0.5233333f;
+  static constexpr float kKnobEndAngle = 5.7566667f;
+
   struct Mark {
     juce::Point<float> from, to;
     float thickness = 1.0f;

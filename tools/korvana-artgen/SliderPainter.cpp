@@ -14,7 +14,7 @@ const CapLook kBlack{juce::Colour(0xff3d4046), juce::Colour(0xff141517), juce::C
 const CapLook kGrey{juce::Colour(0xffeceae4), juce::Colour(0xffaeaba3), juce::Colour(0xff17181a)};
 const CapLook kAmber{juce::Colour(0xffeb8a3a), juce::Colour(0xffa8501a), juce::Colour(0xfffff6ea)};
 
-const SliderStyle* styleOf(int id, bool& overlay) {
+const SliderStyle* sliderStyleOf(int id, bool& overlay) {
   for (const SliderStyle& s : sliderStyles()) {
     if (s.cursor == id) return overlay = false, &s;
     if (s.overlay == id) return overlay = true, &s;
@@ -92,12 +92,12 @@ namespace SliderPainter {
 
 bool paints(int id) {
   bool overlay = false;
-  return styleOf(id, overlay) != nullptr;
+  return sliderStyleOf(id, overlay) != nullptr;
 }
 
 juce::Image paint(int id, const PictureSpec& spec) {
   bool overlay = false;
-  const SliderStyle& s = *styleOf(id, overlay);
+  const SliderStyle& s = *sliderStyleOf(id, overlay);
   juce::Image image(juce::Image::ARGB, spec.width, spec.height(), true);
   juce::Graphics g(image);
   if (overlay)

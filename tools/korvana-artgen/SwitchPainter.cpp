@@ -3,17 +3,13 @@
 #include <cmath>
 
 #include "gui/editor/layout/EditorLayout.h"
+#include "tools/korvana-artgen/ArtDraw.h"
 #include "tools/korvana-artgen/Palette.h"
 
 using namespace EditorLayout;
+using ArtDraw::kPi;
 
 namespace {
-
-constexpr float kPi = juce::MathConstants<float>::pi;
-
-juce::Point<float> polar(juce::Point<float> c, float theta, float r) {
-  return {c.x - std::sin(theta) * r, c.y + std::cos(theta) * r};
-}
 
 // A square push button: the cap sits high and light when released, sinks and darkens when
 // pressed, and the lamp above it lights.
@@ -153,7 +149,7 @@ void modulationJack(juce::Graphics& g, float w, float h, int frame, int frames) 
   lit.addCentredArc(c.x, c.y, ring, ring, kPi, start, start + amount * (end - start), true);
   g.setColour(juce::Colour(0xfff2a03a));
   g.strokePath(lit, juce::PathStrokeType(1.8f));
-  const juce::Point<float> tip = polar(c, start + amount * (end - start), ring);
+  const juce::Point<float> tip = ArtDraw::polar(c, start + amount * (end - start), ring);
   g.setColour(juce::Colour(0xfffff1d8));
   g.fillEllipse(tip.x - 1.3f, tip.y - 1.3f, 2.6f, 2.6f);
   const float nut = 6.4f;

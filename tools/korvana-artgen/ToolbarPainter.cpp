@@ -2,16 +2,13 @@
 
 #include <cmath>
 
+#include "tools/korvana-artgen/ArtDraw.h"
 #include "tools/korvana-artgen/ButtonPainter.h"
 
 namespace {
 
-const juce::Colour kIcon(0xffdedcd6);
+const juce::Colour kToolbarIcon(0xffdedcd6);
 const juce::Colour kLit(0xffffb45c);
-
-juce::PathStrokeType stroke(float w) {
-  return juce::PathStrokeType(w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-}
 
 void triangle(juce::Graphics& g, juce::Point<float> c, float size, bool down, juce::Colour ink) {
   juce::Path p;
@@ -60,7 +57,7 @@ void pages(juce::Graphics& g, juce::Rectangle<float> r, int which, bool on) {
   float y = frame.getY() + 1.0f;
   for (int band = 0; band < 3; ++band) {
     const bool shown = which == 2 || (which == 0 ? band == 0 : band > 0);
-    g.setColour(shown ? (on ? kLit : kIcon) : juce::Colour(0xff4a4d53));
+    g.setColour(shown ? (on ? kLit : kToolbarIcon) : juce::Colour(0xff4a4d53));
     g.fillRect(frame.getX() + 1.0f, y, frame.getWidth() - 2.0f, heights[band] - 1.0f);
     y += heights[band];
   }
@@ -95,7 +92,7 @@ void cable(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour ink) {
   p.cubicTo(r.getX() + 4.0f, r.getBottom() + 2.0f, r.getRight() - 4.0f, r.getBottom() + 2.0f,
             r.getRight() - 4.0f, r.getY() + 6.0f);
   g.setColour(ink);
-  g.strokePath(p, stroke(2.0f));
+  g.strokePath(p, ArtDraw::roundStroke(2.0f));
   g.fillRoundedRectangle(r.getX() + 2.5f, r.getY() + 3.0f, 3.0f, 4.0f, 1.0f);
   g.fillRoundedRectangle(r.getRight() - 5.5f, r.getY() + 3.0f, 3.0f, 4.0f, 1.0f);
 }
@@ -144,7 +141,7 @@ juce::Image paint(int id, const PictureSpec& spec, const ArtFonts&, ArtReport&, 
     const juce::Rectangle<float> r(0.0f, static_cast<float>(row * spec.frameHeight),
                                    static_cast<float>(spec.width), static_cast<float>(spec.frameHeight));
     const bool on = row == 1 || id == 131 || id == 133 || id == 136 || id == 138 || id == 141 || id == 99101;
-    const juce::Colour ink = on ? kLit : kIcon;
+    const juce::Colour ink = on ? kLit : kToolbarIcon;
     const juce::Point<float> c = r.getCentre();
     switch (id) {
       case 134: display(g, r); break;

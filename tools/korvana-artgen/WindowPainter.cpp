@@ -14,10 +14,6 @@ const juce::Colour kEdgeLight(0xff4a4f57);
 const juce::Colour kEdgeDark(0xff0b0c0d);
 const juce::Colour kText(0xffe9e7e1);
 
-juce::Rectangle<float> toFloat(const Rect& r) {
-  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width), static_cast<float>(r.height)};
-}
-
 const WindowRow* rowOf(WindowId window, WindowKind kind, const char* name = nullptr) {
   for (const WindowRow& r : windowRows(window))
     if (r.kind == kind && (name == nullptr || std::string_view(r.name) == name)) return &r;
@@ -58,13 +54,13 @@ juce::Image curveWindow(const PictureSpec& spec, const ArtFonts& fonts, ArtRepor
   ArtDraw::centredText(g, fonts.bold(ArtFonts::kMinCapHeight), "TRACKING CURVES", {8.0f, 0.0f, 130.0f, 17.0f},
                        kText, report, picture, "title");
   const Rect close = rowOf(WindowId::CurveEditor, WindowKind::CloseArea)->bounds;
-  const juce::Rectangle<float> box = toFloat(close);
+  const juce::Rectangle<float> box = ArtDraw::toFloat(close);
   g.setColour(kEdgeDark);
   g.fillRoundedRectangle(box.expanded(1.0f), 2.0f);
   g.setColour(juce::Colour(0xff8a2a20));
   g.fillRoundedRectangle(box, 1.5f);
   cross(g, box, juce::Colour(0xfffbefe8));
-  sunken(g, toFloat(rowOf(WindowId::CurveEditor, WindowKind::CurveEditor)->bounds));
+  sunken(g, ArtDraw::toFloat(rowOf(WindowId::CurveEditor, WindowKind::CurveEditor)->bounds));
   // The curve buttons' column is named below its last button.
   float bottom = 0, left = 1e9f, right = 0;
   for (const WindowRow& r : windowRows(WindowId::CurveEditor))
@@ -83,7 +79,7 @@ juce::Image learnWindow(const PictureSpec& spec) {
   juce::Image image(juce::Image::ARGB, spec.width, spec.height(), true);
   juce::Graphics g(image);
   windowFrame(g, static_cast<float>(spec.width), static_cast<float>(spec.height()), 16.0f);
-  sunken(g, toFloat(kLearnPanelBounds).reduced(1.0f));
+  sunken(g, ArtDraw::toFloat(kLearnPanelBounds).reduced(1.0f));
   return image;
 }
 

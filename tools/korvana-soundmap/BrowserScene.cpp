@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::array<const char*, CPresetBrowser::kCornerCount> kCornerLetters = {"N", "E", "S", "W"};
-constexpr std::array<const char*, 3> kViewNames = {"map", "list", "morph"};
+constexpr std::array<const char*, 3> kSceneViewNames = {"map", "list", "morph"};
 
 juce::ModifierKeys modifiersOf(long buttons) {
   int flags = 0;
@@ -260,7 +260,7 @@ void BrowserScene::addWords(StepWords& words) {
   });
   words.addPrint("view", [this](StepContext& c, const ScriptStep& step) {
     needs(step, 2, "print view");
-    c.out() << kViewNames[static_cast<size_t>(browser().getView())] << "\n";
+    c.out() << kSceneViewNames[static_cast<size_t>(browser().getView())] << "\n";
   });
   words.addPrint("zoom", [this](StepContext& c, const ScriptStep& step) {
     needs(step, 2, "print zoom");

@@ -10,7 +10,7 @@ namespace {
 // The window's size when the plug-in gives none before its editor opens; it usually does after.
 constexpr PluginModule::WindowSize kUnknownSize{640, 480};
 
-using Clock = std::chrono::steady_clock;
+using Clock = StepInjector::Clock;
 
 // How long a plug-in's window may take to show; a plug-in that draws into the host's window itself
 // never makes one, and its timeline starts after this.
@@ -23,10 +23,6 @@ bool editorRect(PluginModule& plugin, PluginModule::WindowSize& size) {
   if (rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top) return false;
   size = {rect->right - rect->left, rect->bottom - rect->top};
   return true;
-}
-
-Clock::duration secondsOf(double seconds) {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace
@@ -55,8 +51,8 @@ EditorSession::~EditorSession() { close(); }
 void EditorSession::run(const EditorTimeline& timeline) {
   idleUntilShown(timeline.idleHz);
   const Clock::time_point start = Clock::now();
-  const Clock::time_point end = start + secondsOf(timeline.seconds);
-  const Clock::duration period = secondsOf(1.0 / timeline.idleHz);
+  const Clock::time_point end = start + StepInjector::secondsOf(timeline.seconds);
+  const Clock::duration period = StepInjector::secondsOf(1.0 / timeline.idleHz);
   StepInjector injector(timeline.steps, start, end, window_);
   Clock::time_point nextIdle = start;
   while (!injector.failed()) {
@@ -76,7 +72,7 @@ void EditorSession::run(const EditorTimeline& timeline) {
 
 void EditorSession::idleUntilShown(int idleHz) {
   const Clock::time_point start = Clock::now();
-  const Clock::duration period = secondsOf(1.0 / idleHz);
+  const Clock::duration period = StepInjector::secondsOf(1.0 / idleHz);
   Clock::time_point nextIdle = start;
   while (!x11_.hasViewableChild(window_) && Clock::now() - start < kLongestWaitForWindow) {
     idle();

@@ -11,10 +11,6 @@ constexpr std::chrono::seconds kLongestLastIdle{5};
 constexpr int kEscapes = 10;
 constexpr std::chrono::milliseconds kBetweenEscapes{500};
 
-StepInjector::Clock::duration secondsOf(double seconds) {
-  return std::chrono::duration_cast<StepInjector::Clock::duration>(std::chrono::duration<double>(seconds));
-}
-
 void pointerTo(X11Session& x11, unsigned long window, int x, int y) {
   const X11Session::Point origin = x11.screenPosition(window);
   x11.moveMouse(origin.x + x, origin.y + y);
@@ -54,6 +50,10 @@ bool inject(X11Session& x11, unsigned long window, const EditorStep& step) {
 }
 
 }  // namespace
+
+StepInjector::Clock::duration StepInjector::secondsOf(double seconds) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 StepInjector::StepInjector(std::vector<EditorStep> steps, Clock::time_point start, Clock::time_point end,
                            unsigned long window)

@@ -20,6 +20,8 @@
 class StepInjector {
  public:
   using Clock = std::chrono::steady_clock;
+  // A time of the timeline, in seconds, as a duration of the clock.
+  static Clock::duration secondsOf(double seconds);
 
   // Starts sending `steps` (in time order, seconds from `start`) to the host window `window`.
   StepInjector(std::vector<EditorStep> steps, Clock::time_point start, Clock::time_point end, unsigned long window);

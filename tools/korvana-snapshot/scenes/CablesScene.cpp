@@ -45,7 +45,6 @@ namespace {
 
 namespace L = EditorLayout;
 
-constexpr int kStrip = L::kToolbarHeight;
 constexpr int kTestOutput = 62;
 constexpr int kTestInput = 182;
 // Over two printed sockets of the synthesizer panel (inputs 196 and 203, not in the scene).
@@ -70,14 +69,14 @@ std::string pointText(const CPoint& p) { return std::to_string(p.x) + "," + std:
 CPoint rounded(double x, double y) { return CPoint(static_cast<int>(x + 0.5), static_cast<int>(y + 0.5)); }
 
 // The cable panel over the editor's background picture (row r of the panel is row r + 27 of it).
-class ScenePanel : public ACablePanel {
+class CablesPanel : public ACablePanel {
  public:
-  ScenePanel(InstrumentInterface* instrument, GuiInterface* gui, CableConnectionManager* manager)
+  CablesPanel(InstrumentInterface* instrument, GuiInterface* gui, CableConnectionManager* manager)
       : ACablePanel(instrument, gui, manager), background_(BitmapManager::getBitmap(L::backgroundBitmap(0))) {
     setBounds(0, 0, L::kRootPanelSize.width, L::kRootPanelSize.height);
   }
   void paintBack(CDrawContext* context, CRect& area, const CPoint& offset, unsigned char alpha) override {
-    background_->draw(context, area, CPoint(offset.x, offset.y + kStrip));
+    background_->draw(context, area, CPoint(offset.x, offset.y + L::kToolbarHeight));
   }
 
  private:
@@ -162,7 +161,7 @@ class CablesScene : public InMemoryPluginScene {
         const CableNode& node = cable->getNode(i);
         char line[64];
         std::snprintf(line, sizeof line, "node %d %.2f,%.2f\n", i, node.getX(),
-                      node.getY() + kStrip - frameControl_->getScrollOffset());
+                      node.getY() + L::kToolbarHeight - frameControl_->getScrollOffset());
         c.out() << line;
       }
     });
@@ -180,7 +179,7 @@ class CablesScene : public InMemoryPluginScene {
   InstrumentInterface& instrument() override { return instrument_; }
   GuiInterface& gui() override { return gui_; }
   APanel* makeRoot() override {
-    root_ = new ScenePanel(&instrument_, &gui_, &manager_);
+    root_ = new CablesPanel(&instrument_, &gui_, &manager_);
     return root_;
   }
   void fillRoot() override {
@@ -222,7 +221,7 @@ class CablesScene : public InMemoryPluginScene {
   }
   // A root-panel point in the picture.
   CPoint picturePoint(int x, int y) const {
-    return CPoint(x, y + kStrip - (frameControl_ != nullptr ? frameControl_->getScrollOffset() : 0));
+    return CPoint(x, y + L::kToolbarHeight - (frameControl_ != nullptr ? frameControl_->getScrollOffset() : 0));
   }
   CPoint picturePoint(const CableNode& node) const {
     const CPoint p = rounded(node.getX(), node.getY());
@@ -260,13 +259,13 @@ class CablesScene : public InMemoryPluginScene {
   KorvanaGuiInterface gui_;
   KorvanaConnectionManager manager_{&instrument_, &gui_};
   KorvanaJackFactory jackFactory_;
-  ScenePanel* root_ = nullptr;
+  CablesPanel* root_ = nullptr;
   std::map<std::string, ACable*> jacks_;
   std::vector<std::pair<std::string, ACable*>> order_;
   bool registered_ = false;
 };
 
-const SceneRegistry::Registrar registrar("cables",
+const SceneRegistry::Registrar cables("cables",
                                          "patch cables between jacks of the synthesizer panel, with a test pair",
                                          [] { return std::make_unique<CablesScene>(); });
 

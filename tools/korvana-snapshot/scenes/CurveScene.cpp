@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kPoints = FakeVstInstrument::kCurvePoints;
-constexpr int kSettleIdles = 20;
+constexpr int kCurveSettleIdles = 20;
 constexpr float kDirection = 100.0f;
 
 int curveNumber(const std::string& word) {
@@ -66,7 +66,7 @@ void CurveScene::build(CFrame& frame, const SceneSession&) {
   root_ = makeRoot();
   gui_.setRootPanel(root_);
   frameControl_->setContentPanel(root_);
-  for (int idle = 0; idle < kSettleIdles && !root_->isUpToDate(); ++idle) {
+  for (int idle = 0; idle < kCurveSettleIdles && !root_->isUpToDate(); ++idle) {
     CPoint mouse;
     frameControl_->idle(mouse.x, mouse.y);
   }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr CRect kWindow{0, 0, 640, 480};
+constexpr CRect kCurveWindowFrame{0, 0, 640, 480};
 constexpr int kOpenOnCurrentCurve = 267;
 constexpr int kOpenOnCurve0 = 268;
 constexpr int kLastOpenId = 271;
@@ -33,7 +33,7 @@ constexpr CPoint kWindowPlace{150, 150};
 class CurveRootPanel : public PicturePanel, public AParameterReceptor {
  public:
   CurveRootPanel(InstrumentInterface* instrument, GuiInterface* gui)
-      : PicturePanel(instrument, gui, kWindow, CPoint(0, EditorLayout::kToolbarHeight)) {
+      : PicturePanel(instrument, gui, kCurveWindowFrame, CPoint(0, EditorLayout::kToolbarHeight)) {
     for (int id = kOpenOnCurrentCurve; id <= kLastOpenId; ++id) gui_->addParameterListener(id, this);
   }
   ~CurveRootPanel() override {
@@ -64,7 +64,7 @@ class CurveRootPanel : public PicturePanel, public AParameterReceptor {
 
 class CurveWindowScene : public CurveScene {
  public:
-  CurveWindowScene() : CurveScene(kWindow) {}
+  CurveWindowScene() : CurveScene(kCurveWindowFrame) {}
 
   void close() override {
     panel_ = nullptr;
@@ -116,7 +116,7 @@ class CurveWindowScene : public CurveScene {
   CurveRootPanel* panel_ = nullptr;
 };
 
-const SceneRegistry::Registrar registrar("curve-window",
+const SceneRegistry::Registrar curveWindow("curve-window",
                                          "the curve editor window, opened through its parameters as the tracking "
                                          "buttons do",
                                          [] { return std::make_unique<CurveWindowScene>(); });

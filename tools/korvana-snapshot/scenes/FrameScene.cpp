@@ -39,9 +39,9 @@ std::string rectText(const CRect& rect) {
 }
 
 // The root panel: bands of two greys behind the components, and a record of what each draw painted.
-class ScenePanel : public APanel {
+class FramePanel : public APanel {
  public:
-  ScenePanel(InstrumentInterface* instrument, GuiInterface* gui) : APanel(instrument, gui) {
+  FramePanel(InstrumentInterface* instrument, GuiInterface* gui) : APanel(instrument, gui) {
     setBounds(0, 0, kPanelWidth, kPanelHeight);
   }
 
@@ -144,7 +144,7 @@ class FrameScene : public InMemoryPluginScene {
   InstrumentInterface& instrument() override { return instrument_; }
   GuiInterface& gui() override { return gui_; }
   APanel* makeRoot() override {
-    panel_ = new ScenePanel(&instrument_, &gui_);
+    panel_ = new FramePanel(&instrument_, &gui_);
     return panel_;
   }
   void frameClosed() override { dropMenu(); }
@@ -217,14 +217,14 @@ class FrameScene : public InMemoryPluginScene {
   GuiInterface gui_;
   TestWindow popup_{"popup", {0, 0, 192, 30}, MakeCColor(224, 208, 160), true};
   TestWindow editor_{"editor", {0, 0, 300, 200}, MakeCColor(90, 110, 140), false};
-  ScenePanel* panel_ = nullptr;
+  FramePanel* panel_ = nullptr;
   COptionMenu* menu_ = nullptr;
   std::map<std::string, TestComponent*> components_;
   std::vector<std::string> log_;
   bool sprouted_ = false;
 };
 
-const SceneRegistry::Registrar registrar("frame",
+const SceneRegistry::Registrar frame("frame",
                                          "the toolkit's frame: test components on a 920 x 1093 panel, scrolled",
                                          [] { return std::make_unique<FrameScene>(); });
 

@@ -206,7 +206,7 @@ class KitTestScene : public KitScene, public CControlListener {
   std::unique_ptr<CTooltipSupport> tooltips_;
 };
 
-const SceneRegistry::Registrar registrar("kit", "the kit's controls on a 400 x 300 frame (test pictures)",
+const SceneRegistry::Registrar kit("kit", "the kit's controls on a 400 x 300 frame (test pictures)",
                                          [] { return std::make_unique<KitTestScene>(); });
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr CRect kWindow{0, 0, 220, 160};
+constexpr CRect kSmallCurveWindow{0, 0, 220, 160};
 // Where the view lies on the synthesizer panel, and where the scene puts it.
 constexpr CPoint kOnSynthesizer{698, 334};
 constexpr CPoint kInScene{60, 35};
@@ -47,7 +47,7 @@ std::string litRanges(const std::vector<int>& lit, int count) {
 
 class SmallCurveScene : public CurveScene {
  public:
-  SmallCurveScene() : CurveScene(kWindow) {}
+  SmallCurveScene() : CurveScene(kSmallCurveWindow) {}
 
   void close() override {
     view_ = nullptr;
@@ -75,7 +75,7 @@ class SmallCurveScene : public CurveScene {
     const EditorLayout::Rect synthesizer = EditorLayout::panelBounds(EditorLayout::PanelId::Synthesizer);
     const CPoint origin(synthesizer.x + kOnSynthesizer.x - kInScene.x,
                         synthesizer.y + kOnSynthesizer.y - kInScene.y + EditorLayout::kToolbarHeight);
-    auto* root = new PicturePanel(&instrument_, &gui_, kWindow, origin);
+    auto* root = new PicturePanel(&instrument_, &gui_, kSmallCurveWindow, origin);
     view_ = new KORSmallCurveView(&instrument_, kViewWidth, kViewHeight);
     view_->setBounds(kInScene.x, kInScene.y, kViewWidth, kViewHeight);
     root->addComponent(view_);
@@ -87,7 +87,7 @@ class SmallCurveScene : public CurveScene {
   KORSmallCurveView* view_ = nullptr;
 };
 
-const SceneRegistry::Registrar registrar("small-curve",
+const SceneRegistry::Registrar smallCurve("small-curve",
                                          "the small curve view on a piece of the synthesizer panel's picture",
                                          [] { return std::make_unique<SmallCurveScene>(); });
 

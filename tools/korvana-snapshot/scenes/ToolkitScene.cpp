@@ -4,7 +4,7 @@
 #include "gui/toolkit/APanel.h"
 
 namespace {
-constexpr int kSettleIdles = 20;
+constexpr int kToolkitSettleIdles = 20;
 }
 
 void ToolkitScene::hostIdle() {
@@ -23,7 +23,7 @@ juce::Image ToolkitScene::picture() {
 }
 
 void ToolkitScene::settle() {
-  for (int idle = 0; idle < kSettleIdles; ++idle) {
+  for (int idle = 0; idle < kToolkitSettleIdles; ++idle) {
     const AFrame* hosted = frameControl();
     if (hosted == nullptr || hosted->getContentPanel() == nullptr || hosted->getContentPanel()->isUpToDate()) return;
     hostIdle();

@@ -460,7 +460,9 @@ void COscillateur::GenereTroncon(Voix& v, int64_t voix) {
   bool encore = true;
   int64_t s = 0;
   while (s < kBloc) {
-    if (m_fmRapide && (v.generationRequise ? SerieFm(v, s) : SerieFmSinus(v, s))) continue;
+    // A run ends at the chunk's end or just before a sample that needs the full step: another run
+    // from there would stop at once.
+    if (m_fmRapide && (v.generationRequise ? SerieFm(v, s) : SerieFmSinus(v, s)) && s == kBloc) break;
     if (encore) encore = GestionNote(v, s);
     const int64_t serie = encore ? 0 : LongueurSerie(v, kBloc - s);
     if (serie > 0)

@@ -867,11 +867,11 @@ void COscillateur::SinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPri
   const LecteurSinus lecteur = Sinus();
   std::array<float, CPasFm::kEntrees> phasesSinus;  // a run may start in the history
   float phaseSinus = v.phaseSinus;
-  for (int64_t k = k0; k < n; ++k) {
-    const int64_t s = debut + k;
-    phaseSinus = lecteur.Avance(phaseSinus, s < premierPris ? v.incrementSinus : m_pasFm.incrementSinus[Indice(s)]);
-    phasesSinus[k] = phaseSinus;
-  }
+  const float incrementVoix = v.incrementSinus;
+  const int64_t pris = std::clamp(premierPris - debut, k0, n);
+  for (int64_t k = k0; k < pris; ++k) phasesSinus[k] = phaseSinus = lecteur.Avance(phaseSinus, incrementVoix);
+  for (int64_t k = pris; k < n; ++k)
+    phasesSinus[k] = phaseSinus = lecteur.Avance(phaseSinus, m_pasFm.incrementSinus[Indice(debut + k)]);
   v.phaseSinus = phaseSinus;
   float* const ligne = v.sinus;
   ParTroncons(position + k0, n - k0, [&](int64_t d, int64_t j0, int64_t m) {

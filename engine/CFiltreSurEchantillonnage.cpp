@@ -48,9 +48,10 @@ constexpr Phase kDecimationImpaire = PhaseDe(1, 1.0);
 
 // Outputs side by side in vectors (a GCC and Clang vector extension), as many vectors per phase at
 // a time as leave every sum in a register over all the taps, enough independent additions to keep
-// the adders busy: with AVX2 six of eight, elsewhere two of eight (each in two registers of half
-// the width).
+// the adders busy: with AVX-512 three of sixteen, with AVX2 six of eight, elsewhere two of eight
+// (each in two registers of half the width).
 typedef float Huit __attribute__((vector_size(32)));
+typedef float Seize __attribute__((vector_size(64)));
 
 using FonctionPhases = void (*)(const Phase&, const float*, const Phase&, const float*, float*, float*, int64_t);
 
@@ -91,7 +92,7 @@ template <class V, int64_t kVecteurs>
   Passe<V, kVecteurs>(ca, xa, cb, xb, a, b, n);
 }
 
-// The outputs in passes of at most kVecteursMax vectors. Compiled twice, below.
+// The outputs in passes of at most kVecteursMax vectors. Compiled three times, below.
 template <class V, int64_t kVecteursMax>
 [[gnu::always_inline]] inline void CorpsDeuxPhases(const Phase& ca, const float* xa, const Phase& cb,
                                                   const float* xb, float* a, float* b, int64_t n) {
@@ -110,10 +111,17 @@ __attribute__((target("avx2"))) void DeuxPhasesAvx2(const Phase& ca, const float
   CorpsDeuxPhases<Huit, 6>(ca, xa, cb, xb, a, b, n);
 }
 
+// AVX-512 brings fused multiply-add with it, which would round differently: kept apart here.
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void DeuxPhasesAvx512(
+    const Phase& ca, const float* xa, const Phase& cb, const float* xb, float* a, float* b, int64_t n) {
+  CorpsDeuxPhases<Seize, 3>(ca, xa, cb, xb, a, b, n);
+}
+
 // Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
 // sanitizer's runtime is up).
 FonctionPhases ChoisitDeuxPhases() {
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return DeuxPhasesAvx512;
   return __builtin_cpu_supports("avx2") ? DeuxPhasesAvx2 : DeuxPhasesBase;
 }
 

@@ -776,17 +776,32 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   int64_t premierPris = kBloc;  // the first sample whose own pitch differs from the voice's
   double phase = v.phase;
   std::array<double, CPasFm::kEntrees> phases;  // a run may start in the history
-  for (; s < fin; ++s) {
-    const int64_t i = Indice(s);
-    if (premierPris == kBloc && pas.frequence[i] != frequenceVoix) premierPris = s;
-    const bool pris = libre && premierPris <= s;
-    const double suivante = phase - (pris ? pas.increment[i] : v.increment);
-    if (suivante < kPhaseEmballee) break;
-    const bool franchi = suivante <= (pris ? seuilPas[i] : seuilVoix);
-    if (libre ? franchi || (source && DebutMaitre(maitre, s)) : !franchi) break;
+  // Sample t's step with the given increment and threshold; false where the run ends before it.
+  const auto avance = [&](int64_t t, double increment, double seuil) {
+    const double suivante = phase - increment;
+    if (suivante < kPhaseEmballee) return false;
+    const bool franchi = suivante <= seuil;
+    if (libre ? franchi || (source && DebutMaitre(maitre, t)) : !franchi) return false;
     phase = suivante;
-    phases[s - debut] = phase;
+    phases[t - debut] = phase;
+    return true;
+  };
+  // The voice's own step up to the first sample with a pitch of its own; a free run takes each
+  // sample's own step from there, in a loop of its own.
+  int64_t t = s;
+  bool arrete = false;
+  for (; t < fin; ++t) {
+    if (premierPris == kBloc && pas.frequence[Indice(t)] != frequenceVoix) {
+      premierPris = t;
+      if (libre) break;
+    }
+    if (!avance(t, v.increment, seuilVoix)) {
+      arrete = true;
+      break;
+    }
   }
+  while (!arrete && t < fin && avance(t, pas.increment[Indice(t)], seuilPas[Indice(t)])) ++t;
+  s = t;
   const int64_t n = s - debut;
   if (n == 0) return false;
   EcritOnde(v, phases.data(), n);

@@ -46,58 +46,82 @@ constexpr Phase kInterpolationImpaire = PhaseDe(1, CFiltreSurEchantillonnage::kF
 constexpr Phase kDecimationPaire = PhaseDe(0, 1.0);
 constexpr Phase kDecimationImpaire = PhaseDe(1, 1.0);
 
-// Sixteen outputs at a time, their sums held in vector registers over all the taps (a GCC and
-// Clang vector extension): with AVX2 in four registers, elsewhere in eight of half the width.
+// Outputs side by side in vectors (a GCC and Clang vector extension), as many vectors per phase at
+// a time as leave every sum in a register over all the taps, enough independent additions to keep
+// the adders busy: with AVX-512 three of sixteen, with AVX2 six of eight, elsewhere two of eight
+// (each in two registers of half the width).
 typedef float Huit __attribute__((vector_size(32)));
-constexpr int64_t kGroupe = 16;
-static_assert(CFiltreSurEchantillonnage::kBlocMax % kGroupe == 0);
+typedef float Seize __attribute__((vector_size(64)));
 
 using FonctionPhases = void (*)(const Phase&, const float*, const Phase&, const float*, float*, float*, int64_t);
 
-// For j < n: a[j] = sum over k of ca[k] * xa[j - k] and b[j] = sum over k of cb[k] * xb[j - k];
-// xa and xb may be read up to the next multiple of kGroupe beyond n. Compiled twice, below.
-__attribute__((always_inline)) inline void CorpsDeuxPhases(const Phase& ca, const float* xa, const Phase& cb,
-                                                          const float* xb, float* a, float* b, int64_t n) {
-  for (int64_t j0 = 0; j0 < n; j0 += kGroupe) {
-    Huit sa0 = {}, sa1 = {}, sb0 = {}, sb1 = {};
-    for (int64_t k = 0; k < CFiltreSurEchantillonnage::kTapsParPhase; ++k) {
-      Huit va0, va1, vb0, vb1;
-      std::memcpy(&va0, xa + j0 - k, sizeof va0);
-      std::memcpy(&va1, xa + j0 - k + 8, sizeof va1);
-      std::memcpy(&vb0, xb + j0 - k, sizeof vb0);
-      std::memcpy(&vb1, xb + j0 - k + 8, sizeof vb1);
-      const float coefA = ca[static_cast<size_t>(k)];
-      const float coefB = cb[static_cast<size_t>(k)];
-      sa0 += coefA * va0;
-      sa1 += coefA * va1;
-      sb0 += coefB * vb0;
-      sb1 += coefB * vb1;
+// For j < n (at most kVecteurs vectors V): a[j] = sum over k of ca[k] * xa[j - k] and
+// b[j] = sum over k of cb[k] * xb[j - k], k in increasing order; xa and xb may be read up to the
+// next multiple of a vector's width beyond n.
+template <class V, int64_t kVecteurs>
+[[gnu::always_inline]] inline void Passe(const Phase& ca, const float* xa, const Phase& cb, const float* xb, float* a,
+                                         float* b, int64_t n) {
+  constexpr int64_t kLargeur = sizeof(V) / sizeof(float);
+  V sa[kVecteurs] = {}, sb[kVecteurs] = {};
+  for (int64_t k = 0; k < CFiltreSurEchantillonnage::kTapsParPhase; ++k) {
+    const float coefA = ca[static_cast<size_t>(k)];
+    const float coefB = cb[static_cast<size_t>(k)];
+#pragma GCC unroll 8
+    for (int64_t v = 0; v < kVecteurs; ++v) {
+      V va, vb;
+      std::memcpy(&va, xa + v * kLargeur - k, sizeof va);
+      std::memcpy(&vb, xb + v * kLargeur - k, sizeof vb);
+      sa[v] += coefA * va;
+      sb[v] += coefB * vb;
     }
-    float ra[kGroupe], rb[kGroupe];
-    std::memcpy(ra, &sa0, sizeof sa0);
-    std::memcpy(ra + 8, &sa1, sizeof sa1);
-    std::memcpy(rb, &sb0, sizeof sb0);
-    std::memcpy(rb + 8, &sb1, sizeof sb1);
-    const int64_t fin = std::min(kGroupe, n - j0);
-    std::copy_n(ra, fin, a + j0);
-    std::copy_n(rb, fin, b + j0);
   }
+  float ra[kVecteurs * kLargeur], rb[kVecteurs * kLargeur];
+  std::memcpy(ra, sa, sizeof sa);
+  std::memcpy(rb, sb, sizeof sb);
+  std::copy_n(ra, n, a);
+  std::copy_n(rb, n, b);
+}
+
+// Passe with the fewest vectors that hold the n outputs (at most kVecteurs).
+template <class V, int64_t kVecteurs>
+[[gnu::always_inline]] inline void PasseAjustee(const Phase& ca, const float* xa, const Phase& cb, const float* xb,
+                                                float* a, float* b, int64_t n) {
+  constexpr int64_t kLargeur = sizeof(V) / sizeof(float);
+  if constexpr (kVecteurs > 1)
+    if (n <= (kVecteurs - 1) * kLargeur) return PasseAjustee<V, kVecteurs - 1>(ca, xa, cb, xb, a, b, n);
+  Passe<V, kVecteurs>(ca, xa, cb, xb, a, b, n);
+}
+
+// The outputs in passes of at most kVecteursMax vectors. Compiled three times, below.
+template <class V, int64_t kVecteursMax>
+[[gnu::always_inline]] inline void CorpsDeuxPhases(const Phase& ca, const float* xa, const Phase& cb,
+                                                  const float* xb, float* a, float* b, int64_t n) {
+  constexpr int64_t kPasse = kVecteursMax * static_cast<int64_t>(sizeof(V) / sizeof(float));
+  for (int64_t j0 = 0; j0 < n; j0 += kPasse)
+    PasseAjustee<V, kVecteursMax>(ca, xa + j0, cb, xb + j0, a + j0, b + j0, std::min(n - j0, kPasse));
 }
 
 void DeuxPhasesBase(const Phase& ca, const float* xa, const Phase& cb, const float* xb, float* a, float* b,
                     int64_t n) {
-  CorpsDeuxPhases(ca, xa, cb, xb, a, b, n);
+  CorpsDeuxPhases<Huit, 2>(ca, xa, cb, xb, a, b, n);
 }
 
 __attribute__((target("avx2"))) void DeuxPhasesAvx2(const Phase& ca, const float* xa, const Phase& cb,
                                                     const float* xb, float* a, float* b, int64_t n) {
-  CorpsDeuxPhases(ca, xa, cb, xb, a, b, n);
+  CorpsDeuxPhases<Huit, 6>(ca, xa, cb, xb, a, b, n);
+}
+
+// AVX-512 brings fused multiply-add with it, which would round differently: kept apart here.
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void DeuxPhasesAvx512(
+    const Phase& ca, const float* xa, const Phase& cb, const float* xb, float* a, float* b, int64_t n) {
+  CorpsDeuxPhases<Seize, 3>(ca, xa, cb, xb, a, b, n);
 }
 
 // Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
 // sanitizer's runtime is up).
 FonctionPhases ChoisitDeuxPhases() {
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return DeuxPhasesAvx512;
   return __builtin_cpu_supports("avx2") ? DeuxPhasesAvx2 : DeuxPhasesBase;
 }
 

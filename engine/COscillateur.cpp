@@ -460,7 +460,9 @@ void COscillateur::GenereTroncon(Voix& v, int64_t voix) {
   bool encore = true;
   int64_t s = 0;
   while (s < kBloc) {
-    if (m_fmRapide && (v.generationRequise ? SerieFm(v, s) : SerieFmSinus(v, s))) continue;
+    // A run ends at the chunk's end or just before a sample that needs the full step: another run
+    // from there would stop at once.
+    if (m_fmRapide && (v.generationRequise ? SerieFm(v, s) : SerieFmSinus(v, s)) && s == kBloc) break;
     if (encore) encore = GestionNote(v, s);
     const int64_t serie = encore ? 0 : LongueurSerie(v, kBloc - s);
     if (serie > 0)
@@ -774,17 +776,32 @@ bool COscillateur::SerieFm(Voix& v, int64_t& s) {
   int64_t premierPris = kBloc;  // the first sample whose own pitch differs from the voice's
   double phase = v.phase;
   std::array<double, CPasFm::kEntrees> phases;  // a run may start in the history
-  for (; s < fin; ++s) {
-    const int64_t i = Indice(s);
-    if (premierPris == kBloc && pas.frequence[i] != frequenceVoix) premierPris = s;
-    const bool pris = libre && premierPris <= s;
-    const double suivante = phase - (pris ? pas.increment[i] : v.increment);
-    if (suivante < kPhaseEmballee) break;
-    const bool franchi = suivante <= (pris ? seuilPas[i] : seuilVoix);
-    if (libre ? franchi || (source && DebutMaitre(maitre, s)) : !franchi) break;
+  // Sample t's step with the given increment and threshold; false where the run ends before it.
+  const auto avance = [&](int64_t t, double increment, double seuil) {
+    const double suivante = phase - increment;
+    if (suivante < kPhaseEmballee) return false;
+    const bool franchi = suivante <= seuil;
+    if (libre ? franchi || (source && DebutMaitre(maitre, t)) : !franchi) return false;
     phase = suivante;
-    phases[s - debut] = phase;
+    phases[t - debut] = phase;
+    return true;
+  };
+  // The voice's own step up to the first sample with a pitch of its own; a free run takes each
+  // sample's own step from there, in a loop of its own.
+  int64_t t = s;
+  bool arrete = false;
+  for (; t < fin; ++t) {
+    if (premierPris == kBloc && pas.frequence[Indice(t)] != frequenceVoix) {
+      premierPris = t;
+      if (libre) break;
+    }
+    if (!avance(t, v.increment, seuilVoix)) {
+      arrete = true;
+      break;
+    }
   }
+  while (!arrete && t < fin && avance(t, pas.increment[Indice(t)], seuilPas[Indice(t)])) ++t;
+  s = t;
   const int64_t n = s - debut;
   if (n == 0) return false;
   EcritOnde(v, phases.data(), n);
@@ -865,11 +882,11 @@ void COscillateur::SinusFm(Voix& v, int64_t debut, int64_t n, int64_t premierPri
   const LecteurSinus lecteur = Sinus();
   std::array<float, CPasFm::kEntrees> phasesSinus;  // a run may start in the history
   float phaseSinus = v.phaseSinus;
-  for (int64_t k = k0; k < n; ++k) {
-    const int64_t s = debut + k;
-    phaseSinus = lecteur.Avance(phaseSinus, s < premierPris ? v.incrementSinus : m_pasFm.incrementSinus[Indice(s)]);
-    phasesSinus[k] = phaseSinus;
-  }
+  const float incrementVoix = v.incrementSinus;
+  const int64_t pris = std::clamp(premierPris - debut, k0, n);
+  for (int64_t k = k0; k < pris; ++k) phasesSinus[k] = phaseSinus = lecteur.Avance(phaseSinus, incrementVoix);
+  for (int64_t k = pris; k < n; ++k)
+    phasesSinus[k] = phaseSinus = lecteur.Avance(phaseSinus, m_pasFm.incrementSinus[Indice(debut + k)]);
   v.phaseSinus = phaseSinus;
   float* const ligne = v.sinus;
   ParTroncons(position + k0, n - k0, [&](int64_t d, int64_t j0, int64_t m) {

@@ -280,11 +280,12 @@ struct Recursion {
   int64_t largeur;  // voices side by side
 };
 
-// Two groups of two (SSE2) or four (AVX2) voices: a vector of doubles each.
+// Two groups of two (SSE2), four (AVX2) or eight (AVX-512) voices: a vector of doubles each.
 constexpr int64_t kGroupes = 2;
 constexpr int64_t kLargeurBase = 2;
 constexpr int64_t kLargeurAvx2 = 4;
-constexpr int64_t kLargeurMax = kGroupes * std::max(kLargeurBase, kLargeurAvx2);
+constexpr int64_t kLargeurAvx512 = 8;
+constexpr int64_t kLargeurMax = kGroupes * kLargeurAvx512;
 
 void FiltreBase(const CPasseBasEchelle::BlocVoix* voix, CPasseBasEchelle::Etat* etats, int64_t n, float c, float fs) {
   Voies<kLargeurBase>::Filtre<kGroupes>(voix, etats, n, c, fs);
@@ -296,10 +297,17 @@ __attribute__((target("avx2"))) void FiltreAvx2(const CPasseBasEchelle::BlocVoix
   Voies<kLargeurAvx2>::Filtre<kGroupes>(voix, etats, n, c, fs);
 }
 
+// AVX-512 brings fused multiply-add with it: kept apart, as above.
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void FiltreAvx512(
+    const CPasseBasEchelle::BlocVoix* voix, CPasseBasEchelle::Etat* etats, int64_t n, float c, float fs) {
+  Voies<kLargeurAvx512>::Filtre<kGroupes>(voix, etats, n, c, fs);
+}
+
 // Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
 // sanitizer's runtime is up).
 Recursion ChoisitRecursion() {
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return {FiltreAvx512, kGroupes * kLargeurAvx512};
   if (__builtin_cpu_supports("avx2")) return {FiltreAvx2, kGroupes * kLargeurAvx2};
   return {FiltreBase, kGroupes * kLargeurBase};
 }

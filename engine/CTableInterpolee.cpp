@@ -36,20 +36,57 @@ void CTableInterpolee::Fin() {
   m_nbEntrees = 0;
 }
 
-void CTableInterpolee::Valeurs(const float* x, int64_t n, float* sortie) const {
+namespace {
+
+struct Lecture {
+  const float* table;
+  int32_t dernier;  // the last entry
+  float xMin, xMax, entreesParUnite;
+};
+
+using FonctionValeurs = void (*)(const Lecture&, const float*, int64_t, float*);
+
+// Compiled twice, below: for the processor's base vectors and for AVX2 (without fused
+// multiply-add, which would round differently from Valeur).
+[[gnu::always_inline]] inline void CorpsValeurs(const Lecture& l, const float* x, int64_t n, float* sortie) {
   // An argument at or beyond an end reads that end's entry with weight 0, which is Valeur's value.
-  const auto dernier = static_cast<int32_t>(m_nbEntrees - 1);
-  std::array<int32_t, kSerieMax> entree, suivante;
-  std::array<float, kSerieMax> poids, poidsSuivante;
+  std::array<int32_t, CTableInterpolee::kSerieMax> entree, suivante;
+  std::array<float, CTableInterpolee::kSerieMax> poids, poidsSuivante;
   for (int64_t j = 0; j < n; ++j) {
-    const float dansLaTable = (x[j] - m_xMin) * m_entreesParUnite;
-    const float u = (x[j] > m_xMin) & (x[j] < m_xMax) ? dansLaTable : 0.0f;  // '&': no branch
-    const int32_t i = std::min(static_cast<int32_t>(u), dernier);
+    const float dansLaTable = (x[j] - l.xMin) * l.entreesParUnite;
+    const float u = (x[j] > l.xMin) & (x[j] < l.xMax) ? dansLaTable : 0.0f;  // '&': no branch
+    const int32_t i = std::min(static_cast<int32_t>(u), l.dernier);
     const float f = u - static_cast<float>(i);
-    entree[j] = x[j] < m_xMax ? i : dernier;
-    suivante[j] = std::min(entree[j] + 1, dernier);
+    entree[j] = x[j] < l.xMax ? i : l.dernier;
+    suivante[j] = std::min(entree[j] + 1, l.dernier);
     poids[j] = 1.0f - f;
     poidsSuivante[j] = f;
   }
-  for (int64_t j = 0; j < n; ++j) sortie[j] = poids[j] * m_table[entree[j]] + poidsSuivante[j] * m_table[suivante[j]];
+  std::array<float, CTableInterpolee::kSerieMax> lue, lueSuivante;
+  for (int64_t j = 0; j < n; ++j) {
+    lue[j] = l.table[entree[j]];
+    lueSuivante[j] = l.table[suivante[j]];
+  }
+  for (int64_t j = 0; j < n; ++j) sortie[j] = poids[j] * lue[j] + poidsSuivante[j] * lueSuivante[j];
+}
+
+void ValeursBase(const Lecture& l, const float* x, int64_t n, float* sortie) { CorpsValeurs(l, x, n, sortie); }
+
+__attribute__((target("avx2"))) void ValeursAvx2(const Lecture& l, const float* x, int64_t n, float* sortie) {
+  CorpsValeurs(l, x, n, sortie);
+}
+
+// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up).
+FonctionValeurs ChoisitValeurs() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? ValeursAvx2 : ValeursBase;
+}
+
+const FonctionValeurs LitValeurs = ChoisitValeurs();
+
+}  // namespace
+
+void CTableInterpolee::Valeurs(const float* x, int64_t n, float* sortie) const {
+  LitValeurs({m_table, static_cast<int32_t>(m_nbEntrees - 1), m_xMin, m_xMax, m_entreesParUnite}, x, n, sortie);
 }

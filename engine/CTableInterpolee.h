@@ -39,7 +39,8 @@ class CTableInterpolee {
     return (1.0f - f) * m_table[i] + f * m_table[suivant];
   }
   // Valeur of each of n arguments (at most kSerieMax): the entry and weight of each are found in a
-  // first pass without branches, which vectorises, and the table is read in a second.
+  // first pass without branches, which vectorises, the table is read in a second and the values
+  // formed in a third, which vectorises too.
   static constexpr int64_t kSerieMax = 64;
   void Valeurs(const float* x, int64_t n, float* sortie) const;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 
 #include "engine/BufferAudio.h"
@@ -60,9 +61,12 @@ inline double VitesseBornee(double hz, double low, double high) { return hz >= l
 // one step: a phase grown huge would outlast a loop (subtracting taille from 1e18 changes
 // nothing), and one that is not finite restarts at 0.
 inline float RamenePhase(float phase, float taille) {
+  // Nearly every phase is finite and already in the table: two comparisons.
+  if (phase <= taille - 1.0f && phase > -std::numeric_limits<float>::infinity()) return phase;
   if (!std::isfinite(phase)) return 0.0f;
-  if (!(phase > taille - 1.0f)) return phase;
-  phase = std::fmod(phase, taille);
+  // From taille to twice taille the remainder is one subtraction, exact (the operands lie within a
+  // factor of two of each other): fmod's own result, without the call.
+  phase = phase >= taille && phase < 2.0f * taille ? phase - taille : std::fmod(phase, taille);
   return phase > taille - 1.0f ? phase - taille : phase;
 }
 

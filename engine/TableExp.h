@@ -25,8 +25,9 @@ struct TableExp {
   }
 
   // Lit of each of n exponents (at most kSerieMax): the entry and weight of each are found in a
-  // first pass without branches, which vectorises, and the table is read in a second. Always
-  // inlined, so that a caller compiled for wider vectors reads with them.
+  // first pass without branches, which vectorises, the table is read in a second and the values
+  // formed in a third, which vectorises too. Always inlined, so that a caller compiled for wider
+  // vectors reads with them.
   static constexpr int64_t kSerieMax = 64;
   [[gnu::always_inline]] void LitSerie(const float* x, int64_t n, float* sortie) const {
     // An exponent at or beyond an end reads that end's entry with weight 0, which is Lit's value.
@@ -43,6 +44,11 @@ struct TableExp {
       poids[j] = 1.0f - t;
       poidsSuivante[j] = t;
     }
-    for (int64_t j = 0; j < n; ++j) sortie[j] = poids[j] * valeurs[entree[j]] + poidsSuivante[j] * valeurs[suivante[j]];
+    std::array<float, kSerieMax> lue, lueSuivante;
+    for (int64_t j = 0; j < n; ++j) {
+      lue[j] = valeurs[entree[j]];
+      lueSuivante[j] = valeurs[suivante[j]];
+    }
+    for (int64_t j = 0; j < n; ++j) sortie[j] = poids[j] * lue[j] + poidsSuivante[j] * lueSuivante[j];
   }
 };

@@ -1,5 +1,7 @@
 #include "engine/CNoise.h"
 
+#include <algorithm>
+
 #include "engine/OutilsModules.h"
 
 namespace {
@@ -7,6 +9,52 @@ constexpr double kGraineBase = 0.1;
 constexpr float kGrainePas = 0.01f;
 constexpr double kParametreBase = 0.9999999;
 constexpr double kParametrePas = 1e-10;
+
+// The sounding voices' states four to a vector, for the block's recursions.
+typedef double Quatre __attribute__((vector_size(4 * sizeof(double))));
+typedef float QuatreFloat __attribute__((vector_size(4 * sizeof(float))));
+constexpr int64_t kLargeur = 4;
+constexpr int64_t kVecteursMax = (Moteur::kNbVoixMax + kLargeur - 1) / kLargeur;
+struct Etats {
+  int64_t nbVecteurs = 0;
+  Quatre x[kVecteursMax], r[kVecteursMax], y1[kVecteursMax], y2[kVecteursMax];
+};
+struct Filtre {
+  double a0, b1, b2;
+  float gain;
+};
+using FonctionBruite = void (*)(Etats&, const Filtre&, float* const* sorties, int64_t n);
+
+// Compiled twice, below: for the processor's base vectors and for AVX2 (without fused
+// multiply-add, which would round differently from one voice at a time).
+[[gnu::always_inline]] inline void CorpsBruite(Etats& e, const Filtre& f, float* const* sorties, int64_t n) {
+  // Each voice's generator and filter are serial; the voices advance side by side.
+  for (int64_t j = 0; j < n; ++j)
+    for (int64_t g = 0; g < e.nbVecteurs; ++g) {
+      e.x[g] = 4.0 * e.r[g] * e.x[g] * (1.0 - e.x[g]);
+      const Quatre y = (2.0 * e.x[g] - 1.0) * f.a0 + e.y1[g] * f.b1 - e.y2[g] * f.b2;
+      e.y2[g] = e.y1[g];
+      e.y1[g] = y;
+      const QuatreFloat valeurs = __builtin_convertvector(y, QuatreFloat) * f.gain;
+      for (int64_t l = 0; l < kLargeur; ++l) sorties[g * kLargeur + l][j] = valeurs[l];
+    }
+}
+
+void BruiteBase(Etats& e, const Filtre& f, float* const* sorties, int64_t n) { CorpsBruite(e, f, sorties, n); }
+
+__attribute__((target("avx2"))) void BruiteAvx2(Etats& e, const Filtre& f, float* const* sorties, int64_t n) {
+  CorpsBruite(e, f, sorties, n);
+}
+
+// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up).
+FonctionBruite ChoisitBruite() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? BruiteAvx2 : BruiteBase;
+}
+
+const FonctionBruite Bruite = ChoisitBruite();
+
 }  // namespace
 
 int64_t CNoise::Init(ParamNoise* p, int64_t mode, float fs) {
@@ -70,28 +118,34 @@ void CNoise::ReStart() {
 
 void CNoise::GestionNoise() {
   if (!m_sortie.EnUsage()) return;  // the output zeroed itself when its last reader left
-  struct Bruitee {
-    Voix* voix;
-    float* sortie;
-  };
-  Bruitee bruitees[Moteur::kNbVoixMax];
+  Voix* bruitees[Moteur::kNbVoixMax];
+  float* sorties[kVecteursMax * kLargeur];
   int64_t nb = 0;
   for (int64_t v = 0; v < m_nbVoix; ++v) {
     Voix& voix = m_voix[v];
     if (voix.etat != Moteur::kVoixActive) continue;  // a silent voice keeps its last block
     m_sortie.AvanceHistorique(v);
-    bruitees[nb] = {&voix, m_sortie.Bloc(v)};
+    bruitees[nb] = &voix;
+    sorties[nb] = m_sortie.Bloc(v);
     ++nb;
   }
-  // Each voice's generator and filter are serial; the voices advance side by side.
-  const double a0 = m_a0, b1 = m_b1, b2 = m_b2;
-  const float gain = m_gain;
-  OutilsModules::VoixDeFront(nb, m_tailleBloc, [&](int64_t k, int64_t j) {
-    Voix& voix = *bruitees[k].voix;
-    voix.x = 4.0 * voix.r * voix.x * (1.0 - voix.x);
-    const double y = (2.0 * voix.x - 1.0) * a0 + voix.y1 * b1 - voix.y2 * b2;
-    bruitees[k].sortie[j] = static_cast<float>(y) * gain;
-    voix.y2 = voix.y1;
-    voix.y1 = y;
-  });
+  if (nb == 0) return;
+  // Lanes past the last voice repeat it: same values, written again to its block.
+  Etats e;
+  e.nbVecteurs = (nb + kLargeur - 1) / kLargeur;
+  for (int64_t k = 0; k < e.nbVecteurs * kLargeur; ++k) {
+    const Voix& voix = *bruitees[std::min(k, nb - 1)];
+    e.x[k / kLargeur][k % kLargeur] = voix.x;
+    e.r[k / kLargeur][k % kLargeur] = voix.r;
+    e.y1[k / kLargeur][k % kLargeur] = voix.y1;
+    e.y2[k / kLargeur][k % kLargeur] = voix.y2;
+    sorties[k] = sorties[std::min(k, nb - 1)];
+  }
+  Bruite(e, {m_a0, m_b1, m_b2, m_gain}, sorties, m_tailleBloc);
+  for (int64_t k = 0; k < nb; ++k) {
+    Voix& voix = *bruitees[k];
+    voix.x = e.x[k / kLargeur][k % kLargeur];
+    voix.y1 = e.y1[k / kLargeur][k % kLargeur];
+    voix.y2 = e.y2[k / kLargeur][k % kLargeur];
+  }
 }

@@ -142,4 +142,42 @@ TEST_F(CNoiseTest, VoiceCountIsCappedAndNegativeMeansNone) {
   }
 }
 
+// The sounding voices are worked four to a vector: a voice gives the same samples alone, in a
+// group that leaves a vector part empty and among every voice.
+TEST(CNoiseVoixTest, EachVoiceSoundsTheSameWhicheverOthersSound) {
+  constexpr int64_t kBlocs = 3;
+  const auto rend = [](const std::vector<int64_t>& actives) {
+    ParamNoise p;
+    p.NbVoix = Moteur::kNbVoixMax;
+    p.TailleBloc = kBloc;
+    p.TailleHistorique = 12;
+    CNoise bruit;
+    EXPECT_EQ(bruit.Init(&p, CNoise::kModeInit, kFs), 0);
+    p.Couleur = 0.5f;
+    p.NiveauSortie = 1.0f;
+    bruit.Parametrage(&p, CNoise::kCodeReglages);
+    std::vector<BufferAudio*> sorties;
+    for (int64_t v : actives) {
+      sorties.push_back(bruit.GetAdrOutput(v));
+      p.NumVoix = v;
+      p.EtatVoix = Moteur::kVoixActive;
+      bruit.Parametrage(&p, CNoise::kCodeEtatVoix);
+    }
+    std::vector<std::vector<float>> resultat(actives.size());
+    for (int64_t b = 0; b < kBlocs; ++b) {
+      bruit.GestionNoise();
+      for (size_t k = 0; k < actives.size(); ++k)
+        resultat[k].insert(resultat[k].end(), sorties[k]->Donnees, sorties[k]->Donnees + kBloc);
+    }
+    return resultat;
+  };
+  std::vector<int64_t> toutes(Moteur::kNbVoixMax);
+  for (int64_t v = 0; v < Moteur::kNbVoixMax; ++v) toutes[static_cast<size_t>(v)] = v;
+  for (const std::vector<int64_t>& actives : {toutes, std::vector<int64_t>{0, 1, 2, 3, 4}, std::vector<int64_t>{6, 9, 31}}) {
+    SCOPED_TRACE(actives.size());
+    const auto ensemble = rend(actives);
+    for (size_t k = 0; k < actives.size(); ++k) EXPECT_EQ(ensemble[k], rend({actives[k]})[0]) << "voice " << actives[k];
+  }
+}
+
 }  // namespace c_noise_test

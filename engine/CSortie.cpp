@@ -45,11 +45,6 @@ void CSortie::Fin() {
   m_utilisations = 0;
 }
 
-int64_t CSortie::Index(int64_t voix) const {
-  if (m_format.Commun) return 0;
-  return std::clamp<int64_t>(voix, 0, Moteur::kNbVoixMax - 1);
-}
-
 BufferAudio* CSortie::Acquiert(int64_t voix) {
   if (!m_echantillons) return nullptr;
   ++m_utilisations;

@@ -3,6 +3,7 @@
 // its descriptors, its use counter and the "zeroed once when it falls out of use" rule, so every
 // module manages its outputs the same way.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/BufferAudio.h"
@@ -50,7 +51,10 @@ class CSortie {
   bool Commun() const { return m_format.Commun; }
 
  private:
-  int64_t Index(int64_t voix) const;
+  // Inline: every module asks it for every voice of every block.
+  int64_t Index(int64_t voix) const {
+    return m_format.Commun ? 0 : std::clamp<int64_t>(voix, 0, Moteur::kNbVoixMax - 1);
+  }
   int64_t NbBuffers() const { return m_format.Commun ? 1 : Moteur::kNbVoixMax; }
   int64_t Longueur() const { return m_format.TailleHistorique + m_format.TailleBloc; }
 

@@ -101,11 +101,11 @@ inline void VoixDeFront(int64_t nbVoix, int64_t n, Etape&& etape) {
 
 // The one-value recursions of several voices (a glide, a smoothing) over n samples, side by side
 // in vector registers: four voices to a vector, four vectors whose chains overlap. Per voice: its
-// state, its inputs (one per sample, or one for the whole block when `pasEntree` is 0) and its n
-// outputs. etape(etat, entree) advances a state by one input and returns the output; written once
-// for float and vector alike, it does the same operations for every voice as one voice at a time
-// would. Lanes without a voice repeat the group's first voice: same values, same outputs written
-// again.
+// state, its inputs (one per sample, or one for the whole block, read once, when `pasEntree` is 0)
+// and its n outputs. etape(etat, entree) advances a state by one input and returns the output;
+// written once for float and vector alike, it does the same operations for every voice as one
+// voice at a time would. Lanes without a voice repeat the group's first voice: same values, same
+// outputs written again.
 template <class Etape>
 inline void EtatsDeFront(int64_t nbVoix, int64_t n, float* const* etats, const float* const* entrees,
                          int64_t pasEntree, float* const* sorties, Etape&& etape) {
@@ -121,13 +121,14 @@ inline void EtatsDeFront(int64_t nbVoix, int64_t n, float* const* etats, const f
       const int64_t* v = voix + g * kLargeur;
       return Quatre{valeurs[v[0]][j], valeurs[v[1]][j], valeurs[v[2]][j], valeurs[v[3]][j]};
     };
-    Quatre etat[kVecteurs];
+    Quatre etat[kVecteurs], entree[kVecteurs];
     for (int64_t g = 0; g < kVecteurs; ++g) etat[g] = lit(etats, g, 0);
+    for (int64_t g = 0; g < kVecteurs; ++g) entree[g] = lit(entrees, g, 0);
     for (int64_t j = 0; j < n; ++j) {
       // Every input of the sample read before any output is written: an output may take the place
       // of its input, and a repeated voice must read what its first lane read.
-      Quatre entree[kVecteurs];
-      for (int64_t g = 0; g < kVecteurs; ++g) entree[g] = lit(entrees, g, j * pasEntree);
+      if (pasEntree != 0 && j > 0)
+        for (int64_t g = 0; g < kVecteurs; ++g) entree[g] = lit(entrees, g, j * pasEntree);
 #pragma GCC unroll 4
       for (int64_t g = 0; g < kVecteurs; ++g) {
         const Quatre sortie = etape(etat[g], entree[g]);

@@ -675,10 +675,16 @@ inline float COscillateur::LecteurSinus::Valeur(float phaseSinus) const {
   return (1.0f - t) * table[i] + t * table[i + 1];
 }
 
-// Valeur of n phases (at most a chunk and its history): the entries and weights in a first pass,
-// the table read in a second and the values formed in a third; the first and the third vectorise
-// (the entry in 32 bits, which hold it: the phase lies inside the table).
-void COscillateur::LecteurSinus::Valeurs(const float* phases, int64_t n, float* sortie) const {
+namespace {
+
+using FonctionValeursSinus = void (*)(const float* table, const float* phases, int64_t n, float* sortie);
+
+// LecteurSinus::Valeurs, compiled twice below: for the processor's base vectors and for AVX2
+// (without fused multiply-add, which would round differently from Valeur). The entries and weights
+// in a first pass, the table read in a second and the values formed in a third; the first and the
+// third vectorise (the entry in 32 bits, which hold it: the phase lies inside the table).
+[[gnu::always_inline]] inline void CorpsValeursSinus(const float* table, const float* phases, int64_t n,
+                                                     float* sortie) {
   std::array<int32_t, CPasFm::kEntrees> entree;
   std::array<float, CPasFm::kEntrees> poids, avant, apres;
   for (int64_t k = 0; k < n; ++k) {
@@ -691,6 +697,31 @@ void COscillateur::LecteurSinus::Valeurs(const float* phases, int64_t n, float* 
     apres[k] = table[entree[k] + 1];
   }
   for (int64_t k = 0; k < n; ++k) sortie[k] = (1.0f - poids[k]) * avant[k] + poids[k] * apres[k];
+}
+
+void ValeursSinusBase(const float* table, const float* phases, int64_t n, float* sortie) {
+  CorpsValeursSinus(table, phases, n, sortie);
+}
+
+__attribute__((target("avx2"))) void ValeursSinusAvx2(const float* table, const float* phases, int64_t n,
+                                                      float* sortie) {
+  CorpsValeursSinus(table, phases, n, sortie);
+}
+
+// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up).
+FonctionValeursSinus ChoisitValeursSinus() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? ValeursSinusAvx2 : ValeursSinusBase;
+}
+
+const FonctionValeursSinus ValeursSinus = ChoisitValeursSinus();
+
+}  // namespace
+
+// Valeur of n phases (at most a chunk and its history).
+void COscillateur::LecteurSinus::Valeurs(const float* phases, int64_t n, float* sortie) const {
+  ValeursSinus(table, phases, n, sortie);
 }
 
 // How many samples from here can be generated without the per-sample checks: no edge can be

@@ -26,8 +26,9 @@ constexpr float kC5 = 0.00133335581f;
 constexpr float kC6 = 0.000154035304f;
 
 // 10^x in place for a block, x first held within the amplifier's exponent range. Branch-free and
-// without library calls so that the loop vectorises.
-void PuissancesDeDix(float* valeurs, int64_t n) {
+// without library calls so that the loop vectorises; compiled twice below, for the processor's base
+// vectors and for AVX2 (without fused multiply-add, which would round differently).
+[[gnu::always_inline]] inline void CorpsPuissancesDeDix(float* valeurs, int64_t n) {
   for (int64_t j = 0; j < n; ++j) {
     float x = valeurs[j];
     x = x > CVca::kExposantMin ? x : CVca::kExposantMin;  // also sends NaN to the floor
@@ -40,6 +41,22 @@ void PuissancesDeDix(float* valeurs, int64_t n) {
     valeurs[j] = kRacineDeDeux * p * deuxPuissanceN;
   }
 }
+
+void PuissancesDeDixBase(float* valeurs, int64_t n) { CorpsPuissancesDeDix(valeurs, n); }
+
+__attribute__((target("avx2"))) void PuissancesDeDixAvx2(float* valeurs, int64_t n) {
+  CorpsPuissancesDeDix(valeurs, n);
+}
+
+// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up).
+using FonctionPuissances = void (*)(float* valeurs, int64_t n);
+FonctionPuissances ChoisitPuissancesDeDix() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? PuissancesDeDixAvx2 : PuissancesDeDixBase;
+}
+
+const FonctionPuissances PuissancesDeDix = ChoisitPuissancesDeDix();
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Processeur.h"
+
 namespace {
 
 // First half of the symmetric response (h[i] = h[65 - i]). Equiripple-style design: passband
@@ -117,15 +119,9 @@ __attribute__((target("avx512f"), optimize("fp-contract=off"))) void DeuxPhasesA
   CorpsDeuxPhases<Seize, 3>(ca, xa, cb, xb, a, b, n);
 }
 
-// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
-// sanitizer's runtime is up).
-FonctionPhases ChoisitDeuxPhases() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return DeuxPhasesAvx512;
-  return __builtin_cpu_supports("avx2") ? DeuxPhasesAvx2 : DeuxPhasesBase;
-}
-
-const FonctionPhases DeuxPhases = ChoisitDeuxPhases();
+const FonctionPhases DeuxPhases = ProcesseurAvecAvx512() ? DeuxPhasesAvx512
+                                  : ProcesseurAvecAvx2()   ? DeuxPhasesAvx2
+                                                           : DeuxPhasesBase;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/OutilsModules.h"
+#include "engine/Processeur.h"
 
 namespace {
 constexpr double kGraineBase = 0.1;
@@ -46,14 +47,7 @@ __attribute__((target("avx2"))) void BruiteAvx2(Etats& e, const Filtre& f, float
   CorpsBruite(e, f, sorties, n);
 }
 
-// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
-// sanitizer's runtime is up).
-FonctionBruite ChoisitBruite() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? BruiteAvx2 : BruiteBase;
-}
-
-const FonctionBruite Bruite = ChoisitBruite();
+const FonctionBruite Bruite = ProcesseurAvecAvx2() ? BruiteAvx2 : BruiteBase;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "engine/CTablesPartagees.h"
 #include "engine/OutilsModules.h"
+#include "engine/Processeur.h"
 
 namespace {
 
@@ -708,14 +709,7 @@ __attribute__((target("avx2"))) void ValeursSinusAvx2(const float* table, const 
   CorpsValeursSinus(table, phases, n, sortie);
 }
 
-// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
-// sanitizer's runtime is up).
-FonctionValeursSinus ChoisitValeursSinus() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? ValeursSinusAvx2 : ValeursSinusBase;
-}
-
-const FonctionValeursSinus ValeursSinus = ChoisitValeursSinus();
+const FonctionValeursSinus ValeursSinus = ProcesseurAvecAvx2() ? ValeursSinusAvx2 : ValeursSinusBase;
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Processeur.h"
+
 namespace {
 
 using Reglages = CPasFm::Reglages;
@@ -54,15 +56,8 @@ __attribute__((target("avx2"))) void LargeurAvx2(CPasFm& p, float largeur, int64
   CorpsLargeur(p, largeur, premier, fin);
 }
 
-// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
-// sanitizer's runtime is up).
-bool AvecAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
-const FonctionPrepare Prepare = AvecAvx2() ? PrepareAvx2 : PrepareBase;
-const FonctionLargeur Largeur = AvecAvx2() ? LargeurAvx2 : LargeurBase;
+const FonctionPrepare Prepare = ProcesseurAvecAvx2() ? PrepareAvx2 : PrepareBase;
+const FonctionLargeur Largeur = ProcesseurAvecAvx2() ? LargeurAvx2 : LargeurBase;
 
 }  // namespace
 

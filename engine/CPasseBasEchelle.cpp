@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/OutilsModules.h"
+#include "engine/Processeur.h"
 
 namespace {
 
@@ -303,12 +304,9 @@ __attribute__((target("avx512f"), optimize("fp-contract=off"))) void FiltreAvx51
   Voies<kLargeurAvx512>::Filtre<kGroupes>(voix, etats, n, c, fs);
 }
 
-// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
-// sanitizer's runtime is up).
 Recursion ChoisitRecursion() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {FiltreAvx512, kGroupes * kLargeurAvx512};
-  if (__builtin_cpu_supports("avx2")) return {FiltreAvx2, kGroupes * kLargeurAvx2};
+  if (ProcesseurAvecAvx512()) return {FiltreAvx512, kGroupes * kLargeurAvx512};
+  if (ProcesseurAvecAvx2()) return {FiltreAvx2, kGroupes * kLargeurAvx2};
   return {FiltreBase, kGroupes * kLargeurBase};
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/OutilsModules.h"
+#include "engine/Processeur.h"
 
 CTableInterpolee::~CTableInterpolee() { Fin(); }
 
@@ -76,14 +77,7 @@ __attribute__((target("avx2"))) void ValeursAvx2(const Lecture& l, const float* 
   CorpsValeurs(l, x, n, sortie);
 }
 
-// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
-// sanitizer's runtime is up).
-FonctionValeurs ChoisitValeurs() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? ValeursAvx2 : ValeursBase;
-}
-
-const FonctionValeurs LitValeurs = ChoisitValeurs();
+const FonctionValeurs LitValeurs = ProcesseurAvecAvx2() ? ValeursAvx2 : ValeursBase;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "engine/OutilsModules.h"
+#include "engine/Processeur.h"
 
 namespace {
 
@@ -48,15 +49,8 @@ __attribute__((target("avx2"))) void PuissancesDeDixAvx2(float* valeurs, int64_t
   CorpsPuissancesDeDix(valeurs, n);
 }
 
-// Chosen once, when the library loads (not through an ifunc, whose resolver would run before a
-// sanitizer's runtime is up).
 using FonctionPuissances = void (*)(float* valeurs, int64_t n);
-FonctionPuissances ChoisitPuissancesDeDix() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? PuissancesDeDixAvx2 : PuissancesDeDixBase;
-}
-
-const FonctionPuissances PuissancesDeDix = ChoisitPuissancesDeDix();
+const FonctionPuissances PuissancesDeDix = ProcesseurAvecAvx2() ? PuissancesDeDixAvx2 : PuissancesDeDixBase;
 
 }  // namespace
 

@@ -67,9 +67,10 @@ function(korvana_add_test name)
   add_dependencies(korvana_tests ${name})
   set_property(GLOBAL APPEND PROPERTY korvana_test_programs ${name})
   # Test files are compiled in batches as every target's (each keeps its helpers in a namespace
-  # named after the file). A file that sets one of JUCE's switches before including it parses JUCE's headers itself,
-  # without the precompiled ones (korvana_precompile_test_headers below), and alone; so does a file
-  # that replaces the global allocator, which the files beside it would otherwise see inlined.
+  # named after the file). A file that sets one of JUCE's switches before including it parses
+  # JUCE's headers itself, without the precompiled ones (korvana_precompile_test_headers below), and
+  # alone; so does a file that replaces the global allocator, which the files beside it would
+  # otherwise see inlined.
   foreach(source ${arg_SOURCES})
     get_filename_component(source ${source} ABSOLUTE)
     file(STRINGS ${source} switches REGEX "^#define JUCE_")

@@ -9,6 +9,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev
   fonts-dejavu-core fontconfig-config
   xvfb xauth libxtst-dev strace sox locales dpf-plugins-vst
+  amsynth  # a peer the benchmarks measure beside ours (its VST build)
 )
 
 missing=()

@@ -61,7 +61,7 @@ bool ControlMapRepository::init(const juce::File& folder) {
   saveFolder_ = folder;
   {
     const LibraryLock library(lockFolderOf(folder));
-    if (library.held()) AtomicFile::removeLeftovers(path, 0);
+    if (library.held()) AtomicFile::removeLeftovers(path, {});  // only ever written through AtomicFile
     load();
   }
   initialised_ = true;

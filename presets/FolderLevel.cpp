@@ -27,6 +27,14 @@ FolderLevel::FolderLevel(PluginSpecific* specific, std::string parent, const cha
                          const char* nameFile)
     : m_specific(specific), m_parent(std::move(parent)), m_prefix(prefix), m_nameFile(nameFile) {}
 
+bool FolderLevel::isWrittenFolder(const std::string& name, const std::string& prefix) {
+  const std::string scratchPrefix = kScratchKind + prefix;
+  for (const std::string& start : {prefix, scratchPrefix}) {
+    if (name.starts_with(start) && isNumber(name.substr(start.size()))) return true;
+  }
+  return false;
+}
+
 std::string FolderLevel::childPath(const std::string& name) const {
   return m_parent + CCPFileIO::PATH_SEPARATOR + name;
 }

@@ -23,6 +23,10 @@ class FolderLevel {
   FolderLevel(PluginSpecific* specific, std::string parent, const char* prefix,
               const char* nameFile);
 
+  // Whether a folder of a level with that prefix is one the library writes files into: a
+  // record's ("B3") or one being built under its scratch name.
+  static bool isWrittenFolder(const std::string& name, const std::string& prefix);
+
   const std::string& nameFile() const { return m_nameFile; }
   std::string folderName(int number) const;
   std::string folderPath(int number) const;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/os/AtomicFile.h"
 #include "platform/os/DataFolder.h"
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
+#include "presets/LibraryLeftovers.h"
 #include "presets/LibraryText.h"
 #include "presets/NameFile.h"
 #include "presets/NameRules.h"
@@ -18,10 +18,6 @@ namespace {
 bool acceptableRequest(const char* name) {
   return name != nullptr && (name[0] == '\0' || NameRules::isValidName(name));
 }
-
-// The data folder, "save" and its bank, sub-bank and preset folders: where the library's writers
-// leave their hidden files when they are killed.
-constexpr int kLibraryDepth = 4;
 
 }  // namespace
 
@@ -37,7 +33,7 @@ PresetTree::PresetTree(PluginSpecific* specific)
   std::lock_guard guard(Lock());
   LibraryLock library;
   if (library.held()) {
-    AtomicFile::removeLeftovers(DataFolder::path(), kLibraryDepth);
+    LibraryLeftovers::remove(DataFolder::path());
     CheckSessionFileLaunch();
     const bool repaired = RepairFolders();
     if (BuildTreeCache() != CCPFileIO::kOk) {

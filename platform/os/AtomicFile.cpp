@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -16,8 +16,9 @@ namespace {
 
 constexpr const char* kTemporaryPattern = "XXXXXX";
 constexpr mode_t kFileMode = 0644;
-// The stream writer of earlier releases named its hidden files ".NAME_tempHEX.EXT".
-constexpr std::string_view kStreamTemporaryMark = "_temp";
+// The stream writer of earlier releases put this and a random number between a target's stem and
+// its extension.
+constexpr std::string_view kEarlierMark = "_temp";
 constexpr std::size_t kMostHexDigits = 8;
 
 // When this process (the module holding this code) started: a hidden file changed later may be a
@@ -36,15 +37,27 @@ int writeAll(int descriptor, std::string_view bytes) {
   return 0;
 }
 
-bool isStreamTemporaryName(std::string_view name) {
-  const std::size_t mark = name.rfind(kStreamTemporaryMark);
-  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark == 0) return false;
-  std::string_view rest = name.substr(mark + kStreamTemporaryMark.size());
-  std::size_t digits = 0;
-  while (digits < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[digits])) != 0) ++digits;
-  if (digits == 0 || digits > kMostHexDigits) return false;
-  rest.remove_prefix(digits);
-  return rest.empty() || (rest.front() == '.' && rest.find('.', 1) == std::string_view::npos);
+// ASCII only, whatever locale the host set.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetterOrDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isLowerHexNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > kMostHexDigits || (digits.size() > 1 && digits.front() == '0')) return false;
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); });
+}
+
+// The earlier stream writer's name for target "STEM.EXT": ".STEM_tempHEX.EXT", HEX a random number
+// in 1 to 8 lower-case hexadecimal digits without leading zeros.
+bool isEarlierTemporaryName(std::string_view name, std::string_view target) {
+  // That writer split a name at its last dot; a name whose one dot comes first was both its own
+  // stem and its extension (".renumbering" gave "..renumbering_tempHEX.renumbering").
+  const std::size_t dot = target.rfind('.');
+  const std::string_view stem = dot == 0 || dot == std::string_view::npos ? target : target.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : target.substr(dot);
+  const std::string before = "." + std::string(stem) + std::string(kEarlierMark);
+  if (name.size() < before.size() + extension.size() || !name.starts_with(before) || !name.ends_with(extension))
+    return false;
+  return isLowerHexNumber(name.substr(before.size(), name.size() - before.size() - extension.size()));
 }
 
 // Removes the file when nobody holds its lock; the lock is kept until it is gone.
@@ -119,22 +132,25 @@ int AtomicFile::write(const std::filesystem::path& target, std::string_view byte
 
 bool AtomicFile::isTemporaryName(std::string_view name) {
   const std::string_view prefix = kTemporaryPrefix;
-  return (name.starts_with(prefix) && name.size() == prefix.size() + std::string_view(kTemporaryPattern).size()) ||
-         isStreamTemporaryName(name);
+  if (!name.starts_with(prefix)) return false;
+  name.remove_prefix(prefix.size());
+  return name.size() == std::string_view(kTemporaryPattern).size() &&
+         std::all_of(name.begin(), name.end(), isLetterOrDigit);
 }
 
-int AtomicFile::removeLeftovers(const std::filesystem::path& folder, int depth) {
+int AtomicFile::removeLeftovers(const std::filesystem::path& folder, std::span<const std::string_view> targets) {
+  const auto isLeftoverName = [&](std::string_view name) {
+    return isTemporaryName(name) || std::any_of(targets.begin(), targets.end(), [&](std::string_view target) {
+             return isEarlierTemporaryName(name, target);
+           });
+  };
   std::error_code error;
   int removed = 0;
   for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::filesystem::file_status status = entry->symlink_status(error);
     if (error) break;
-    if (std::filesystem::is_directory(status)) {
-      if (depth > 0) removed += removeLeftovers(entry->path(), depth - 1);
-      continue;
-    }
-    if (!std::filesystem::is_regular_file(status) || !isTemporaryName(entry->path().filename().native())) continue;
+    if (!std::filesystem::is_regular_file(status) || !isLeftoverName(entry->path().filename().native())) continue;
     std::error_code timeError;
     const std::filesystem::file_time_type changed = std::filesystem::last_write_time(entry->path(), timeError);
     if (!timeError && changed < kStarted && removeIfUnlocked(entry->path())) ++removed;

@@ -9,6 +9,7 @@
 // left-over is never taken for a file of the library.
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,11 +35,13 @@ class AtomicFile {
   // The whole file in one call.
   static int write(const std::filesystem::path& target, std::string_view bytes);
 
-  // Removes, in folder and its subfolders down to `depth` levels below it (links not followed),
-  // the hidden files of writers that are gone: files named as this writer names them, or as the
-  // stream writer of earlier releases did (".NAME_tempHEX.EXT"), last changed before this process
-  // started and locked by nobody. The caller holds the data folder's lock. Returns how many went.
-  static int removeLeftovers(const std::filesystem::path& folder, int depth);
+  // Removes from folder, not below it, the hidden files of writers that are gone: named exactly
+  // as this writer names them, or as the stream writer of earlier releases named those of the
+  // files `targets` lists, regular files last changed before this process started and locked by
+  // nobody (a writer holds its lock until it renames its file or ends). Any other name stays,
+  // whatever it looks like. The caller holds the data folder's lock. Returns how many went.
+  static int removeLeftovers(const std::filesystem::path& folder, std::span<const std::string_view> targets);
+  // ".write-" and the six letters or digits that mkostemp puts in.
   static bool isTemporaryName(std::string_view name);
 
  private:

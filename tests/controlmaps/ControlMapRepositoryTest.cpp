@@ -159,15 +159,21 @@ TEST_F(ControlMapRepositoryTest, NothingChangedHereMeansNothingWritten) {
 }
 
 // Hidden files of writers killed in mid-write go when the folder is next opened; a writer's that
-// may still be at work stays.
+// may still be at work stays, and so do the user's hidden files, however they are named.
 TEST_F(ControlMapRepositoryTest, LeftoversOfKilledWritersGoWhenTheFolderIsOpened) {
-  writeMap(".write-Ab12Cd", "<map");
-  fs::last_write_time(control() / ".write-Ab12Cd", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto writeOld = [&](const std::string& name) {
+    writeMap(name, "<map");
+    fs::last_write_time(control() / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  writeOld(".write-Ab12Cd");
   writeMap(".write-Fr3sh1", "<map");
+  const std::vector<std::string> users = {".notes_temp2023.txt", ".A_tempbeef", ".configurations_temp1.props"};
+  for (const std::string& name : users) writeOld(name);
   ControlMapRepository repository;
   ASSERT_TRUE(repository.init(folder.file("control")));
   EXPECT_FALSE(fs::exists(control() / ".write-Ab12Cd"));
   EXPECT_TRUE(fs::exists(control() / ".write-Fr3sh1"));
+  for (const std::string& name : users) EXPECT_TRUE(fs::exists(control() / name)) << name;
   EXPECT_EQ(repository.getConfigCount(), 0);
 }
 

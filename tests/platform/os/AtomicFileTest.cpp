@@ -13,6 +13,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/DiskError.h"
@@ -41,7 +42,7 @@ class Scratch {
   std::set<std::string> files() const {
     std::set<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(path))
-      if (!entry.is_directory()) found.insert(fs::relative(entry.path(), path).string());
+      if (!entry.is_directory()) found.insert(entry.path().lexically_relative(path).string());
     return found;
   }
   fs::path path;
@@ -76,39 +77,46 @@ TEST(AtomicFileTest, AWriteReplacesTheFileWholeAndAFailedOneLeavesIt) {
   EXPECT_EQ(scratch.files(), std::set<std::string>{"target"});
 }
 
-// Hidden files of writers that are gone go; everything else stays: the library's own files,
-// names that only look alike, a file that changed after this process started, a file that a
-// writer still holds, and what lies deeper than asked or behind a link.
+// Hidden files of writers that are gone go: this writer's names, and the earlier stream writer's
+// for the targets named. Everything else stays: the targets themselves, a user's hidden files that
+// only look alike, the earlier writer's names for other targets, a file that changed after this
+// process started, a file that a writer still holds, folders and links of such names, and what
+// lies below the folder.
 TEST(AtomicFileTest, LeftoversOfWritersThatAreGoneAreRemoved) {
   Scratch scratch;
   Scratch outside;
-  const std::vector<std::string> gone = {
-      ".write-Ab12Cd", ".ambt_temp1a2b3c4d.dat", "save/..renumbering_temp3f2a", "save/P0/.NomPreset_tempdeadbeef",
-      "save/P0/B0/I0/.Parametres_temp12ab", "save/.presetCache_temp9.dat", "control/.write-zzzzzz"};
+  const std::vector<std::string_view> targets = {"ambt.dat", ".renumbering", "NomPreset", "presetCache.dat"};
+  const std::vector<std::string> gone = {".write-Ab12Cd", ".write-zzzzzz", ".write-000000", ".ambt_temp1a2b3c4d.dat",
+                                         "..renumbering_temp3f2a.renumbering", ".NomPreset_tempdeadbeef",
+                                         ".NomPreset_temp0", ".presetCache_temp9.dat"};
   const std::vector<std::string> kept = {
-      "ambt.dat", ".library.lock", "save/.renumbering", "save/P0/NomPreset", "save/P0/B0/I0/Parametres",
-      ".write-", ".write-toolong1", "x_temp12", ".x_tempXYZ", ".a_temp123456789", ".b_temp12.c.d",
-      "save/P0/B0/I0/deeper/.write-Ab12Cd", "link/.write-Ab12Cd"};
+      "ambt.dat", ".library.lock", ".renumbering", "NomPreset",
+      // a user's own hidden files, of the earlier writer's pattern but for none of the targets
+      ".notes_temp2023.txt", ".mix_tempbeef.wav", ".todo_temp1", ".Parametres_temp12ab",
+      // near misses of the two shapes
+      ".write-", ".write-toolong1", ".write-Ab1.Cd", ".write-Ab12C", "write-Ab12Cd", ".Write-Ab12Cd",
+      "ambt_temp12.dat", ".ambt_temp.dat", ".ambt_tempXYZ.dat", ".ambt_temp1A2B.dat", ".ambt_temp0a.dat",
+      ".ambt_temp123456789.dat", ".ambt_temp12", ".ambt_temp12.dat.bak", ".ambt_temp12.txt", ".ambt.dat_temp12",
+      ".renumbering_temp3f2a", "._temp3f2a.renumbering", ".NomPreset_temp12.txt", ".NomPresets_temp12",
+      "deeper/.write-Ab12Cd", "deeper/.ambt_temp12.dat"};
   for (const std::string& name : gone) scratch.write(name, "partial");
-  for (const std::string& name : kept) {
-    if (!name.starts_with("link/")) scratch.write(name, "kept");
-  }
-  scratch.write("fresh/.write-Fr3sh1", "a writer at work", false);
+  for (const std::string& name : kept) scratch.write(name, "kept");
+  scratch.write(".write-Fr3sh1", "a writer at work", false);
   scratch.write(".write-Lock3d", "held");
-  outside.write(".write-Ab12Cd", "not ours");
-  fs::create_directory_symlink(outside.path, scratch.path / "link");
+  fs::create_directory(scratch.path / ".write-Fo1der");
+  outside.write("target", "not ours");
+  fs::create_symlink(outside.path / "target", scratch.path / ".write-L1nked");
   const int held = ::open((scratch.path / ".write-Lock3d").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  EXPECT_EQ(AtomicFile::removeLeftovers(scratch.path, 4), static_cast<int>(gone.size()));
+  EXPECT_EQ(AtomicFile::removeLeftovers(scratch.path, targets), static_cast<int>(gone.size()));
   ::close(held);
 
-  std::set<std::string> expected = {"fresh/.write-Fr3sh1", ".write-Lock3d"};
-  for (const std::string& name : kept) {
-    if (!name.starts_with("link/")) expected.insert(name);
-  }
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert({".write-Fr3sh1", ".write-Lock3d", ".write-L1nked"});
   EXPECT_EQ(scratch.files(), expected);
-  EXPECT_EQ(outside.read(".write-Ab12Cd"), "not ours");
+  EXPECT_TRUE(fs::is_directory(scratch.path / ".write-Fo1der"));
+  EXPECT_EQ(outside.read("target"), "not ours");
 }
 
 }  // namespace atomic_file_test

@@ -8,6 +8,7 @@
 #include "platform/gui/UiService.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/DiagnosticLog.h"
+#include "soundmap/MapBackground.h"
 #include "soundmap/PresetMapBuilder.h"
 
 namespace {
@@ -15,12 +16,14 @@ namespace {
 const juce::Colour kMapGround(218, 218, 225);
 
 // A missing picture is a map not built yet; a damaged one is reported, and the map shows its plain
-// ground either way.
+// ground either way. The builder makes it the map's size, which zoom 1 shows: a larger one is none
+// of ours and is refused from its header, before its pixels would cost seconds and many times the
+// memory of ours.
 juce::Image loadBackground(const std::string& path) {
   std::error_code ignored;
   if (!std::filesystem::exists(path, ignored)) return {};
   std::string error;
-  juce::Image picture = korvana::kit::PngReader::readFile(path, error);
+  juce::Image picture = korvana::kit::PngReader::readFile(path, error, MapBackground::kSize);
   if (!picture.isValid()) {
     DiagnosticLog::write("korvanav2: map background %s not shown (%s)\n", path.c_str(), error.c_str());
   }

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+
 #include "platform/os/RegularFile.h"
 
 namespace korvana::kit {
@@ -28,16 +30,17 @@ class PngImage {
 
 }  // namespace
 
-juce::Image PngReader::decode(const void* bytes, std::size_t size, std::string& error) {
+juce::Image PngReader::decode(const void* bytes, std::size_t size, std::string& error, int mostSide) {
   PngImage png;
   // The simplified interface catches libpng's errors itself and answers 0 with a message.
   if (png_image_begin_read_from_memory(&png.image, bytes, size) == 0) {
     error = png.image.message;
     return {};
   }
-  if (png.image.width > kMostSide || png.image.height > kMostSide) {
+  const auto most = static_cast<png_uint_32>(std::clamp(mostSide, 0, kMostSide));
+  if (png.image.width > most || png.image.height > most) {
     error = std::to_string(png.image.width) + " x " + std::to_string(png.image.height) + " pixels, more than " +
-            std::to_string(kMostSide) + " x " + std::to_string(kMostSide);
+            std::to_string(most) + " x " + std::to_string(most);
     return {};
   }
   png.image.format = kPixelFormat;
@@ -55,14 +58,14 @@ juce::Image PngReader::decode(const void* bytes, std::size_t size, std::string& 
   return image;
 }
 
-juce::Image PngReader::readFile(const std::filesystem::path& path, std::string& error) {
+juce::Image PngReader::readFile(const std::filesystem::path& path, std::string& error, int mostSide) {
   std::string bytes;
   const RegularFile::Status status = RegularFile::read(path, kMostFileBytes, bytes);
   if (status != RegularFile::Status::Ok) {
     error = RegularFile::describe(status);
     return {};
   }
-  return decode(bytes.data(), bytes.size(), error);
+  return decode(bytes.data(), bytes.size(), error, mostSide);
 }
 
 }  // namespace korvana::kit

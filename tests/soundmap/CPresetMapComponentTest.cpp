@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
+#include "platform/os/DiagnosticLog.h"
 #include "tests/soundmap/BrowserFixture.h"
 #include "tests/support/PngSamples.h"
 #include "tools/korvana-soundmap/ComponentPointer.h"
@@ -12,6 +14,8 @@
 namespace c_preset_map_component_test {
 
 namespace fs = std::filesystem;
+
+const juce::Colour kGround(218, 218, 225);
 
 struct CountingSelector : IPresetSelector {
   void selectPreset(const CPresetCacheEntry* entry) override { selected.push_back(entry); }
@@ -31,6 +35,13 @@ class CPresetMapComponentTest : public BrowserFixture {
     return *map;
   }
   const PresetMapButton& marker(size_t i) const { return *map->markers()[i]; }
+  // The map's own drawing at a pixel, markers left out.
+  juce::Colour drawnAt(int x, int y) const {
+    juce::Image shot(juce::Image::RGB, CPresetMapComponent::kMapSize, CPresetMapComponent::kMapSize, true);
+    juce::Graphics g(shot);
+    map->paint(g);
+    return shot.getPixelAt(x, y);
+  }
 
   std::unique_ptr<CPresetMapComponent> map;
   CountingSelector selector;
@@ -252,23 +263,33 @@ TEST_F(CPresetMapComponentTest, ThePopupMenuOffersTheRebuild) {
 // The picture of the last rebuild under the markers; without one that can be read, the plain
 // ground.
 TEST_F(CPresetMapComponentTest, ABackgroundThatCannotBeReadLeavesThePlainGround) {
-  const auto groundAt = [&](int x, int y) {
-    juce::Image shot(juce::Image::RGB, CPresetMapComponent::kMapSize, CPresetMapComponent::kMapSize, true);
-    juce::Graphics g(shot);
-    map->paint(g);
-    return shot.getPixelAt(x, y);
-  };
   const fs::path file = data.path() / "save/mapBackground.png";
   PngSamples::write(file, PngSamples::picture(1024, 1024));
   makeMap(row(2));
   EXPECT_TRUE(map->hasBackground());
-  EXPECT_EQ(groundAt(700, 600), juce::Colour(700 % 256, 600 % 256, 90));
+  EXPECT_EQ(drawnAt(700, 600), juce::Colour(700 % 256, 600 % 256, 90));
   for (const PngSamples::Damage& damage : PngSamples::damagedPictures()) {
     PngSamples::write(file, damage.bytes);
     makeMap(row(2));
     EXPECT_FALSE(map->hasBackground()) << damage.name;
-    EXPECT_EQ(groundAt(700, 600), juce::Colour(218, 218, 225)) << damage.name;
+    EXPECT_EQ(drawnAt(700, 600), kGround) << damage.name;
   }
+}
+
+// The builder's picture is the map's size. A valid picture of 8192 x 8192 pixels in a file of a
+// few kilobytes would take hundreds of megabytes decoded: it is refused from its header, which the
+// developers' log says, and the map shows its plain ground.
+TEST_F(CPresetMapComponentTest, ABackgroundLargerThanTheMapIsRefusedBeforeItIsDecoded) {
+  PngSamples::write(data.path() / "save/mapBackground.png", PngSamples::blank(8192, 8192));
+  DiagnosticLog::showOnStandardError(true);
+  testing::internal::CaptureStderr();
+  makeMap(row(2));
+  const std::string log = testing::internal::GetCapturedStderr();
+  DiagnosticLog::showOnStandardError(false);
+  EXPECT_FALSE(map->hasBackground());
+  EXPECT_NE(log.find("mapBackground.png not shown (8192 x 8192 pixels, more than 1024 x 1024)"), std::string::npos)
+      << log;
+  EXPECT_EQ(drawnAt(700, 600), kGround);
 }
 
 }  // namespace c_preset_map_component_test

@@ -71,24 +71,35 @@ inline void appendChunk(Bytes& bytes, const char* type, const Bytes& data) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<unsigned char>(crc >> shift));
 }
 
-// A well-formed file whose header declares an 8-bit RGB picture of width × height, followed by
-// the compressed data of a few bytes only: the pixels it declares are nowhere.
-inline Bytes declaring(uint32_t width, uint32_t height) {
+// A well-formed file of one header (width, height, bit depth, colour type), the rows' bytes
+// compressed in one block of pixel data, and the end.
+inline Bytes assemble(uint32_t width, uint32_t height, unsigned char depth, unsigned char colourType,
+                      const Bytes& rows) {
   Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   Bytes header;
   for (uint32_t value : {width, height}) {
     for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<unsigned char>(value >> shift));
   }
-  header.insert(header.end(), {8, 2, 0, 0, 0});
+  header.insert(header.end(), {depth, colourType, 0, 0, 0});
   appendChunk(bytes, "IHDR", header);
-  const Bytes zeros(64, 0);
-  Bytes pixels(compressBound(static_cast<uLong>(zeros.size())));
+  Bytes pixels(compressBound(static_cast<uLong>(rows.size())));
   uLongf size = static_cast<uLongf>(pixels.size());
-  compress(pixels.data(), &size, zeros.data(), static_cast<uLong>(zeros.size()));
+  compress(pixels.data(), &size, rows.data(), static_cast<uLong>(rows.size()));
   pixels.resize(size);
   appendChunk(bytes, "IDAT", pixels);
   appendChunk(bytes, "IEND", {});
   return bytes;
+}
+
+// A header that declares an 8-bit RGB picture of width × height, followed by the compressed data
+// of a few bytes only: the pixels it declares are nowhere.
+inline Bytes declaring(uint32_t width, uint32_t height) { return assemble(width, height, 8, 2, Bytes(64, 0)); }
+
+// A valid black picture of width × height at one bit per pixel: a few kilobytes, however many
+// pixels it holds.
+inline Bytes blank(uint32_t width, uint32_t height) {
+  const size_t rowBytes = 1 + (static_cast<size_t>(width) + 7) / 8;  // the filter byte, then the bits
+  return assemble(width, height, 1, 0, Bytes(rowBytes * height, 0));
 }
 
 // Where each chunk lies: from its length field to the end of its check sum.

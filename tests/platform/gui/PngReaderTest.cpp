@@ -173,6 +173,47 @@ TEST(PngReader, APictureLargerThan8192AWayIsRefusedFromItsHeader) {
   EXPECT_EQ(wide.getPixelAt(8191, 1), juce::Colour(255, 1, 90));
 }
 
+// A caller that shows a picture at a known size passes it as the bound: a larger picture is
+// refused from its header, its pixels never decoded, from memory or from a file. A bound above
+// the reader's own is the reader's own.
+TEST(PngReader, APictureLargerThanTheCallersBoundIsRefusedFromItsHeader) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int bound;
+    const char* error;  // empty when the picture is read
+  };
+  const Case cases[] = {
+      {"a picture of the bound", PngSamples::picture(16, 16), 16, ""},
+      {"a smaller one", PngSamples::picture(5, 16), 16, ""},
+      {"one pixel wider", PngSamples::picture(17, 16), 16, "17 x 16 pixels, more than 16 x 16"},
+      {"one pixel taller", PngSamples::picture(16, 17), 16, "16 x 17 pixels, more than 16 x 16"},
+      {"a blank picture within the bound", PngSamples::blank(64, 48), 64, ""},
+      {"a valid 8192 x 8192 picture of a few kilobytes for a 1024 x 1024 view", PngSamples::blank(8192, 8192), 1024,
+       "8192 x 8192 pixels, more than 1024 x 1024"},
+      {"a bound above the reader's own", PngSamples::picture(8193, 1), 100000,
+       "8193 x 1 pixels, more than 8192 x 8192"},
+  };
+  const fs::path folder = fs::temp_directory_path() / ("png-reader-bound-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const juce::Image image = PngReader::decode(c.bytes.data(), c.bytes.size(), error, c.bound);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(image.isValid(), std::string(c.error).empty());
+    PngSamples::write(folder / "picture.png", c.bytes);
+    std::string fileError;
+    EXPECT_EQ(PngReader::readFile(folder / "picture.png", fileError, c.bound).getBounds(), image.getBounds());
+    EXPECT_EQ(fileError, c.error);
+  }
+  std::string error;
+  const juce::Image blank = decode(PngSamples::blank(64, 48), error);
+  ASSERT_EQ(blank.getBounds(), juce::Rectangle<int>(0, 0, 64, 48)) << error;
+  EXPECT_EQ(blank.getPixelAt(63, 47), juce::Colours::black);
+  fs::remove_all(folder);
+}
+
 TEST(PngReader, FilesAreReadWhenRegularAndNoLargerThanTheCap) {
   const fs::path folder = fs::temp_directory_path() / ("png-reader-" + std::to_string(::getpid()));
   fs::create_directories(folder);

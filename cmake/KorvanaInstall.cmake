@@ -43,5 +43,5 @@ file(RELATIVE_PATH factory_bank_in_tree ${CMAKE_BINARY_DIR} ${KORVANA_FACTORY_BA
 string(APPEND install_list "share/korvanav2\t${factory_bank_in_tree}\n")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/install-files.txt CONTENT "${install_list}")
 
-# Everything the rules above install, so that scripts/install.sh can build just that.
+# Everything the rules above install, so that a tree for scripts/install.sh can be built with just that.
 add_custom_target(korvana_installed_files DEPENDS ${installed_plugins} ${installed_tools} korvana_factory_bank)

@@ -91,7 +91,7 @@ read_list() {
   [ ${#sources[@]} -gt 0 ] || fail_unbuilt "files to install in ${list##*/}"
 }
 fail_unbuilt() {
-  fail "$build is not built: it lacks $1. Build it first (scripts/deps.sh installs the Debian packages the build needs): scripts/build.sh $build, then run install.sh again"
+  fail "$build is not built: it lacks $1. Build it first (scripts/deps.sh installs the Debian packages the build needs): KORVANA_BUILD_TARGETS=korvana_installed_files scripts/build.sh $build, then run install.sh again"
 }
 read_list
 for index in "${!sources[@]}"; do

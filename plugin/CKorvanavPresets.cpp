@@ -10,13 +10,14 @@
 #include "platform/os/DiskError.h"
 #include "plugin/CKorvanav.h"
 #include "plugin/FirstProgramme.h"
+#include "plugin/ShippedBanks.h"
 #include "presets/PresetTree.h"
 
 PresetTree* CKorvanav::ptree = nullptr;
 
 namespace {
 
-// Keeps two instances from importing the same autoload file at once.
+// Keeps two instances from importing the same autoload or shipped file at once.
 std::recursive_mutex& autoloadLock() {
   static std::recursive_mutex lock;
   return lock;
@@ -72,6 +73,9 @@ void CKorvanav::startPresets() {
   bankTransfer_.emplace(navigation_, getPluginSpecific(), JuceFileDialogs::shared());
   {
     std::lock_guard<std::recursive_mutex> lock(autoloadLock());
+    // The shipped banks first: an autoload file of the same bank, left by an earlier install,
+    // then finds its name taken instead of making a user bank of it.
+    ShippedBanks::installInto(*ptree);
     bankTransfer_->loadNewBanksIfNeeded();
   }
   // Without a start preset the default programme would stay, and it is no playable patch.

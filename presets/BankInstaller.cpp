@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/os/LibraryLock.h"
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
@@ -156,9 +157,53 @@ bool BankInstaller::read(const fs::path& folder, Bank& bank, std::string& error)
   return true;
 }
 
+bool BankInstaller::readExchange(const fs::path& file, Bank& bank, std::string& error) {
+  std::error_code failure;
+  const fs::path path = fs::absolute(file, failure);
+  std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(nullptr));
+  if (failure || io->OpenAbsolute(path.c_str(), "rb") != CCPFileIO::kOk) {
+    error = file.string() + ": cannot be read";
+    return false;
+  }
+  CBank record(nullptr);
+  const int result = record.ReadExchange(io.get());
+  io->Close();
+  if (result != CCPFileIO::kOk) {
+    error = file.string() + ": not a whole bank exchange file";
+    return false;
+  }
+  bank = Bank{record.GetName(), {}};
+  for (int j = 0; j < record.GetNbSubBank(); ++j) {
+    const CSubBank& subBankRecord = *record.GetSubBankAt(j);
+    SubBank subBank{subBankRecord.GetName(), {}};
+    for (int k = 0; k < subBankRecord.GetNbPresets(); ++k) {
+      const CPreset& presetRecord = *subBankRecord.GetPresetAt(k);
+      Preset preset{presetRecord.GetName(), {}};
+      for (int p = 0; p < presetRecord.GetNbParams(); ++p) {
+        const CParam& pair = *presetRecord.GetParamAt(p);
+        preset.text += std::string(pair.GetID()) + ' ' + pair.GetValue() + '\n';
+      }
+      subBank.presets.push_back(std::move(preset));
+    }
+    sortByName(subBank.presets);
+    bank.subBanks.push_back(std::move(subBank));
+  }
+  sortByName(bank.subBanks);
+  return true;
+}
+
+std::size_t BankInstaller::presetCount(const Bank& bank) {
+  std::size_t presets = 0;
+  for (const SubBank& subBank : bank.subBanks) presets += subBank.presets.size();
+  return presets;
+}
+
 int BankInstaller::install(PresetTree& tree, const Bank& bank, std::string& installedName) {
-  // One hold of the lock: no other instance takes the name or the folder number meanwhile.
+  // One hold of both locks: no other instance or process takes the name or the folder number
+  // meanwhile.
   std::lock_guard<std::recursive_mutex> lock(PresetTree::Lock());
+  LibraryLock library;
+  if (const int followed = tree.FollowDisk(); followed != CCPFileIO::kOk) return followed;
   const std::string name = PresetTree::UniqueName(
       bank.name.c_str(), [&tree](const char* candidate) { return tree.SearchBankName(candidate) != -1; });
   if (name.empty()) return PresetTree::kFailure;

@@ -21,6 +21,7 @@ class CBank {
   static constexpr const char* kFactoryMark = "FACTORY";
   // Exchange codes beyond the chunk ones.
   static constexpr int kCountOutOfRange = -5;
+  static constexpr int kNotABankFile = -9;  // the record after the product's id is not a bank's
   static constexpr int kExportBank = 0;
   static constexpr int kExportSubBank = 1;
   static constexpr int kExportPreset = 2;
@@ -67,7 +68,11 @@ class CBank {
   // Bank exchange files.
   int ExportBank(CCPFileIO* io, int kind, const char* savePath, int bankIndex, int subBankIndex,
                  int presetIndex);
-  // dialogs: where the corrupted-file warning goes.
+  // Reads a whole exchange file into this new bank, in memory only: 0, kNotABankFile, or the
+  // code of the read that failed.
+  int ReadExchange(CCPFileIO* io);
+  // ReadExchange, then the bank's folder written as a user bank; dialogs: where the
+  // corrupted-file warning goes.
   int ImportBank(const char* savePath, CCPFileIO* io, IFileDialogs& dialogs);
   static void ErrImportMsg(IFileDialogs& dialogs);
 

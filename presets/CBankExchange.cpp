@@ -212,21 +212,28 @@ void CBank::ErrImportMsg(IFileDialogs& dialogs) {
   dialogs.showWarning(kImportFailedTitle, kImportFailedMessage);
 }
 
-int CBank::ImportBank(const char* savePath, CCPFileIO* io, IFileDialogs& dialogs) {
-  if (io == nullptr || savePath == nullptr) return kMissing;
+int CBank::ReadExchange(CCPFileIO* io) {
+  if (io == nullptr) return kMissing;
   int result = m_chunk->SetFile(io);
   if (result != CChunk::kOk) return result;
   if ((result = m_chunk->Read(CCPFileIO::CHUNK_ID_STRING)) != CChunk::kOk) return kRecordUnreadable;
   SetVersion(std::string(m_chunk->GetData(), std::min<std::size_t>(m_chunk->GetLength(), kVersionSize)).c_str());
   if ((result = m_chunk->Read(RecordIds::kBank)) != CChunk::kOk) return result;
-  if (!m_chunk->IsIdCorrect()) {
-    ErrImportMsg(dialogs);
-    return kMissing;
-  }
+  if (!m_chunk->IsIdCorrect()) return kNotABankFile;
   const std::string name(m_chunk->GetData(), m_chunk->GetLength());
   if (!NameRules::isValidName(name)) return kRecordUnreadable;
   SetName(name.c_str());
-  if ((result = FillBank()) != CChunk::kOk) return result;
+  return FillBank();
+}
+
+int CBank::ImportBank(const char* savePath, CCPFileIO* io, IFileDialogs& dialogs) {
+  if (io == nullptr || savePath == nullptr) return kMissing;
+  const int result = ReadExchange(io);
+  if (result == kNotABankFile) {
+    ErrImportMsg(dialogs);
+    return kMissing;
+  }
+  if (result != CChunk::kOk) return result;
   return CreateBankDirectory(savePath);
 }
 

@@ -73,6 +73,23 @@ TEST_F(PresetLibToolTest, AddsABankKeptAsFoldersOfPatchTexts) {
   EXPECT_EQ(on("list").out.find("Broken"), std::string::npos);
 }
 
+TEST_F(PresetLibToolTest, InstallsTheBankOfAnExchangeFileAsAFactoryBankOnce) {
+  folder.write("source/Tones/Pads/Soft.txt", "LEVEL_NOISE 0.5\n");
+  ASSERT_EQ(on("add-bank " + folder.at("source/Tones").string()).exitCode, 0);
+  const std::string file = folder.at("Tones.korbank2").string();
+  ASSERT_EQ(on("export 0 " + file).exitCode, 0);
+  ASSERT_EQ(on("delete 0").exitCode, 0);
+
+  EXPECT_EQ(on("install-bank " + file).out, "Tones: installed as a factory bank, 1 sub-banks, 1 presets\n");
+  EXPECT_EQ(on("list").out, "0 Tones (factory)\n0/0 Pads\n0/0/0 Soft\n");
+  EXPECT_EQ(on("install-bank " + file).out, "Tones: the library has this factory bank already\n");
+  ASSERT_EQ(on("delete 0").exitCode, 0);
+  EXPECT_EQ(on("install-bank " + file).out, "Tones: given to this library once and deleted since; not installed again\n");
+  EXPECT_EQ(on("list").out, "");
+  EXPECT_EQ(on("install-bank " + folder.at("none.korbank2").string()).exitCode, 1);
+  EXPECT_EQ(on("install-bank").exitCode, 2);
+}
+
 TEST_F(PresetLibToolTest, ExitCodesTellFailureFromMisuse) {
   struct Case {
     const char* arguments;

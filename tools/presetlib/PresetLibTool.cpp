@@ -17,6 +17,7 @@
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CChunk.h"
+#include "presets/FactoryBanks.h"
 #include "presets/NameRules.h"
 #include "presets/PresetTree.h"
 #include "tools/common/NumberText.h"
@@ -36,6 +37,8 @@ const char* const kUsage =
     "  delete ADDRESS           deletes a bank, sub-bank or preset with all it holds\n"
     "  cache dump               the records of the tree cache file\n"
     "  add-bank FOLDER          installs a bank kept as FOLDER/SUB-BANK/PRESET.txt as a factory bank\n"
+    "  install-bank FILE        installs the bank of a bank exchange file as a factory bank, once:\n"
+    "                           never while a bank bears its name, never again once it was given\n"
     "  export B FILE            writes bank B as a bank exchange file (.korbank2), as the plug-in\n"
     "                           exports it; a file of that name is replaced\n"
     "--data DIR     the data folder, the one that holds save/; it must exist unless --create is given\n"
@@ -184,6 +187,8 @@ int PresetLibTool::execute(const std::vector<std::string>& arguments) {
     expect(rest.size() == 1 && rest[0] == "dump", "dump");
   } else if (command == "add-bank") {
     expect(rest.size() == 1, "FOLDER");
+  } else if (command == "install-bank") {
+    expect(rest.size() == 1, "FILE");
   } else if (command == "export") {
     expect(rest.size() == 2, "B FILE");
   } else {
@@ -195,6 +200,7 @@ int PresetLibTool::execute(const std::vector<std::string>& arguments) {
   if (command == "rename") return rename(rest[0], rest[1]);
   if (command == "delete") return remove(rest[0]);
   if (command == "add-bank") return addBank(rest[0]);
+  if (command == "install-bank") return installBank(rest[0]);
   if (command == "export") return exportBank(rest[0], rest[1]);
   return dumpCache();
 }
@@ -282,9 +288,31 @@ int PresetLibTool::addBank(const std::string& folder) {
   std::string name;
   const int result = BankInstaller::install(*tree, bank, name);
   if (result != 0) throw libraryFailure("add-bank", result);
-  std::size_t presets = 0;
-  for (const BankInstaller::SubBank& subBank : bank.subBanks) presets += subBank.presets.size();
-  m_out << name << ": " << bank.subBanks.size() << " sub-banks, " << presets << " presets\n";
+  m_out << name << ": " << bank.subBanks.size() << " sub-banks, " << BankInstaller::presetCount(bank) << " presets\n";
+  return kToolDone;
+}
+
+int PresetLibTool::installBank(const std::string& file) {
+  OpenLibrary tree;
+  const FactoryBanks::Result result = FactoryBanks::installOnce(*tree, file);
+  switch (result.outcome) {
+    case FactoryBanks::Outcome::Installed:
+      m_out << result.bank << ": installed as a factory bank, " << result.subBanks << " sub-banks, " << result.presets
+            << " presets\n";
+      break;
+    case FactoryBanks::Outcome::Present:
+      m_out << result.bank << ": the library has this factory bank already\n";
+      break;
+    case FactoryBanks::Outcome::Deleted:
+      m_out << result.bank << ": given to this library once and deleted since; not installed again\n";
+      break;
+    case FactoryBanks::Outcome::NameTaken:
+      m_out << result.bank << ": a user bank of this name is in the library and stays as it is; rename or delete "
+            << "it (presetlib rename, delete) to have the factory bank installed\n";
+      break;
+    case FactoryBanks::Outcome::Failed:
+      throw ToolError::Failure("install-bank failed: " + result.problem);
+  }
   return kToolDone;
 }
 

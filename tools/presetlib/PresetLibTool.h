@@ -6,6 +6,7 @@
 //   delete ADDRESS
 //   cache dump                             the records of the tree cache file
 //   add-bank FOLDER                        installs a bank kept as FOLDER/SUB-BANK/PRESET.txt
+//   install-bank FILE                      installs a bank exchange file's bank once, as a factory bank
 //   export B FILE                          writes bank B as a bank exchange file
 // Indices count in the library's sorted order, so they move when records come, go or are
 // renamed. Exit status: 0 done, 1 failed, 2 wrong usage.
@@ -35,6 +36,7 @@ class PresetLibTool {
   int remove(const std::string& address);
   int dumpCache();
   int addBank(const std::string& folder);
+  int installBank(const std::string& file);
   int exportBank(const std::string& address, const std::string& file);
 
   std::ostream& m_out;

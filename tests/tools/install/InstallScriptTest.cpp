@@ -1,8 +1,9 @@
 // scripts/install.sh and scripts/uninstall.sh run as a user runs them, into a home of the test's
 // own, from the tree the tests were built in (which holds every file to install, so nothing is
-// built). The scripts take the files from `cmake --install`, so the places
-// checked here also check the layout that the install rules give packagers.
+// built); and `cmake --install` into a prefix of the test's own, as a packager runs it, with the
+// installed plug-in loaded from there.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,9 +24,20 @@ namespace install_script_test {
 const fs::path kBuild = KORVANA_BINARY_DIR;
 const fs::path kScripts = fs::path(KORVANA_SOURCE_DIR) / "scripts";
 const fs::path kFactoryBank = fs::path(KORVANA_SOURCE_DIR) / "presets" / "factory" / "Factory";
+const fs::path kBankFile = kBuild / "share" / "korvanav2" / "Factory.korbank2";
+const std::vector<std::string> kPlugins{"Korvanav2.so", "Korvanav2Efx.so"};
+const std::vector<std::string> kTools{"vsthost",         "korvana-render",   "presetlib",       "ctlmap",
+                                      "korvana-artgen", "korvana-snapshot", "korvana-soundmap"};
 constexpr double kMapEdge = 1023.0;
 // The sound map's cache keeps this many bytes of a name.
 constexpr std::size_t kCachedNameBytes = 23;
+// The preset a fresh instrument starts on, which the programme chunk names.
+constexpr const char* kStartPreset = "Pads/Analog_Pad";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerTree = true;
+#else
+constexpr bool kSanitizerTree = false;
+#endif
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
@@ -39,6 +51,13 @@ std::string contents(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(input), {});
 }
 
+void writeFile(const fs::path& file, const std::string& content) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << content;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 // "SUB-BANK/PRESET" of every preset of the bank kept in its readable form, as the library names them.
 std::set<std::string> factoryPresets() {
   std::set<std::string> presets;
@@ -51,19 +70,88 @@ std::set<std::string> factoryPresets() {
   return presets;
 }
 
+// One entry of install.sh's record: three fields, each ended by a zero byte.
+struct Entry {
+  std::string kind, check, path;
+};
+
+std::vector<Entry> readRecord(const fs::path& file) {
+  std::vector<std::string> fields;
+  std::istringstream stream(contents(file));
+  for (std::string field; std::getline(stream, field, '\0');) fields.push_back(field);
+  std::vector<Entry> entries;
+  for (std::size_t i = 0; i + 2 < fields.size(); i += 3) entries.push_back({fields[i], fields[i + 1], fields[i + 2]});
+  return entries;
+}
+
+void writeRecord(const fs::path& file, const std::vector<Entry>& entries) {
+  std::string content;
+  for (const Entry& entry : entries) content += entry.kind + '\0' + entry.check + '\0' + entry.path + '\0';
+  writeFile(file, content);
+}
+
+// Every entry below `folder` (links not followed), with its kind and change time: what a tree that
+// must not be written looks like.
+std::string entriesOf(const fs::path& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    struct stat status {};
+    lstat(entry.path().c_str(), &status);
+    entries.push_back(entry.path().string() + " " + std::to_string(status.st_mode) + " " +
+                      std::to_string(status.st_ctim.tv_sec) + "." + std::to_string(status.st_ctim.tv_nsec));
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string all;
+  for (const std::string& line : entries) all += line + "\n";
+  return all;
+}
+
 class InstallScriptTest : public ::testing::Test {
  protected:
-  // The user's environment: a home of the test's and no folder named otherwise, so that the script
-  // and the plug-in each find the data folder in that home by their own rule.
+  // The user's environment: a home of the test's, and the VST and data folders named or not, so
+  // that the scripts and the plug-in each find them by their own rules.
   ToolRun program(const fs::path& path, const std::vector<std::string>& arguments) const {
     return tool.runProgram(path, arguments,
-                           {{"HOME", home.string()}, {"KORVANAV2_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"VST_PATH", ""}});
+                           {{"HOME", home.string()},
+                            {"KORVANAV2_DATA_DIR", dataFolder},
+                            {"XDG_DATA_HOME", ""},
+                            {"VST_PATH", vstPath}});
   }
-  ToolRun install() const { return program(kScripts / "install.sh", {"--build", kBuild.string()}); }
+  ToolRun install(const std::vector<std::string>& options = {}, const fs::path& tree = kBuild) const {
+    std::vector<std::string> arguments{"--build", tree.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return program(kScripts / "install.sh", arguments);
+  }
+  ToolRun uninstall() const { return program(kScripts / "uninstall.sh", {}); }
   ToolRun presetlib(const std::vector<std::string>& command) const {
-    std::vector<std::string> arguments{"--data", data.string()};
+    std::vector<std::string> arguments{"--data", data().string()};
     arguments.insert(arguments.end(), command.begin(), command.end());
     return program(kBuild / "bin" / "presetlib", arguments);
+  }
+
+  fs::path data() const { return dataFolder.empty() ? home / ".local" / "share" / "korvanav2" : fs::path(dataFolder); }
+  fs::path vst() const { return vstPath.empty() ? home / ".vst" : fs::path(vstPath); }
+  fs::path bin() const { return home / ".local" / "bin"; }
+  fs::path record() const { return data() / "installed-files"; }
+
+  // Every file and link the install places, with its kind.
+  std::vector<Entry> placed() const {
+    std::vector<Entry> all;
+    for (const std::string& plugin : kPlugins) all.push_back({"file", "", (vst() / plugin).string()});
+    for (const std::string& name : kTools) all.push_back({"file", "", (bin() / name).string()});
+    for (const std::string& plugin : kPlugins) all.push_back({"link", "", (home / ".lxvst" / plugin).string()});
+    return all;
+  }
+  void expectInstalled() const {
+    for (const Entry& entry : placed()) {
+      if (entry.kind == "link") {
+        EXPECT_TRUE(fs::is_symlink(entry.path)) << entry.path;
+        EXPECT_EQ(fs::read_symlink(entry.path), vst() / fs::path(entry.path).filename());
+      } else {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry.path))) << entry.path;
+        EXPECT_NE(fs::status(entry.path).permissions() & fs::perms::owner_exec, fs::perms::none) << entry.path;
+      }
+    }
   }
 
   // Every entry below `folder` with the content of its files.
@@ -77,9 +165,12 @@ class InstallScriptTest : public ::testing::Test {
     std::string bankIndex;
     for (const std::string& line : lines(list.out)) {
       const std::string address = line.substr(0, line.find(' '));
-      const std::string name = line.substr(line.find(' ') + 1);
+      std::string name = line.substr(line.find(' ') + 1);
+      if (address.find('/') == std::string::npos) {
+        name = name.substr(0, name.find(' '));
+        if (name == bank) bankIndex = address;
+      }
       names[address] = name;
-      if (address.find('/') == std::string::npos && name == bank) bankIndex = address;
     }
     std::set<std::string> presets;
     for (const auto& [address, name] : names) {
@@ -90,42 +181,54 @@ class InstallScriptTest : public ::testing::Test {
     }
     return presets;
   }
+  // The banks as presetlib lists them, "INDEX NAME[ (factory)]".
+  std::vector<std::string> banks() const {
+    std::vector<std::string> all = lines(presetlib({"list"}).out);
+    all.erase(std::remove_if(all.begin(), all.end(), [](const std::string& line) { return contains(line, "/"); }),
+              all.end());
+    return all;
+  }
 
   ToolHarness tool;
-  const fs::path home = tool.file("home");
-  const fs::path data = home / ".local" / "share" / "korvanav2";
+  fs::path home = tool.file("home");
+  std::string dataFolder;  // empty: the default below home
+  std::string vstPath;     // empty: unset
 };
 
-TEST_F(InstallScriptTest, TheFactoryBankArrivesOnceThroughTheAutoloadFolderAndUninstallKeepsTheLibrary) {
+// The tests that install from the tree the tests were built in, which install.sh refuses when a
+// sanitizer built it.
+class InstallFromThisTreeTest : public InstallScriptTest {
+ protected:
+  void SetUp() override {
+    if (kSanitizerTree) GTEST_SKIP() << "install.sh refuses a sanitizer tree; the optimised tree's tests install";
+  }
+};
+
+TEST_F(InstallFromThisTreeTest, PlacesEveryFileGivesTheFactoryBankBuildsTheMapAndUninstallKeepsTheLibrary) {
   const std::set<std::string> factory = factoryPresets();
   ASSERT_FALSE(factory.empty());
 
   const ToolRun first = install();
   ASSERT_EQ(first.exit, 0) << first.out << first.err;
-  EXPECT_NE(first.out.find("sound map  " + std::to_string(factory.size()) + " presets"), std::string::npos)
-      << first.out;
+  EXPECT_TRUE(contains(first.out, "bank       Factory: installed as a factory bank")) << first.out;
+  EXPECT_TRUE(contains(first.out, "sound map  " + std::to_string(factory.size()) + " presets")) << first.out;
 
-  // Every file where a host, a shell and the plug-in look for it.
-  std::vector<fs::path> installed;
-  for (const char* plugin : {"Korvanav2.so", "Korvanav2Efx.so"}) installed.push_back(home / ".vst" / plugin);
-  for (const char* program :
-       {"vsthost", "korvana-render", "presetlib", "ctlmap", "korvana-artgen", "korvana-snapshot", "korvana-soundmap"})
-    installed.push_back(home / ".local" / "bin" / program);
-  for (const fs::path& file : installed) {
-    EXPECT_TRUE(fs::is_regular_file(file)) << file;
-    EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_exec, fs::perms::none) << file;
-  }
-  const fs::path bankFile = data / "autoload" / "Factory.korbank2";
-  installed.push_back(bankFile);
-  EXPECT_EQ(contents(bankFile), contents(kBuild / "share" / "korvanav2" / "Factory.korbank2"));
-
-  // The instrument loads from where it was installed, on the library that the install built.
-  const ToolRun info = program(home / ".local" / "bin" / "vsthost", {"info", (home / ".vst" / "Korvanav2.so").string()});
-  ASSERT_EQ(info.exit, 0) << info.err;
+  // Every file where a host, Ardour, a shell and the plug-in look for it; the bank in the
+  // library as a factory bank, not in the autoload folder, whose imports are user banks.
+  expectInstalled();
+  EXPECT_EQ(contents(data() / "save" / "P0" / "NomPreset"), "Factory FACTORY");
+  EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory (factory)"});
   EXPECT_EQ(libraryPresets("Factory"), factory);
+  EXPECT_FALSE(fs::exists(data() / "autoload"));
+  EXPECT_EQ(readRecord(record()).size(), placed().size());
+
+  // The instrument loads through Ardour's folder, on the library that the install built.
+  const ToolRun info = program(bin() / "vsthost", {"info", (home / ".lxvst" / "Korvanav2.so").string()});
+  ASSERT_EQ(info.exit, 0) << info.err;
+  EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory (factory)"});
 
   // The sound map's cache lists every preset once, placed on the map.
-  const ToolRun map = program(kBuild / "bin" / "korvana-soundmap", {"positions", "--data", data.string()});
+  const ToolRun map = program(kBuild / "bin" / "korvana-soundmap", {"positions", "--data", data().string()});
   ASSERT_EQ(map.exit, 0) << map.err;
   std::set<std::string> mapped;
   std::set<int> ids;
@@ -147,8 +250,8 @@ TEST_F(InstallScriptTest, TheFactoryBankArrivesOnceThroughTheAutoloadFolderAndUn
 
   // The Sound MAP opened on that library shows a marker for each of them, on its first opening.
   const ToolRun browser = program(kBuild / "bin" / "korvana-soundmap",
-                                  {"render", "--data", data.string(), "--view", "map", "--do", "print markers", "--out",
-                                   tool.file("map.png").string()});
+                                  {"render", "--data", data().string(), "--view", "map", "--do", "print markers",
+                                   "--out", tool.file("map.png").string()});
   ASSERT_EQ(browser.exit, 0) << browser.err;
   std::set<int> markers;
   for (const std::string& line : lines(browser.out)) {
@@ -160,30 +263,291 @@ TEST_F(InstallScriptTest, TheFactoryBankArrivesOnceThroughTheAutoloadFolderAndUn
   }
   EXPECT_EQ(markers, ids);
 
-  // Again: nothing in the data folder changes, and the bank is not imported a second time.
-  const std::string before = picture(data);
-  const ToolRun second = install();
-  ASSERT_EQ(second.exit, 0) << second.out << second.err;
-  EXPECT_EQ(picture(data), before);
-  std::vector<std::string> banks = lines(presetlib({"list"}).out);
-  banks.erase(std::remove_if(banks.begin(), banks.end(),
-                             [](const std::string& line) { return line.find('/') != std::string::npos; }),
-              banks.end());
-  EXPECT_EQ(banks, std::vector<std::string>{"0 Factory"});
-
-  // The user's own bank, then uninstall: the installed files go, the library and its map stay.
+  // The user's own bank, with the map rebuilt, then the install again: nothing in the data
+  // folder changes.
   ASSERT_EQ(presetlib({"new", "bank", "Mine"}).exit, 0);
   ASSERT_EQ(presetlib({"new", "preset", "1/0", "Warm"}).exit, 0);
-  const std::string library = picture(data / "save");
-  const std::string controlMaps = picture(data / "control");
-  const ToolRun uninstall = program(kScripts / "uninstall.sh", {});
-  ASSERT_EQ(uninstall.exit, 0) << uninstall.out << uninstall.err;
-  for (const fs::path& file : installed) EXPECT_FALSE(fs::exists(file)) << file;
-  EXPECT_FALSE(fs::exists(data / "installed-files.txt"));
-  EXPECT_EQ(picture(data / "save"), library);
-  EXPECT_EQ(picture(data / "control"), controlMaps);
+  ASSERT_EQ(program(kBuild / "bin" / "korvana-soundmap", {"build", "--data", data().string()}).exit, 0);
+  const std::string before = picture(data());
+  const ToolRun second = install();
+  ASSERT_EQ(second.exit, 0) << second.out << second.err;
+  EXPECT_TRUE(contains(second.out, "Factory: the library has this factory bank already")) << second.out;
+  EXPECT_EQ(picture(data()), before);
+
+  // Uninstall: the installed files and links go, the library and its map stay.
+  const std::string library = picture(data() / "save");
+  const std::string controlMaps = picture(data() / "control");
+  const ToolRun removal = uninstall();
+  ASSERT_EQ(removal.exit, 0) << removal.out << removal.err;
+  for (const Entry& entry : placed()) EXPECT_FALSE(fs::exists(fs::symlink_status(entry.path))) << entry.path;
+  EXPECT_FALSE(fs::exists(record()));
+  EXPECT_EQ(picture(data() / "save"), library);
+  EXPECT_EQ(picture(data() / "control"), controlMaps);
   EXPECT_EQ(libraryPresets("Mine"), (std::set<std::string>{"Default0/Default0", "Default0/Warm"}));
   EXPECT_EQ(libraryPresets("Factory"), factory);
+}
+
+TEST_F(InstallFromThisTreeTest, AnEarlierInstallIsTakenOverAndTheUserBankItMadeStaysAsItIs) {
+  // What an earlier install.sh left: the plug-in and its record of one path a line, and the bank
+  // in the autoload folder, which the plug-in imported as a user bank that the user then edited.
+  writeFile(vst() / "Korvanav2.so", "an earlier build");
+  const fs::path autoloadBank = data() / "autoload" / "Factory.korbank2";
+  fs::create_directories(autoloadBank.parent_path());
+  fs::copy_file(kBankFile, autoloadBank);
+  writeFile(data() / "installed-files.txt", (vst() / "Korvanav2.so").string() + "\n" + autoloadBank.string() + "\n");
+  ASSERT_EQ(tool.runProgram(kBuild / "bin" / "vsthost", {"info", (kBuild / "lib" / "Korvanav2.so").string()},
+                            {{"KORVANAV2_DATA_DIR", data().string()}})
+                .exit,
+            0);
+  ASSERT_EQ(banks(), std::vector<std::string>{"0 Factory"});
+  writeFile(data() / "save" / "P0" / "B0" / "I0" / "Parametres", "VOLUME_GENERAL 0.5\n");
+  const std::string userBank = picture(data() / "save" / "P0");
+
+  const ToolRun run = install();
+  ASSERT_EQ(run.exit, 0) << run.out << run.err;
+  EXPECT_TRUE(contains(run.out, "Factory: a user bank of this name is in the library and stays as it is")) << run.out;
+  EXPECT_EQ(picture(data() / "save" / "P0"), userBank);
+  EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory"});
+  expectInstalled();
+  EXPECT_EQ(contents(vst() / "Korvanav2.so"), contents(kBuild / "lib" / "Korvanav2.so"));
+  // The autoload copy would come back as a user bank once the factory bank was deleted.
+  EXPECT_FALSE(fs::exists(autoloadBank));
+  EXPECT_FALSE(fs::exists(data() / "installed-files.txt"));
+  EXPECT_EQ(readRecord(record()).size(), placed().size());
+}
+
+TEST_F(InstallFromThisTreeTest, UninstallRemovesOnlyUnchangedFilesOfTheInstallsPlacesAndNames) {
+  ASSERT_EQ(install().exit, 0);
+  std::vector<Entry> entries = readRecord(record());
+  ASSERT_EQ(entries.size(), placed().size());
+  const std::string renderSum =
+      std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return contains(e.path, "korvana-render"); })
+          ->check;
+  // Files of the user's, each a copy of an installed tool, so that its checksum is the recorded one.
+  const fs::path render = bin() / "korvana-render";
+  const std::vector<fs::path> strangers{tool.file("elsewhere/korvana-render"), tool.file("climbed"),
+                                        vst() / "korvana-render", bin() / "notes"};
+  for (const fs::path& stranger : strangers) {
+    fs::create_directories(stranger.parent_path());
+    fs::copy_file(render, stranger);
+  }
+  const std::string climbing = (bin() / ".." / ".." / ".." / "climbed").string();
+  for (const std::string& path : {strangers[0].string(), climbing, strangers[2].string(), strangers[3].string()})
+    entries.push_back({"file", renderSum, path});
+  writeRecord(record(), entries);
+  // What the user changed since: a tool edited, a link pointed elsewhere.
+  const fs::path edited = bin() / "vsthost";
+  std::ofstream(edited, std::ios::app) << "patched";
+  const std::string editedContent = contents(edited);
+  const fs::path repointed = home / ".lxvst" / "Korvanav2Efx.so";
+  fs::remove(repointed);
+  fs::create_symlink(tool.file("elsewhere/korvana-render"), repointed);
+
+  const ToolRun removal = uninstall();
+  ASSERT_EQ(removal.exit, 0) << removal.out << removal.err;
+  for (const fs::path& stranger : strangers) EXPECT_TRUE(fs::exists(stranger)) << stranger;
+  EXPECT_EQ(contents(edited), editedContent);
+  EXPECT_TRUE(fs::is_symlink(repointed));
+  const std::vector<std::string> said = lines(removal.out);
+  for (const std::string& path : {strangers[0].string(), climbing, strangers[2].string(), strangers[3].string(),
+                                  edited.string(), repointed.string()}) {
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [&](const std::string& line) { return line.starts_with("left " + path + ": "); }), 1)
+        << path << "\n" << removal.out;
+  }
+  for (const Entry& entry : placed()) {
+    if (entry.path == edited.string() || entry.path == repointed.string()) continue;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(entry.path))) << entry.path;
+  }
+  EXPECT_FALSE(fs::exists(record()));
+}
+
+TEST_F(InstallFromThisTreeTest, AUsersOwnFilesOfThoseNamesStopTheInstallUntilForced) {
+  const fs::path mine = bin() / "vsthost";
+  const fs::path theirs = home / ".lxvst" / "Korvanav2.so";
+  writeFile(mine, "#!/bin/sh\necho my own host\n");
+  writeFile(theirs, "another plug-in");
+
+  const ToolRun refused = install();
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_TRUE(contains(refused.err, mine.string() + " was not placed by install.sh")) << refused.err;
+  EXPECT_TRUE(contains(refused.err, theirs.string() + " was not placed by install.sh")) << refused.err;
+  EXPECT_TRUE(contains(refused.err, "--force")) << refused.err;
+  EXPECT_EQ(contents(mine), "#!/bin/sh\necho my own host\n");
+  EXPECT_EQ(contents(theirs), "another plug-in");
+  EXPECT_FALSE(fs::exists(vst() / "Korvanav2.so"));
+  EXPECT_FALSE(fs::exists(bin() / "presetlib"));
+  EXPECT_FALSE(fs::exists(record()));
+  EXPECT_FALSE(fs::exists(data() / "save"));
+
+  const ToolRun forced = install({"--force"});
+  ASSERT_EQ(forced.exit, 0) << forced.out << forced.err;
+  EXPECT_TRUE(contains(forced.out, "replacing " + mine.string())) << forced.out;
+  expectInstalled();
+  EXPECT_EQ(contents(mine), contents(kBuild / "bin" / "vsthost"));
+}
+
+TEST_F(InstallScriptTest, ATreeWhosePlugInsNeedASanitizerIsRefusedNamingTheTreeToUse) {
+  const std::string list = contents(kBuild / "install-files.txt");
+  struct Case {
+    const char* tree;
+    const char* setting;  // KORVANA_SANITIZE in its cache
+    bool asanPlugin;      // a complete tree whose plug-in needs ASan's runtime
+  };
+  const Case cases[] = {{"asan", "address", false}, {"tsan", "thread", false}, {"unmarked", "", true}};
+  for (const Case& c : cases) {
+    const fs::path tree = tool.file(c.tree);
+    writeFile(tree / "CMakeCache.txt", std::string("KORVANA_SANITIZE:STRING=") + c.setting + "\n");
+    if (c.asanPlugin) {
+      writeFile(tree / "install-files.txt", list);
+      for (const std::string& line : lines(list)) writeFile(tree / line.substr(line.find('\t') + 1), "");
+      writeFile(tree / "lib" / "Korvanav2.so", std::string("\x7f" "ELF\0libasan.so.8\0", 18));
+    }
+    const ToolRun run = install({}, tree);
+    EXPECT_EQ(run.exit, 1) << c.tree;
+    EXPECT_TRUE(contains(run.firstErrorLine(), tree.string() + " is a sanitizer build")) << run.err;
+    EXPECT_TRUE(contains(run.firstErrorLine(), "--build " + (fs::path(KORVANA_SOURCE_DIR) / "build").string()))
+        << run.err;
+  }
+  EXPECT_FALSE(fs::exists(home));
+}
+
+TEST_F(InstallFromThisTreeTest, TwoInstallsAtOnceBothEndWithTheSameResult) {
+  const ToolRun both = program("/bin/bash", {"-c",
+                                             "\"$1\" --build \"$2\" >one.out 2>&1 & one=$!\n"
+                                             "\"$1\" --build \"$2\" >two.out 2>&1 & two=$!\n"
+                                             "wait $one; echo \"one $?\"; wait $two; echo \"two $?\"",
+                                             "bash", (kScripts / "install.sh").string(), kBuild.string()});
+  EXPECT_EQ(both.out, "one 0\ntwo 0\n") << tool.read("one.out") << tool.read("two.out");
+  expectInstalled();
+  EXPECT_EQ(readRecord(record()).size(), placed().size());
+  EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory (factory)"});
+  // No half-written file left behind beside the installed ones.
+  for (const fs::path& folder : {vst(), bin(), home / ".lxvst", data()}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(!name.starts_with('.') || name == ".install.lock" || name == ".library.lock") << entry.path();
+    }
+  }
+}
+
+TEST_F(InstallFromThisTreeTest, AnyTextInHomeVstPathAndDataFolderInstallsAndUninstallsAndOtherBytesAreRefused) {
+  home = tool.file("ho\nme \"of\" Ann's");
+  vstPath = (home / "plug\nins").string();
+  // Bytes that are no UTF-8 text are refused before anything is written.
+  dataFolder = (home / "da\xffta").string();
+  const ToolRun refused = install();
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_TRUE(contains(refused.firstErrorLine(), "not UTF-8 text")) << refused.err;
+  EXPECT_FALSE(fs::exists(home));
+
+  dataFolder = (home / "da ta\n\"x\"").string();
+  const ToolRun run = install();
+  ASSERT_EQ(run.exit, 0) << run.out << run.err;
+  expectInstalled();
+  EXPECT_EQ(contents(data() / "save" / "P0" / "NomPreset"), "Factory FACTORY");
+  std::vector<std::string> recorded;
+  for (const Entry& entry : readRecord(record())) recorded.push_back(entry.path);
+  std::vector<std::string> expected;
+  for (const Entry& entry : placed()) expected.push_back(entry.path);
+  std::sort(recorded.begin(), recorded.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(recorded, expected);
+  // Nothing went outside the home.
+  std::vector<std::string> outside;
+  for (const auto& entry : fs::directory_iterator(tool.folder())) outside.push_back(entry.path().filename().string());
+  EXPECT_EQ(outside, std::vector<std::string>{home.filename().string()});
+
+  const ToolRun removal = uninstall();
+  ASSERT_EQ(removal.exit, 0) << removal.out << removal.err;
+  for (const Entry& entry : placed()) EXPECT_FALSE(fs::exists(fs::symlink_status(entry.path))) << entry.path;
+  EXPECT_FALSE(contains(removal.out, "left "));
+  EXPECT_TRUE(fs::is_directory(data() / "save"));
+}
+
+TEST_F(InstallFromThisTreeTest, ACompleteTreeThatCannotBeWrittenInstallsAndAnUnbuiltOneIsNamed) {
+  // A tree like this one, owned by someone else: its files are this tree's, reached through links.
+  const fs::path tree = tool.file("their-build");
+  const std::string list = contents(kBuild / "install-files.txt");
+  writeFile(tree / "install-files.txt", list);
+  fs::copy_file(kBuild / "CMakeCache.txt", tree / "CMakeCache.txt");
+  for (const std::string& line : lines(list)) {
+    const fs::path file = line.substr(line.find('\t') + 1);
+    fs::create_directories((tree / file).parent_path());
+    fs::create_symlink(kBuild / file, tree / file);
+  }
+  // The same, without one of its files.
+  const fs::path unbuilt = tool.file("unbuilt");
+  fs::copy(tree, unbuilt, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::remove(unbuilt / "bin" / "presetlib");
+  // Their folders cannot be written until the test ends, its clean-up included.
+  struct ReadOnly {
+    explicit ReadOnly(std::vector<fs::path> trees) : tops(std::move(trees)) { change(fs::perm_options::remove); }
+    ~ReadOnly() { change(fs::perm_options::add); }
+    void change(fs::perm_options how) const {
+      for (const fs::path& top : tops) {
+        fs::permissions(top, fs::perms::owner_write, how);
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+          if (fs::is_directory(entry.symlink_status())) fs::permissions(entry.path(), fs::perms::owner_write, how);
+        }
+      }
+    }
+    std::vector<fs::path> tops;
+  } readOnly({tree, unbuilt});
+  const std::string before = entriesOf(tree);
+  const std::string unbuiltBefore = entriesOf(unbuilt);
+
+  const ToolRun refused = install({}, unbuilt);
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_TRUE(contains(refused.firstErrorLine(), unbuilt.string() + " is not built: it lacks bin/presetlib"))
+      << refused.err;
+  EXPECT_TRUE(contains(refused.firstErrorLine(), "scripts/build.sh " + unbuilt.string())) << refused.err;
+  EXPECT_FALSE(fs::exists(home));
+
+  const ToolRun run = install({}, tree);
+  ASSERT_EQ(run.exit, 0) << run.out << run.err;
+  expectInstalled();
+  EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory (factory)"});
+  EXPECT_EQ(entriesOf(tree), before);
+  EXPECT_EQ(entriesOf(unbuilt), unbuiltBefore);
+}
+
+TEST_F(InstallScriptTest, ASystemInstallGivesEveryUsersFreshDataFolderTheFactoryBankOnce) {
+  const fs::path prefix = tool.file("prefix");
+  const ToolRun installed = tool.runProgram(KORVANA_CMAKE, {"--install", kBuild.string(), "--prefix", prefix.string()}, {});
+  ASSERT_EQ(installed.exit, 0) << installed.err;
+  const fs::path plugin = prefix / "lib" / "vst" / "Korvanav2.so";
+  ASSERT_TRUE(fs::is_regular_file(prefix / "share" / "korvanav2" / "Factory.korbank2"));
+  // A user's host folder may hold a link to the installed plug-in.
+  const fs::path link = tool.file("lxvst/Korvanav2.so");
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(plugin, link);
+
+  struct Case {
+    const char* user;
+    fs::path plugin;
+    bool factoryBank;
+  };
+  const Case cases[] = {{"ann", plugin, true}, {"bob", link, true}, {"builder", kBuild / "lib" / "Korvanav2.so", false}};
+  for (const Case& c : cases) {
+    dataFolder = tool.file(c.user).string();
+    const fs::path chunk = tool.file(std::string(c.user) + ".chunk");
+    const ToolRun start = program(kBuild / "bin" / "vsthost", {"chunk-get", c.plugin.string(), chunk.string()});
+    ASSERT_EQ(start.exit, 0) << start.err;
+    EXPECT_EQ(contains(contents(chunk), kStartPreset), c.factoryBank) << c.user;
+    if (!c.factoryBank) {
+      EXPECT_TRUE(banks().empty()) << c.user;
+      continue;
+    }
+    EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory (factory)"}) << c.user;
+    EXPECT_EQ(contents(data() / "save" / "P0" / "NomPreset"), "Factory FACTORY");
+    EXPECT_EQ(libraryPresets("Factory"), factoryPresets());
+  }
+
+  // A factory bank deleted on purpose does not come back at the next start.
+  dataFolder = tool.file("ann").string();
+  ASSERT_EQ(presetlib({"delete", "0"}).exit, 0);
+  ASSERT_EQ(program(kBuild / "bin" / "vsthost", {"info", plugin.string()}).exit, 0);
+  EXPECT_TRUE(banks().empty());
 }
 
 TEST_F(InstallScriptTest, WrongCommandLinesAreRefusedBeforeAnythingIsPlaced) {

@@ -26,9 +26,11 @@ Then it builds the sound map of the data folder (korvana-soundmap build), so tha
 shows every preset when it first opens. Running it again changes nothing. Every file placed is
 recorded with its checksum in the data folder's installed-files, from which scripts/uninstall.sh
 removes them.
-  --build DIR  the build tree to install from (default: build/ in the project), built with
-               scripts/build.sh; nothing is written into it, so it may belong to someone else. A
-               tree built with KORVANA_SANITIZE is refused: hosts cannot load its plug-ins.
+  --build DIR  the build tree to install from (default: build/ in the project, which is built
+               first when it lacks a file to install, after scripts/deps.sh has installed the
+               Debian packages the build misses, with sudo). A tree named here is only read, so it
+               may belong to someone else, and must be complete. A tree built with
+               KORVANA_SANITIZE is refused: hosts cannot load its plug-ins.
   --force      replace files of those names that install.sh did not place, or that changed since
                it placed them; without it, install.sh names them and stops before writing anything
 Exit status: 0 done, 1 failed, 2 wrong usage.
@@ -77,23 +79,37 @@ sanitizer=$(sed -n 's/^KORVANA_SANITIZE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/d
 [ -z "$sanitizer" ] || refuse_sanitizer_tree "configured with KORVANA_SANITIZE=$sanitizer"
 
 # Sets destinations (folders under an installation's prefix) and sources (files of the tree) from
-# the tree's list; names what the tree lacks when it lacks the list or a file it names.
+# the tree's list; sets missing to what the tree lacks, when it lacks the list or a file it names.
 read_list() {
   destinations=()
   sources=()
-  [ -f "$list" ] || fail_unbuilt "${list##*/}"
+  missing=
+  if [ ! -f "$list" ]; then
+    missing=${list##*/}
+    return
+  fi
   local destination source
   while IFS=$'\t' read -r destination source; do
-    [ -f "$build/$source" ] || fail_unbuilt "$source"
+    [ -f "$build/$source" ] || missing=${missing:-$source}
     destinations+=("$destination")
     sources+=("$build/$source")
   done <"$list"
-  [ ${#sources[@]} -gt 0 ] || fail_unbuilt "files to install in ${list##*/}"
+  [ ${#sources[@]} -gt 0 ] || missing=${missing:-files to install in ${list##*/}}
 }
-fail_unbuilt() {
-  fail "$build is not built: it lacks $1. Build it first (scripts/deps.sh installs the Debian packages the build needs): KORVANA_BUILD_TARGETS=korvana_installed_files scripts/build.sh $build, then run install.sh again"
-}
+build_command="KORVANA_BUILD_TARGETS=korvana_installed_files scripts/build.sh $build"
 read_list
+# The project's own tree is built when it is not yet; a tree named with --build is only named, as
+# it may be someone else's.
+if [ -n "$missing" ]; then
+  [ "$build" = "$root/build" ] ||
+    fail "$build is not built: it lacks $missing. Build it first ($build_command), then run install.sh again"
+  echo "$build is not built yet (it lacks $missing); building what the installation needs ..."
+  "$root/scripts/deps.sh" || fail "the Debian packages the build needs could not be installed; the messages above say why"
+  KORVANA_BUILD_TARGETS=korvana_installed_files "$root/scripts/build.sh" "$build" ||
+    fail "the build failed; the messages above say why"
+  read_list
+  [ -z "$missing" ] || fail "$build still lacks $missing after the build; build it with $build_command and try again"
+fi
 for index in "${!sources[@]}"; do
   if [ "${destinations[$index]}" = lib/vst ] && LC_ALL=C grep -qaE 'lib(a|hwa|l|t|ub)san\.so' -- "${sources[$index]}"; then
     refuse_sanitizer_tree "${sources[$index]##*/} needs a sanitizer's runtime library"

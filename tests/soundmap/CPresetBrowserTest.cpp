@@ -4,7 +4,7 @@
 
 #include "soundmap/SMToolbarSupport.h"
 #include "tests/soundmap/BrowserFixture.h"
-#include "tools/korvana-soundmap/ComponentPointer.h"
+#include "tools/support/ComponentPointer.h"
 
 namespace c_preset_browser_test {
 

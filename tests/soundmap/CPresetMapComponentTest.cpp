@@ -7,7 +7,7 @@
 
 #include "tests/soundmap/BrowserFixture.h"
 #include "tests/support/PngSamples.h"
-#include "tools/korvana-soundmap/ComponentPointer.h"
+#include "tools/support/ComponentPointer.h"
 
 namespace c_preset_map_component_test {
 

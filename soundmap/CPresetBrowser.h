@@ -103,6 +103,7 @@ class CPresetBrowser : public juce::Component,
   juce::ImageButton& zoomFillButton() { return *zoomFill_; }
 
  private:
+  void showEveryMarker();
   void choose(const CPresetCacheEntry* entry, bool external);
   int filledSnapshots() const;
   void reZoom(double zoom);

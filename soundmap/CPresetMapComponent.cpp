@@ -1,6 +1,7 @@
 #include "soundmap/CPresetMapComponent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +14,65 @@
 namespace {
 
 const juce::Colour kMapGround(218, 218, 225);
+
+using Map = CPresetMapComponent;
+
+// The places markers are drawn at, filed by cells of kSpread square: a place nearer than kSpread
+// to another on both axes lies in the same cell or one of the eight around it.
+class DrawnPlaces {
+ public:
+  DrawnPlaces() : cells_(static_cast<size_t>(kCells * kCells)) {}
+
+  bool isFree(juce::Point<float> place) const {
+    const int column = cellOf(place.x);
+    const int row = cellOf(place.y);
+    for (int y = std::max(row - 1, 0); y <= std::min(row + 1, kCells - 1); ++y) {
+      for (int x = std::max(column - 1, 0); x <= std::min(column + 1, kCells - 1); ++x) {
+        for (const juce::Point<float>& other : cells_[static_cast<size_t>(y * kCells + x)]) {
+          if (std::abs(other.x - place.x) < Map::kSpread && std::abs(other.y - place.y) < Map::kSpread) return false;
+        }
+      }
+    }
+    return true;
+  }
+  void add(juce::Point<float> place) {
+    cells_[static_cast<size_t>(cellOf(place.y) * kCells + cellOf(place.x))].push_back(place);
+  }
+
+ private:
+  static constexpr int kCells = static_cast<int>(Map::kLastPlace / Map::kSpread) + 1;
+  static int cellOf(float v) { return std::clamp(static_cast<int>(v / Map::kSpread), 0, kCells - 1); }
+
+  std::vector<std::vector<juce::Point<float>>> cells_;
+};
+
+// The steps, in half-markers, of the ring `ring` steps away on the farther axis, the shorter first.
+std::vector<juce::Point<int>> ringSteps(int ring) {
+  std::vector<juce::Point<int>> steps;
+  for (int dy = -ring; dy <= ring; ++dy) {
+    for (int dx = -ring; dx <= ring; ++dx) {
+      if (std::max(std::abs(dx), std::abs(dy)) == ring) steps.emplace_back(dx, dy);
+    }
+  }
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](juce::Point<int> a, juce::Point<int> b) { return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y; });
+  return steps;
+}
+
+// The entry's place kept where a whole marker fits, then the nearest free place to it in whole
+// half-markers; the place alone when the map has no free place left.
+juce::Point<float> drawnPlaceOf(const CPresetCacheEntry& entry, const DrawnPlaces& taken) {
+  const juce::Point<float> wanted(std::clamp(entry.x, 0.0f, Map::kLastPlace), std::clamp(entry.y, 0.0f, Map::kLastPlace));
+  const int rings = static_cast<int>(static_cast<float>(Map::kMapSize) / Map::kSpread);
+  for (int ring = 0; ring <= rings; ++ring) {
+    for (const juce::Point<int> step : ringSteps(ring)) {
+      const juce::Point<float> place = wanted + step.toFloat() * Map::kSpread;
+      const bool onMap = place.x >= 0.0f && place.x <= Map::kLastPlace && place.y >= 0.0f && place.y <= Map::kLastPlace;
+      if (onMap && taken.isFree(place)) return place;
+    }
+  }
+  return wanted;
+}
 
 // A missing picture is a map not built yet; a damaged one is reported, and the map shows its plain
 // ground either way.
@@ -32,9 +92,14 @@ juce::Image loadBackground(const std::string& path) {
 CPresetMapComponent::CPresetMapComponent(ISoundMapSupport* support) {
   cache_.loadCache(support);
   markers_.reserve(cache_.entries().size());
+  drawnPlaces_.reserve(cache_.entries().size());
+  DrawnPlaces taken;
   for (const CPresetCacheEntry& entry : cache_.entries()) {
+    const juce::Point<float> place = drawnPlaceOf(entry, taken);
+    taken.add(place);
+    drawnPlaces_.push_back(place);
     auto marker = std::make_unique<PresetMapButton>(&entry, 0);
-    marker->setTopLeftPosition(static_cast<int>(entry.x), static_cast<int>(entry.y));
+    marker->setTopLeftPosition(static_cast<int>(place.x), static_cast<int>(place.y));
     marker->addListener(this);
     addAndMakeVisible(*marker);
     markers_.push_back(std::move(marker));
@@ -57,16 +122,38 @@ void CPresetMapComponent::paint(juce::Graphics& g) {
 void CPresetMapComponent::setZoomFactor(float zoom) {
   // One repaint covers every marker's move: each move only adds a part of it.
   repaint();
-  const int size = std::min(static_cast<int>(static_cast<float>(PresetMapButton::kSize) * zoom), kMostMarkerSize);
-  for (auto& marker : markers_) {
-    marker->setZoomFactor(zoom);
-    const CPresetCacheEntry* entry = marker->entry();
-    marker->setBoundsFast(static_cast<int>(zoom * entry->x), static_cast<int>(zoom * entry->y), size, size);
+  for (size_t k = 0; k < markers_.size(); ++k) {
+    markers_[k]->setZoomFactor(zoom);
+    const juce::Rectangle<int> bounds = markerBounds(k, zoom);
+    markers_[k]->setBoundsFast(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
   }
   const int mapSize = static_cast<int>(static_cast<float>(kMapSize) * zoom);
   if (getWidth() != mapSize || getHeight() != mapSize) setSize(mapSize, mapSize);
   repaint();
   zoom_ = zoom;
+}
+
+juce::Rectangle<int> CPresetMapComponent::markerBounds(size_t k, float zoom) const {
+  const int size = std::min(static_cast<int>(static_cast<float>(PresetMapButton::kSize) * zoom), kMostMarkerSize);
+  return {static_cast<int>(zoom * drawnPlaces_[k].x), static_cast<int>(zoom * drawnPlaces_[k].y), size, size};
+}
+
+CPresetMapComponent::View CPresetMapComponent::fittingView(double smallest, double largest, int viewSize,
+                                                           int scrollBarThickness) const {
+  if (markers_.empty()) return {1.0f, {0, 0}};
+  const int least = static_cast<int>(std::lround(smallest * 100.0));
+  for (int hundredths = static_cast<int>(std::lround(largest * 100.0)); hundredths >= least; --hundredths) {
+    const float zoom = static_cast<float>(hundredths) / 100.0f;
+    const int mapSize = static_cast<int>(static_cast<float>(kMapSize) * zoom);
+    const int shown = mapSize > viewSize ? viewSize - scrollBarThickness : viewSize;
+    juce::Rectangle<int> all = markerBounds(0, zoom);
+    for (size_t k = 1; k < markers_.size(); ++k) all = all.getUnion(markerBounds(k, zoom));
+    if ((all.getWidth() > shown || all.getHeight() > shown) && hundredths > least) continue;
+    const int limit = std::max(mapSize - shown, 0);
+    return {zoom,
+            {std::clamp(all.getCentreX() - shown / 2, 0, limit), std::clamp(all.getCentreY() - shown / 2, 0, limit)}};
+  }
+  return {1.0f, {0, 0}};
 }
 
 void CPresetMapComponent::buttonClicked(juce::Button* button) {

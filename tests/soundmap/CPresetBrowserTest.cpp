@@ -29,6 +29,20 @@ class CPresetBrowserTest : public BrowserFixture {
   std::unique_ptr<CPresetBrowser> browser;
 };
 
+TEST_F(CPresetBrowserTest, ItOpensOnTheViewThatShowsEveryMarker) {
+  makeBrowser({{1001001, 1, 300, 200, "A"}, {1001002, 2, 420, 260, "B"}, {1001003, 3, 350, 380, "C"}});
+  ListenedViewport& viewport = browser->mapViewport();
+  const CPresetMapComponent::View fit = browser->mapView().fittingView(
+      CPresetBrowser::kMinimumZoom, CPresetBrowser::kMaximumZoom, 512, viewport.getScrollBarThickness());
+  EXPECT_GT(fit.zoom, 1.0f);
+  EXPECT_DOUBLE_EQ(zoom(), static_cast<double>(fit.zoom));
+  EXPECT_FLOAT_EQ(browser->mapView().getZoomFactor(), fit.zoom);
+  EXPECT_EQ(viewport.getViewPosition(), fit.position);
+  for (const auto& marker : browser->mapView().markers()) {
+    EXPECT_TRUE(viewport.getViewArea().contains(marker->getBounds())) << marker->entry()->name;
+  }
+}
+
 TEST_F(CPresetBrowserTest, ZoomCommandsStepAndStayWithinTheRange) {
   makeBrowser(row(3));
   struct Case {

@@ -203,9 +203,14 @@ void CPresetBrowser::loadPreset(const CPresetCacheEntry* entry, bool external) {
     int& guard;
     ~Release() { --guard; }
   } release{loadingGuard_};
-  if (!external) support_->loadPreset(entry->id);
+  if (!external) {
+    support_->loadPreset(entry->id);
+    // A load the browser asks for is told to the editor here. A change made elsewhere was told by
+    // whoever made it, and may leave the programme edited (a morph): telling it again would take
+    // the edit's mark off.
+    support_->programChanged();
+  }
   current_ = entry;
-  support_->programChanged();
   map_->highlightPreset(entry);
   navigator_->highlightPreset(entry);
   list_->highlightPreset(entry);

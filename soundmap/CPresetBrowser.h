@@ -67,8 +67,8 @@ class CPresetBrowser : public juce::Component,
   // The commands of the bar and of the morph view's corners.
   void actionListenerCallback(const juce::String& command) override;
   void forceReloading() override;
-  // Makes the entry the current one; loads it into the instrument unless the instrument already
-  // changed to it (external). A call made while another runs is dropped.
+  // Makes the entry the current one; loads it into the instrument and tells the editor, unless the
+  // instrument already changed to it (external). A call made while another runs is dropped.
   virtual void loadPreset(const CPresetCacheEntry* entry, bool external);
   void selectPreset(const CPresetCacheEntry* entry) override;
   virtual void externalSelectPreset(const CPresetCacheEntry* entry);

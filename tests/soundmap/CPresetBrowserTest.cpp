@@ -43,6 +43,20 @@ TEST_F(CPresetBrowserTest, ItOpensOnTheViewThatShowsEveryMarker) {
   }
 }
 
+// The editor hears of the loads the browser makes; a change made elsewhere was told by whoever
+// made it, and may have left the programme edited (a morph), which a second telling would hide.
+TEST_F(CPresetBrowserTest, OnlyALoadOfItsOwnIsToldToTheEditor) {
+  makeBrowser(row(3));
+  browser->selectPreset(browser->mapView().getPresetCache().lookupEntry(1001001));
+  EXPECT_EQ(instrument.loaded, std::vector<int>{1001001});
+  EXPECT_EQ(instrument.programChanges, 1);
+  browser->externalLoadPreset(1001002);
+  ASSERT_NE(browser->currentEntry(), nullptr);
+  EXPECT_EQ(browser->currentEntry()->id, 1001002);
+  EXPECT_EQ(instrument.loaded, std::vector<int>{1001001});
+  EXPECT_EQ(instrument.programChanges, 1);
+}
+
 TEST_F(CPresetBrowserTest, ZoomCommandsStepAndStayWithinTheRange) {
   makeBrowser(row(3));
   struct Case {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/gui/PngReader.h"
@@ -17,12 +18,39 @@ const juce::Colour kMapGround(218, 218, 225);
 
 using Map = CPresetMapComponent;
 
-// The places markers are drawn at, filed by cells of kSpread square: a place nearer than kSpread
-// to another on both axes lies in the same cell or one of the eight around it.
+// The places the markers are drawn at, taken one marker after another: the entry's place kept
+// where a whole marker fits, then the nearest place to it, in whole half-markers, that lies
+// kSpread or more from every place taken before on one axis at least (the place alone when the map
+// has none left). Places are filed by cells of kSpread square: a place nearer than that to another
+// on both axes lies in the same cell or one of the eight around it.
 class DrawnPlaces {
  public:
   DrawnPlaces() : cells_(static_cast<size_t>(kCells * kCells)) {}
 
+  juce::Point<float> take(const CPresetCacheEntry& entry) {
+    const juce::Point<float> wanted(std::clamp(entry.x, 0.0f, Map::kLastPlace),
+                                    std::clamp(entry.y, 0.0f, Map::kLastPlace));
+    const juce::Point<float> taken = nearestFree(wanted).value_or(wanted);
+    cells_[static_cast<size_t>(cellOf(taken.y) * kCells + cellOf(taken.x))].push_back(taken);
+    return taken;
+  }
+
+ private:
+  static constexpr int kCells = static_cast<int>(Map::kLastPlace / Map::kSpread) + 1;
+  static int cellOf(float v) { return std::clamp(static_cast<int>(v / Map::kSpread), 0, kCells - 1); }
+
+  // Ring by ring of whole half-markers around `wanted`, the nearer places of a ring first.
+  std::optional<juce::Point<float>> nearestFree(juce::Point<float> wanted) {
+    for (int ring = 0; ring < kCells; ++ring) {
+      for (const juce::Point<int> step : steps(ring)) {
+        const juce::Point<float> place = wanted + step.toFloat() * Map::kSpread;
+        const bool onMap =
+            place.x >= 0.0f && place.x <= Map::kLastPlace && place.y >= 0.0f && place.y <= Map::kLastPlace;
+        if (onMap && isFree(place)) return place;
+      }
+    }
+    return std::nullopt;
+  }
   bool isFree(juce::Point<float> place) const {
     const int column = cellOf(place.x);
     const int row = cellOf(place.y);
@@ -35,44 +63,27 @@ class DrawnPlaces {
     }
     return true;
   }
-  void add(juce::Point<float> place) {
-    cells_[static_cast<size_t>(cellOf(place.y) * kCells + cellOf(place.x))].push_back(place);
+  // The steps of the ring `ring` half-markers away on the farther axis, the shorter first; each
+  // ring is made once.
+  const std::vector<juce::Point<int>>& steps(int ring) {
+    while (static_cast<int>(rings_.size()) <= ring) {
+      const int r = static_cast<int>(rings_.size());
+      std::vector<juce::Point<int>>& added = rings_.emplace_back();
+      for (int dy = -r; dy <= r; ++dy) {
+        for (int dx = -r; dx <= r; ++dx) {
+          if (std::max(std::abs(dx), std::abs(dy)) == r) added.emplace_back(dx, dy);
+        }
+      }
+      std::stable_sort(added.begin(), added.end(), [](juce::Point<int> a, juce::Point<int> b) {
+        return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+      });
+    }
+    return rings_[static_cast<size_t>(ring)];
   }
-
- private:
-  static constexpr int kCells = static_cast<int>(Map::kLastPlace / Map::kSpread) + 1;
-  static int cellOf(float v) { return std::clamp(static_cast<int>(v / Map::kSpread), 0, kCells - 1); }
 
   std::vector<std::vector<juce::Point<float>>> cells_;
+  std::vector<std::vector<juce::Point<int>>> rings_;
 };
-
-// The steps, in half-markers, of the ring `ring` steps away on the farther axis, the shorter first.
-std::vector<juce::Point<int>> ringSteps(int ring) {
-  std::vector<juce::Point<int>> steps;
-  for (int dy = -ring; dy <= ring; ++dy) {
-    for (int dx = -ring; dx <= ring; ++dx) {
-      if (std::max(std::abs(dx), std::abs(dy)) == ring) steps.emplace_back(dx, dy);
-    }
-  }
-  std::stable_sort(steps.begin(), steps.end(),
-                   [](juce::Point<int> a, juce::Point<int> b) { return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y; });
-  return steps;
-}
-
-// The entry's place kept where a whole marker fits, then the nearest free place to it in whole
-// half-markers; the place alone when the map has no free place left.
-juce::Point<float> drawnPlaceOf(const CPresetCacheEntry& entry, const DrawnPlaces& taken) {
-  const juce::Point<float> wanted(std::clamp(entry.x, 0.0f, Map::kLastPlace), std::clamp(entry.y, 0.0f, Map::kLastPlace));
-  const int rings = static_cast<int>(static_cast<float>(Map::kMapSize) / Map::kSpread);
-  for (int ring = 0; ring <= rings; ++ring) {
-    for (const juce::Point<int> step : ringSteps(ring)) {
-      const juce::Point<float> place = wanted + step.toFloat() * Map::kSpread;
-      const bool onMap = place.x >= 0.0f && place.x <= Map::kLastPlace && place.y >= 0.0f && place.y <= Map::kLastPlace;
-      if (onMap && taken.isFree(place)) return place;
-    }
-  }
-  return wanted;
-}
 
 // A missing picture is a map not built yet; a damaged one is reported, and the map shows its plain
 // ground either way.
@@ -93,10 +104,9 @@ CPresetMapComponent::CPresetMapComponent(ISoundMapSupport* support) {
   cache_.loadCache(support);
   markers_.reserve(cache_.entries().size());
   drawnPlaces_.reserve(cache_.entries().size());
-  DrawnPlaces taken;
+  DrawnPlaces places;
   for (const CPresetCacheEntry& entry : cache_.entries()) {
-    const juce::Point<float> place = drawnPlaceOf(entry, taken);
-    taken.add(place);
+    const juce::Point<float> place = places.take(entry);
     drawnPlaces_.push_back(place);
     auto marker = std::make_unique<PresetMapButton>(&entry, 0);
     marker->setTopLeftPosition(static_cast<int>(place.x), static_cast<int>(place.y));

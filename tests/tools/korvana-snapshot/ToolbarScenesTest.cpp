@@ -95,6 +95,32 @@ std::vector<std::string> entriesUnder(const std::string& printed, const std::str
   return entries;
 }
 
+// Loads the preset through the bank menu, as the user picks it.
+std::string pick(const std::string& path) { return "menu " + path + "; click @t256; idle 100; "; }
+
+// Acid_Line of the user bank "Lib" picked, then the Sound MAP opened over it.
+const std::string kOpenMap = pick("Lib/Sequences/Acid_Line") + "click @t278; idle 100; ";
+
+// A marker of the Sound MAP as `print markers` gives it, in the browser's pixels.
+struct Marker {
+  int id;
+  int left;
+  int top;
+  int size;
+};
+
+std::vector<Marker> markersIn(const std::string& printed) {
+  std::vector<Marker> markers;
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) {
+    Marker m{};
+    if (std::sscanf(line.c_str(), "%d %d %d %d", &m.id, &m.left, &m.top, &m.size) == 4 && m.id >= 1001001) {
+      markers.push_back(m);
+    }
+  }
+  return markers;
+}
+
 class ToolbarScenesTest : public ::testing::Test {
  protected:
   // A data folder of its own below the test's folder, holding `banks`.
@@ -142,6 +168,19 @@ class ToolbarScenesTest : public ::testing::Test {
     if (asUserBank) harness.write(name + "/save/P0/NomPreset", "Lib");
     return data;
   }
+  // The factory presets as the user bank "Lib", with their sound map built.
+  fs::path mappedLibrary(const std::string& name) const {
+    const fs::path data = factoryLibrary(name, true);
+    const ToolRun built = harness.run("korvana-soundmap", {"build", "--data", data.string()});
+    EXPECT_EQ(built.exit, 0) << built.err;
+    return data;
+  }
+  // The markers the Sound MAP shows once `kOpenMap` has run.
+  std::vector<Marker> markersShown(const fs::path& data) const {
+    const ToolRun shown = scene(data, kOpenMap + "print markers");
+    EXPECT_EQ(shown.exit, 0) << shown.err;
+    return markersIn(shown.out);
+  }
   // Every file below `folder` with its content, by its path below it.
   static std::map<std::string, std::string> filesBelow(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -156,28 +195,6 @@ class ToolbarScenesTest : public ::testing::Test {
   ToolHarness harness;
 };
 
-// Loads the preset through the bank menu, as the user picks it.
-std::string pick(const std::string& path) { return "menu " + path + "; click @t256; idle 100; "; }
-
-// A marker of the Sound MAP as `print markers` gives it, in the browser's pixels.
-struct Marker {
-  int id;
-  int left;
-  int top;
-  int size;
-};
-
-std::vector<Marker> markersIn(const std::string& printed) {
-  std::vector<Marker> markers;
-  std::istringstream lines(printed);
-  for (std::string line; std::getline(lines, line);) {
-    Marker m{};
-    if (std::sscanf(line.c_str(), "%d %d %d %d", &m.id, &m.left, &m.top, &m.size) == 4 && m.id >= 1001001) {
-      markers.push_back(m);
-    }
-  }
-  return markers;
-}
 
 // A point of the map's view (the browser's 512 x 512 from row 30) at least `clear` pixels from
 // every marker: a press there falls between markers.
@@ -446,13 +463,9 @@ TEST_F(ToolbarScenesTest, TheSoundMapButtonShowsAndHidesTheBrowser) {
 // A preset chosen on the Sound MAP is at once the toolbar's: its names, and its bank, sub-bank and
 // preset ticked in the menus, with its delete entry.
 TEST_F(ToolbarScenesTest, APresetLoadedFromTheMapIsTheOneTheToolbarNamesAndTicks) {
-  const fs::path data = factoryLibrary("map load", true);
-  ASSERT_EQ(harness.run("korvana-soundmap", {"build", "--data", data.string()}).exit, 0);
-  const std::string open = pick("Lib/Sequences/Acid_Line") + "click @t278; idle 100; ";
-  const ToolRun shown = scene(data, open + "print markers");
-  ASSERT_EQ(shown.exit, 0) << shown.err;
+  const fs::path data = mappedLibrary("map load");
   constexpr int kFmBell = 1004002;  // FM is the fourth sub-bank, FM_Bell its second preset
-  const ToolRun run = scene(data, open + "map " + centreOf(markersIn(shown.out), kFmBell) +
+  const ToolRun run = scene(data, kOpenMap + "map " + centreOf(markersShown(data), kFmBell) +
                                       "; idle 100; print names; print menu 256; print menu 257; print menu 258");
   ASSERT_EQ(run.exit, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find("menu at")), "bank=Lib\nsubbank=FM\npreset=FM_Bell\n");
@@ -467,14 +480,10 @@ TEST_F(ToolbarScenesTest, APresetLoadedFromTheMapIsTheOneTheToolbarNamesAndTicks
 // A press between markers morphs the four nearest presets into the instrument: the programme is
 // then an edit of the preset the toolbar names, marked so, and Save writes it there and nowhere else.
 TEST_F(ToolbarScenesTest, AMorphOnTheMapMarksThePresetTheToolbarNamesAndSaveWritesThere) {
-  const fs::path data = factoryLibrary("morph", true);
-  ASSERT_EQ(harness.run("korvana-soundmap", {"build", "--data", data.string()}).exit, 0);
-  const std::string open = pick("Lib/Sequences/Acid_Line") + "click @t278; idle 100; ";
-  const ToolRun shown = scene(data, open + "print markers");
-  ASSERT_EQ(shown.exit, 0) << shown.err;
+  const fs::path data = mappedLibrary("morph");
+  const std::string between = pointBetween(markersShown(data), 10);
   const std::map<std::string, std::string> before = filesBelow(data / "save" / "P0");
-
-  const ToolRun run = scene(data, open + "map " + pointBetween(markersIn(shown.out), 10) +
+  const ToolRun run = scene(data, kOpenMap + "map " + between +
                                       "; idle 100; print names; print menu 257; print menu 258; "
                                       "click @t5000; idle 100; print names");
   ASSERT_EQ(run.exit, 0) << run.err;

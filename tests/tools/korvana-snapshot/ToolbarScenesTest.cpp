@@ -539,7 +539,7 @@ TEST_F(ToolbarScenesTest, AFactoryBankRefusesSaveAndDeleteAndSaveAsIntoAUserBank
       << harness.read("factory/save/P1/B0/I0/Parametres");
 }
 
-TEST_F(ToolbarScenesTest, PrintMenuWithoutATagKeepsShowingTheLastPopupAndATagMustNameAMenu) {
+TEST_F(ToolbarScenesTest, PrintMenuWithoutATagKeepsShowingTheLastPopupAndStepsMustBeWrittenWhole) {
   struct Case {
     const char* steps;
     int exit;
@@ -549,6 +549,8 @@ TEST_F(ToolbarScenesTest, PrintMenuWithoutATagKeepsShowingTheLastPopupAndATagMus
       {"menu cancel; click @t5009; print menu", 0, "menu at 37,1\n  Lib\n"},
       {"print menu 5003", 2, "korvana-snapshot: step 1 (print menu 5003): the toolbar has no menu 5003"},
       {"print menu bank", 2, "korvana-snapshot: step 1 (print menu bank): not a whole number: bank"},
+      {"map 10 40", 2, "korvana-snapshot: step 1 (map 10 40): the Sound MAP window is not open (click @t278)"},
+      {"click @t278; idle 100; map 10", 2, "korvana-snapshot: step 3 (map 10): write it map X Y"},
   };
   const fs::path data = library("words", kLibrary);
   for (const Case& c : cases) {

@@ -1,9 +1,10 @@
 #pragma once
 // The preset browser: one of three views of the map's presets (the sound map, the list, the
 // compass morph view) in a 512 x 512 area under the bar, with the mini-map, the zoom control and
-// the instrument filter at the right. The map opens at the largest zoom that shows every marker. It keeps a history of the presets it showed (back and
-// forward), four snapshot memories (the morph view's corners, by compass point: North, East,
-// South, West), and offers a tools menu behind a hidden button.
+// the instrument filter at the right; the map opens at the largest zoom that shows every marker.
+// It keeps a history of the presets it showed (back and forward), four snapshot memories (the
+// morph view's corners, by compass point: North, East, South, West), and offers a tools menu
+// behind a hidden button.
 //
 // Choosing a preset in the browser loads it into the instrument; a change made elsewhere
 // (externalLoadPreset) is followed without loading anything. Every entry pointer it holds points

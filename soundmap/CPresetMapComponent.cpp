@@ -16,7 +16,7 @@ namespace {
 
 const juce::Colour kMapGround(218, 218, 225);
 
-using Map = CPresetMapComponent;
+using MapView = CPresetMapComponent;
 
 // The places the markers are drawn at, taken one marker after another: the entry's place kept
 // where a whole marker fits, then the nearest place to it, in whole half-markers, that lies
@@ -28,24 +28,24 @@ class DrawnPlaces {
   DrawnPlaces() : cells_(static_cast<size_t>(kCells * kCells)) {}
 
   juce::Point<float> take(const CPresetCacheEntry& entry) {
-    const juce::Point<float> wanted(std::clamp(entry.x, 0.0f, Map::kLastPlace),
-                                    std::clamp(entry.y, 0.0f, Map::kLastPlace));
+    const juce::Point<float> wanted(std::clamp(entry.x, 0.0f, MapView::kLastPlace),
+                                    std::clamp(entry.y, 0.0f, MapView::kLastPlace));
     const juce::Point<float> taken = nearestFree(wanted).value_or(wanted);
     cells_[static_cast<size_t>(cellOf(taken.y) * kCells + cellOf(taken.x))].push_back(taken);
     return taken;
   }
 
  private:
-  static constexpr int kCells = static_cast<int>(Map::kLastPlace / Map::kSpread) + 1;
-  static int cellOf(float v) { return std::clamp(static_cast<int>(v / Map::kSpread), 0, kCells - 1); }
+  static constexpr int kCells = static_cast<int>(MapView::kLastPlace / MapView::kSpread) + 1;
+  static int cellOf(float v) { return std::clamp(static_cast<int>(v / MapView::kSpread), 0, kCells - 1); }
 
   // Ring by ring of whole half-markers around `wanted`, the nearer places of a ring first.
   std::optional<juce::Point<float>> nearestFree(juce::Point<float> wanted) {
     for (int ring = 0; ring < kCells; ++ring) {
       for (const juce::Point<int> step : steps(ring)) {
-        const juce::Point<float> place = wanted + step.toFloat() * Map::kSpread;
+        const juce::Point<float> place = wanted + step.toFloat() * MapView::kSpread;
         const bool onMap =
-            place.x >= 0.0f && place.x <= Map::kLastPlace && place.y >= 0.0f && place.y <= Map::kLastPlace;
+            place.x >= 0.0f && place.x <= MapView::kLastPlace && place.y >= 0.0f && place.y <= MapView::kLastPlace;
         if (onMap && isFree(place)) return place;
       }
     }
@@ -57,7 +57,8 @@ class DrawnPlaces {
     for (int y = std::max(row - 1, 0); y <= std::min(row + 1, kCells - 1); ++y) {
       for (int x = std::max(column - 1, 0); x <= std::min(column + 1, kCells - 1); ++x) {
         for (const juce::Point<float>& other : cells_[static_cast<size_t>(y * kCells + x)]) {
-          if (std::abs(other.x - place.x) < Map::kSpread && std::abs(other.y - place.y) < Map::kSpread) return false;
+          const juce::Point<float> apart = other - place;
+          if (std::abs(apart.x) < MapView::kSpread && std::abs(apart.y) < MapView::kSpread) return false;
         }
       }
     }

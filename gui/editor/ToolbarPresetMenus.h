@@ -13,8 +13,8 @@
 // value says which entry was chosen.
 //
 // The menus are rebuilt whole from the tree (buildMenuBanks) whenever the tree or the selection
-// changed, whoever changed it (selectionMoved). Names are kept as strings, as long as the instrument interface copies them. GUI thread
-// only.
+// changed, whoever changed it (selectionMoved). Names are kept as strings, as long as the
+// instrument interface copies them. GUI thread only.
 
 #include <map>
 #include <string>

@@ -95,8 +95,9 @@ TEST_F(BrowserRenderTest, EveryMarkerSitsOnItsCachePlaceAtTheZoomGivenOrWhollyOn
       words >> id >> x >> y >> size >> visible >> toggled;
       ASSERT_EQ(places.count(id), 1u) << line;
       const Cached& place = places.at(id);
-      EXPECT_EQ(x, static_cast<int>(c.factor * std::min(place.x, CPresetMapComponent::kLastPlace))) << c.zoom << ": " << line;
-      EXPECT_EQ(y, static_cast<int>(c.factor * std::min(place.y, CPresetMapComponent::kLastPlace))) << c.zoom << ": " << line;
+      const float last = CPresetMapComponent::kLastPlace;
+      EXPECT_EQ(x, static_cast<int>(c.factor * std::min(place.x, last))) << c.zoom << ": " << line;
+      EXPECT_EQ(y, static_cast<int>(c.factor * std::min(place.y, last))) << c.zoom << ": " << line;
       EXPECT_EQ(size, c.size) << c.zoom << ": " << line;
       EXPECT_EQ(visible, 1) << line;
     }
@@ -121,8 +122,9 @@ TEST(BrowserFirstViewTest, TheFactoryMapOpensShowingEveryMarkerWholeAndNoneUnder
   }
   const std::string folder = data.path().string();
   ASSERT_EQ(runSoundMapTool({"build", "--data", folder}).exit, 0);
-  const SoundMapToolRun run = runSoundMapTool({"render", "--data", folder, "--view", "map", "--out",
-                                               (data.path() / "map.png").string(), "--do", "print zoom; print markers"});
+  const std::string picture = (data.path() / "map.png").string();
+  const SoundMapToolRun run = runSoundMapTool(
+      {"render", "--data", folder, "--view", "map", "--out", picture, "--do", "print zoom; print markers"});
   ASSERT_EQ(run.exit, 0) << run.err;
   const std::vector<std::string> lines = run.lines();
   ASSERT_EQ(lines.size(), 1u + 44u) << run.out;
@@ -142,7 +144,8 @@ TEST(BrowserFirstViewTest, TheFactoryMapOpensShowingEveryMarkerWholeAndNoneUnder
   }
   for (size_t i = 0; i < markers.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
-      EXPECT_FALSE(markers[i].contains(markers[j]) || markers[j].contains(markers[i])) << lines[j + 1] << " | " << lines[i + 1];
+      EXPECT_FALSE(markers[i].contains(markers[j]) || markers[j].contains(markers[i]))
+          << lines[j + 1] << " | " << lines[i + 1];
     }
   }
 }

@@ -173,7 +173,8 @@ TEST_F(CPresetMapComponentTest, MarkersAtNearlyOnePlaceAreDrawnApartSoThatNoneCo
       if (i == 0) {
         EXPECT_EQ(drawn, kept);
       }
-      EXPECT_LE(std::max(std::abs(drawn.x - kept.x), std::abs(drawn.y - kept.y)), 2 * CPresetMapComponent::kSpread) << i;
+      EXPECT_LE(std::max(std::abs(drawn.x - kept.x), std::abs(drawn.y - kept.y)), 2 * CPresetMapComponent::kSpread)
+          << i;
       for (size_t j = 0; j < i; ++j) {
         const juce::Point<float> earlier = map->drawnPlace(j);
         EXPECT_GE(std::max(std::abs(drawn.x - earlier.x), std::abs(drawn.y - earlier.y)), CPresetMapComponent::kSpread)
@@ -214,7 +215,10 @@ TEST_F(CPresetMapComponentTest, TheFittingViewIsTheLargestZoomThatShowsEveryMark
     juce::Point<int> position;
   };
   const Case cases[] = {
-      {"edge to edge", {{1001001, 1, 0, 0, "A"}, {1001002, 2, 1023, 1023, "B"}, {1001003, 3, 0, 1023, "C"}}, 0.5f, {0, 0}},
+      {"edge to edge",
+       {{1001001, 1, 0, 0, "A"}, {1001002, 2, 1023, 1023, "B"}, {1001003, 3, 0, 1023, "C"}},
+       0.5f,
+       {0, 0}},
       {"one marker", {{1001001, 1, 500, 500, "A"}}, 5.0f, {2500 + 16 - 250, 2500 + 16 - 250}},
       {"a cluster", {{1001001, 1, 100, 100, "A"}, {1001002, 2, 200, 150, "B"}, {1001003, 3, 130, 300, "C"}}, 0, {}},
       {"a row across the top", row(12), 0, {}},

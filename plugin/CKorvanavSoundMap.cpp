@@ -1,6 +1,7 @@
 // The instrument as the sound map sees it: how each parameter weighs in a preset's feature vector
 // and how it morphs, copies of programmes, and the presets of the tree walked by preset id.
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,6 +12,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/ParamIds.h"
 #include "presets/ParamProgrammeV1.h"
+#include "presets/Parametres.h"
 #include "presets/PresetTree.h"
 
 namespace {
@@ -107,9 +109,20 @@ ParamProgramme CKorvanav::getDefaultChunk() const {
 
 ParamProgramme CKorvanav::getCurrentChunk() const { return conversion_.programme(); }
 
+// The sound comes in; the preset it is filed under stays. A morph hands over a mix whose selectors,
+// path and name are those of one of its corners: taken along, they would move the selection
+// without the names, and the next save would go where neither the toolbar nor the map say.
 void CKorvanav::setChunk(const ParamProgramme* programme) {
   if (programme == nullptr) return;
-  conversion_.replaceProgramme(*programme);
+  const ParamProgramme current = conversion_.programme();
+  ParamProgramme taken = *programme;
+  for (const int id : {ParamId::FICHIER_MENU, ParamId::BANQUE_MENU, ParamId::INSTRUMENT_MENU}) {
+    const int word = Parametres::info(id).word;
+    taken.setWord(word, current.word(word));
+  }
+  std::memcpy(taken.chemin, current.chemin, sizeof taken.chemin);
+  std::memcpy(taken.nom, current.nom, sizeof taken.nom);
+  conversion_.replaceProgramme(taken);
   setProgram(getProgram());
 }
 

@@ -109,9 +109,20 @@ CPresetBrowser::CPresetBrowser(ISoundMapSupport* support) : support_(support) {
   list_->setPresetSelector(this);
   list_->setSnapshots(snapshots_.data());
 
-  zoomSlider_->setValue(kActualZoom, juce::sendNotificationAsync);
   setView(kMapView);
   setSize(kWidth, kHeight);
+  showEveryMarker();
+}
+
+// The first view shows every marker: the largest zoom at which they all lie in the view, centred
+// on them. The map spreads its presets over its whole square, so that zoom 1 from a corner would
+// show a quarter of them.
+void CPresetBrowser::showEveryMarker() {
+  const CPresetMapComponent::View first =
+      map_->fittingView(kMinimumZoom, kMaximumZoom, kViewSize, viewport_->getScrollBarThickness());
+  zoomSlider_->setValue(first.zoom, juce::dontSendNotification);
+  map_->setZoomFactor(first.zoom);
+  viewport_->setViewPosition(first.position);
 }
 
 CPresetBrowser::~CPresetBrowser() {
@@ -192,9 +203,14 @@ void CPresetBrowser::loadPreset(const CPresetCacheEntry* entry, bool external) {
     int& guard;
     ~Release() { --guard; }
   } release{loadingGuard_};
-  if (!external) support_->loadPreset(entry->id);
+  if (!external) {
+    support_->loadPreset(entry->id);
+    // A load the browser asks for is told to the editor here. A change made elsewhere was told by
+    // whoever made it, and may leave the programme edited (a morph): telling it again would take
+    // the edit's mark off.
+    support_->programChanged();
+  }
   current_ = entry;
-  support_->programChanged();
   map_->highlightPreset(entry);
   navigator_->highlightPreset(entry);
   list_->highlightPreset(entry);

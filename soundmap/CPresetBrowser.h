@@ -1,9 +1,10 @@
 #pragma once
 // The preset browser: one of three views of the map's presets (the sound map, the list, the
 // compass morph view) in a 512 x 512 area under the bar, with the mini-map, the zoom control and
-// the instrument filter at the right. It keeps a history of the presets it showed (back and
-// forward), four snapshot memories (the morph view's corners, by compass point: North, East,
-// South, West), and offers a tools menu behind a hidden button.
+// the instrument filter at the right; the map opens at the largest zoom that shows every marker.
+// It keeps a history of the presets it showed (back and forward), four snapshot memories (the
+// morph view's corners, by compass point: North, East, South, West), and offers a tools menu
+// behind a hidden button.
 //
 // Choosing a preset in the browser loads it into the instrument; a change made elsewhere
 // (externalLoadPreset) is followed without loading anything. Every entry pointer it holds points
@@ -67,8 +68,8 @@ class CPresetBrowser : public juce::Component,
   // The commands of the bar and of the morph view's corners.
   void actionListenerCallback(const juce::String& command) override;
   void forceReloading() override;
-  // Makes the entry the current one; loads it into the instrument unless the instrument already
-  // changed to it (external). A call made while another runs is dropped.
+  // Makes the entry the current one; loads it into the instrument and tells the editor, unless the
+  // instrument already changed to it (external). A call made while another runs is dropped.
   virtual void loadPreset(const CPresetCacheEntry* entry, bool external);
   void selectPreset(const CPresetCacheEntry* entry) override;
   virtual void externalSelectPreset(const CPresetCacheEntry* entry);
@@ -103,6 +104,7 @@ class CPresetBrowser : public juce::Component,
   juce::ImageButton& zoomFillButton() { return *zoomFill_; }
 
  private:
+  void showEveryMarker();
   void choose(const CPresetCacheEntry* entry, bool external);
   int filledSnapshots() const;
   void reZoom(double zoom);

@@ -1,7 +1,9 @@
 #include "soundmap/CPresetMapComponent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/gui/PngReader.h"
@@ -14,6 +16,76 @@
 namespace {
 
 const juce::Colour kMapGround(218, 218, 225);
+
+using MapView = CPresetMapComponent;
+
+// The places the markers are drawn at, taken one marker after another: the entry's place kept
+// where a whole marker fits, then the nearest place to it, in whole half-markers, that lies
+// kSpread or more from every place taken before on one axis at least (the place alone when the map
+// has none left). Places are filed by cells of kSpread square: a place nearer than that to another
+// on both axes lies in the same cell or one of the eight around it.
+class DrawnPlaces {
+ public:
+  DrawnPlaces() : cells_(static_cast<size_t>(kCells * kCells)) {}
+
+  juce::Point<float> take(const CPresetCacheEntry& entry) {
+    const juce::Point<float> wanted(std::clamp(entry.x, 0.0f, MapView::kLastPlace),
+                                    std::clamp(entry.y, 0.0f, MapView::kLastPlace));
+    const juce::Point<float> taken = nearestFree(wanted).value_or(wanted);
+    cells_[static_cast<size_t>(cellOf(taken.y) * kCells + cellOf(taken.x))].push_back(taken);
+    return taken;
+  }
+
+ private:
+  static constexpr int kCells = static_cast<int>(MapView::kLastPlace / MapView::kSpread) + 1;
+  static int cellOf(float v) { return std::clamp(static_cast<int>(v / MapView::kSpread), 0, kCells - 1); }
+
+  // Ring by ring of whole half-markers around `wanted`, the nearer places of a ring first.
+  std::optional<juce::Point<float>> nearestFree(juce::Point<float> wanted) {
+    for (int ring = 0; ring < kCells; ++ring) {
+      for (const juce::Point<int> step : steps(ring)) {
+        const juce::Point<float> place = wanted + step.toFloat() * MapView::kSpread;
+        const bool onMap =
+            place.x >= 0.0f && place.x <= MapView::kLastPlace && place.y >= 0.0f && place.y <= MapView::kLastPlace;
+        if (onMap && isFree(place)) return place;
+      }
+    }
+    return std::nullopt;
+  }
+  bool isFree(juce::Point<float> place) const {
+    const int column = cellOf(place.x);
+    const int row = cellOf(place.y);
+    for (int y = std::max(row - 1, 0); y <= std::min(row + 1, kCells - 1); ++y) {
+      for (int x = std::max(column - 1, 0); x <= std::min(column + 1, kCells - 1); ++x) {
+        for (const juce::Point<float>& other : cells_[static_cast<size_t>(y * kCells + x)]) {
+          const juce::Point<float> apart = other - place;
+          if (std::abs(apart.x) < MapView::kSpread && std::abs(apart.y) < MapView::kSpread) return false;
+        }
+      }
+    }
+    return true;
+  }
+  // The steps of the ring `ring` half-markers away on the farther axis, the shorter first; each
+  // ring is made once.
+  const std::vector<juce::Point<int>>& steps(int ring) {
+    while (static_cast<int>(rings_.size()) <= ring) {
+      const int r = static_cast<int>(rings_.size());
+      std::vector<juce::Point<int>>& added = rings_.emplace_back();
+      for (int dy = -r; dy <= r; ++dy) {
+        for (int dx = -r; dx <= r; ++dx) {
+          if (std::max(std::abs(dx), std::abs(dy)) == r) added.emplace_back(dx, dy);
+        }
+      }
+      std::stable_sort(added.begin(), added.end(), [](juce::Point<int> a, juce::Point<int> b) {
+        return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+      });
+    }
+    return rings_[static_cast<size_t>(ring)];
+  }
+
+  std::vector<std::vector<juce::Point<float>>> cells_;
+  std::vector<std::vector<juce::Point<int>>> rings_;
+};
 
 // A missing picture is a map not built yet; a damaged one is reported, and the map shows its plain
 // ground either way. The builder makes it the map's size, which zoom 1 shows: a larger one is none
@@ -35,9 +107,13 @@ juce::Image loadBackground(const std::string& path) {
 CPresetMapComponent::CPresetMapComponent(ISoundMapSupport* support) {
   cache_.loadCache(support);
   markers_.reserve(cache_.entries().size());
+  drawnPlaces_.reserve(cache_.entries().size());
+  DrawnPlaces places;
   for (const CPresetCacheEntry& entry : cache_.entries()) {
+    const juce::Point<float> place = places.take(entry);
+    drawnPlaces_.push_back(place);
     auto marker = std::make_unique<PresetMapButton>(&entry, 0);
-    marker->setTopLeftPosition(static_cast<int>(entry.x), static_cast<int>(entry.y));
+    marker->setTopLeftPosition(static_cast<int>(place.x), static_cast<int>(place.y));
     marker->addListener(this);
     addAndMakeVisible(*marker);
     markers_.push_back(std::move(marker));
@@ -60,16 +136,38 @@ void CPresetMapComponent::paint(juce::Graphics& g) {
 void CPresetMapComponent::setZoomFactor(float zoom) {
   // One repaint covers every marker's move: each move only adds a part of it.
   repaint();
-  const int size = std::min(static_cast<int>(static_cast<float>(PresetMapButton::kSize) * zoom), kMostMarkerSize);
-  for (auto& marker : markers_) {
-    marker->setZoomFactor(zoom);
-    const CPresetCacheEntry* entry = marker->entry();
-    marker->setBoundsFast(static_cast<int>(zoom * entry->x), static_cast<int>(zoom * entry->y), size, size);
+  for (size_t k = 0; k < markers_.size(); ++k) {
+    markers_[k]->setZoomFactor(zoom);
+    const juce::Rectangle<int> bounds = markerBounds(k, zoom);
+    markers_[k]->setBoundsFast(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
   }
   const int mapSize = static_cast<int>(static_cast<float>(kMapSize) * zoom);
   if (getWidth() != mapSize || getHeight() != mapSize) setSize(mapSize, mapSize);
   repaint();
   zoom_ = zoom;
+}
+
+juce::Rectangle<int> CPresetMapComponent::markerBounds(size_t k, float zoom) const {
+  const int size = std::min(static_cast<int>(static_cast<float>(PresetMapButton::kSize) * zoom), kMostMarkerSize);
+  return {static_cast<int>(zoom * drawnPlaces_[k].x), static_cast<int>(zoom * drawnPlaces_[k].y), size, size};
+}
+
+CPresetMapComponent::View CPresetMapComponent::fittingView(double smallest, double largest, int viewSize,
+                                                           int scrollBarThickness) const {
+  if (markers_.empty()) return {1.0f, {0, 0}};
+  const int least = static_cast<int>(std::lround(smallest * 100.0));
+  for (int hundredths = static_cast<int>(std::lround(largest * 100.0)); hundredths >= least; --hundredths) {
+    const float zoom = static_cast<float>(hundredths) / 100.0f;
+    const int mapSize = static_cast<int>(static_cast<float>(kMapSize) * zoom);
+    const int shown = mapSize > viewSize ? viewSize - scrollBarThickness : viewSize;
+    juce::Rectangle<int> all = markerBounds(0, zoom);
+    for (size_t k = 1; k < markers_.size(); ++k) all = all.getUnion(markerBounds(k, zoom));
+    if ((all.getWidth() > shown || all.getHeight() > shown) && hundredths > least) continue;
+    const int limit = std::max(mapSize - shown, 0);
+    return {zoom,
+            {std::clamp(all.getCentreX() - shown / 2, 0, limit), std::clamp(all.getCentreY() - shown / 2, 0, limit)}};
+  }
+  return {1.0f, {0, 0}};
 }
 
 void CPresetMapComponent::buttonClicked(juce::Button* button) {

@@ -1,9 +1,12 @@
 #pragma once
 // The sound map: every preset of the cache as a marker at its place, over the background picture
 // of the last rebuild. At zoom z the map is 1024 z pixels square and a place (x, y) sits at pixel
-// (z x, z y), where the marker's top-left corner goes. A click on a marker selects its preset; a
-// press on the empty map morphs between the four nearest visible markers; the popup menu offers
-// a rebuild of the map.
+// (z x, z y), where the marker's top-left corner goes. Two exceptions keep every marker in sight: a
+// marker whose place lies within its size of the right or bottom edge is drawn that much further
+// in, so that it lies whole on the map; and a marker whose place lies less than half a marker
+// from an earlier one's on both axes is drawn beside it, by whole half-markers, so that no marker
+// covers another. A click on a marker selects its preset; a press on the empty map morphs between
+// the four nearest visible markers; the popup menu offers a rebuild of the map.
 //
 // The cache is loaded once, when the map is made: the markers, the list and the morph views keep
 // pointers to its entries.
@@ -25,6 +28,16 @@ class CPresetMapComponent : public juce::Component, public juce::Button::Listene
   static constexpr int kMostMarkerSize = 32;
   static constexpr const char* kRebuildItem = "Rebuild map...";
   static constexpr int kNoCorner = 100000;
+  // The last place, on either axis, where a whole marker fits on the map.
+  static constexpr float kLastPlace = static_cast<float>(kMapSize - PresetMapButton::kSize);
+  // The least distance, on one axis at least, between the places two markers are drawn at.
+  static constexpr float kSpread = static_cast<float>(PresetMapButton::kSize / 2);
+
+  // A zoom and the view position at that zoom (the visible part's top-left corner).
+  struct View {
+    float zoom;
+    juce::Point<int> position;
+  };
 
   explicit CPresetMapComponent(ISoundMapSupport* support);
   ~CPresetMapComponent() override;
@@ -36,10 +49,17 @@ class CPresetMapComponent : public juce::Component, public juce::Button::Listene
   // 1024 z pixels square, then repaints once.
   void setZoomFactor(float zoom);
   float getZoomFactor() const { return zoom_; }
+  // The view that shows every marker whole in a square window of `viewSize` pixels (less the
+  // scroll bars when the map is larger than that): the largest zoom from `largest` down to
+  // `smallest`, in hundredths, at which they fit, and the position that centres them; the smallest
+  // zoom when none fits. Zoom 1 from the top-left corner for a map without markers.
+  View fittingView(double smallest, double largest, int viewSize, int scrollBarThickness) const;
 
   void setPresetSelector(IPresetSelector* selector) { selector_ = selector; }
   const CPresetCache& getPresetCache() const { return cache_; }
   const std::vector<std::unique_ptr<PresetMapButton>>& markers() const { return markers_; }
+  // Where marker k is drawn, in map units: its preset's place but for the two exceptions above.
+  juce::Point<float> drawnPlace(size_t k) const { return drawnPlaces_[k]; }
   bool hasBackground() const { return background_.isValid(); }
 
   void buttonClicked(juce::Button* button) override;
@@ -54,7 +74,8 @@ class CPresetMapComponent : public juce::Component, public juce::Button::Listene
   void highlightPreset(const CPresetCacheEntry* entry);
 
   // The four visible markers nearest to pixel (x, y) of the map, each with its centre in the
-  // map's pixels, in no particular order; slots left empty are null.
+  // map's pixels, in no particular order; slots left empty are null. Nearness is measured from
+  // the presets' places, where the map put them, whether or not a marker is drawn beside its place.
   void findNearestPresets(int x, int y, std::array<const CPresetCacheEntry*, kCorners>& entries,
                           std::array<juce::Point<float>, kCorners>& points) const;
 
@@ -63,9 +84,13 @@ class CPresetMapComponent : public juce::Component, public juce::Button::Listene
   void mouseUp(const juce::MouseEvent& event) override;
 
  private:
+  // Marker k's bounds at zoom z.
+  juce::Rectangle<int> markerBounds(size_t k, float zoom) const;
+
   CPresetCache cache_;
   juce::Image background_;
   IPresetSelector* selector_ = nullptr;
   float zoom_ = 1.0f;
   std::vector<std::unique_ptr<PresetMapButton>> markers_;
+  std::vector<juce::Point<float>> drawnPlaces_;
 };

@@ -450,7 +450,9 @@ void KorvanaToolbar::idle() {
     led_->setValue(0.0f);
     ledLit_ = false;
   }
-  if (rebuildRequested_.exchange(false)) {
+  // A load the toolbar did not ask for (the sound map, a program change, a morph's corners) moves
+  // the selection too: the menus tick it and the names show it from this idle on.
+  if (rebuildRequested_.exchange(false) || menus_->selectionMoved()) {
     menus_->buildMenuBanks();
     updatePresetDisplay();
   }

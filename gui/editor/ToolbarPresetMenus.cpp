@@ -193,6 +193,11 @@ void ToolbarPresetMenus::dropMenus() {
   records_.clear();
 }
 
+bool ToolbarPresetMenus::selectionMoved() const {
+  return instrument_->GetIndiceFichier() != currentBank_ || instrument_->GetIndiceBanque() != currentSubBank_ ||
+         instrument_->GetIndiceInstrument() != currentPreset_;
+}
+
 COptionMenu* ToolbarPresetMenus::getMenu(int tag) const {
   switch (tag) {
     case kBankMenuTag:

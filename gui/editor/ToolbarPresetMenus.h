@@ -13,8 +13,8 @@
 // value says which entry was chosen.
 //
 // The menus are rebuilt whole from the tree (buildMenuBanks) whenever the tree or the selection
-// changed. Names are kept as strings, as long as the instrument interface copies them. GUI thread
-// only.
+// changed, whoever changed it (selectionMoved). Names are kept as strings, as long as the
+// instrument interface copies them. GUI thread only.
 
 #include <map>
 #include <string>
@@ -53,6 +53,8 @@ class ToolbarPresetMenus {
   // `rebuildRequested` tells whether the tree or the selection may have changed, so that the menus
   // must be built again (choosing the preset already current changes nothing).
   bool valueChanged(CControl* control, bool& rebuildRequested);
+  // True when the instrument's selection is no longer the one the last build ticked.
+  bool selectionMoved() const;
   // The menu view of that tag (256, 257, 258 or 5009) of the last build, null when there is none.
   COptionMenu* getMenu(int tag) const;
 

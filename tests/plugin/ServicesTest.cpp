@@ -9,6 +9,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,23 @@ class ServicesTest : public ::testing::Test {
   VstIntPtr dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt = 0.0f) {
     AEffect* effect = plugin->getAeffect();
     return effect->dispatcher(effect, static_cast<VstInt32>(opcode), index, value, ptr, opt);
+  }
+  // Two bank files: "Alpha" with "Leads" (one preset) and "Pads" (two), "Beta" with "Guitars" (one).
+  static void makeTwoBanks() {
+    PresetTree* tree = CKorvanav::ptree;
+    ASSERT_NE(tree, nullptr);
+    const auto name = [](const char* text) {
+      std::array<char, PresetTree::kNameBufferSize> buffer{};
+      std::snprintf(buffer.data(), buffer.size(), "%s", text);
+      return buffer;
+    };
+    auto alpha = name("Alpha"), leads = name("Leads"), lead1 = name("lead1");
+    ASSERT_EQ(tree->CreerRepertoireFichier(alpha.data(), leads.data(), lead1.data()), 0);
+    auto pads = name("Pads"), pad1 = name("pad1"), pad2 = name("pad2");
+    ASSERT_EQ(tree->CreerRepertoireBanque(pads.data(), pad1.data(), 0), 0);
+    ASSERT_EQ(tree->CreerRepertoireInstrument(pad2.data(), 0, 1), 0);
+    auto beta = name("Beta"), guitars = name("Guitars"), guitar1 = name("guitar1");
+    ASSERT_EQ(tree->CreerRepertoireFichier(beta.data(), guitars.data(), guitar1.data()), 0);
   }
 
   TemporaryDataFolder dataFolder;
@@ -341,6 +359,39 @@ TEST_F(ServicesTest, MorphingFourProgrammesMixesAsTheInstrumentSays) {
   EXPECT_EQ(plugin->getParameter(ParamId::IN_AUDIO1_FILTER), 3.0f);
 }
 
+// A morph hands over a mix whose selectors, path and name are one corner's; the instrument takes
+// the sound and stays on the preset it had, so that the names shown and the next save agree.
+TEST_F(ServicesTest, AProgrammeTheSoundMapSetsKeepsThePresetItIsFiledUnder) {
+  create();
+  makeTwoBanks();
+  ISoundMapSupport& map = *plugin;
+  map.loadPreset(1002002);
+  const ParamProgramme loaded = map.getCurrentChunk();
+  ParamProgramme mix = map.readPresetChunk(2001001);
+  map.setParameterValue(ParamId::VOLUME_GENERAL, &mix, 0.37f);
+  std::snprintf(mix.chemin, sizeof mix.chemin, "%s", "Beta/Guitars/guitar1");
+  std::snprintf(mix.nom, sizeof mix.nom, "%s", "guitar1");
+  for (const int id : {ParamId::FICHIER_MENU, ParamId::BANQUE_MENU, ParamId::INSTRUMENT_MENU}) {
+    map.setParameterValue(id, &mix, 0.0f);
+  }
+  {
+    ProcessLockGuard lock(*map.getProcessLock());
+    map.setChunk(&mix);
+  }
+  EXPECT_EQ(plugin->getParameter(ParamId::VOLUME_GENERAL), 0.37f);
+  EXPECT_EQ(std::make_tuple(plugin->GetIndiceFichier(), plugin->GetIndiceBanque(), plugin->GetIndiceInstrument()),
+            std::make_tuple(int64_t{0}, int64_t{1}, int64_t{1}));
+  const ParamProgramme now = map.getCurrentChunk();
+  EXPECT_EQ(std::string(now.chemin), "Alpha/Pads/pad2");
+  EXPECT_EQ(std::memcmp(now.nom, loaded.nom, sizeof now.nom), 0);
+  for (const int id : {ParamId::FICHIER_MENU, ParamId::BANQUE_MENU, ParamId::INSTRUMENT_MENU}) {
+    EXPECT_EQ(map.getParameterValue(id, nullptr), map.getParameterValue(id, &loaded)) << id;
+  }
+  std::array<std::array<char, 1024>, 3> names{};
+  plugin->GetNouveauxNoms(names[0].data(), names[1].data(), names[2].data());
+  EXPECT_EQ(std::string(names[2].data()), "pad2");
+}
+
 TEST_F(ServicesTest, ParameterValuesOfOtherProgrammesStayApart) {
   create();
   ISoundMapSupport& map = *plugin;
@@ -368,21 +419,7 @@ TEST_F(ServicesTest, SoundMapFilesLieInTheSaveFolder) {
 
 TEST_F(ServicesTest, ThePresetWalkVisitsEveryPresetOnceAndStaysOutOfTheAllBank) {
   create();
-  // Two bank files: "Alpha" with "Leads" (one preset) and "Pads" (two), "Beta" with "Guitars" (one).
-  PresetTree* tree = CKorvanav::ptree;
-  ASSERT_NE(tree, nullptr);
-  const auto name = [](const char* text) {
-    std::array<char, PresetTree::kNameBufferSize> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%s", text);
-    return buffer;
-  };
-  auto alpha = name("Alpha"), leads = name("Leads"), lead1 = name("lead1");
-  ASSERT_EQ(tree->CreerRepertoireFichier(alpha.data(), leads.data(), lead1.data()), 0);
-  auto pads = name("Pads"), pad1 = name("pad1"), pad2 = name("pad2");
-  ASSERT_EQ(tree->CreerRepertoireBanque(pads.data(), pad1.data(), 0), 0);
-  ASSERT_EQ(tree->CreerRepertoireInstrument(pad2.data(), 0, 1), 0);
-  auto beta = name("Beta"), guitars = name("Guitars"), guitar1 = name("guitar1");
-  ASSERT_EQ(tree->CreerRepertoireFichier(beta.data(), guitars.data(), guitar1.data()), 0);
+  makeTwoBanks();
   ASSERT_EQ(plugin->GetNbrFichiers(), 3);  // and the "All" bank
 
   ISoundMapSupport& map = *plugin;

@@ -7,6 +7,9 @@
 #include <map>
 #include <sstream>
 
+#include "presets/BankInstaller.h"
+#include "presets/PresetTree.h"
+#include "soundmap/CPresetMapComponent.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/soundmap/SoundMapToolRun.h"
 #include "tests/support/PngSamples.h"
@@ -72,7 +75,8 @@ class BrowserRenderTest : public ::testing::Test {
 
 TemporaryDataFolder* BrowserRenderTest::data_ = nullptr;
 
-TEST_F(BrowserRenderTest, EveryMarkerSitsOnItsCachePlaceAtTheZoomGiven) {
+// A place within a marker of the far edges is drawn where the marker lies whole on the map.
+TEST_F(BrowserRenderTest, EveryMarkerSitsOnItsCachePlaceAtTheZoomGivenOrWhollyOnTheMap) {
   const std::map<int, Cached> places = cachedPlaces();
   ASSERT_EQ(places.size(), 40u);
   struct Case {
@@ -91,14 +95,58 @@ TEST_F(BrowserRenderTest, EveryMarkerSitsOnItsCachePlaceAtTheZoomGiven) {
       words >> id >> x >> y >> size >> visible >> toggled;
       ASSERT_EQ(places.count(id), 1u) << line;
       const Cached& place = places.at(id);
-      EXPECT_EQ(x, static_cast<int>(c.factor * place.x)) << c.zoom << ": " << line;
-      EXPECT_EQ(y, static_cast<int>(c.factor * place.y)) << c.zoom << ": " << line;
+      const float last = CPresetMapComponent::kLastPlace;
+      EXPECT_EQ(x, static_cast<int>(c.factor * std::min(place.x, last))) << c.zoom << ": " << line;
+      EXPECT_EQ(y, static_cast<int>(c.factor * std::min(place.y, last))) << c.zoom << ": " << line;
       EXPECT_EQ(size, c.size) << c.zoom << ": " << line;
       EXPECT_EQ(visible, 1) << line;
     }
     const juce::Image picture = PngSamples::read(picturePath());
     EXPECT_EQ(picture.getWidth(), 640);
     EXPECT_EQ(picture.getHeight(), 542);
+  }
+}
+
+// The factory bank as presetlib installs it, mapped by the tool: the browser opens on a view that
+// shows every marker whole, and no marker lies under another (two of its presets share a place but
+// for a unit).
+TEST(BrowserFirstViewTest, TheFactoryMapOpensShowingEveryMarkerWholeAndNoneUnderAnother) {
+  TemporaryDataFolder data;
+  {
+    BankInstaller::Bank bank;
+    std::string error;
+    ASSERT_TRUE(BankInstaller::read(KORVANA_SOURCE_DIR "/presets/factory/Factory", bank, error)) << error;
+    PresetTree tree(nullptr);
+    std::string name;
+    ASSERT_EQ(BankInstaller::install(tree, bank, name), 0);
+  }
+  const std::string folder = data.path().string();
+  ASSERT_EQ(runSoundMapTool({"build", "--data", folder}).exit, 0);
+  const std::string picture = (data.path() / "map.png").string();
+  const SoundMapToolRun run = runSoundMapTool(
+      {"render", "--data", folder, "--view", "map", "--out", picture, "--do", "print zoom; print markers"});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  const std::vector<std::string> lines = run.lines();
+  ASSERT_EQ(lines.size(), 1u + 44u) << run.out;
+  float zoom = 0.0f;
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "zoom=%f x=%d y=%d w=%d h=%d", &zoom, &left, &top, &width, &height), 5)
+      << lines[0];
+  EXPECT_GE(zoom, 0.5f);
+  const juce::Rectangle<int> view(left, top, width, height);
+  std::vector<juce::Rectangle<int>> markers;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    int id = 0, x = 0, y = 0, size = 0, visible = 0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d %d %d %d %d", &id, &x, &y, &size, &visible), 5) << lines[i];
+    EXPECT_EQ(visible, 1) << lines[i];
+    markers.emplace_back(x, y, size, size);
+    EXPECT_TRUE(view.contains(markers.back())) << lines[0] << " | " << lines[i];
+  }
+  for (size_t i = 0; i < markers.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_FALSE(markers[i].contains(markers[j]) || markers[j].contains(markers[i]))
+          << lines[j + 1] << " | " << lines[i + 1];
+    }
   }
 }
 

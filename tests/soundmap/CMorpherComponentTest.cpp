@@ -6,7 +6,7 @@
 #include <locale>
 
 #include "tests/soundmap/BrowserFixture.h"
-#include "tools/korvana-soundmap/ComponentPointer.h"
+#include "tools/support/ComponentPointer.h"
 
 namespace c_morpher_component_test {
 

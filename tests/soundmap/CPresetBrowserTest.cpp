@@ -4,7 +4,7 @@
 
 #include "soundmap/SMToolbarSupport.h"
 #include "tests/soundmap/BrowserFixture.h"
-#include "tools/korvana-soundmap/ComponentPointer.h"
+#include "tools/support/ComponentPointer.h"
 
 namespace c_preset_browser_test {
 
@@ -28,6 +28,34 @@ class CPresetBrowserTest : public BrowserFixture {
 
   std::unique_ptr<CPresetBrowser> browser;
 };
+
+TEST_F(CPresetBrowserTest, ItOpensOnTheViewThatShowsEveryMarker) {
+  makeBrowser({{1001001, 1, 300, 200, "A"}, {1001002, 2, 420, 260, "B"}, {1001003, 3, 350, 380, "C"}});
+  ListenedViewport& viewport = browser->mapViewport();
+  const CPresetMapComponent::View fit = browser->mapView().fittingView(
+      CPresetBrowser::kMinimumZoom, CPresetBrowser::kMaximumZoom, 512, viewport.getScrollBarThickness());
+  EXPECT_GT(fit.zoom, 1.0f);
+  EXPECT_DOUBLE_EQ(zoom(), static_cast<double>(fit.zoom));
+  EXPECT_FLOAT_EQ(browser->mapView().getZoomFactor(), fit.zoom);
+  EXPECT_EQ(viewport.getViewPosition(), fit.position);
+  for (const auto& marker : browser->mapView().markers()) {
+    EXPECT_TRUE(viewport.getViewArea().contains(marker->getBounds())) << marker->entry()->name;
+  }
+}
+
+// The editor hears of the loads the browser makes; a change made elsewhere was told by whoever
+// made it, and may have left the programme edited (a morph), which a second telling would hide.
+TEST_F(CPresetBrowserTest, OnlyALoadOfItsOwnIsToldToTheEditor) {
+  makeBrowser(row(3));
+  browser->selectPreset(browser->mapView().getPresetCache().lookupEntry(1001001));
+  EXPECT_EQ(instrument.loaded, std::vector<int>{1001001});
+  EXPECT_EQ(instrument.programChanges, 1);
+  browser->externalLoadPreset(1001002);
+  ASSERT_NE(browser->currentEntry(), nullptr);
+  EXPECT_EQ(browser->currentEntry()->id, 1001002);
+  EXPECT_EQ(instrument.loaded, std::vector<int>{1001001});
+  EXPECT_EQ(instrument.programChanges, 1);
+}
 
 TEST_F(CPresetBrowserTest, ZoomCommandsStepAndStayWithinTheRange) {
   makeBrowser(row(3));

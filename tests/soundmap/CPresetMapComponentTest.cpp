@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "platform/os/DiagnosticLog.h"
 #include "tests/soundmap/BrowserFixture.h"
 #include "tests/support/PngSamples.h"
-#include "tools/korvana-soundmap/ComponentPointer.h"
+#include "tools/support/ComponentPointer.h"
 
 namespace c_preset_map_component_test {
 
@@ -79,7 +80,7 @@ TEST_F(CPresetMapComponentTest, AStaleCacheGivesOneMarkerPerPresetOfTheLibrary) 
   ASSERT_EQ(map->markers().size(), 6u);
   for (size_t k = 0; k < 6; ++k) {
     EXPECT_EQ(marker(k).entry()->id, 1001001 + static_cast<int>(k));
-    EXPECT_EQ(marker(k).getX(), 999);
+    EXPECT_EQ(marker(k).entry()->x, 999.0f);
   }
 }
 
@@ -126,18 +127,23 @@ TEST_F(CPresetMapComponentTest, FindsTheFourNearestVisibleMarkers) {
   }
 }
 
-TEST_F(CPresetMapComponentTest, ZoomPlacesEachMarkersCornerOnItsPresetsPlace) {
+// A marker whose place lies within its size of the far edges is drawn that much further in, where
+// it lies whole on the map at every zoom (1008 = 1024 - 16).
+TEST_F(CPresetMapComponentTest, ZoomPlacesEachMarkersCornerOnItsPresetsPlaceOrWhollyOnTheMap) {
   struct Case {
     float zoom;
     int size;
     int mapSize;
-    std::array<juce::Point<int>, 3> corners;
+    std::array<juce::Point<int>, 4> corners;
   };
-  makeMap({{1001001, 0, 1023.0f, 1023.0f, "Far"}, {1001002, 1, 0.0f, 0.0f, "Near"}, {1001003, 2, 511.5f, 3.0f, "Top"}});
-  for (const Case& c : {Case{1.0f, 16, 1024, {{{1023, 1023}, {0, 0}, {511, 3}}}},
-                        Case{2.0f, 32, 2048, {{{2046, 2046}, {0, 0}, {1023, 6}}}},
-                        Case{0.5f, 8, 512, {{{511, 511}, {0, 0}, {255, 1}}}},
-                        Case{5.0f, 32, 5120, {{{5115, 5115}, {0, 0}, {2557, 15}}}}}) {
+  makeMap({{1001001, 0, 1023.0f, 1023.0f, "Far"},
+           {1001002, 1, 0.0f, 0.0f, "Near"},
+           {1001003, 2, 511.5f, 3.0f, "Top"},
+           {1001004, 3, 1008.0f, 1010.0f, "Edge"}});
+  for (const Case& c : {Case{1.0f, 16, 1024, {{{1008, 1008}, {0, 0}, {511, 3}, {1008, 1000}}}},
+                        Case{2.0f, 32, 2048, {{{2016, 2016}, {0, 0}, {1023, 6}, {2016, 2000}}}},
+                        Case{0.5f, 8, 512, {{{504, 504}, {0, 0}, {255, 1}, {504, 500}}}},
+                        Case{5.0f, 32, 5120, {{{5040, 5040}, {0, 0}, {2557, 15}, {5040, 5000}}}}}) {
     map->setZoomFactor(c.zoom);
     EXPECT_EQ(map->getWidth(), c.mapSize) << c.zoom;
     EXPECT_EQ(map->getHeight(), c.mapSize) << c.zoom;
@@ -147,6 +153,119 @@ TEST_F(CPresetMapComponentTest, ZoomPlacesEachMarkersCornerOnItsPresetsPlace) {
       EXPECT_EQ(marker(i).zoomFactor(), c.zoom);
     }
   }
+}
+
+// Markers whose places nearly coincide are drawn apart: the first at its place, each later one at
+// the nearest place half a marker (8 units) or more from every earlier one on one axis at least, so
+// that no marker covers another whole at any zoom. The presets' places stay what the map says.
+TEST_F(CPresetMapComponentTest, MarkersAtNearlyOnePlaceAreDrawnApartSoThatNoneCoversAnother) {
+  struct Case {
+    const char* what;
+    std::vector<juce::Point<float>> places;
+  };
+  const Case cases[] = {
+      {"five at one place", {{500, 500}, {500, 500}, {500, 500}, {500, 500}, {500, 500}}},
+      {"two less than a unit apart", {{1003.62f, 196.18f}, {1003.29f, 196.96f}}},
+      {"three in the far corner", {{1023, 1023}, {1020, 1023}, {1023, 1018}}},
+      {"two apart on one axis only", {{100, 100}, {108, 101}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Place> places;
+    for (size_t i = 0; i < c.places.size(); ++i) {
+      places.push_back({1001001 + static_cast<int>(i), 1, c.places[i].x, c.places[i].y, "P" + std::to_string(i)});
+    }
+    makeMap(places);
+    for (size_t i = 0; i < c.places.size(); ++i) {
+      EXPECT_EQ(juce::Point<float>(marker(i).entry()->x, marker(i).entry()->y), c.places[i]) << i;
+      const juce::Point<float> drawn = map->drawnPlace(i);
+      const juce::Point<float> kept(std::min(c.places[i].x, CPresetMapComponent::kLastPlace),
+                                    std::min(c.places[i].y, CPresetMapComponent::kLastPlace));
+      if (i == 0) {
+        EXPECT_EQ(drawn, kept);
+      }
+      EXPECT_LE(std::max(std::abs(drawn.x - kept.x), std::abs(drawn.y - kept.y)), 2 * CPresetMapComponent::kSpread)
+          << i;
+      for (size_t j = 0; j < i; ++j) {
+        const juce::Point<float> earlier = map->drawnPlace(j);
+        EXPECT_GE(std::max(std::abs(drawn.x - earlier.x), std::abs(drawn.y - earlier.y)), CPresetMapComponent::kSpread)
+            << i << " and " << j;
+      }
+    }
+    for (const float zoom : {0.5f, 1.0f, 5.0f}) {
+      map->setZoomFactor(zoom);
+      for (size_t i = 0; i < c.places.size(); ++i) {
+        EXPECT_TRUE(map->getLocalBounds().contains(marker(i).getBounds())) << "zoom " << zoom << ", marker " << i;
+        for (size_t j = 0; j < i; ++j) {
+          EXPECT_FALSE(marker(i).getBounds().contains(marker(j).getBounds()) ||
+                       marker(j).getBounds().contains(marker(i).getBounds()))
+              << "zoom " << zoom << ", markers " << j << " and " << i;
+        }
+      }
+    }
+  }
+}
+
+// The browser opens on the largest zoom, in hundredths, at which every marker lies whole in its
+// view, centred on them; a map spread from edge to edge opens whole.
+TEST_F(CPresetMapComponentTest, TheFittingViewIsTheLargestZoomThatShowsEveryMarkerCentredOnThem) {
+  constexpr int kView = 512;
+  constexpr int kScrollBar = 12;
+  const auto shownAt = [](float zoom) {
+    return static_cast<int>(CPresetMapComponent::kMapSize * zoom) > kView ? kView - kScrollBar : kView;
+  };
+  const auto allMarkers = [&] {
+    juce::Rectangle<int> all = marker(0).getBounds();
+    for (size_t i = 1; i < map->markers().size(); ++i) all = all.getUnion(marker(i).getBounds());
+    return all;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Place> places;
+    float zoom;  // 0: whichever the property below holds for
+    juce::Point<int> position;
+  };
+  const Case cases[] = {
+      {"edge to edge",
+       {{1001001, 1, 0, 0, "A"}, {1001002, 2, 1023, 1023, "B"}, {1001003, 3, 0, 1023, "C"}},
+       0.5f,
+       {0, 0}},
+      {"one marker", {{1001001, 1, 500, 500, "A"}}, 5.0f, {2500 + 16 - 250, 2500 + 16 - 250}},
+      {"a cluster", {{1001001, 1, 100, 100, "A"}, {1001002, 2, 200, 150, "B"}, {1001003, 3, 130, 300, "C"}}, 0, {}},
+      {"a row across the top", row(12), 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeMap(c.places);
+    const CPresetMapComponent::View view = map->fittingView(0.5, 5.0, kView, kScrollBar);
+    if (c.zoom > 0) {
+      EXPECT_FLOAT_EQ(view.zoom, c.zoom);
+      EXPECT_EQ(view.position, c.position);
+    }
+    map->setZoomFactor(view.zoom);
+    const int shown = shownAt(view.zoom);
+    const juce::Rectangle<int> area(view.position.x, view.position.y, shown, shown);
+    const juce::Rectangle<int> all = allMarkers();
+    EXPECT_TRUE(area.contains(all)) << area.toString() << " " << all.toString();
+    // Centred, unless the map's edge stops the view.
+    if (view.position.x > 0) {
+      EXPECT_NEAR(all.getX() - area.getX(), area.getRight() - all.getRight(), 1);
+    }
+    if (view.position.y > 0) {
+      EXPECT_NEAR(all.getY() - area.getY(), area.getBottom() - all.getBottom(), 1);
+    }
+    // A hundredth more would not show them all.
+    if (view.zoom < 5.0f) {
+      const float closer = static_cast<float>(std::lround(view.zoom * 100.0f) + 1) / 100.0f;
+      map->setZoomFactor(closer);
+      const juce::Rectangle<int> larger = allMarkers();
+      EXPECT_TRUE(larger.getWidth() > shownAt(closer) || larger.getHeight() > shownAt(closer)) << closer;
+    }
+  }
+  makeMap({});
+  const CPresetMapComponent::View empty = map->fittingView(0.5, 5.0, kView, kScrollBar);
+  EXPECT_EQ(empty.zoom, 1.0f);
+  EXPECT_EQ(empty.position, juce::Point<int>(0, 0));
 }
 
 TEST_F(CPresetMapComponentTest, TheFilterHidesMarkersAndAHighlightedPresetShowsThroughIt) {

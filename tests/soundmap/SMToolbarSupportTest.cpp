@@ -39,6 +39,7 @@ TEST_F(SMToolbarSupportTest, HidingAndShowingKeepsHistorySnapshotsViewAndZoom) {
   browser().selectPreset(entry(1001002));
   browser().actionListenerCallback("fs");
   browser().actionListenerCallback("ZI");
+  const float zoomed = browser().mapView().getZoomFactor();
   browser().actionListenerCallback("SMo");
 
   toolbar->showPresetBrowser(&instrument);
@@ -53,7 +54,7 @@ TEST_F(SMToolbarSupportTest, HidingAndShowingKeepsHistorySnapshotsViewAndZoom) {
   EXPECT_EQ(browser().snapshots()[CPresetBrowser::kNorth], entry(1001001));
   EXPECT_EQ(browser().snapshots()[CPresetBrowser::kSouth], entry(1001002));
   EXPECT_EQ(browser().getView(), CPresetBrowser::kMorphView);
-  EXPECT_FLOAT_EQ(browser().mapView().getZoomFactor(), 2.0f);
+  EXPECT_FLOAT_EQ(browser().mapView().getZoomFactor(), zoomed);
   // The window's own close button only hides it too.
   window()->closeButtonPressed();
   EXPECT_FALSE(window()->isVisible());

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/gui/GuiLayer.h"
-#include "tools/korvana-soundmap/ComponentPointer.h"
+#include "tools/support/ComponentPointer.h"
 
 namespace viewport_navigator_test {
 

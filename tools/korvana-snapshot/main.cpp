@@ -66,8 +66,11 @@ constexpr const char* kHelp =
     "  print window | scroll | page | skin | notes (since the last) | keys | door left|tracking | curve-window\n"
     "and scene editor names the toolbar's controls t<TAG> (t5003 the preset name, t256 the bank menu,\n"
     "t99001 the learn menu, ...) and adds:\n"
+    "  map X Y             a click on the open Sound MAP window at X Y of its 640 x 542 (the map's view\n"
+    "                      from row 30): a marker loads its preset, the map between markers morphs\n"
     "  print names (bank=, subbank=, preset= as the fields show them) | menu TAG (that menu's entries)\n"
-    "        | led (led=on|off) | browser (shown or hidden: the sound-map window)\n\n"
+    "        | led (led=on|off) | browser (shown or hidden: the sound-map window)\n"
+    "        | markers (ID LEFT TOP SIZE of each visible marker of the Sound MAP, as map takes points)\n\n"
     "Exit status: 0 done, 1 failure (a file that cannot be written, no display), 2 bad usage or a step\n"
     "that cannot run (reported with its number).\n";
 

@@ -267,7 +267,8 @@ void BrowserScene::addWords(StepWords& words) {
     const juce::Rectangle<int> area = browser().mapViewport().getViewArea();
     std::ostringstream zoom;
     zoom << browser().mapView().getZoomFactor();
-    c.out() << "zoom=" << zoom.str() << " x=" << area.getX() << " y=" << area.getY() << "\n";
+    c.out() << "zoom=" << zoom.str() << " x=" << area.getX() << " y=" << area.getY() << " w=" << area.getWidth()
+            << " h=" << area.getHeight() << "\n";
   });
   words.addPrint("clipboard", [](StepContext& c, const ScriptStep& step) {
     needs(step, 2, "print clipboard");

@@ -12,7 +12,7 @@
 
 #include "soundmap/SMToolbarSupport.h"
 #include "tools/korvana-snapshot/SnapshotScene.h"
-#include "tools/korvana-soundmap/ComponentPointer.h"
+#include "tools/support/ComponentPointer.h"
 
 class CKorvanav;
 

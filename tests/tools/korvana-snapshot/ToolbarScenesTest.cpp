@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -92,6 +95,32 @@ std::vector<std::string> entriesUnder(const std::string& printed, const std::str
   return entries;
 }
 
+// Loads the preset through the bank menu, as the user picks it.
+std::string pick(const std::string& path) { return "menu " + path + "; click @t256; idle 100; "; }
+
+// Acid_Line of the user bank "Lib" picked, then the Sound MAP opened over it.
+const std::string kOpenMap = pick("Lib/Sequences/Acid_Line") + "click @t278; idle 100; ";
+
+// A marker of the Sound MAP as `print markers` gives it, in the browser's pixels.
+struct Marker {
+  int id;
+  int left;
+  int top;
+  int size;
+};
+
+std::vector<Marker> markersIn(const std::string& printed) {
+  std::vector<Marker> markers;
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) {
+    Marker m{};
+    if (std::sscanf(line.c_str(), "%d %d %d %d", &m.id, &m.left, &m.top, &m.size) == 4 && m.id >= 1001001) {
+      markers.push_back(m);
+    }
+  }
+  return markers;
+}
+
 class ToolbarScenesTest : public ::testing::Test {
  protected:
   // A data folder of its own below the test's folder, holding `banks`.
@@ -129,11 +158,66 @@ class ToolbarScenesTest : public ::testing::Test {
     return names;
   }
 
+  // The factory bank as presetlib installs it, in a data folder of its own; with `asUserBank` its
+  // name file is then written as a user bank's, "Lib", so that its presets can be saved over.
+  fs::path factoryLibrary(const std::string& name, bool asUserBank) const {
+    const fs::path data = harness.file(name);
+    const ToolRun installed = harness.run(
+        "presetlib", {"--data", data.string(), "--create", "add-bank", KORVANA_SOURCE_DIR "/presets/factory/Factory"});
+    EXPECT_EQ(installed.exit, 0) << installed.err;
+    if (asUserBank) harness.write(name + "/save/P0/NomPreset", "Lib");
+    return data;
+  }
+  // The factory presets as the user bank "Lib", with their sound map built.
+  fs::path mappedLibrary(const std::string& name) const {
+    const fs::path data = factoryLibrary(name, true);
+    const ToolRun built = harness.run("korvana-soundmap", {"build", "--data", data.string()});
+    EXPECT_EQ(built.exit, 0) << built.err;
+    return data;
+  }
+  // The markers the Sound MAP shows once `kOpenMap` has run.
+  std::vector<Marker> markersShown(const fs::path& data) const {
+    const ToolRun shown = scene(data, kOpenMap + "print markers");
+    EXPECT_EQ(shown.exit, 0) << shown.err;
+    return markersIn(shown.out);
+  }
+  // Every file below `folder` with its content, by its path below it.
+  static std::map<std::string, std::string> filesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[fs::relative(entry.path(), folder).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  }
+
   ToolHarness harness;
 };
 
-// Loads the preset through the bank menu, as the user picks it.
-std::string pick(const std::string& path) { return "menu " + path + "; click @t256; idle 100; "; }
+
+// A point of the map's view (the browser's 512 x 512 from row 30) at least `clear` pixels from
+// every marker: a press there falls between markers.
+std::string pointBetween(const std::vector<Marker>& markers, int clear) {
+  for (int y = 40; y < 532; y += 4) {
+    for (int x = 10; x < 502; x += 4) {
+      const bool free = std::all_of(markers.begin(), markers.end(), [&](const Marker& m) {
+        return x < m.left - clear || x > m.left + m.size + clear || y < m.top - clear || y > m.top + m.size + clear;
+      });
+      if (free) return std::to_string(x) + " " + std::to_string(y);
+    }
+  }
+  ADD_FAILURE() << "no place between the markers";
+  return "0 0";
+}
+
+std::string centreOf(const std::vector<Marker>& markers, int id) {
+  for (const Marker& m : markers) {
+    if (m.id == id) return std::to_string(m.left + m.size / 2) + " " + std::to_string(m.top + m.size / 2);
+  }
+  ADD_FAILURE() << "no marker " << id;
+  return "0 0";
+}
 
 TEST_F(ToolbarScenesTest, TheBankMenuListsFactoryThenUserBanksThenAllAndOffersNewAndDeleteByTheRules) {
   struct Case {
@@ -376,7 +460,86 @@ TEST_F(ToolbarScenesTest, TheSoundMapButtonShowsAndHidesTheBrowser) {
   EXPECT_EQ(run.out, "hidden\nshown\nhidden\n");
 }
 
-TEST_F(ToolbarScenesTest, PrintMenuWithoutATagKeepsShowingTheLastPopupAndATagMustNameAMenu) {
+// A preset chosen on the Sound MAP is at once the toolbar's: its names, and its bank, sub-bank and
+// preset ticked in the menus, with its delete entry.
+TEST_F(ToolbarScenesTest, APresetLoadedFromTheMapIsTheOneTheToolbarNamesAndTicks) {
+  const fs::path data = mappedLibrary("map load");
+  constexpr int kFmBell = 1004002;  // FM is the fourth sub-bank, FM_Bell its second preset
+  const ToolRun run = scene(data, kOpenMap + "map " + centreOf(markersShown(data), kFmBell) +
+                                      "; idle 100; print names; print menu 256; print menu 257; print menu 258");
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find("menu at")), "bank=Lib\nsubbank=FM\npreset=FM_Bell\n");
+  const std::vector<std::string> menus = printedMenus(run.out);
+  ASSERT_EQ(menus.size(), 3u) << run.out;
+  EXPECT_EQ(linesWith(menus[0], "  [x]", true), std::vector<std::string>{"  [x] Lib"}) << menus[0];
+  EXPECT_EQ(linesWith(menus[1], "  [x]", true), std::vector<std::string>{"  [x] FM"}) << menus[1];
+  EXPECT_EQ(topEntries(menus[2]), (std::vector<std::string>{"FM_Bass", "[x] FM_Bell", "FM_Clang", "FM_Tines", "-",
+                                                            "New preset ...", "-", "Delete preset \"FM_Bell\""}));
+}
+
+// A press between markers morphs the four nearest presets into the instrument: the programme is
+// then an edit of the preset the toolbar names, marked so, and Save writes it there and nowhere else.
+TEST_F(ToolbarScenesTest, AMorphOnTheMapMarksThePresetTheToolbarNamesAndSaveWritesThere) {
+  const fs::path data = mappedLibrary("morph");
+  const std::string between = pointBetween(markersShown(data), 10);
+  const std::map<std::string, std::string> before = filesBelow(data / "save" / "P0");
+  const ToolRun run = scene(data, kOpenMap + "map " + between +
+                                      "; idle 100; print names; print menu 257; print menu 258; "
+                                      "click @t5000; idle 100; print names");
+  ASSERT_EQ(run.exit, 0) << run.err;
+  const std::vector<std::string> presets = linesWith(run.out, "preset=", true);
+  ASSERT_EQ(presets.size(), 2u) << run.out;
+  ASSERT_TRUE(presets[0].starts_with("preset=* ")) << run.out;
+  const std::string named = presets[0].substr(9);
+  EXPECT_EQ(presets[1], "preset=" + named) << "saved, the mark goes";
+  const std::string subBank = linesWith(run.out, "subbank=", true).at(0).substr(8);
+  const std::vector<std::string> menus = printedMenus(run.out);
+  ASSERT_EQ(menus.size(), 2u) << run.out;
+  EXPECT_EQ(linesWith(menus[0], "  [x]", true), std::vector<std::string>{"  [x] " + subBank}) << menus[0];
+  EXPECT_EQ(linesWith(menus[1], "  [x]", true), std::vector<std::string>{"  [x] " + named}) << menus[1];
+
+  // The one file written is the named preset's.
+  const std::map<std::string, std::string> after = filesBelow(data / "save" / "P0");
+  std::vector<std::string> changed;
+  for (const auto& [path, content] : after) {
+    if (!before.contains(path) || before.at(path) != content) changed.push_back(path);
+  }
+  ASSERT_EQ(changed.size(), 1u) << ::testing::PrintToString(changed);
+  const fs::path written = data / "save" / "P0" / changed[0];
+  EXPECT_EQ(written.filename(), "Parametres");
+  EXPECT_EQ(harness.read(fs::relative(written.parent_path() / "NomInstrument", harness.folder()).string()), named);
+  EXPECT_EQ(harness.read(fs::relative(written.parent_path().parent_path() / "NomBanque", harness.folder()).string()),
+            subBank);
+}
+
+// A factory bank is never written: Save is not carried out on it and its menus offer no new or
+// delete entry; Save As into a user bank keeps the edit.
+TEST_F(ToolbarScenesTest, AFactoryBankRefusesSaveAndDeleteAndSaveAsIntoAUserBankKeepsTheEdit) {
+  const fs::path data = factoryLibrary("factory", false);
+  ASSERT_EQ(harness.run("presetlib", {"--data", data.string(), "new", "bank", "Mine"}).exit, 0);
+  const std::map<std::string, std::string> factory = filesBelow(data / "save" / "P0");
+  const ToolRun run = scene(data, pick("Factory/Bass/Deep_Bass") +
+                                      "set 26 0.5; idle 100; click @t5000; idle 100; print names; "
+                                      "print menu 256; print menu 257; print menu 258; "
+                                      "menu Mine/Default0/Default0; click @t5009; idle 100; print names");
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(linesWith(run.out, "preset=", true), (std::vector<std::string>{"preset=* Deep_Bass", "preset=Default0"}));
+  const std::vector<std::string> menus = printedMenus(run.out);
+  ASSERT_EQ(menus.size(), 3u) << run.out;
+  // The bank menu offers a new (user) bank, but nothing in or on the factory bank.
+  const std::vector<std::string> factoryEntries = entriesUnder(menus[0], "[x] Factory");
+  ASSERT_FALSE(factoryEntries.empty()) << menus[0];
+  EXPECT_TRUE(linesWith(menus[0], "Delete").empty()) << menus[0];
+  for (const std::string& menu : {menus[1], menus[2]}) {
+    EXPECT_TRUE(linesWith(menu, "Delete").empty() && linesWith(menu, "New ").empty()) << menu;
+  }
+  for (const std::string& entry : factoryEntries) EXPECT_EQ(entry.find("New "), std::string::npos) << entry;
+  EXPECT_EQ(filesBelow(data / "save" / "P0"), factory) << "the factory bank is as installed";
+  EXPECT_NE(harness.read("factory/save/P1/B0/I0/Parametres").find("RESONANCE_FILTER 5.000000e-01"), std::string::npos)
+      << harness.read("factory/save/P1/B0/I0/Parametres");
+}
+
+TEST_F(ToolbarScenesTest, PrintMenuWithoutATagKeepsShowingTheLastPopupAndStepsMustBeWrittenWhole) {
   struct Case {
     const char* steps;
     int exit;
@@ -386,6 +549,8 @@ TEST_F(ToolbarScenesTest, PrintMenuWithoutATagKeepsShowingTheLastPopupAndATagMus
       {"menu cancel; click @t5009; print menu", 0, "menu at 37,1\n  Lib\n"},
       {"print menu 5003", 2, "korvana-snapshot: step 1 (print menu 5003): the toolbar has no menu 5003"},
       {"print menu bank", 2, "korvana-snapshot: step 1 (print menu bank): not a whole number: bank"},
+      {"map 10 40", 2, "korvana-snapshot: step 1 (map 10 40): the Sound MAP window is not open (click @t278)"},
+      {"click @t278; idle 100; map 10", 2, "korvana-snapshot: step 3 (map 10): write it map X Y"},
   };
   const fs::path data = library("words", kLibrary);
   for (const Case& c : cases) {

@@ -3,10 +3,16 @@
 // Names: `t<TAG>` for every control of the strip, the preset menus (t256, t257, t258, t5009) and
 // the learn controls (t99000, t99001) included.
 //
+// Steps: `map X Y` clicks the Sound MAP window's content at (X, Y) of the browser's pixels (640 x
+// 542, the map's view from row 30 down, as korvana-soundmap render takes points): a marker loads
+// its preset, the empty map between markers morphs the four nearest.
+//
 // Print words: `names` (bank=, subbank=, preset=: the three name fields as they show, the "* " mark
 // included), `menu TAG` (the whole menu of that control, as `print menu` prints the last one
 // popped up; `print menu` alone keeps that meaning), `led` (led=on|off: the MIDI activity light),
-// `browser` (shown or hidden: whether the sound-map window exists and is visible).
+// `browser` (shown or hidden: whether the sound-map window exists and is visible), `markers` (one
+// line "ID LEFT TOP SIZE" per visible marker of the Sound MAP, in the browser's pixels as `map`
+// takes them; a marker scrolled out of the map's view lies outside 0,30 - 512,542).
 
 #include <functional>
 #include <string>
@@ -18,6 +24,7 @@
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-snapshot/StepWords.h"
 #include "tools/korvana-snapshot/scenes/EditorScene.h"
+#include "tools/support/ComponentPointer.h"
 
 namespace {
 
@@ -42,7 +49,29 @@ void addNames(const EditorScene& scene, EditorScene::Names& names) {
   }
 }
 
+CPresetBrowser& browserOf(const EditorScene& scene) {
+  CPresetBrowserWindow* window = toolbarOf(scene).getPresetBrowserWindow();
+  if (window == nullptr || !window->isVisible()) throw StepFailure("the Sound MAP window is not open (click @t278)");
+  return window->browser();
+}
+
 void addWords(EditorScene& scene, StepWords& words) {
+  words.addStep("map", [&scene](StepContext&, const ScriptStep& step) {
+    if (step.words.size() != 3) throw StepFailure("write it map X Y");
+    const juce::Point<int> at(StepContext::integer(step.words[1]), StepContext::integer(step.words[2]));
+    ComponentPointer pointer(browserOf(scene));
+    pointer.press(at, juce::ModifierKeys::leftButtonModifier);
+    pointer.release(at);
+  });
+  words.addPrint("markers", [&scene](StepContext& c, const ScriptStep& step) {
+    if (step.words.size() != 2) throw StepFailure("write it print markers");
+    CPresetBrowser& browser = browserOf(scene);
+    for (const auto& marker : browser.mapView().markers()) {
+      if (!marker->isVisible()) continue;
+      const juce::Rectangle<int> shown = browser.getLocalArea(marker.get(), marker->getLocalBounds());
+      c.out() << marker->entry()->id << " " << shown.getX() << " " << shown.getY() << " " << shown.getWidth() << "\n";
+    }
+  });
   words.addPrint("names", [&scene](StepContext& c, const ScriptStep& step) {
     if (step.words.size() != 2) throw StepFailure("write it print names");
     const KorvanaToolbar& toolbar = toolbarOf(scene);

@@ -1,4 +1,4 @@
-#include "tools/korvana-soundmap/ComponentPointer.h"
+#include "tools/support/ComponentPointer.h"
 
 #include "platform/gui/GuiLayer.h"
 

@@ -47,6 +47,11 @@ void ArtReport::plate(const std::string& picture, juce::Rectangle<int> r, const 
   lines_.push_back("plate " + picture + " " + box(r) + " " + module);
 }
 
+void ArtReport::control(const std::string& picture, juce::Rectangle<int> r, const std::string& kind,
+                        const std::string& what) {
+  lines_.push_back("control " + picture + " " + box(r) + " " + kind + " " + (what.empty() ? "-" : what));
+}
+
 bool ArtReport::write(const std::string& path) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const std::string& line : lines_) out << line << '\n';

@@ -10,6 +10,12 @@
 //                                             ticks touch)
 //   tab PICTURE X Y W H MODULE               (the box a module's title is printed on)
 //   plate PICTURE X Y W H MODULE             (one rectangle of a module's plate)
+//   control PICTURE X Y W H KIND WHAT        (the rectangle a control draws on over the picture:
+//                                             a panel's knob, slider, switch, kick, lamp, button,
+//                                             input, modulation-input, output, curve-view,
+//                                             hit-zone, keyboard (its printed bed) and door, of the
+//                                             module WHAT ("-" for none); a toolbar control, WHAT
+//                                             its tag; a window's child, WHAT its name)
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -27,6 +33,8 @@ class ArtReport {
   void scale(const std::string& picture, juce::Rectangle<int> box, int parameter);
   void tab(const std::string& picture, juce::Rectangle<int> box, const std::string& module);
   void plate(const std::string& picture, juce::Rectangle<int> box, const std::string& module);
+  void control(const std::string& picture, juce::Rectangle<int> box, const std::string& kind,
+               const std::string& what);
 
   const std::vector<std::string>& lines() const { return lines_; }
   bool write(const std::string& path) const;

@@ -105,6 +105,32 @@ void printSocket(juce::Graphics& g, const WidgetRow& r, juce::Point<int> o, cons
   report.socket(picture, ArtDraw::toJuce(r.bounds).translated(o.x, o.y), output, r.id);
 }
 
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::Knob: return "knob";
+    case Kind::Slider: return "slider";
+    case Kind::Switch: return "switch";
+    case Kind::KickButton: return "kick";
+    case Kind::Lamp: return "lamp";
+    case Kind::Button: return "button";
+    case Kind::Input: return "input";
+    case Kind::ModulationInput: return "modulation-input";
+    case Kind::Output: return "output";
+    case Kind::CurveView: return "curve-view";
+    case Kind::HitZone: return "hit-zone";
+    case Kind::Door: return "door";
+    case Kind::KeyboardView: return "keyboard";
+    case Kind::Panel: return "panel";
+  }
+  return "";
+}
+
+// Where the editor draws a row over the picture: the keyboard within its printed bed.
+void reportControl(const WidgetRow& r, juce::Point<int> o, ArtReport& report, const std::string& picture) {
+  const Rect drawn = r.kind == Kind::KeyboardView ? keybedRect(r.bounds) : r.bounds;
+  report.control(picture, ArtDraw::toJuce(drawn).translated(o.x, o.y), kindName(r.kind), r.module);
+}
+
 // The grip below a trap door: a tab with three ridges, which the door's hit zone covers.
 void printHandle(juce::Graphics& g, const WidgetRow& r, const Palette& p) {
   const juce::Rectangle<float> tab = ArtDraw::toFloat(r.bounds).reduced(2.0f, 0.0f).withTrimmedBottom(3.0f);
@@ -212,6 +238,7 @@ void PanelPrinter::printPanel(juce::Image& image, const PanelPlan& plan, int ski
       case Kind::KeyboardView: printKeybed(g, r); break;
       default: break;
     }
+    reportControl(r, o, report, picture);
   }
   g.restoreState();
   // Texts in the picture's coordinates, so that the report records where they lie.
@@ -240,6 +267,8 @@ void PanelPrinter::printToolbarStrip(juce::Graphics& g, int skin, ArtReport& rep
   g.fillRect(strip);
   g.setColour(ArtDraw::shade(p.strip, -0.5f));
   g.fillRect(0, kToolbarHeight - 1, kBackgroundSize.width, 1);
+  for (std::span<const ToolbarRow> list : {toolbarControls(), toolbarMenus(), learnControls()})
+    for (const ToolbarRow& r : list) report.control(picture, ArtDraw::toJuce(r.rect()), "toolbar", std::to_string(r.tag));
   // A sunken bezel around every field that shows the display glass.
   for (const ToolbarRow& r : toolbarControls()) {
     if (r.bitmap != 134) continue;

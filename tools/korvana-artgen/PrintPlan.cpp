@@ -106,6 +106,7 @@ class Planner {
   }
 
   PanelPlan run() {
+    measureBodies();
     placeAll();
     buildPlates();
     return std::move(plan_);
@@ -185,20 +186,23 @@ class Planner {
     int rows = 1;
     int door = -1;
     bool sideFirst = false;
+    bool stack = false;  // a fader, whose legend a stack of like faders lists before them
   };
 
-  // Where a text may go around the rows it labels, in one row of text, in order of preference.
-  static std::vector<juce::Point<float>> candidates(const std::vector<juce::Rectangle<int>>& members,
-                                                    const Shape& s, const std::vector<Side>& sides,
-                                                    int row) {
+  // Where a text may go around the rows it labels, in one row of text, in order of preference: one
+  // line of places, shifted along the side, for each side and distance.
+  static std::vector<std::vector<juce::Point<float>>> candidates(const std::vector<juce::Rectangle<int>>& members,
+                                                                 const Shape& s, const std::vector<Side>& sides,
+                                                                 int row) {
     juce::Rectangle<int> span = members.front();
     for (const auto& m : members) span = span.getUnion(m);
-    std::vector<juce::Point<float>> out;
+    std::vector<std::vector<juce::Point<float>>> lines;
     const float cx = span.getX() + span.getWidth() / 2.0f - s.width / 2.0f;
     const float cy = span.getY() + span.getHeight() / 2.0f - s.height / 2.0f;
     const float step = row * (s.height + static_cast<float>(kTextGapY));
     for (int gap : {kControlGap, kJackGap, 4, 5, 6}) {
       for (Side side : sides) {
+        std::vector<juce::Point<float>>& out = lines.emplace_back();
         if (side == Side::Below || side == Side::Above) {
           const float y = side == Side::Below ? span.getBottom() + gap + step : span.getY() - gap - s.height - step;
           for (int shift = 0; shift <= 8; ++shift) {
@@ -218,7 +222,7 @@ class Planner {
         }
       }
     }
-    return out;
+    return lines;
   }
 
   // Calls `f` with every place of the request in order of preference until it returns true: the
@@ -233,8 +237,22 @@ class Planner {
     for (int row = 0; row < q.rows; ++row) {
       for (float scale : scales) {
         const Shape s = shape(q.text, fonts_.regular(kLegendCap).withHorizontalScale(scale));
-        for (juce::Point<float> p : candidates(q.members, s, sides, row))
-          if (f(place(s, p.x, p.y, PrintedText::Role::Legend))) return true;
+        for (const auto& line : candidates(q.members, s, sides, row)) {
+          std::vector<PrintedText> places;
+          for (juce::Point<float> p : line) places.push_back(place(s, p.x, p.y, PrintedText::Role::Legend));
+          if (siblings_ == SiblingPlaces::Nearest) {
+            for (const PrintedText& t : places)
+              if (f(t)) return true;
+            continue;
+          }
+          // Along one line, the places that keep the plate beside the text within the module's
+          // body come first: the text then pushes no bump of plate out towards its neighbours.
+          for (const PrintedText& t : places)
+            if (withinBody(t.box, q.module) && f(t)) return true;
+          if (siblings_ == SiblingPlaces::InBody) continue;
+          for (const PrintedText& t : places)
+            if (!withinBody(t.box, q.module) && f(t)) return true;
+        }
         if (s.icon) break;  // a pictogram has one size
       }
     }
@@ -286,12 +304,31 @@ class Planner {
 
   // A line of like controls prints its legends on one side at one size, the first side and the
   // widest letters that hold them all.
-  bool placeSiblings(const std::vector<int>& ids) {
-    for (Side side : requests_[static_cast<size_t>(ids.front())].sides) {
-      for (float scale : kLegendScales) {
+  bool placeSiblings(const std::vector<int>& ids, const std::vector<float>& scales) {
+    const Request& first = requests_[static_cast<size_t>(ids.front())];
+    std::vector<std::pair<Side, float>> order;
+    if (first.stack) {
+      // A stack of faders lists its legends before them, or else after them, in the widest
+      // letters that fit beside them, so that like modules print their stacks alike.
+      for (float scale : scales)
+        for (Side side : {Side::Left, Side::Right}) order.push_back({side, scale});
+      for (Side side : {Side::Above, Side::Below})
+        for (float scale : scales) order.push_back({side, scale});
+    } else {
+      for (Side side : first.sides)
+        for (float scale : scales) order.push_back({side, scale});
+    }
+    // Each legend keeps its plate within the body where they all can; else all take their nearest
+    // places, in line.
+    for (const auto& [side, scale] : order) {
+      for (const SiblingPlaces places : {SiblingPlaces::InBody, SiblingPlaces::Nearest}) {
         const auto texts = plan_.texts;
         const auto requestOf = requestOf_;
-        if (std::all_of(ids.begin(), ids.end(), [&](int id) { return placeRequest(id, {side}, {scale}); })) return true;
+        siblings_ = places;
+        const bool placed =
+            std::all_of(ids.begin(), ids.end(), [&](int id) { return placeRequest(id, {side}, {scale}); });
+        siblings_ = SiblingPlaces::None;
+        if (placed) return true;
         plan_.texts = texts;
         requestOf_ = requestOf;
       }
@@ -303,8 +340,8 @@ class Planner {
     if (r.kind != Kind::Slider) return {Side::Below, Side::Above, Side::Right, Side::Left};
     if (!sliderStyles()[static_cast<size_t>(r.style)].horizontal)
       return {Side::Above, Side::Below, Side::Right, Side::Left};
-    // Beside a fader the legend goes right wherever it fits, however narrow, so that the stacks
-    // of faders read alike in every module.
+    // Beside a lone fader the legend goes right wherever it fits, however narrow (a stack of
+    // faders: placeSiblings).
     return {Side::Right, Side::Left, Side::Above, Side::Below};
   }
 
@@ -328,7 +365,9 @@ class Planner {
     for (size_t m : members) q.members.push_back(ArtDraw::toJuce(rows[m].bounds));
     if (members.size() == 1 && r.kind == Kind::Slider) {
       q.rows = 2;
-      q.sideFirst = sliderStyles()[static_cast<size_t>(r.style)].horizontal;
+      const SliderStyle& style = sliderStyles()[static_cast<size_t>(r.style)];
+      q.sideFirst = style.horizontal;
+      q.stack = style.horizontal && !style.clickSteps;
     }
     requests_.push_back(std::move(q));
     return static_cast<int>(requests_.size()) - 1;
@@ -380,21 +419,32 @@ class Planner {
         const auto groups = shared(j);
         return std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.first.size() < 2; });
       };
-      auto inLine = [&](const WidgetRow& a) {
-        return (a.bounds.y == r.bounds.y && a.bounds.height == r.bounds.height) ||
-               (a.bounds.x == r.bounds.x && a.bounds.width == r.bounds.width);
+      auto inLine = [&](const WidgetRow& a, const WidgetRow& b) {
+        return (a.bounds.y == b.bounds.y && a.bounds.height == b.bounds.height) ||
+               (a.bounds.x == b.bounds.x && a.bounds.width == b.bounds.width);
       };
-      std::vector<size_t> siblings;
-      for (size_t j : order)
-        if (!done[j] && rows[j].kind == r.kind && std::string_view(rows[j].module) == r.module && inLine(rows[j]) &&
-            alone(j))
-          siblings.push_back(j);
-      std::vector<int> ids;
-      for (size_t j : siblings) ids.push_back(request(rows[j], {j}, sidesFor(rows[j])));
-      if (siblings.size() >= 2 && placeSiblings(ids)) {
+      // Those in line with it, then the whole grid they form with those in line with any of them;
+      // the grid prints alike only where it keeps the widest letters.
+      auto siblingsOf = [&](bool grid) {
+        std::vector<size_t> found{i};
+        for (size_t k = 0; k < (grid ? found.size() : 1); ++k)
+          for (size_t j : order)
+            if (!done[j] && rows[j].kind == r.kind && std::string_view(rows[j].module) == r.module &&
+                std::find(found.begin(), found.end(), j) == found.end() && inLine(rows[j], rows[found[k]]) &&
+                alone(j))
+              found.push_back(j);
+        return found;
+      };
+      const std::vector<size_t> line = siblingsOf(false), grid = siblingsOf(true);
+      auto placeAlike = [&](const std::vector<size_t>& siblings, std::vector<float> scales) {
+        std::vector<int> ids;
+        for (size_t j : siblings) ids.push_back(request(rows[j], {j}, sidesFor(rows[j])));
+        if (siblings.size() < 2 || !placeSiblings(ids, scales)) return false;
         for (size_t j : siblings) done[j] = true;
-        continue;
-      }
+        return true;
+      };
+      if (grid.size() > line.size() && placeAlike(grid, {kLegendScales[0]})) continue;
+      if (placeAlike(line, {std::begin(kLegendScales), std::end(kLegendScales)})) continue;
       if (!placeWithRepair(request(r, {i}, sidesFor(r)))) {
         crowded_.push_back(ArtDraw::toJuce(r.bounds));
         plan_.failures.push_back(std::string("no room for the legend \"") + r.legend + "\" of " + r.module +
@@ -550,32 +600,12 @@ class Planner {
     std::map<std::string, juce::RectangleList<int>> items = controls_;
     for (const PrintedText& t : plan_.texts) items[t.module].add(t.box);
     std::vector<int> held(static_cast<size_t>(w * h), -1);
-    std::vector<std::vector<unsigned char>> masks(static_cast<size_t>(count),
-                                                  std::vector<unsigned char>(static_cast<size_t>(w * h), 0));
-    std::vector<unsigned char> foreign(static_cast<size_t>(w * h));
+    std::vector<std::vector<unsigned char>> masks;
     for (int m = 0; m < count; ++m) {
       const std::string& module = modules_[static_cast<size_t>(m)];
-      auto& mask = masks[static_cast<size_t>(m)];
-      for (const auto& r : items[module]) fill(mask, r.expanded(kPlatePad).getIntersection(area_));
+      masks.push_back(plateMask(module, items));
       for (const PrintedText& t : plan_.texts)
         if (t.module == module) fillHeld(held, t.box.expanded(kPlateMargin).getIntersection(area_), m);
-      std::fill(foreign.begin(), foreign.end(), 0);
-      for (const auto& [name, list] : items)
-        if (name != module)
-          for (const auto& r : list) fill(foreign, r.expanded(1).getIntersection(area_));
-      for (int pass = 0; pass < 3; ++pass) {
-        bridge(mask, foreign, w, h, true);
-        bridge(mask, foreign, w, h, false);
-      }
-      const int door = moduleDoor_[module];
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const bool inside = door >= 0 && doors_[static_cast<size_t>(door)].contains(x, y);
-          const bool inAnyDoor = std::any_of(doors_.begin(), doors_.end(), [&](const auto& d) {
-            return d.expanded(2).contains(x, y);
-          });
-          if ((door >= 0 && !inside) || (door < 0 && inAnyDoor)) mask[static_cast<size_t>(y * w + x)] = 0;
-        }
     }
     // Where plates meet, each pixel goes to the module whose print is nearest, but for the
     // margins the texts hold; one pixel of background is kept between them.
@@ -638,6 +668,61 @@ class Planner {
     }
   }
 
+  // The pixels a module's plate may cover: its items with their pad, bridged across gaps that hold
+  // nothing of another module, kept to its trap door or off the doors.
+  std::vector<unsigned char> plateMask(const std::string& module,
+                                       const std::map<std::string, juce::RectangleList<int>>& items) const {
+    const int w = area_.getWidth(), h = area_.getHeight();
+    std::vector<unsigned char> mask(static_cast<size_t>(w * h), 0), foreign(static_cast<size_t>(w * h), 0);
+    for (const auto& [name, list] : items)
+      for (const auto& r : list) {
+        if (name == module)
+          fill(mask, r.expanded(kPlatePad).getIntersection(area_));
+        else
+          fill(foreign, r.expanded(1).getIntersection(area_));
+      }
+    for (int pass = 0; pass < 3; ++pass) {
+      bridge(mask, foreign, w, h, true);
+      bridge(mask, foreign, w, h, false);
+    }
+    const int door = moduleDoor_.at(module);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool inside = door >= 0 && doors_[static_cast<size_t>(door)].contains(x, y);
+        const bool inAnyDoor =
+            std::any_of(doors_.begin(), doors_.end(), [&](const auto& d) { return d.expanded(2).contains(x, y); });
+        if ((door >= 0 && !inside) || (door < 0 && inAnyDoor)) mask[static_cast<size_t>(y * w + x)] = 0;
+      }
+    return mask;
+  }
+
+  // Each module's body, the plate its controls alone make, as sums over the panel's rectangles
+  // from its top-left corner.
+  void measureBodies() {
+    const int w = area_.getWidth(), h = area_.getHeight();
+    for (const std::string& module : modules_) {
+      const std::vector<unsigned char> mask = plateMask(module, controls_);
+      std::vector<int>& sums = bodies_[module];
+      sums.assign(static_cast<size_t>((w + 1) * (h + 1)), 0);
+      auto at = [&](int x, int y) -> int& { return sums[static_cast<size_t>(y * (w + 1) + x)]; };
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          at(x + 1, y + 1) = mask[static_cast<size_t>(y * w + x)] + at(x + 1, y) + at(x, y + 1) - at(x, y);
+    }
+  }
+
+  // Whether the plate a text's box needs beside it lies within its module's body. Above or below,
+  // a text may stand out of it: a row of legends over a row of faders makes a lip, not a bump.
+  bool withinBody(juce::Rectangle<int> box, const std::string& module) const {
+    const juce::Rectangle<int> held = box.expanded(kPlateMargin, 0);
+    if (!area_.contains(held)) return false;
+    const std::vector<int>& sums = bodies_.at(module);
+    const int w1 = area_.getWidth() + 1;
+    auto at = [&](int x, int y) { return sums[static_cast<size_t>(y * w1 + x)]; };
+    const int x0 = held.getX(), y0 = held.getY(), x1 = held.getRight(), y1 = held.getBottom();
+    return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == held.getWidth() * held.getHeight();
+  }
+
   // Empty pixels between two rectangles, across the wider of the two gaps.
   static int gap(juce::Rectangle<int> a, juce::Rectangle<int> b) {
     return std::max({a.getX() - b.getRight(), b.getX() - a.getRight(), a.getY() - b.getBottom(),
@@ -697,6 +782,9 @@ class Planner {
   std::map<std::string, int> moduleDoor_;
   std::map<std::string, juce::RectangleList<int>> controls_;  // each module's controls
   std::map<std::string, juce::RectangleList<int>> drawn_;     // the pixels they draw on
+  std::map<std::string, std::vector<int>> bodies_;            // each module's body, summed
+  // While siblings are placed: only places within the body, or only the nearest places.
+  enum class SiblingPlaces { None, InBody, Nearest } siblings_ = SiblingPlaces::None;
   std::vector<Request> requests_;
   std::vector<int> requestOf_;  // each text's request, -1 for titles
   std::map<std::string, bool> titleBelow_;  // each placed title's side: below or above its module

@@ -3,8 +3,11 @@
 // of every control and jack, the plates of the modules and their titles.
 //
 // Legends sit beside their control (below jacks and knobs, above sliders, ...), or once beside a
-// column or row of controls that share the same legend; a line of like controls prints its legends
-// on one side at one size where it can. Every text keeps clear of what lies around it: 3 pixels
+// column or row of controls that share the same legend; a line, or a grid, of like controls prints
+// its legends on one side at one size where it can, and a stack of faders lists its legends before
+// them, so that like modules print alike. Of the places along one side, a legend takes one whose
+// plate stays within the plate its module's controls make, where there is one: no text pushes a
+// bump of plate out towards a neighbour. Every text keeps clear of what lies around it: 3 pixels
 // above or below a jack's socket and 2 beside it, 3 from a printed scale, 2 from any other control
 // or zone, 4 beside and 3 above or below another text (a title counts with its tab). A plate is
 // the smallest set of rectangles around its module's controls and texts that stays clear of the

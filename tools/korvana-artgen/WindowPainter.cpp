@@ -61,6 +61,8 @@ juce::Image curveWindow(const PictureSpec& spec, const ArtFonts& fonts, ArtRepor
   g.fillRoundedRectangle(box, 1.5f);
   cross(g, box, juce::Colour(0xfffbefe8));
   sunken(g, ArtDraw::toFloat(rowOf(WindowId::CurveEditor, WindowKind::CurveEditor)->bounds));
+  for (const WindowRow& r : windowRows(WindowId::CurveEditor))
+    if (r.kind != WindowKind::Background) report.control(picture, ArtDraw::toJuce(r.bounds), "window", r.name);
   // The curve buttons' column is named below its last button.
   float bottom = 0, left = 1e9f, right = 0;
   for (const WindowRow& r : windowRows(WindowId::CurveEditor))

@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "  --out DIR              writes the editor's pictures, bmpNNNNN.png, into DIR\n"
     "  --embedded DIR         writes the browser's pictures under their symbols' names into DIR\n"
     "  --contact-sheet FILE   puts every picture on one sheet for review\n"
-    "  --report FILE          lists every printed text, socket, fader track and scale, title tab and plate\n"
+    "  --report FILE          lists every printed text, socket, fader track and scale, title tab and plate,\n"
+    "                         and the rectangle of every control drawn over a picture\n"
     "Exit codes: 0 written, 1 a picture could not be drawn or written, 2 usage error.\n";
 
 int usageError(const std::string& what) {

@@ -165,10 +165,10 @@ constexpr WidgetRow kSynthRows[] = {
     out(1, "Saw", kOsc1, 201, 100, 1, "~saw"),
     out(3, "Square", kOsc1, 201, 134, 1, "~square"),
     // OSC2
-    slider(kSynth, 19, ParamId::RANGE_OSC2, 227, 74, "Range Osc2", kOsc2, "RANGE"),
-    slider(kSynth, 1, ParamId::COARSE_TUNE_OSC2, 242, 16, "Coarse Tune Osc2", kOsc2, "TUNE"),
-    slider(kSynth, 1, ParamId::FINE_TUNE_OSC2, 242, 38, "Fine Tune Osc2", kOsc2, "FINE"),
-    slider(kSynth, 1, ParamId::WIDTH_OSC2, 242, 60, "Width Osc2", kOsc2, "PW"),
+    slider(kSynth, 19, ParamId::RANGE_OSC2, 254, 96, "Range Osc2", kOsc2, "RANGE"),
+    slider(kSynth, 1, ParamId::COARSE_TUNE_OSC2, 261, 16, "Coarse Tune Osc2", kOsc2, "TUNE"),
+    slider(kSynth, 1, ParamId::FINE_TUNE_OSC2, 261, 38, "Fine Tune Osc2", kOsc2, "FINE"),
+    slider(kSynth, 1, ParamId::WIDTH_OSC2, 261, 60, "Width Osc2", kOsc2, "PW"),
     slider(kSynth, 3, ParamId::AMOUNT_FM1_OSC2, 231, 165, "Amount FM1 Osc2", kOsc2, "FM1"),
     slider(kSynth, 3, ParamId::AMOUNT_FM2_OSC2, 252, 165, "Amount FM2 Osc2", kOsc2, "FM2"),
     slider(kSynth, 3, ParamId::AMOUNT_FM3_OSC2, 273, 165, "Amount FM3 Osc2", kOsc2, "FM3"),
@@ -184,10 +184,10 @@ constexpr WidgetRow kSynthRows[] = {
     out(5, "Sine", kOsc2, 291, 134, 1, "~sine"),
     out(8, "Square", kOsc2, 312, 134, 1, "~square"),
     // OSC3
-    slider(kSynth, 19, ParamId::RANGE_OSC3, 338, 74, "Range Osc3", kOsc3, "RANGE"),
-    slider(kSynth, 1, ParamId::COARSE_TUNE_OSC3, 354, 16, "Coarse Tune Osc3", kOsc3, "TUNE"),
-    slider(kSynth, 1, ParamId::FINE_TUNE_OSC3, 354, 38, "Fine Tune Osc3", kOsc3, "FINE"),
-    slider(kSynth, 1, ParamId::WIDTH_OSC3, 354, 60, "Width Osc3", kOsc3, "PW"),
+    slider(kSynth, 19, ParamId::RANGE_OSC3, 371, 96, "Range Osc3", kOsc3, "RANGE"),
+    slider(kSynth, 1, ParamId::COARSE_TUNE_OSC3, 378, 16, "Coarse Tune Osc3", kOsc3, "TUNE"),
+    slider(kSynth, 1, ParamId::FINE_TUNE_OSC3, 378, 38, "Fine Tune Osc3", kOsc3, "FINE"),
+    slider(kSynth, 1, ParamId::WIDTH_OSC3, 378, 60, "Width Osc3", kOsc3, "PW"),
     slider(kSynth, 4, ParamId::AMOUNT_FM1_OSC3, 345, 165, "Amount FM1 Osc3", kOsc3, "FM1"),
     slider(kSynth, 4, ParamId::AMOUNT_FM2_OSC3, 366, 165, "Amount FM2 Osc3", kOsc3, "FM2"),
     slider(kSynth, 4, ParamId::AMOUNT_FM3_OSC3, 387, 165, "Amount FM3 Osc3", kOsc3, "FM3"),
@@ -203,11 +203,11 @@ constexpr WidgetRow kSynthRows[] = {
     out(10, "Sine", kOsc3, 402, 134, 1, "~sine"),
     out(13, "Square", kOsc3, 423, 134, 1, "~square"),
     // VCF
-    slider(kSynth, 19, ParamId::TYPE_FILTER, 570, 25, "Type Filter", kVcf, "TYPE"),
-    slider(kSynth, 1, ParamId::COARSE_TUNE_FILTER, 463, 16, "Coarse Tune Filter", kVcf, "CUTOFF"),
-    slider(kSynth, 1, ParamId::FINE_TUNE_FILTER, 463, 38, "Fine Tune Filter", kVcf, "FINE"),
-    slider(kSynth, 1, ParamId::RESONANCE_FILTER, 463, 60, "Resonance Filter", kVcf, "RES"),
-    slider(kSynth, 1, ParamId::NOTCH_FREQ_FILTER, 463, 82, "Notch Frequency Filter", kVcf, "NOTCH"),
+    slider(kSynth, 19, ParamId::TYPE_FILTER, 575, 25, "Type Filter", kVcf, "TYPE"),
+    slider(kSynth, 1, ParamId::COARSE_TUNE_FILTER, 468, 16, "Coarse Tune Filter", kVcf, "CUTOFF"),
+    slider(kSynth, 1, ParamId::FINE_TUNE_FILTER, 468, 38, "Fine Tune Filter", kVcf, "FINE"),
+    slider(kSynth, 1, ParamId::RESONANCE_FILTER, 468, 60, "Resonance Filter", kVcf, "RES"),
+    slider(kSynth, 1, ParamId::NOTCH_FREQ_FILTER, 468, 82, "Notch Frequency Filter", kVcf, "NOTCH"),
     slider(kSynth, 4, ParamId::AMOUNT_AUDIO1_FILTER, 456, 165, "Amount Audio In1 Filter", kVcf, "IN1"),
     slider(kSynth, 4, ParamId::AMOUNT_AUDIO2_FILTER, 477, 165, "Amount Audio In2 Filter", kVcf, "IN2"),
     slider(kSynth, 4, ParamId::AMOUNT_AUDIO3_FILTER, 498, 165, "Amount Audio In3 Filter", kVcf, "IN3"),
@@ -429,11 +429,11 @@ constexpr SequencerRows makeSequencerRows() {
   auto add = [&](const WidgetRow& r) { s.rows[n++] = r; };
   add(knob(kSeq, 1, ParamId::TUNE_GENERAL, 38, 47, "General Tune", kVoices, "TUNE"));
   add(knob(kSeq, 1, ParamId::VOICE_DETUNE, 77, 47, "Voice Detune", kVoices, "DETUNE"));
-  add(slider(kSeq, 16, ParamId::REFERENCE_TONE, 45, 106, "A440 generation", kVoices, "A440"));
-  add(slider(kSeq, 16, ParamId::LEGATO_ON, 45, 171, "Playing Mode", kVoices, "LEGATO"));
+  add(slider(kSeq, 16, ParamId::REFERENCE_TONE, 47, 106, "A440 generation", kVoices, "A440"));
+  add(slider(kSeq, 16, ParamId::LEGATO_ON, 47, 171, "Playing Mode", kVoices, "LEGATO"));
   add(slider(kSeq, 17, ParamId::MONO_UNI_POLY, 87, 93, "Mode", kVoices, "MODE"));
   add(slider(kSeq, 16, ParamId::KEYBOARD_HOLD, 66, 225, "Keyboard Hold", kVoices, "HOLD"));
-  add(slider(kSeq, 17, ParamId::KEYB_AUTO_REPEAT, 87, 165, "Keyb. Repeat", kVoices, "REPEAT"));
+  add(slider(kSeq, 17, ParamId::KEYB_AUTO_REPEAT, 87, 158, "Keyb. Repeat", kVoices, "REPEAT"));
   add(slider(kSeq, 6, ParamId::SPEED_LFO, 115, 130, "Lfo Speed", kLfo, "RATE"));
   add(slider(kSeq, 6, ParamId::DELAI_VIBRATO, 136, 130, "Vibrato Delay", kLfo, "DELAY"));
   add(slider(kSeq, 6, ParamId::DEPTH_VIBRATO, 157, 130, "Vibrato Depth", kLfo, "DEPTH"));

@@ -69,7 +69,7 @@ std::vector<ReportLine> readReport(const std::string& path) {
       const unsigned v = static_cast<unsigned>(std::stoul(hex.substr(1), nullptr, 16));
       r.ink[0] = (v >> 16) & 255, r.ink[1] = (v >> 8) & 255, r.ink[2] = v & 255;
     }
-    if (r.kind == "text" || r.kind == "socket") s >> r.role;
+    if (r.kind == "text" || r.kind == "socket" || r.kind == "control") s >> r.role;
     std::getline(s >> std::ws, r.text);
     if (r.kind == "text" && r.text.size() >= 2) r.text = r.text.substr(1, r.text.size() - 2);
     lines.push_back(r);

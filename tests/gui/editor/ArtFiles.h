@@ -31,12 +31,14 @@ double contrast(double l1, double l2);
 
 // One line of the generator's report.
 struct ReportLine {
-  std::string kind;     // text, icon, socket, track
+  std::string kind;     // text, icon, socket, track, scale, tab, plate, control
   std::string picture;
-  int x = 0, y = 0, w = 0, h = 0;  // box (text, icon, socket) or x1 y1 x2 y2 (track)
+  int x = 0, y = 0, w = 0, h = 0;  // box, or x1 y1 x2 y2 (track)
   int ink[3] = {0, 0, 0};          // text and icon colour
-  std::string role;                // text: legend, title, label, badge, button; socket: input, output
-  std::string text;                // text: the letters; icon: the waveform; socket, track: the id
+  std::string role;                // text: legend, title, label, badge, button; socket: input, output;
+                                   // control: its kind (knob, input, door, toolbar, ...)
+  std::string text;                // text: the letters; icon: the waveform; socket, track, scale: the
+                                   // id; tab, plate: the module; control: its module, tag or name
 };
 
 std::vector<ReportLine> readReport(const std::string& path);

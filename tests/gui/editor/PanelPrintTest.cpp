@@ -1,7 +1,8 @@
-// The print of the three backgrounds against the layout rows: a socket under every printed jack,
-// a track under every fader, texts that are readable, cover nothing and keep their distances,
-// plates that hold their texts, titles that sit below their modules, and a badge that keeps to
-// the rows the top page scrolls away.
+// The print of the three backgrounds against the layout rows and the generator's report: a socket
+// under every printed jack, a track under every fader, texts that are readable, cover nothing and
+// keep their distances from every drawn thing the report lists (texts, title tabs, plates, scales,
+// controls and jacks), plates that hold their texts, titles that sit below their modules, like
+// modules printed alike, and a badge that keeps to the rows the top page scrolls away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,23 +100,6 @@ TEST(PanelPrint, ATrackRunsUnderEveryFaderAlongItsCursorsTravel) {
   }
 }
 
-// Every rectangle that no print may cover in a picture: the controls, jacks and views of the
-// panels and the toolbar's controls on the backgrounds, the children of the curve window.
-std::vector<Rect> keepOut(const std::string& picture) {
-  std::vector<Rect> rects;
-  if (picture == backgroundName(0) || picture == backgroundName(1) || picture == backgroundName(2)) {
-    for (PanelId panel : kPanels)
-      for (const WidgetRow& r : panelRows(panel))
-        if (r.kind != Kind::Door && r.kind != Kind::HitZone) rects.push_back(r.bounds.translated(0, offsetY(panel)));
-    for (std::span<const ToolbarRow> list : {toolbarControls(), toolbarMenus(), learnControls()})
-      for (const ToolbarRow& r : list) rects.push_back(r.rect());
-  }
-  if (picture == "bmp04517.png")
-    for (const WindowRow& r : windowRows(WindowId::CurveEditor))
-      if (r.kind != WindowKind::Background) rects.push_back(r.bounds);
-  return rects;
-}
-
 TEST(PanelPrint, EveryTextContrastsWithWhatLiesAroundIt) {
   const auto lines = ArtFiles::readReport(ArtFiles::artworkDir() + "/report.txt");
   std::map<std::string, Pixels> pictures;
@@ -145,26 +129,6 @@ TEST(PanelPrint, EveryTextContrastsWithWhatLiesAroundIt) {
   EXPECT_GT(texts, 3 * 250);
 }
 
-TEST(PanelPrint, NoTextOrPictogramCoversAControlAJackOrAnotherText) {
-  std::map<std::string, std::vector<const ArtFiles::ReportLine*>> byPicture;
-  const auto lines = ArtFiles::readReport(ArtFiles::artworkDir() + "/report.txt");
-  for (const auto& line : lines)
-    if (line.kind == "text" || line.kind == "icon") byPicture[line.picture].push_back(&line);
-  for (const auto& [picture, texts] : byPicture) {
-    const std::vector<Rect> rects = keepOut(picture);
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const Rect a{texts[i]->x, texts[i]->y, texts[i]->w, texts[i]->h};
-      for (const Rect& r : rects)
-        EXPECT_FALSE(a.intersects(r)) << picture << " \"" << texts[i]->text << "\" covers " << r.x << ", " << r.y;
-      for (size_t j = i + 1; j < texts.size(); ++j) {
-        const Rect b{texts[j]->x, texts[j]->y, texts[j]->w, texts[j]->h};
-        EXPECT_FALSE(a.intersects(b)) << picture << " \"" << texts[i]->text << "\" and \"" << texts[j]->text << "\"";
-      }
-    }
-  }
-  EXPECT_GT(byPicture.size(), 3u);
-}
-
 TEST(PanelPrint, EveryControlAndJackHasItsLegend) {
   // The legends of a panel, as the report gives them for skin 0.
   std::multiset<std::string> printed;
@@ -183,6 +147,8 @@ TEST(PanelPrint, EveryControlAndJackHasItsLegend) {
 }
 
 // ---- Distances -----------------------------------------------------------------------------
+// Measured between what the generator reports it drew: texts and pictograms, title tabs, plates,
+// scales, and the rectangles on which the editor draws its controls and jacks over the pictures.
 
 Rect boxOf(const ArtFiles::ReportLine& l) { return {l.x, l.y, l.w, l.h}; }
 
@@ -196,23 +162,36 @@ bool isBackground(const std::string& picture) {
   return picture == backgroundName(0) || picture == backgroundName(1) || picture == backgroundName(2);
 }
 
-// Everything the generator reported on the three backgrounds.
+bool isJackKind(const std::string& kind) { return kind == "input" || kind == "output" || kind == "modulation-input"; }
+
+// Everything the generator reported, by picture.
 struct Print {
   struct Text {
-    Rect box;       // the letters, or a title's tab
-    std::string role;  // legend, icon, title, label, badge
-    std::string text;  // the letters; a title's module
+    Rect box;          // the letters, or a title's tab
+    std::string role;  // legend, icon, title, label, badge, button
+    std::string text;  // the letters; a pictogram's waveform; a title's module
   };
-  std::map<std::string, std::vector<Text>> texts;  // by picture
+  struct Control {
+    Rect box;
+    std::string kind;  // knob, slider, input, door, toolbar, window, ...
+    std::string what;  // its module ("-" for none), toolbar tag or window row's name
+  };
+  std::map<std::string, std::vector<Text>> texts;
+  std::map<std::string, std::vector<Control>> controls;
   std::map<std::string, std::vector<Rect>> scales;
-  std::map<std::string, std::vector<std::string>> plateOwner;  // by picture: each pixel's module
+  std::map<std::string, std::vector<std::string>> plateOwner;  // each pixel's module
 
-  // The module whose plate holds pixel (x, y) of a picture, "" for none.
+  // The module whose plate holds pixel (x, y) of a background, "" for none.
   const std::string& plateAt(const std::string& picture, int x, int y) const {
     static const std::string none;
     const auto& owner = plateOwner.at(picture);
     if (x < 0 || y < 0 || x >= kBackgroundSize.width || y >= kBackgroundSize.height) return none;
     return owner[static_cast<size_t>(y * kBackgroundSize.width + x)];
+  }
+  const std::vector<Control>& controlsOf(const std::string& picture) const {
+    static const std::vector<Control> none;
+    const auto it = controls.find(picture);
+    return it == controls.end() ? none : it->second;
   }
 };
 
@@ -220,10 +199,12 @@ const Print& print() {
   static const Print once = [] {
     Print p;
     for (const auto& l : ArtFiles::readReport(ArtFiles::artworkDir() + "/report.txt")) {
-      if (!isBackground(l.picture)) continue;
       if (l.kind == "icon") p.texts[l.picture].push_back({boxOf(l), "icon", l.text});
-      if (l.kind == "text" && l.role != "title") p.texts[l.picture].push_back({boxOf(l), l.role, l.text});
+      // On a background a title counts with its tab.
+      if (l.kind == "text" && !(l.role == "title" && isBackground(l.picture)))
+        p.texts[l.picture].push_back({boxOf(l), l.role, l.text});
       if (l.kind == "tab") p.texts[l.picture].push_back({boxOf(l), "title", l.text});
+      if (l.kind == "control") p.controls[l.picture].push_back({boxOf(l), l.role, l.text});
       if (l.kind == "scale") p.scales[l.picture].push_back(boxOf(l));
       if (l.kind == "plate") {
         auto& owner = p.plateOwner[l.picture];
@@ -246,9 +227,73 @@ PanelId panelAt(int y) {
 
 bool isPanelText(const Print::Text& t) { return t.role == "legend" || t.role == "icon" || t.role == "title"; }
 
+// The distance tests see only what the report lists: it must list every control where the editor
+// draws it, in every picture that shows controls.
+TEST(PanelPrint, TheReportListsEveryControlWhereTheEditorDrawsIt) {
+  for (int skin = 0; skin < kSkinCount; ++skin) {
+    const std::string picture = backgroundName(skin);
+    const auto& controls = print().controlsOf(picture);
+    size_t expected = 0;
+    for (PanelId panel : kPanels)
+      for (const WidgetRow& r : panelRows(panel)) {
+        ++expected;
+        const Rect at = r.bounds.translated(0, offsetY(panel));
+        const std::string module = r.module[0] == '\0' ? "-" : r.module;
+        // The keyboard draws on its printed bed, around its keys.
+        const bool keys = r.kind == Kind::KeyboardView;
+        const auto found = std::find_if(controls.begin(), controls.end(), [&](const Print::Control& c) {
+          return c.what == module && (keys ? c.box.contains(at) : c.box == at);
+        });
+        ASSERT_NE(found, controls.end()) << picture << " row " << r.id << " of " << module;
+        EXPECT_EQ(isJackKind(found->kind),
+                  r.kind == Kind::Input || r.kind == Kind::Output || r.kind == Kind::ModulationInput)
+            << picture << " row " << r.id << " of " << module << " reported as " << found->kind;
+      }
+    for (std::span<const ToolbarRow> list : {toolbarControls(), toolbarMenus(), learnControls()})
+      for (const ToolbarRow& r : list) {
+        ++expected;
+        EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [&](const Print::Control& c) {
+          return c.kind == "toolbar" && c.what == std::to_string(r.tag) && c.box == r.rect();
+        })) << picture << " toolbar " << r.tag;
+      }
+    EXPECT_EQ(controls.size(), expected) << picture;
+  }
+  const auto& window = print().controlsOf("bmp04517.png");
+  for (const WindowRow& r : windowRows(WindowId::CurveEditor)) {
+    if (r.kind == WindowKind::Background) continue;
+    const std::string name = r.name[0] == '\0' ? "-" : r.name;
+    EXPECT_TRUE(std::any_of(window.begin(), window.end(), [&](const Print::Control& c) {
+      return c.what == name && c.box == r.bounds;
+    })) << "curve window " << name << " at " << r.bounds.x << ", " << r.bounds.y;
+  }
+}
+
+// Doors cover their modules' print by design, and the badge is printed on the About zone.
+bool printedUnder(const Print::Control& c) { return c.kind == "door" || c.kind == "hit-zone"; }
+
+TEST(PanelPrint, NoTextOrPictogramCoversAControlAJackOrAnotherText) {
+  int checked = 0;
+  for (const auto& [picture, texts] : print().texts) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const Rect& a = texts[i].box;
+      for (const Print::Control& c : print().controlsOf(picture)) {
+        if (printedUnder(c)) continue;
+        EXPECT_FALSE(a.intersects(c.box)) << picture << " \"" << texts[i].text << "\" covers the " << c.kind << " "
+                                          << c.what << " at " << c.box.x << ", " << c.box.y;
+      }
+      for (size_t j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(a.intersects(texts[j].box)) << picture << " \"" << texts[i].text << "\" and \"" << texts[j].text << "\"";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 3 * 250);
+  EXPECT_GT(print().texts.size(), 3u);
+}
+
 TEST(PanelPrint, TextsStandApartFromEachOther) {
   int pairs = 0;
   for (const auto& [picture, texts] : print().texts) {
+    if (!isBackground(picture)) continue;
     for (size_t i = 0; i < texts.size(); ++i)
       for (size_t j = i + 1; j < texts.size(); ++j) {
         // The two lines of one badge are one piece of print.
@@ -262,38 +307,26 @@ TEST(PanelPrint, TextsStandApartFromEachOther) {
   EXPECT_GT(pairs, 3 * 20000);
 }
 
+// A text (a title with its tab) keeps 3 rows above or below a jack and 2 columns beside it, 2 from
+// any other control, 3 from a printed scale, and lies wholly under a trap door or 2 clear of it.
 TEST(PanelPrint, TextsKeepClearOfJacksControlsAndScales) {
-  struct Clearance {
-    Rect rect;
-    int columns, rows;
-    std::string what;
-  };
-  std::vector<Clearance> clearances;
-  for (PanelId panel : kPanels)
-    for (const WidgetRow& r : panelRows(panel)) {
-      if (r.kind == Kind::Door) continue;
-      const Rect at = r.bounds.translated(0, offsetY(panel));
-      const bool jack = r.kind == Kind::Input || r.kind == Kind::Output || r.kind == Kind::ModulationInput;
-      // A jack's socket: 3 rows above and below, 2 columns beside; any other control 2.
-      clearances.push_back({at, 2, jack ? 3 : 2, std::string(r.module) + " row " + std::to_string(r.id)});
-    }
-  for (std::span<const ToolbarRow> list : {toolbarControls(), toolbarMenus(), learnControls()})
-    for (const ToolbarRow& r : list) clearances.push_back({r.rect(), 2, 2, "toolbar " + std::to_string(r.tag)});
-  const WidgetRow* about = findRow(PanelId::Keyboard, Kind::HitZone, 0);
-  const Rect aboutZone = about->bounds.translated(0, offsetY(PanelId::Keyboard));
   int checked = 0;
   for (const auto& [picture, texts] : print().texts) {
+    if (!isBackground(picture)) continue;
     for (const Print::Text& t : texts) {
-      for (const Clearance& c : clearances) {
-        // The badge is printed on the About zone.
-        if (t.role == "badge" && c.rect == aboutZone) continue;
-        EXPECT_TRUE(apart(t.box, c.rect, c.columns, c.rows))
-            << picture << " \"" << t.text << "\" at " << t.box.x << ", " << t.box.y << " near " << c.what;
+      const std::string where =
+          picture + " \"" + t.text + "\" at " + std::to_string(t.box.x) + ", " + std::to_string(t.box.y);
+      for (const Print::Control& c : print().controlsOf(picture)) {
+        const std::string near = " near the " + c.kind + " " + c.what + " at " + std::to_string(c.box.x) + ", " +
+                                 std::to_string(c.box.y);
+        if (c.kind == "door") {
+          EXPECT_TRUE(c.box.contains(t.box) || apart(t.box, c.box, 2, 2)) << where << near;
+        } else if (!(t.role == "badge" && c.kind == "hit-zone" && c.what == "-")) {
+          EXPECT_TRUE(apart(t.box, c.box, 2, isJackKind(c.kind) ? 3 : 2)) << where << near;
+        }
       }
       for (const Rect& scale : print().scales.at(picture))
-        EXPECT_TRUE(apart(t.box, scale, 3, 3))
-            << picture << " \"" << t.text << "\" at " << t.box.x << ", " << t.box.y << " near the scale at " << scale.x
-            << ", " << scale.y;
+        EXPECT_TRUE(apart(t.box, scale, 3, 3)) << where << " near the scale at " << scale.x << ", " << scale.y;
       ++checked;
     }
   }
@@ -310,6 +343,7 @@ TEST(PanelPrint, EachTextStandsOnItsModulesPlateWithRoomAround) {
   constexpr int kRoom = 4;
   int checked = 0;
   for (const auto& [picture, texts] : print().texts) {
+    if (!isBackground(picture)) continue;
     for (const Print::Text& t : texts) {
       if (!isPanelText(t)) continue;
       const std::string module = print().plateAt(picture, t.box.x, t.box.y);
@@ -334,15 +368,15 @@ TEST(PanelPrint, EachTextStandsOnItsModulesPlateWithRoomAround) {
 TEST(PanelPrint, EachTitleSitsBelowItsModuleOrElseAboveIt) {
   constexpr int kView = 10;
   for (const auto& [picture, texts] : print().texts) {
+    if (!isBackground(picture)) continue;
     std::map<std::pair<PanelId, std::string>, int> titles;
     for (const Print::Text& tab : texts) {
       if (tab.role != "title") continue;
       const PanelId panel = panelAt(tab.box.y);
       ++titles[{panel, tab.text}];
       std::vector<Rect> module;
-      for (const WidgetRow& r : panelRows(panel))
-        if (r.module == tab.text && r.kind != Kind::Door && r.kind != Kind::HitZone)
-          module.push_back(r.bounds.translated(0, offsetY(panel)));
+      for (const Print::Control& c : print().controlsOf(picture))
+        if (c.what == tab.text && !printedUnder(c) && panelAt(c.box.y) == panel) module.push_back(c.box);
       EXPECT_FALSE(module.empty()) << picture << " title " << tab.text << " names no module";
       if (module.empty()) continue;
       int left = module.front().x, right = module.front().right();
@@ -372,6 +406,77 @@ TEST(PanelPrint, EachTitleSitsBelowItsModuleOrElseAboveIt) {
     EXPECT_EQ(titles.size(), modules.size()) << picture;
     for (const auto& [module, count] : titles) EXPECT_EQ(count, 1) << picture << " " << module.second;
   }
+}
+
+// ---- Like modules ------------------------------------------------------------------------------
+
+// The text printed for a row of a background: the nearest with its letters (or pictogram) on its
+// module's plate.
+const Print::Text* legendOf(const std::string& picture, PanelId panel, const WidgetRow& r) {
+  const Rect at = r.bounds.translated(0, offsetY(panel));
+  const std::string letters = r.legend[0] == '~' ? std::string(r.legend + 1) : std::string(r.legend);
+  const Print::Text* nearest = nullptr;
+  int best = 0;
+  for (const Print::Text& t : print().texts.at(picture)) {
+    if (t.text != letters || (t.role == "icon") != (r.legend[0] == '~') || print().plateAt(picture, t.box.x, t.box.y) != r.module)
+      continue;
+    const int gap = std::max({t.box.x - at.right(), at.x - t.box.right(), t.box.y - at.bottom(), at.y - t.box.bottom(), 0});
+    if (!nearest || gap < best) nearest = &t, best = gap;
+  }
+  return nearest;
+}
+
+// Modules built alike print alike: each legend of a control at the same width, on the same side of
+// it, a few pixels at most apart from where its twin stands by its own control.
+TEST(PanelPrint, LikeModulesPrintTheirLegendsAlike) {
+  constexpr int kSlack = 3;
+  const struct {
+    PanelId panel;
+    std::vector<std::string> modules;
+  } groups[] = {{PanelId::Synthesizer, {"OSC1", "OSC2", "OSC3"}}};
+  int compared = 0;
+  for (int skin = 0; skin < kSkinCount; ++skin) {
+    const std::string picture = backgroundName(skin);
+    for (const auto& group : groups) {
+      auto rowsOf = [&](const std::string& module) {
+        std::vector<const WidgetRow*> rows;
+        for (const WidgetRow& r : panelRows(group.panel))
+          if (r.module == module && r.legend[0] != '\0') rows.push_back(&r);
+        return rows;
+      };
+      for (size_t a = 0; a < group.modules.size(); ++a)
+        for (size_t b = a + 1; b < group.modules.size(); ++b) {
+          std::vector<const WidgetRow*> twins = rowsOf(group.modules[b]);
+          for (const WidgetRow* r : rowsOf(group.modules[a])) {
+            // Its twin: the next row of the other module of the same kind with the same legend.
+            const auto twin = std::find_if(twins.begin(), twins.end(), [&](const WidgetRow* t) {
+              return t && t->kind == r->kind && std::string_view(t->legend) == r->legend;
+            });
+            if (twin == twins.end()) continue;
+            const WidgetRow* t = *twin;
+            *twin = nullptr;
+            const Print::Text* mine = legendOf(picture, group.panel, *r);
+            const Print::Text* theirs = legendOf(picture, group.panel, *t);
+            ASSERT_TRUE(mine && theirs) << picture << " \"" << r->legend << "\" of " << r->module << " or " << t->module;
+            const std::string what = picture + " \"" + r->legend + "\" of " + r->module + " and " + t->module;
+            EXPECT_EQ(mine->box.width, theirs->box.width) << what;
+            auto offset = [](const Print::Text& text, const Rect& control) {
+              return std::pair{2 * text.box.x + text.box.width - 2 * control.x - control.width,
+                               2 * text.box.y + text.box.height - 2 * control.y - control.height};
+            };
+            const int y = offsetY(group.panel);
+            const auto [dxa, dya] = offset(*mine, r->bounds.translated(0, y));
+            const auto [dxb, dyb] = offset(*theirs, t->bounds.translated(0, y));
+            EXPECT_LE(std::abs(dxa - dxb), 2 * kSlack) << what << ": centres " << dxa / 2.0 << " and " << dxb / 2.0
+                                                       << " from their controls'";
+            EXPECT_LE(std::abs(dya - dyb), 2 * kSlack) << what << ": centres " << dya / 2.0 << " and " << dyb / 2.0
+                                                       << " below their controls'";
+            ++compared;
+          }
+        }
+    }
+  }
+  EXPECT_GT(compared, 3 * 40);
 }
 
 // On the top page the rows between the toolbar and the synthesizer panel show plain metal.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/editor/layout/EditorLayout.h"
+#include "presets/ParamIds.h"
 #include "tests/support/PngSamples.h"
 #include "tests/tools/ToolHarness.h"
 
@@ -183,7 +185,11 @@ TEST_F(EditorScenesTest, AProgramChangeLoadsItsPresetAndTheControlsFollow) {
   ASSERT_EQ(run.exit, 0) << run.err;
   EXPECT_EQ(run.out, "26=0.25\n26=0.75\n26=0.25\n");
   // The resonance slider moves with the load and back.
-  const juce::Rectangle<int> slider(463, 60, 82, 21);
+  const EditorLayout::WidgetRow* resonance =
+      EditorLayout::findRow(EditorLayout::PanelId::Synthesizer, EditorLayout::Kind::Slider, ParamId::RESONANCE_FILTER);
+  ASSERT_NE(resonance, nullptr);
+  const juce::Rectangle<int> slider(resonance->bounds.x, resonance->bounds.y, resonance->bounds.width,
+                                    resonance->bounds.height);
   const auto differing = [&](const juce::Image& a, const juce::Image& b) {
     int count = 0;
     for (int y = slider.getY(); y < slider.getBottom(); ++y) {

@@ -161,8 +161,7 @@ class FactoryDescriptionTest : public FactoryFixture, public ::testing::WithPara
     return arrived - kRelease;
   }
 
-  // E4 held for three seconds: the key a fresh instrument's glide starts from, so that a preset
-  // that glides does not slide into the note.
+  // E4 held for three seconds, the first key of a fresh instrument: no glide leads into it.
   std::vector<double> heldNote() {
     constexpr double kHeld = 3.0;
     return envelopeDb(play({{0, kNoteOn, 64, 100}}, kHeld));

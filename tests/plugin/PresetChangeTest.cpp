@@ -222,18 +222,25 @@ TEST_F(PresetChangeTest, AFreshStartSoundsAsTheStartPresetLoadedByProgramChange)
 
 // Every preset, loaded after one preset and after another while each of them sounds, plays the
 // same notes and input to the same samples: nothing of what played before a load decides how the
-// preset sounds.
+// preset sounds, but what a load keeps on purpose, the key a glide starts from and the sequencer's
+// step and random order. So each side starts from a fresh instance, plays the same chord before
+// the load, and the presets before are none of those that play the sequencer.
 TEST_F(PresetChangeTest, APresetSoundsTheSameWhateverWasLoadedBeforeIt) {
   const std::vector<Address> all = addresses();
   const int64_t played = 20 * kEngineAlignedBlock;
   const std::vector<float> input = sine(330.0, 0.4, 2 * played);
   std::vector<TimedEvent> notes = chord(frames(0.05), kNoteOn);
   add(notes, chord(frames(0.2), kNoteOff));
+  const auto nextBefore = [&](size_t after) {
+    size_t k = (after + 1) % all.size();
+    while (all[k].subBankName == "Sequences") k = (k + 1) % all.size();
+    return k;
+  };
   for (const BuildIdentity* identity : {&kInstrumentIdentity, &kEffectIdentity}) {
-    create(*identity);
     for (size_t p = 0; p < all.size(); ++p) {
       std::vector<Stereo> renders;
-      for (size_t before : {(p + 1) % all.size(), (p + 2) % all.size()}) {
+      for (size_t before : {nextBefore(p), nextBefore(nextBefore(p))}) {
+        create(*identity);
         // The preset before sounds at the change: the change fades it out, the same time each way.
         std::vector<TimedEvent> events = select(0, all[before]);
         add(events, chord(0, kNoteOn));

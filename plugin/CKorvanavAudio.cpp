@@ -10,8 +10,6 @@
 namespace {
 
 constexpr VstInt32 kTimeInfoRequest = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
-constexpr double kMinimumHostTempo = 1.0;
-constexpr double kMaximumHostTempo = 350.0;
 
 void writeSilence(float** outputs, VstInt32 frames) {
   if (outputs == nullptr || frames <= 0) return;
@@ -75,11 +73,13 @@ void CKorvanav::applyHostTempo() {
   const VstTimeInfo* time = getTimeInfo(kTimeInfoRequest);
   if (time == nullptr || (time->flags & kVstTempoValid) == 0) return;
   const double tempo = time->tempo;
-  // Only a real tempo reaches the tempo-synchronised modules; anything else keeps the last one.
-  if (!std::isfinite(tempo) || tempo < kMinimumHostTempo || tempo > kMaximumHostTempo) return;
+  // A tempo that is no number keeps the last one.
+  if (std::isnan(tempo)) return;
+  // The host's own value is compared with the stored one: a tempo out of range is clamped and
+  // applied again on every block.
   if (tempo == lastHostTempo_) return;
-  lastHostTempo_ = tempo;
-  conversion_.setTempo(tempo);
+  lastHostTempo_ = std::clamp(tempo, Conversion::kMinimumTempo, Conversion::kMaximumTempo);
+  conversion_.setTempo(lastHostTempo_);
 }
 
 void CKorvanav::renderPieces(float** inputs, float** outputs, int64_t frames, bool accumulate) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/CablePanneau.h"
 #include "presets/BankInstaller.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin/CKorvanavTestHost.h"
@@ -259,6 +260,82 @@ TEST_F(PresetChangeTest, APresetSoundsTheSameWhateverWasLoadedBeforeIt) {
       EXPECT_EQ(restarted(renders[0].right), restarted(renders[1].right));
     }
   }
+}
+
+// The first note after a glide preset is loaded glides from the key played before the load, an
+// octave and a third above here; on a fresh instance, where no key has been played, it starts on
+// its own key. Its pitch is measured in short windows over its first 30 ms.
+TEST_F(PresetChangeTest, TheFirstNoteAfterLoadingAGlidePresetGlidesFromTheKeyPlayedBefore) {
+  struct Row {
+    const char* preset;
+    int transpose;  // semitones between the key and the pitch heard
+  };
+  constexpr unsigned char kKey = 60;
+  constexpr unsigned char kKeyAbove = kKey + 15;
+  constexpr size_t kWindow = 512;
+  const int64_t note = frames(1.0);
+  for (const Row row : {Row{"Solo_Horn", 0}, Row{"Whistle_Lead", 12}, Row{"Rubber_Bass", -12}}) {
+    const std::vector<Address> all = addresses();
+    const auto address = std::find_if(all.begin(), all.end(), [&](const Address& a) { return a.presetName == row.preset; });
+    ASSERT_NE(address, all.end()) << row.preset;
+    const double pitch = 440.0 * std::pow(2.0, (kKey + row.transpose - 69) / 12.0);
+    for (const bool keyBefore : {false, true}) {
+      SCOPED_TRACE(std::string(row.preset) + (keyBefore ? ", after a key above" : ", on a fresh instance"));
+      create();
+      std::vector<TimedEvent> events;
+      if (keyBefore) events = {{frames(0.05), kNoteOn, kKeyAbove, 100}, {frames(0.3), kNoteOff, kKeyAbove, 0}};
+      add(events, select(frames(0.5), *address));
+      events.push_back({note, kNoteOn, kKey, 100});
+      const Stereo out = render(note + frames(0.1), kBlock, events);
+      std::vector<double> semitones;
+      for (double ms : {2.0, 10.0, 18.0}) {
+        const double f = FrequenceFenetre(out.left, kSampleRate, static_cast<size_t>(note + frames(ms / 1000.0)), kWindow,
+                                          pitch / 1.5, pitch * 3.0);
+        ASSERT_GT(f, 0.0) << ms << " ms";
+        semitones.push_back(12.0 * std::log2(f / pitch));
+      }
+      if (keyBefore) {
+        EXPECT_GT(semitones.front(), (kKeyAbove - kKey) / 2.0);
+      } else {
+        for (double s : semitones) EXPECT_NEAR(s, 0.0, 1.5);
+      }
+    }
+  }
+}
+
+// A sequence running while its key is held goes on from its step when the host sets a new sample
+// rate around a stop and a start of processing; a load then stops it where it was, on that step.
+TEST_F(PresetChangeTest, TheSequencersStepSurvivesASampleRateChangeAndALoad) {
+  const std::vector<Address> all = addresses();
+  const auto named = [&](const std::string& name) {
+    return *std::find_if(all.begin(), all.end(), [&](const Address& a) { return a.presetName == name; });
+  };
+  // The first step lit on the editor's lamps, -1 when none is.
+  const auto litStep = [&] {
+    for (int step = 0; step < 16; ++step)
+      if (plugin->GetEtatLed(CablePanneau::kFirstStepLamp + step) != 0) return step;
+    return -1;
+  };
+  create();
+  host.setTempo(120.0);
+  // Eighth notes: the first step on the key, then one every 250 ms.
+  std::vector<TimedEvent> events = select(0, named("Arp_Bells"));
+  events.push_back({frames(0.05), kNoteOn, 60, 100});
+  render(frames(0.65), kBlock, events);
+  ASSERT_EQ(litStep(), 2);
+
+  constexpr double kNewRate = 48000.0;
+  plugin->suspend();
+  plugin->setSampleRate(static_cast<float>(kNewRate));
+  plugin->resume();
+  const auto atNewRate = [&](double seconds) { return static_cast<int64_t>(seconds * kNewRate); };
+  render(atNewRate(0.1), kBlock);
+  EXPECT_EQ(litStep(), 2) << "the sequence did not start over";
+  render(atNewRate(0.1), kBlock);
+  EXPECT_EQ(litStep(), 3) << "the sequence goes on";
+
+  render(atNewRate(0.5), kBlock, select(0, named("Analog_Pad")));
+  EXPECT_EQ(litStep(), 3) << "the load left the step alone";
 }
 
 // A library of two presets made here: the same plain voice with one echo each, 3 s late in the

@@ -339,7 +339,7 @@ class CKorvanav : public AudioEffectX,
   // The parameter sections the sound map walks, in walk order.
   void registerParamSections();
   bool hostVendorIs(std::string_view vendor);
-  // Bank and sub-bank select: a selector set to index / count.
+  // Bank and sub-bank select: a selector set to index / count, and the editor told.
   void selectIndex(int selectorId, int64_t index, int64_t count);
   // The address the current programme was loaded from: a program change to it, with no load on
   // its way, changes nothing.

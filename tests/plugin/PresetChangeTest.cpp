@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +45,17 @@ struct Address {
   int preset;
   std::string subBankName;
   std::string presetName;
+};
+
+// The plug-in object, counting what it tells the editor of a new selection.
+class CountingSelections : public CKorvanav {
+ public:
+  using CKorvanav::CKorvanav;
+  void programChanged() override {
+    ++changes;
+    CKorvanav::programChanged();
+  }
+  std::atomic<int> changes{0};
 };
 
 class PresetChangeTest : public CKorvanavFixture {
@@ -259,6 +272,38 @@ TEST_F(PresetChangeTest, APresetSoundsTheSameWhateverWasLoadedBeforeIt) {
       EXPECT_EQ(restarted(renders[0].left), restarted(renders[1].left));
       EXPECT_EQ(restarted(renders[0].right), restarted(renders[1].right));
     }
+  }
+}
+
+// Bank and sub-bank selects that change the selection tell the editor; a program change that
+// loads a preset too, and one beyond the last preset of the sub-bank loads the last one, again
+// each time it comes. Repeating any other selection does nothing.
+TEST_F(PresetChangeTest, SelectionsTellTheEditorAndAProgramBeyondTheLastLoadsTheLastAgain) {
+  auto counting = std::make_unique<CountingSelections>(&CKorvanavTestHost::callback, kInstrumentIdentity);
+  CountingSelections& counted = *counting;
+  plugin = std::move(counting);
+  plugin->resume();
+  struct Step {
+    TimedEvent event;
+    int changes;
+    const char* preset;  // the preset loaded after it
+  };
+  const Step steps[] = {
+      {{0, kController, kBankSelect, 1}, 1, "Analog_Pad"},  // the Factory bank
+      {{0, kController, kBankSelect, 1}, 0, "Analog_Pad"},
+      {{0, kController, kSubBankSelect, 2}, 1, "Analog_Pad"},  // its Brass sub-bank
+      {{0, kController, kSubBankSelect, 2}, 0, "Analog_Pad"},
+      {{0, kProgramChange, 9, 0}, 1, "Synth_Brass"},  // beyond the last of four
+      {{0, kProgramChange, 9, 0}, 1, "Synth_Brass"},
+      {{0, kProgramChange, 1, 0}, 1, "Muted_Trumpet"},
+      {{0, kProgramChange, 1, 0}, 0, "Muted_Trumpet"},
+  };
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    const Step& step = steps[k];
+    const int before = counted.changes;
+    render(kBlock, kBlock, {step.event});
+    EXPECT_EQ(counted.changes - before, step.changes) << "step " << k;
+    EXPECT_EQ(programmeNames()[2], step.preset) << "step " << k;
   }
 }
 

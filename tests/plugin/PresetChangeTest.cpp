@@ -197,6 +197,31 @@ TEST_F(PresetChangeTest, ChangesFadeWhatTheyCutAndLeaveNoNoteHanging) {
   }
 }
 
+// Two and three program changes a couple of milliseconds apart in one host block, offline, while a
+// chord sounds: the output fades out once before the last of them is loaded, with no step larger
+// than three times the largest the sound makes by itself.
+TEST_F(PresetChangeTest, ChangesCrowdedIntoOneBlockFadeWhatTheyCut) {
+  const std::vector<Address> all = addresses();
+  const auto named = [&](const std::string& name) {
+    return *std::find_if(all.begin(), all.end(), [&](const Address& a) { return a.presetName == name; });
+  };
+  const Address targets[] = {named("Choir_Pad"), named("Brass_Section"), named("String_Ensemble")};
+  constexpr int64_t kApart = 92;
+  const int64_t first = frames(1.0) / kBlock * kBlock + 68;
+  const int64_t start = first / kBlock * kBlock;  // the block that takes the loads
+  for (int count : {2, 3}) {
+    create();
+    std::vector<TimedEvent> events = select(0, named("Deep_Bass"));
+    add(events, chord(frames(0.05), kNoteOn));
+    for (int c = 0; c < count; ++c) add(events, select(first + c * kApart, targets[c]));
+    const Stereo out = render(first + frames(0.1), kBlock, events);
+    const double own = std::max(largestStep(out, start - frames(0.01), start),
+                                largestStep(out, start + frames(0.015), start + frames(0.025)));
+    EXPECT_LE(largestStep(out, start, start + frames(0.015)), std::max(3.0 * own, 1e-4)) << count << " changes";
+    EXPECT_EQ(programmeNames()[2], targets[count - 1].presetName) << count << " changes";
+  }
+}
+
 // A fresh instance's start preset sounds exactly as the same preset loaded by program change:
 // the same notes (and, in the effect build, the same input) give the same samples.
 TEST_F(PresetChangeTest, AFreshStartSoundsAsTheStartPresetLoadedByProgramChange) {

@@ -199,7 +199,7 @@ TEST(CKorvana, ARateChangeAndARestartKeepTheSequencersStep) {
   h.Message().EtatPas = 1;
   h.Message().Option = 1;
   h.Envoie(kCodeSequenceur);
-  h.Connecte(52, IdsPatch::kFm1Osc1);  // row A in use: the sequencer runs its blocks
+  h.Connecte(IdsPatch::kLigneASequenceur, IdsPatch::kFm1Osc1);  // in use: the sequencer runs its blocks
   h.Envoie(kCodeSequenceur40);
   h.RendSecondes(0.12);
   const int64_t pas = PasAllume(h.Moteur());

@@ -135,6 +135,9 @@ void CKorvana::InitNotes() {
   m_anneauTouches.fill(-1);
   m_anneauVelocites.fill(0);
   m_seuilVerrou = static_cast<int64_t>(m_fsMs * kSeuilVerrouMs / static_cast<float>(kTailleBloc));
+  m_blocsDepuisVerrou = m_seuilVerrou + 1;
+  m_toucheVerrouillee = kToucheVerrouInitiale;
+  m_toucheJouee = false;
   m_modeAllocation = 1;
   InitAllocation();
 }
@@ -155,8 +158,6 @@ void CKorvana::InitAllocation() {
   m_derniereVoix = 0;
   m_tenues.fill(-1);
   m_nbTenues = m_nbSonnantes = 0;
-  m_blocsDepuisVerrou = m_seuilVerrou + 1;
-  m_toucheVerrouillee = kToucheVerrouInitiale;
 }
 
 void CKorvana::CoefficientsLissage() {
@@ -320,6 +321,7 @@ void CKorvana::ReglagesVoix(int64_t v) {
 void CKorvana::ReStart() {
   m_redemarrage = 1;
   RedemarreModules();
+  m_sequenceur.ReStart();
   for (int64_t type : {kSortieTrigger, kSortieGate, kSortieClavier1, kSortieClavier4, kSortieMolette,
                        kSortieVelocite, kSortiePression, kSortieBend, kSortieExterne, kSortieGauche,
                        kSortieDroite, kSortieMixerGauche, kSortieMixerDroite, kSortiePedale})
@@ -352,8 +354,8 @@ void CKorvana::FinRedemarrage() {
   SauteAuxCibles();
 }
 
-// Nothing of what was played before a restart decides how the next notes sound: every voice idle
-// with no key, allocation and keyboard latch as after Init.
+// Every voice idle with no key and the allocation as after Init: what was played before a restart
+// decides nothing of the next notes but the latched key, where their glide starts.
 void CKorvana::RedemarreVoix() {
   for (int64_t v = 0; v < kNbVoix; ++v) {
     m_etatVoix[v] = Moteur::kVoixInactive;

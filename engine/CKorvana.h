@@ -210,7 +210,8 @@ class CKorvana {
   // CKorvana.cpp
   void InitVoix();
   void InitNotes();
-  // Keys, gates, velocities and pressures of every voice; held keys and allocation.
+  // Keys, gates, velocities and pressures of every voice; held keys and allocation (the keyboard
+  // latch is InitNotes's: a restart keeps it).
   void InitTouchesVoix();
   void InitAllocation();
   void VariationAnalogique(float quantite);
@@ -230,6 +231,7 @@ class CKorvana {
   int64_t InitModules();
   void FinModules();
   void ChgtFreqModules();
+  // Every module but the sequencer, whose clock runs on across a new sample rate.
   void RedemarreModules();
   void SauteAuxCiblesModules();
   void ArreteEnveloppes(int64_t voix);
@@ -308,6 +310,8 @@ class CKorvana {
   int64_t m_seuilVerrou = 0;
   int64_t m_blocsDepuisVerrou = 0;
   int64_t m_toucheVerrouillee = 0;
+  // Whether a key has been played since Init: until then the latched key is one nobody played.
+  bool m_toucheJouee = false;
   int64_t m_modeAllocation = 0;
   int64_t m_derniereVoix = 0;
   std::array<int64_t, 128> m_tenues{};

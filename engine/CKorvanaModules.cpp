@@ -188,7 +188,6 @@ void CKorvana::RedemarreModules() {
   for (CTracking& tracker : m_tracking) tracker.ReStart();
   m_suiveur.ReStart();
   m_lfo.ReStart();
-  m_sequenceur.ReStart();
   m_chorus.ReStart();
   m_delai.ReStart();
   m_diffusion.ReStart();

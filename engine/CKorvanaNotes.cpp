@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int64_t kToutRelacher = -1;
+constexpr int64_t kAucuneTouche = -1;  // a voice's key before its first note
 constexpr int64_t kModePolyphonique = 1;
 constexpr int64_t kModeGrave = 4;   // mono and unison, low-note priority
 constexpr int64_t kModeAigu = 5;    // high-note priority
@@ -61,6 +62,9 @@ void CKorvana::AppliqueRelachementsEnAttente() {
 }
 
 void CKorvana::GestionNoteOn(int64_t touche, int64_t velocite) {
+  // The first note of all starts on its own key rather than gliding from Init's latched key.
+  if (!m_toucheJouee) m_toucheVerrouillee = touche;
+  m_toucheJouee = true;
   const int64_t depart = m_toucheVerrouillee;
   if (m_blocsDepuisVerrou > m_seuilVerrou) {
     m_toucheVerrouillee = touche;
@@ -144,6 +148,9 @@ void CKorvana::NoteOnPolyphonique(int64_t touche, int64_t velocite, int64_t mode
   }
   if (prend) {
     for (int64_t v = 0; v < m_nbVoix; ++v) {
+      // A voice that has played no key since the start or a restart glides from the latched key.
+      if (m_toucheVoix[v] == kAucuneTouche && toucheGlissement > 0)
+        m_toucheGlissee[v] = static_cast<float>(toucheGlissement);
       m_toucheVoix[v] = touche;
       m_velociteVoix[v] = valeurVelocite;
       if (m_legato && !fraiche)

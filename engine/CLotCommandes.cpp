@@ -1,8 +1,15 @@
 #include "engine/CLotCommandes.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/CKorvana.h"
+
+namespace {
+
+bool EntreeConnue(int64_t entree) { return entree >= 0 && entree < CKorvana::kNbEntrees; }
+
+}  // namespace
 
 CLotCommandes::CLotCommandes()
     : m_commandes(std::make_unique<Commande[]>(kCapacite)),
@@ -56,6 +63,43 @@ bool CLotCommandes::PousseRedemarrage() {
   if (!Ajoute(commande)) return false;
   m_redemarre = true;
   return true;
+}
+
+void CLotCommandes::OublieAvantRedemarrage() {
+  int64_t dernier = m_nbCommandes - 1;
+  while (dernier >= 0 && m_commandes[dernier].Type != TypeCommande::kRedemarrage) --dernier;
+  if (dernier <= 0) return;
+  // An input's last disconnection before the restart frees it whatever came before on it.
+  std::array<int64_t, CKorvana::kNbEntrees> derniereDeconnexion;
+  derniereDeconnexion.fill(-1);
+  for (int64_t i = 0; i < dernier; ++i) {
+    const Commande& commande = m_commandes[i];
+    if (commande.Type == TypeCommande::kDeconnexion && EntreeConnue(commande.Entree))
+      derniereDeconnexion[static_cast<size_t>(commande.Entree)] = i;
+  }
+  const auto garde = [&](int64_t i, const Commande& commande) {
+    if (i >= dernier) return true;
+    if (commande.Type != TypeCommande::kConnexion && commande.Type != TypeCommande::kDeconnexion) return false;
+    return !EntreeConnue(commande.Entree) || i >= derniereDeconnexion[static_cast<size_t>(commande.Entree)];
+  };
+  int64_t gardees = 0, messages = 0, courbes = 0;
+  for (int64_t i = 0; i < m_nbCommandes; ++i) {
+    Commande commande = m_commandes[i];
+    if (!garde(i, commande)) continue;
+    // Kept in order, each moves down to its new place, messages and curves with it.
+    if (commande.Type == TypeCommande::kMessage) {
+      m_messages[messages] = m_messages[commande.Indice];
+      commande.Indice = messages++;
+    } else if (commande.Type == TypeCommande::kCourbe) {
+      if (commande.Indice != courbes)
+        std::copy_n(&m_points[commande.Indice * kPointsCourbeMax], commande.NbPoints, &m_points[courbes * kPointsCourbeMax]);
+      commande.Indice = courbes++;
+    }
+    m_commandes[gardees++] = commande;
+  }
+  m_nbCommandes = gardees;
+  m_nbMessages = messages;
+  m_nbCourbes = courbes;
 }
 
 void CLotCommandes::Vide() {

@@ -34,6 +34,10 @@ class CLotCommandes {
   bool EstVide() const { return m_nbCommandes == 0; }
   // Whether applying it restarts the engine (a preset or a chunk being loaded).
   bool Redemarre() const { return m_redemarre; }
+  // Once a whole programme has followed the last restart, nothing before that restart is heard
+  // but the cables, which the programme's own were made against: drops the messages, curves and
+  // restarts before it, and of each input's cables those before its last disconnection.
+  void OublieAvantRedemarrage();
   void Vide();
 
   // Every command in the order it was added; the batch keeps them until it is emptied.

@@ -70,16 +70,16 @@ int64_t CSequenceur::Init(ParamSequenceur* p, int64_t code, float fs) {
     }
   }
   ChgtFreq(fs);
+  m_pas.store(0);
+  m_x = kGraineAleatoire;
   ReStart();
   return 0;
 }
 
 void CSequenceur::ReStart() {
-  m_pas.store(0);
   m_enMarche = m_porte = m_demarreCeBloc = false;
   m_ecoule = 0.0;
   m_lampeHorloge.store(0);
-  m_x = 1e-4;
   m_demandeMarcheArret = m_demandeReset = false;
   m_declenchePas = false;
   std::fill(std::begin(m_niveauxPrecedents), std::end(m_niveauxPrecedents), int64_t{0});

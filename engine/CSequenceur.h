@@ -58,7 +58,8 @@ class CSequenceur {
   void ChgtFreq(float fs);
   int64_t Parametrage(ParamSequenceur* p, int64_t code);
   void Fin();
-  // Stopped on the first step with every line at 0, as after Init; the settings stay.
+  // Stopped with every line at 0 and nothing of its inputs remembered, as after Init; the settings,
+  // the current step and the random order stay (only Init starts those over).
   void ReStart();
 
   void GestionSequenceur();
@@ -79,6 +80,7 @@ class CSequenceur {
   static constexpr int64_t kNbSorties = 10;
   static constexpr int64_t kNbEntrees = 10;
   static constexpr int64_t kCompteurAutoReset = 2000;
+  static constexpr double kGraineAleatoire = 1e-4;
 
   static bool EstSortie(int64_t code) { return code >= kSortieA && code < kSortieA + kNbSorties; }
   static bool EstEntree(int64_t code) { return code >= kEntreeOnOff && code < kEntreeOnOff + kNbEntrees; }
@@ -128,7 +130,7 @@ class CSequenceur {
   float m_quantitePwm = 1.0f;
   std::atomic<bool> m_seizePas{true};  // also read by the editor's lamps
   bool m_aleatoire = false;
-  double m_x = 1e-4;
+  double m_x = kGraineAleatoire;
 
   bool m_demandeMarcheArret = false;
   bool m_demandeReset = false;

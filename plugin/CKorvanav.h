@@ -329,6 +329,10 @@ class CKorvanav : public AudioEffectX,
   bool mayRender(float** outputs, VstInt32 frames, bool accumulate);
   void applyHostTempo();
   void renderPieces(float** inputs, float** outputs, int64_t frames, bool accumulate);
+  // The host's input for the engine, at most CKorvana::kMorceauEntreeMax frames: a sample no sound
+  // holds (not a number, infinite, or 24 dB over full scale and beyond) becomes silence, which
+  // costs only that sample, where the engine's filters and echoes would ring with it for long.
+  const float* saneInput(const float* input, int64_t frames);
   void pullOutput(float** outputs, int64_t& position, int64_t end, bool accumulate);
   // Applies what is queued; the notes held for loads served by the start of the block follow once
   // no batch waits any more.
@@ -339,7 +343,7 @@ class CKorvanav : public AudioEffectX,
   // The parameter sections the sound map walks, in walk order.
   void registerParamSections();
   bool hostVendorIs(std::string_view vendor);
-  // Bank and sub-bank select: a selector set to index / count.
+  // Bank and sub-bank select: a selector set to index / count, and the editor told.
   void selectIndex(int selectorId, int64_t index, int64_t count);
   // The address the current programme was loaded from: a program change to it, with no load on
   // its way, changes nothing.
@@ -364,6 +368,7 @@ class CKorvanav : public AudioEffectX,
   bool engineReady_ = false;
   bool blockInProgress_ = false;
   uint32_t servedBeforeApply_ = 0;  // the loads served when this block began
+  std::array<float, CKorvana::kMorceauEntreeMax> saneInput_{};
   double lastHostTempo_ = kDefaultHostTempo;
   std::atomic<bool> reconfiguring_{false};
   std::atomic<bool> midiActivity_{false};

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr VstInt32 kTimeInfoRequest = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
-constexpr double kMinimumHostTempo = 1.0;
-constexpr double kMaximumHostTempo = 350.0;
+// The largest input sample passed on: 24 dB over full scale, far beyond any signal a host sends.
+constexpr float kLargestInput = 16.0f;
 
 void writeSilence(float** outputs, VstInt32 frames) {
   if (outputs == nullptr || frames <= 0) return;
@@ -75,11 +75,13 @@ void CKorvanav::applyHostTempo() {
   const VstTimeInfo* time = getTimeInfo(kTimeInfoRequest);
   if (time == nullptr || (time->flags & kVstTempoValid) == 0) return;
   const double tempo = time->tempo;
-  // Only a real tempo reaches the tempo-synchronised modules; anything else keeps the last one.
-  if (!std::isfinite(tempo) || tempo < kMinimumHostTempo || tempo > kMaximumHostTempo) return;
+  // A tempo that is no number keeps the last one.
+  if (std::isnan(tempo)) return;
+  // The host's own value is compared with the stored one: a tempo out of range is clamped and
+  // applied again on every block.
   if (tempo == lastHostTempo_) return;
-  lastHostTempo_ = tempo;
-  conversion_.setTempo(tempo);
+  lastHostTempo_ = std::clamp(tempo, Conversion::kMinimumTempo, Conversion::kMaximumTempo);
+  conversion_.setTempo(lastHostTempo_);
 }
 
 void CKorvanav::renderPieces(float** inputs, float** outputs, int64_t frames, bool accumulate) {
@@ -91,9 +93,18 @@ void CKorvanav::renderPieces(float** inputs, float** outputs, int64_t frames, bo
   // piece's output pulled before the next piece is appended.
   for (int64_t pieceStart = 0; pieceStart < frames; pieceStart += CKorvana::kMorceauEntreeMax) {
     const int64_t pieceEnd = std::min(frames, pieceStart + CKorvana::kMorceauEntreeMax);
-    if (input != nullptr) engine_.EntreeEchantillons(input + pieceStart, pieceEnd - pieceStart);
+    if (input != nullptr) engine_.EntreeEchantillons(saneInput(input + pieceStart, pieceEnd - pieceStart), pieceEnd - pieceStart);
     pullOutput(outputs, position, pieceEnd, accumulate);
   }
+}
+
+const float* CKorvanav::saneInput(const float* input, int64_t frames) {
+  for (int64_t i = 0; i < frames; ++i) {
+    const float sample = input[i];
+    // Not a number fails the comparison too.
+    saneInput_[static_cast<size_t>(i)] = std::fabs(sample) <= kLargestInput ? sample : 0.0f;
+  }
+  return saneInput_.data();
 }
 
 void CKorvanav::applyQueuedAndLetGo() {

@@ -93,8 +93,9 @@ VstInt32 CKorvanav::processEvents(VstEvents* events) {
                                                  std::min<int64_t>(data1, selection.presetCount - 1)};
         // Only the whole address of the preset that plays, with no load on its way, is "already
         // selected": a bank or sub-bank select before the change moves the address, not the preset
-        // selector.
-        if (wanted == playingSelection_.load() && !presetLoader_.outstanding()) break;
+        // selector. A number beyond the last preset never is: it selects the last one again.
+        const bool beyondLast = data1 >= selection.presetCount;
+        if (!beyondLast && wanted == playingSelection_.load() && !presetLoader_.outstanding()) break;
         // The load reads what this change asked for, not the selectors: a load still under way
         // rewrites them with its own preset when it ends.
         requestedSelection_.store(wanted);
@@ -123,6 +124,7 @@ void CKorvanav::selectIndex(int selectorId, int64_t index, int64_t count) {
   if (getParameter(selectorId) == target && !presetLoader_.outstanding()) return;
   const int64_t chosen = std::min(index, count - 1);
   setParameter(selectorId, static_cast<float>(chosen) / static_cast<float>(count));
+  programChanged();
 }
 
 void CKorvanav::ProgrammationControler(long controller, long value) {

@@ -340,6 +340,7 @@ void Conversion::applyProgramme() {
     }
     releaseRole();
     convertPending();
+    engine_.wholeProgrammeSent();
   }
   for (int id = 0; id < Parametres::kCount; ++id) {
     echo(id, getParameter(id));

@@ -48,6 +48,9 @@ class EngineAccess {
   // engine reached directly needs nothing of the kind.
   virtual void beginBatch() {}
   virtual void endBatch() {}
+  // Inside a batch: every setting of the programme has just been sent. What the batch holds before
+  // its last restart is then never heard, but for its cables, which the later ones build on.
+  virtual void wholeProgrammeSent() {}
 
   // Read-outs for the panel lamps, safe from any thread. The two flags are cleared by the read.
   virtual bool takeExternalInputFlag() = 0;

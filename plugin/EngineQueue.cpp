@@ -32,22 +32,33 @@ void EngineQueue::applyQueued(FadeWait wait) {
   // Only what was queued before the batch is looked at: a batch handed over after that look may
   // already have commands queued behind it, which must wait for it.
   const uint64_t queued = commands_.PositionEcriture();
-  if (batchReady_.load(std::memory_order_acquire)) {
+  BatchState state = batchState_.load(std::memory_order_acquire);
+  if (state == BatchState::kReady && batchState_.compare_exchange_strong(state, BatchState::kApplying)) {
     const bool mayWait = wait == FadeWait::Allowed && !batchAwaited_.load();
     if (mayWait && batch_.Redemarre() && !engine_.PretPourRedemarrage()) {
+      batchState_.store(BatchState::kReady, std::memory_order_release);
       commands_.Applique(engine_, batchQueueMark_);
       return;
     }
     applyBatch();
+  } else if (state != BatchState::kNone) {
+    // Taken back by its owner, who adds to it: what was queued after it still waits for it.
+    commands_.Applique(engine_, batchQueueMark_);
+    return;
   }
   commands_.Applique(engine_, queued);
   if (panicRequested_.exchange(false)) engine_.PanicReStart();
 }
 
+bool EngineQueue::claimBatch() {
+  BatchState ready = BatchState::kReady;
+  return batchState_.compare_exchange_strong(ready, BatchState::kApplying);
+}
+
 void EngineQueue::applyBatch() {
   commands_.Applique(engine_, batchQueueMark_);
   batch_.Applique(engine_);
-  batchReady_.store(false, std::memory_order_release);
+  batchState_.store(BatchState::kNone, std::memory_order_release);
 }
 
 void EngineQueue::resetPatchTable() {
@@ -61,8 +72,10 @@ void EngineQueue::beginBatch() {
     return;
   }
   batchOwnerLock_.lock();
-  applyBatchInTheAir();
-  batch_.Vide();
+  if (!takeBackRestart()) {
+    applyBatchInTheAir();
+    batch_.Vide();
+  }
   batchDepth_ = 1;
   batchThread_.store(std::this_thread::get_id());
 }
@@ -75,19 +88,34 @@ void EngineQueue::endBatch() {
 }
 
 void EngineQueue::handOverBatch() {
-  if (batch_.EstVide()) return;
-  batchQueueMark_ = commands_.PositionEcriture();
-  batchReady_.store(true, std::memory_order_release);
+  // A batch taken back keeps the place in the queue it was first handed over at.
+  if (batchState_.load() != BatchState::kTakenBack) {
+    if (batch_.EstVide()) return;
+    batchQueueMark_ = commands_.PositionEcriture();
+  }
+  batchState_.store(BatchState::kReady, std::memory_order_release);
   applyBatchIfNoBlockRuns();
+}
+
+bool EngineQueue::takeBackRestart() {
+  for (;;) {
+    BatchState state = batchState_.load(std::memory_order_acquire);
+    if (state == BatchState::kNone) return false;
+    // Unchanged while handed over: only its owner fills it, and the owner holds this thread's lock.
+    if (state == BatchState::kReady && !batch_.Redemarre()) return false;
+    if (state == BatchState::kReady && batchState_.compare_exchange_strong(state, BatchState::kTakenBack)) return true;
+    // Being applied, or looked at by a block deciding whether to wait for the fade.
+    std::this_thread::yield();
+  }
 }
 
 void EngineQueue::applyBatchInTheAir() {
   batchAwaited_.store(true);
   // A block being rendered holds the engine; once it lets go, the batch is applied here unless
   // the block took it.
-  while (batchReady_.load(std::memory_order_acquire)) {
+  while (batchWaiting()) {
     if (directLock_.try_lock()) {
-      if (batchReady_.load(std::memory_order_acquire)) applyBatch();
+      if (claimBatch()) applyBatch();
       directLock_.unlock();
       break;
     }
@@ -100,7 +128,7 @@ void EngineQueue::applyBatchIfNoBlockRuns() {
   const auto noBlockRuns = [this] { return !audioActive_.load() || onAudioThread(); };
   if (!noBlockRuns()) return;
   std::lock_guard<std::mutex> guard(directLock_);
-  if (noBlockRuns() && batchReady_.load(std::memory_order_acquire)) applyBatch();
+  if (noBlockRuns() && claimBatch()) applyBatch();
 }
 
 template <class Push>
@@ -187,6 +215,10 @@ bool pushRestart(CFileCommandes& queue, std::atomic<bool>& restartRequested) {
 
 void EngineQueue::panicRestart() {
   deliver([&] { engine_.PanicReStart(); }, [&](auto& sink) { return pushRestart(sink, panicRequested_); });
+}
+
+void EngineQueue::wholeProgrammeSent() {
+  if (ownsBatch()) batch_.OublieAvantRedemarrage();
 }
 
 bool EngineQueue::takeExternalInputFlag() { return engine_.GetEtatExterne() != 0; }

@@ -15,7 +15,9 @@
 // for a block already being rendered.
 //
 // A batch that restarts the engine while it sounds waits for the output to fade out first: the
-// blocks in between render the fade, and what was queued after the batch waits with it. A batch
+// blocks in between render the fade, and what was queued after the batch waits with it. The next
+// batch owner takes such a batch back while it has not reached the engine and adds its own
+// commands to it, so that any number of loads in a row fade what they cut once. Any other batch
 // that another thread needs out of the way does not wait for the fade.
 
 #include <array>
@@ -47,7 +49,7 @@ class EngineQueue : public EngineAccess {
   // but a batch that waits for the output to fade out, and what was queued after it.
   void applyQueued(FadeWait wait = FadeWait::Allowed);
   // Whether a batch has been handed over and has not reached the engine yet.
-  bool batchWaiting() const { return batchReady_.load(std::memory_order_acquire); }
+  bool batchWaiting() const { return batchState_.load(std::memory_order_acquire) != BatchState::kNone; }
   // Processing stops (suspend): other threads may reach the engine directly again, and what is
   // still queued, a batch included, reaches it now.
   void audioStopped();
@@ -65,10 +67,13 @@ class EngineQueue : public EngineAccess {
   // or into the calling thread's batch.
   bool hasRoomFor(int64_t commands) const override;
   // Any thread. Inside the audio thread's host calls, which change the engine directly between
-  // blocks anyway, both do nothing. A thread's first beginBatch brings the batch still in the air,
-  // if any, into the engine; another thread's batch waits until this one is handed over.
+  // blocks anyway, both do nothing. A thread's first beginBatch takes back the batch still in the
+  // air when it restarts the engine, and otherwise brings it into the engine; another thread's
+  // batch waits until this one is handed over.
   void beginBatch() override;
   void endBatch() override;
+  // The batch keeps of what it holds before its last restart only the cables.
+  void wholeProgrammeSent() override;
   bool takeExternalInputFlag() override;
   bool takeSequencerClockFlag() override;
   bool sequencerStepLit(int step) const override;
@@ -94,10 +99,15 @@ class EngineQueue : public EngineAccess {
   // The batch in the air, if any, reaches the engine now unless a block takes it first: waits at
   // most for a block already being rendered, which applies an awaited batch at once.
   void applyBatchInTheAir();
+  // The batch owner: the batch in the air, when it restarts the engine and has not reached it
+  // yet, becomes the owner's again, in its place in the queue. False when there is none.
+  bool takeBackRestart();
+  // With the engine's lock: whether this thread may apply the batch in the air (then applyBatch).
+  bool claimBatch();
   // When no block can be running (audio stopped, or this is the audio thread between its host
   // calls): the batch in the air, if any, reaches the engine now.
   void applyBatchIfNoBlockRuns();
-  // The engine's owner: what was queued before the batch, then the batch.
+  // The engine's owner, with the batch claimed: what was queued before the batch, then the batch.
   void applyBatch();
   bool onAudioThread() const { return audioThread_.load() == std::this_thread::get_id(); }
   bool ownsBatch() const { return batchThread_.load() == std::this_thread::get_id(); }
@@ -116,7 +126,10 @@ class EngineQueue : public EngineAccess {
   std::mutex batchOwnerLock_;  // held by the batch's owner from its first begin to its last end
   std::atomic<std::thread::id> batchThread_{};
   int batchDepth_ = 0;                 // the owner's
-  std::atomic<bool> batchReady_{false};  // set when handed over, cleared once applied
+  // The batch in the air: none, handed over, being applied or looked at by the engine's owner, or
+  // taken back by its owner to add to it.
+  enum class BatchState : uint8_t { kNone, kReady, kApplying, kTakenBack };
+  std::atomic<BatchState> batchState_{BatchState::kNone};
   std::atomic<bool> batchAwaited_{false};  // a thread waits for the batch in the air to be taken
   uint64_t batchQueueMark_ = 0;        // the queue's position when the batch was handed over
 };

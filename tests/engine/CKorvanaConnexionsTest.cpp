@@ -113,10 +113,11 @@ TEST(CKorvanaConnexions, KeyboardLatchAlsoDrivesThePortamentoEnable) {
   h.Message().Etat = 1;
   h.Envoie(kCodePedale);
   h.Connecte(kPedale, kVerrou);
-  h.Bloc();  // the foot-switch signal exists from this block on
+  h.NoteOn(72);
+  h.Bloc();  // the foot-switch signal exists from this block on; 72 is latched
   h.NoteOn(60);
   h.Bloc();
-  EXPECT_NEAR(h.Moteur().ToucheGlissee(1), 71.9f, 1e-4);  // glides: the latch signal is high
+  EXPECT_NEAR(h.Moteur().ToucheGlissee(2), 71.9f, 1e-4);  // glides: the latch signal is high
   h.Connecte(kPedale, kPortamento);
   h.Deconnecte(kVerrou);
   EXPECT_EQ(h.Moteur().RetourneConnectionEntree(kPortamento), kPedale);
@@ -124,7 +125,7 @@ TEST(CKorvanaConnexions, KeyboardLatchAlsoDrivesThePortamentoEnable) {
   h.Bloc();
   // The portamento input keeps its cable in the table, but removing the latch unbound the enable:
   // the switch (off) decides, and the new note does not glide.
-  EXPECT_FLOAT_EQ(h.Moteur().ToucheGlissee(2), 64.0f);
+  EXPECT_FLOAT_EQ(h.Moteur().ToucheGlissee(0), 64.0f);
 }
 
 }  // namespace c_korvana_connexions_test

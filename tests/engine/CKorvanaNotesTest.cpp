@@ -304,9 +304,11 @@ TEST_F(CKorvanaNotes, GlideMovesByTheStepPerBlock) {
     local.Message().Commutateur3 = 1;  // permanent portamento
     local.Message().TempsPortamento = c.tempsMs;
     local.Envoie(kCodePortamento);
+    local.NoteOn(72);
+    local.Bloc();
     local.NoteOn(60);
     local.Bloc();
-    EXPECT_NEAR(moteur.ToucheGlissee(1), c.apresUnBloc, 1e-4) << c.tempsMs;
+    EXPECT_NEAR(moteur.ToucheGlissee(2), c.apresUnBloc, 1e-4) << c.tempsMs;
   }
 }
 
@@ -314,7 +316,7 @@ TEST_F(CKorvanaNotes, GlideStartsFromTheLatchedKey) {
   Portamento(false, 127.0f, true);  // 0.1 semitone per block; the latch window is 200 blocks
   h.NoteOn(60);
   Blocs();
-  EXPECT_NEAR(m().ToucheGlissee(1), 71.9f, 1e-4);  // from the initial latch, 72; 60 is latched now
+  EXPECT_FLOAT_EQ(m().ToucheGlissee(1), 60.0f);  // the first key of all: no glide; 60 is latched now
   Blocs(100);
   h.NoteOn(50);
   Blocs();
@@ -327,6 +329,38 @@ TEST_F(CKorvanaNotes, GlideStartsFromTheLatchedKey) {
   h.NoteOn(40);
   Blocs();
   EXPECT_NEAR(m().ToucheGlissee(1), 69.9f, 1e-4);
+}
+
+// A restart forgets voices and keys but not the latched key: the next note glides from it, in
+// every voice mode. Before any key has been played there is nothing to glide from.
+TEST_F(CKorvanaNotes, AfterARestartTheNextNoteGlidesFromTheLatchedKey) {
+  struct Cas {
+    int64_t modeVoix;  // 2 polyphonic, 0 mono
+    bool cleJoueeAvant;
+    float apresUnBloc;  // gliding key one block after a note on 60
+  };
+  for (const Cas c : {Cas{2, false, 60.0f}, Cas{0, false, 60.0f}, Cas{2, true, 71.9f}, Cas{0, true, 71.9f}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.modeVoix << (c.cleJoueeAvant ? ", 72 played" : ""));
+    EngineHarness local;
+    Prepare(local);
+    local.Message().ModeVoix = c.modeVoix;
+    local.Envoie(kCodeModeVoix);
+    local.Message().Commutateur1 = 0;
+    local.Message().Commutateur3 = 1;
+    local.Message().TempsPortamento = 127.0f;  // 0.1 semitone per block
+    local.Envoie(kCodePortamento);
+    if (c.cleJoueeAvant) {
+      local.NoteOn(72);
+      local.Bloc();
+    }
+    local.Moteur().PanicReStart();
+    local.NoteOn(60);
+    local.Bloc();
+    int64_t voix = 0;
+    while (voix < local.Moteur().NbVoix() && local.Moteur().ToucheVoix(voix) != 60) ++voix;
+    ASSERT_LT(voix, local.Moteur().NbVoix());
+    EXPECT_NEAR(local.Moteur().ToucheGlissee(voix), c.apresUnBloc, 1e-4);
+  }
 }
 
 TEST_F(CKorvanaNotes, PortamentoFollowsItsSwitchAndItsInput) {

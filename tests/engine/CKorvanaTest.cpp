@@ -9,6 +9,8 @@
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
 
+namespace c_korvana_test {
+
 TEST(CKorvana, InitStartsWithThreePolyphonicVoicesAt44100) {
   CKorvana moteur;
   EXPECT_FALSE(moteur.Pret());
@@ -178,3 +180,40 @@ TEST(CKorvana, ARestartAfterSoundFadesTheOutputOutFirstAndInAfter) {
   // Faded in, the output is the twin's again, sample for sample.
   EXPECT_EQ(fondu.Bloc().gauche, temoin.Bloc().gauche);
 }
+
+// The step of the sequencer lit on the editor's lamps, -1 when none is.
+int64_t PasAllume(CKorvana& moteur) {
+  for (int64_t pas = 1; pas <= CSequenceur::kNbPas; ++pas)
+    if (moteur.GetPasSequenceur(pas) != 0) return pas;
+  return -1;
+}
+
+// A running sequence goes on from its step across a new sample rate; a restart (all notes off,
+// which stops the sequencer) leaves it on its step too.
+TEST(CKorvana, ARateChangeAndARestartKeepTheSequencersStep) {
+  EngineHarness h;
+  h.Message().Vitesse = 20.0f;  // a step every 50 ms, one row of 16, no skip or reset
+  h.Message().Synchro = 0;
+  h.Message().Etat = 1;
+  h.Message().Coefficient = 0.5f;
+  h.Message().EtatPas = 1;
+  h.Message().Option = 1;
+  h.Envoie(kCodeSequenceur);
+  h.Connecte(IdsPatch::kLigneASequenceur, IdsPatch::kFm1Osc1);  // in use: the sequencer runs its blocks
+  h.Envoie(kCodeSequenceur40);
+  h.RendSecondes(0.12);
+  const int64_t pas = PasAllume(h.Moteur());
+  ASSERT_GT(pas, 1) << "the sequence has moved on";
+
+  h.Message().FreqEch = 48000.0f;
+  h.Envoie(kCodeFreqEch);
+  EXPECT_EQ(PasAllume(h.Moteur()), pas);
+  h.RendSecondes(0.05);
+  EXPECT_EQ(PasAllume(h.Moteur()), pas + 1) << "still running";
+
+  h.Moteur().PanicReStart();
+  h.RendSecondes(0.2);
+  EXPECT_EQ(PasAllume(h.Moteur()), pas + 1) << "stopped where it was";
+}
+
+}  // namespace c_korvana_test

@@ -68,4 +68,53 @@ TEST(CLotCommandes, RefusesWhatNoLongerFitsUntilEmptied) {
   EXPECT_TRUE(lot.PousseMessage(Volume(0.0f), kCodeAccordGeneral));
 }
 
+// Two loads in one batch: of the first one, before the last restart, only the cables count, which
+// the second one's cables were made against, and of an input's cables only those from its last
+// disconnection on; the rest keeps its order and its contents.
+TEST(CLotCommandes, ForgetsAllButTheCablesBeforeItsLastRestart) {
+  const float courbe[3] = {0.0f, 0.5f, 1.0f};
+  CLotCommandes lot;
+  lot.OublieAvantRedemarrage();  // nothing to forget in an empty batch
+  ASSERT_TRUE(lot.PousseMessage(Volume(-6.0f), kCodeAccordGeneral));
+  ASSERT_TRUE(lot.PousseConnexion(kSortieBruit, kGaucheMixer));
+  ASSERT_TRUE(lot.PousseConnexion(kSortieBruit, kDroiteMixer));
+  ASSERT_TRUE(lot.PousseCourbe(0, courbe, 3));
+  ASSERT_TRUE(lot.PousseRedemarrage());
+  ASSERT_TRUE(lot.PousseMessage(Volume(-12.0f), kCodeAccordGeneral));
+  ASSERT_TRUE(lot.PousseCourbe(1, courbe, 3));
+  ASSERT_TRUE(lot.PousseDeconnexion(kGaucheMixer));
+  ASSERT_TRUE(lot.PousseConnexion(kSortieVca, kGaucheMixer));
+  ASSERT_TRUE(lot.PousseRedemarrage());
+  ASSERT_TRUE(lot.PousseMessage(Volume(-3.0f), kCodeAccordGeneral));
+  ASSERT_TRUE(lot.PousseCourbe(2, courbe, 3));
+  lot.OublieAvantRedemarrage();
+  // The right input's cable, the left one's disconnection and new cable, the restart and what
+  // follows it.
+  EXPECT_EQ(lot.Taille(), 6);
+  EXPECT_TRUE(lot.Redemarre());
+
+  EngineHarness h;
+  lot.Applique(h.Moteur());
+  h.Bloc();
+  EXPECT_NEAR(h.Moteur().CibleGainGeneral(), std::pow(10.0f, -3.0f * 0.05f), 1e-6);
+  EXPECT_EQ(h.Moteur().RetourneConnectionEntree(kGaucheMixer), kSortieVca);
+  EXPECT_EQ(h.Moteur().RetourneConnectionEntree(kDroiteMixer), kSortieBruit);
+  // One curve is left of three: room for as many more as the batch holds, less one.
+  for (int64_t i = 1; i < CLotCommandes::kCourbesMax; ++i) EXPECT_TRUE(lot.PousseCourbe(3, courbe, 3)) << i;
+  EXPECT_FALSE(lot.PousseCourbe(3, courbe, 3));
+
+  // Without a restart, or with one at the start only, there is nothing before it to forget.
+  for (bool redemarrageEnTete : {false, true}) {
+    CLotCommandes autre;
+    if (redemarrageEnTete) {
+      ASSERT_TRUE(autre.PousseRedemarrage());
+    }
+    ASSERT_TRUE(autre.PousseMessage(Volume(-6.0f), kCodeAccordGeneral));
+    ASSERT_TRUE(autre.PousseCourbe(0, courbe, 3));
+    const int64_t taille = autre.Taille();
+    autre.OublieAvantRedemarrage();
+    EXPECT_EQ(autre.Taille(), taille) << redemarrageEnTete;
+  }
+}
+
 }  // namespace c_lot_commandes_test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -205,14 +206,16 @@ TEST_F(CKorvanavAudioTest, A192kHzSessionHearsTheWholeThreeSecondDelay) {
   EXPECT_EQ(first(static_cast<size_t>(dry) + 2000, out.left.size()), dry + 576001);
 }
 
-TEST_F(CKorvanavAudioTest, OnlyARealTempoWithin1To350ReachesTheEngine) {
+// The host's tempo is stored clamped to 1..350 BPM; one that is no number keeps the last.
+TEST_F(CKorvanavAudioTest, TheHostTempoIsClampedTo1To350) {
   create();
   struct Case {
     double hostTempo;
     double expected;
   };
-  const Case cases[] = {{140.0, 140.0}, {400.0, 140.0}, {0.0, 140.0}, {std::nan(""), 140.0},
-                        {std::numeric_limits<double>::infinity(), 140.0}, {350.0, 350.0}, {1.0, 1.0}};
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const Case cases[] = {{140.0, 140.0}, {400.0, 350.0},      {std::nan(""), 350.0}, {0.0, 1.0},
+                        {kInfinity, 350.0}, {-kInfinity, 1.0}, {350.0, 350.0},        {1.0, 1.0}};
   for (const Case& c : cases) {
     host.setTempo(c.hostTempo);
     render(64, 64);
@@ -222,6 +225,30 @@ TEST_F(CKorvanavAudioTest, OnlyARealTempoWithin1To350ReachesTheEngine) {
   host.time.tempo = 90.0;
   render(64, 64);
   EXPECT_EQ(plugin->lastHostTempo(), 1.0);
+}
+
+// An echo a beat behind its input: at a host tempo of 400 BPM it comes as at 350, not at the tempo
+// the instance had before.
+TEST_F(CKorvanavAudioTest, ATempoAbove350EchoesAsAt350) {
+  const auto echoDelay = [&](double tempo) {
+    create(kEffectIdentity);
+    const std::pair<int, float> settings[] = {
+        {ParamId::TRAPPE_EFFETS, 1.0f},       {ParamId::SYNCHRO_DELAY, 1.0f},        {ParamId::TIME_LEFT_DELAY, 0.45f},
+        {ParamId::FEEDBACK_LEFT_DELAY, 0.0f}, {ParamId::FEEDBACK_RIGHT_DELAY, 0.0f}, {ParamId::DRY_WET_DELAY, 0.5f},
+    };
+    for (const auto& [id, value] : settings) plugin->setParameter(id, value);
+    host.setTempo(tempo);
+    render(44100, 512);  // the echo's time glides to the tempo's
+    std::vector<float> click(1, 0.5f);
+    const Stereo out = render(44100, 512, {}, click);
+    const auto dry = std::find_if(out.left.begin(), out.left.end(), [](float x) { return std::fabs(x) > 1e-3f; });
+    // The loudest moment past the click's own 20 ms.
+    const auto echo = std::max_element(dry + 882, out.left.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    return echo - dry;
+  };
+  const std::ptrdiff_t at350 = echoDelay(350.0);
+  EXPECT_NEAR(static_cast<double>(at350), 60.0 / 350.0 * kSampleRate, 2.0);
+  EXPECT_EQ(echoDelay(400.0), at350);
 }
 
 TEST_F(CKorvanavAudioTest, ABlockOfNoFramesDispatchesNothingAndForgetsItsEvents) {

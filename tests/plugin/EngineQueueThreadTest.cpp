@@ -1,6 +1,7 @@
 // The road into the engine: a batch sent by another thread while the audio thread renders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -182,6 +183,41 @@ TEST(EngineQueueThread, AnotherThreadNeverWaitsForABlockThatDoesNotCome) {
   audio.stop();
   EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-70.0f));
   EXPECT_EQ(audio.heard().front(), gainOf(-70.0f));
+}
+
+// A batch that restarts a sounding engine waits for the output to fade out; the next batch joins
+// it instead of forcing it in at once, which would cut the sound, and both reach the engine at
+// one block boundary after the fade: no block hears the first one alone.
+TEST(EngineQueueThread, ABatchJoinsARestartThatWaitsForTheFade) {
+  EngineHarness harness;
+  harness.Message().Etat = 1;
+  harness.Envoie(kCodeTonReference);  // the engine sounds
+  harness.Bloc();
+  EngineQueue queue(harness.Moteur());
+  std::vector<float> heard;
+  // One host call of an audio thread of its own: what waits, then one block.
+  const auto hostCall = [&] {
+    std::thread([&] {
+      if (!queue.claimForAudio()) return;
+      queue.applyQueued();
+      harness.Bloc();
+      heard.push_back(harness.Moteur().CibleGainGeneral());
+      queue.releaseFromAudio();
+    }).join();
+  };
+  hostCall();
+  queue.beginBatch();
+  queue.panicRestart();
+  sendVolume(queue, -10.0f);
+  queue.endBatch();
+  hostCall();  // the fade begins
+  queue.beginBatch();
+  sendVolume(queue, -20.0f);
+  queue.endBatch();
+  EXPECT_NE(harness.Moteur().CibleGainGeneral(), gainOf(-10.0f));
+  for (int block = 0; block < 20; ++block) hostCall();
+  EXPECT_EQ(heard.back(), gainOf(-20.0f));
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), gainOf(-10.0f)), 0);
 }
 
 }  // namespace engine_queue_thread_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -139,6 +140,26 @@ TEST_F(FactoryBankTest, TheEffectStartsOnTheFirstEffectPresetAndHearsItsInput) {
   const auto quarter = static_cast<size_t>(kSampleRate / 4);
   EXPECT_GT(NiveauTonDb(std::span<const float>(out.left).subspan(quarter, 2 * quarter), kSampleRate, 1000.0),
             NiveauTonDb(std::span<const float>(input).subspan(quarter, 2 * quarter), kSampleRate, 1000.0) - 6.0);
+}
+
+// One input sample that no sound holds, from a glitch before the effect, costs only the sound it
+// touches: two seconds later the effect's start preset sounds as it does without it.
+TEST_F(FactoryBankTest, OneWildInputSampleCostsTheEffectOnlyTheSoundItTouches) {
+  const auto length = static_cast<int64_t>(3.0 * kSampleRate);
+  const std::vector<float> clean = sine(220.0, 0.25, length);
+  const auto levelLater = [&](const std::vector<float>& input) {
+    create(kEffectIdentity);
+    const Stereo out = render(length, kBlock, {}, input);
+    const auto half = static_cast<size_t>(kSampleRate / 2);
+    return EnDb(Rms(std::span<const float>(out.left).subspan(5 * half, half)));
+  };
+  const double reference = levelLater(clean);
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  for (const float wild : {1e30f, -1e30f, 20.0f, kInfinity, std::numeric_limits<float>::quiet_NaN()}) {
+    std::vector<float> input = clean;
+    input[static_cast<size_t>(kSampleRate / 2)] = wild;
+    EXPECT_NEAR(levelLater(input), reference, 3.0) << wild;
+  }
 }
 
 // ---- every preset ----

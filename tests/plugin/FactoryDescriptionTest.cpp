@@ -77,6 +77,7 @@ class FactoryDescriptionTest : public FactoryFixture, public ::testing::WithPara
  protected:
   static constexpr double kHop = 0.0025;
   static constexpr double kWindow = 0.01;
+  static constexpr size_t kPitchWindow = 1024;
 
   static int64_t frame(double seconds) { return static_cast<int64_t>(std::lround(seconds * kSampleRate)); }
 
@@ -96,36 +97,6 @@ class FactoryDescriptionTest : public FactoryFixture, public ::testing::WithPara
       levels.push_back(10.0 * std::log10(power / static_cast<double>(2 * window) + 1e-30));
     }
     return levels;
-  }
-
-  // The pitch of `signal` in the window at `at`, from `lowest` to `highest` Hz: the shortest lag
-  // that matches the window nearly as well as the best one does; 0 when nothing matches.
-  static double pitch(const std::vector<float>& signal, size_t at, double lowest, double highest) {
-    constexpr size_t kLength = 1024;
-    constexpr double kNearlyBest = 0.9;
-    const auto shortest = static_cast<size_t>(kSampleRate / highest);
-    const auto longest = static_cast<size_t>(kSampleRate / lowest) + 1;
-    if (at + kLength + longest + 1 > signal.size()) return 0.0;
-    std::vector<double> match(longest + 2, 0.0);
-    double energy = 0.0;
-    for (size_t i = at; i < at + kLength; ++i) energy += signal[i] * signal[i];
-    double best = 0.0;
-    for (size_t lag = shortest - 1; lag <= longest + 1; ++lag) {
-      double product = 0.0, lagged = 0.0;
-      for (size_t i = at; i < at + kLength; ++i) {
-        product += signal[i] * signal[i + lag];
-        lagged += signal[i + lag] * signal[i + lag];
-      }
-      match[lag] = product / std::sqrt(energy * lagged + 1e-30);
-      best = std::max(best, match[lag]);
-    }
-    for (size_t lag = shortest; lag <= longest; ++lag) {
-      const double a = match[lag - 1], b = match[lag], c = match[lag + 1];
-      if (best <= 0.0 || b < kNearlyBest * best || b < a || b < c) continue;
-      const double curvature = a - 2.0 * b + c;
-      return kSampleRate / (static_cast<double>(lag) + (curvature != 0.0 ? 0.5 * (a - c) / curvature : 0.0));
-    }
-    return 0.0;
   }
 
   double measure(const Description& d) {
@@ -154,15 +125,15 @@ class FactoryDescriptionTest : public FactoryFixture, public ::testing::WithPara
     const double target = 2.0 * 261.626 * std::pow(2.0, preset.transpose / 12.0);
     double arrived = kEnd;
     for (double t = kEnd - kHop; t >= kRelease; t -= kHop) {
-      const double f = pitch(signal, static_cast<size_t>(frame(t)), target / 2.5, target * 1.25);
+      const double f = FrequenceFenetre(signal, kSampleRate, static_cast<size_t>(frame(t)), kPitchWindow, target / 2.5,
+                                        target * 1.25);
       if (f <= 0.0 || std::fabs(1200.0 * std::log2(f / target)) > 50.0) break;
       arrived = t;
     }
     return arrived - kRelease;
   }
 
-  // E4 held for three seconds: the key a fresh instrument's glide starts from, so that a preset
-  // that glides does not slide into the note.
+  // E4 held for three seconds, the first key of a fresh instrument: no glide leads into it.
   std::vector<double> heldNote() {
     constexpr double kHeld = 3.0;
     return envelopeDb(play({{0, kNoteOn, 64, 100}}, kHeld));

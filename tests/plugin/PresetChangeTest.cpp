@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "plugin/CablePanneau.h"
 #include "presets/BankInstaller.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin/CKorvanavTestHost.h"
@@ -42,6 +45,17 @@ struct Address {
   int preset;
   std::string subBankName;
   std::string presetName;
+};
+
+// The plug-in object, counting what it tells the editor of a new selection.
+class CountingSelections : public CKorvanav {
+ public:
+  using CKorvanav::CKorvanav;
+  void programChanged() override {
+    ++changes;
+    CKorvanav::programChanged();
+  }
+  std::atomic<int> changes{0};
 };
 
 class PresetChangeTest : public CKorvanavFixture {
@@ -183,6 +197,31 @@ TEST_F(PresetChangeTest, ChangesFadeWhatTheyCutAndLeaveNoNoteHanging) {
   }
 }
 
+// Two and three program changes a couple of milliseconds apart in one host block, offline, while a
+// chord sounds: the output fades out once before the last of them is loaded, with no step larger
+// than three times the largest the sound makes by itself.
+TEST_F(PresetChangeTest, ChangesCrowdedIntoOneBlockFadeWhatTheyCut) {
+  const std::vector<Address> all = addresses();
+  const auto named = [&](const std::string& name) {
+    return *std::find_if(all.begin(), all.end(), [&](const Address& a) { return a.presetName == name; });
+  };
+  const Address targets[] = {named("Choir_Pad"), named("Brass_Section"), named("String_Ensemble")};
+  constexpr int64_t kApart = 92;
+  const int64_t first = frames(1.0) / kBlock * kBlock + 68;
+  const int64_t start = first / kBlock * kBlock;  // the block that takes the loads
+  for (int count : {2, 3}) {
+    create();
+    std::vector<TimedEvent> events = select(0, named("Deep_Bass"));
+    add(events, chord(frames(0.05), kNoteOn));
+    for (int c = 0; c < count; ++c) add(events, select(first + c * kApart, targets[c]));
+    const Stereo out = render(first + frames(0.1), kBlock, events);
+    const double own = std::max(largestStep(out, start - frames(0.01), start),
+                                largestStep(out, start + frames(0.015), start + frames(0.025)));
+    EXPECT_LE(largestStep(out, start, start + frames(0.015)), std::max(3.0 * own, 1e-4)) << count << " changes";
+    EXPECT_EQ(programmeNames()[2], targets[count - 1].presetName) << count << " changes";
+  }
+}
+
 // A fresh instance's start preset sounds exactly as the same preset loaded by program change:
 // the same notes (and, in the effect build, the same input) give the same samples.
 TEST_F(PresetChangeTest, AFreshStartSoundsAsTheStartPresetLoadedByProgramChange) {
@@ -222,18 +261,25 @@ TEST_F(PresetChangeTest, AFreshStartSoundsAsTheStartPresetLoadedByProgramChange)
 
 // Every preset, loaded after one preset and after another while each of them sounds, plays the
 // same notes and input to the same samples: nothing of what played before a load decides how the
-// preset sounds.
+// preset sounds, but what a load keeps on purpose, the key a glide starts from and the sequencer's
+// step and random order. So each side starts from a fresh instance, plays the same chord before
+// the load, and the presets before are none of those that play the sequencer.
 TEST_F(PresetChangeTest, APresetSoundsTheSameWhateverWasLoadedBeforeIt) {
   const std::vector<Address> all = addresses();
   const int64_t played = 20 * kEngineAlignedBlock;
   const std::vector<float> input = sine(330.0, 0.4, 2 * played);
   std::vector<TimedEvent> notes = chord(frames(0.05), kNoteOn);
   add(notes, chord(frames(0.2), kNoteOff));
+  const auto nextBefore = [&](size_t after) {
+    size_t k = (after + 1) % all.size();
+    while (all[k].subBankName == "Sequences") k = (k + 1) % all.size();
+    return k;
+  };
   for (const BuildIdentity* identity : {&kInstrumentIdentity, &kEffectIdentity}) {
-    create(*identity);
     for (size_t p = 0; p < all.size(); ++p) {
       std::vector<Stereo> renders;
-      for (size_t before : {(p + 1) % all.size(), (p + 2) % all.size()}) {
+      for (size_t before : {nextBefore(p), nextBefore(nextBefore(p))}) {
+        create(*identity);
         // The preset before sounds at the change: the change fades it out, the same time each way.
         std::vector<TimedEvent> events = select(0, all[before]);
         add(events, chord(0, kNoteOn));
@@ -252,6 +298,114 @@ TEST_F(PresetChangeTest, APresetSoundsTheSameWhateverWasLoadedBeforeIt) {
       EXPECT_EQ(restarted(renders[0].right), restarted(renders[1].right));
     }
   }
+}
+
+// Bank and sub-bank selects that change the selection tell the editor; a program change that
+// loads a preset too, and one beyond the last preset of the sub-bank loads the last one, again
+// each time it comes. Repeating any other selection does nothing.
+TEST_F(PresetChangeTest, SelectionsTellTheEditorAndAProgramBeyondTheLastLoadsTheLastAgain) {
+  auto counting = std::make_unique<CountingSelections>(&CKorvanavTestHost::callback, kInstrumentIdentity);
+  CountingSelections& counted = *counting;
+  plugin = std::move(counting);
+  plugin->resume();
+  struct Step {
+    TimedEvent event;
+    int changes;
+    const char* preset;  // the preset loaded after it
+  };
+  const Step steps[] = {
+      {{0, kController, kBankSelect, 1}, 1, "Analog_Pad"},  // the Factory bank
+      {{0, kController, kBankSelect, 1}, 0, "Analog_Pad"},
+      {{0, kController, kSubBankSelect, 2}, 1, "Analog_Pad"},  // its Brass sub-bank
+      {{0, kController, kSubBankSelect, 2}, 0, "Analog_Pad"},
+      {{0, kProgramChange, 9, 0}, 1, "Synth_Brass"},  // beyond the last of four
+      {{0, kProgramChange, 9, 0}, 1, "Synth_Brass"},
+      {{0, kProgramChange, 1, 0}, 1, "Muted_Trumpet"},
+      {{0, kProgramChange, 1, 0}, 0, "Muted_Trumpet"},
+  };
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    const Step& step = steps[k];
+    const int before = counted.changes;
+    render(kBlock, kBlock, {step.event});
+    EXPECT_EQ(counted.changes - before, step.changes) << "step " << k;
+    EXPECT_EQ(programmeNames()[2], step.preset) << "step " << k;
+  }
+}
+
+// The first note after a glide preset is loaded glides from the key played before the load, an
+// octave and a third above here; on a fresh instance, where no key has been played, it starts on
+// its own key. Its pitch is measured in short windows over its first 30 ms.
+TEST_F(PresetChangeTest, TheFirstNoteAfterLoadingAGlidePresetGlidesFromTheKeyPlayedBefore) {
+  struct Row {
+    const char* preset;
+    int transpose;  // semitones between the key and the pitch heard
+  };
+  constexpr unsigned char kKey = 60;
+  constexpr unsigned char kKeyAbove = kKey + 15;
+  constexpr size_t kWindow = 512;
+  const int64_t note = frames(1.0);
+  for (const Row row : {Row{"Solo_Horn", 0}, Row{"Whistle_Lead", 12}, Row{"Rubber_Bass", -12}}) {
+    const std::vector<Address> all = addresses();
+    const auto address = std::find_if(all.begin(), all.end(), [&](const Address& a) { return a.presetName == row.preset; });
+    ASSERT_NE(address, all.end()) << row.preset;
+    const double pitch = 440.0 * std::pow(2.0, (kKey + row.transpose - 69) / 12.0);
+    for (const bool keyBefore : {false, true}) {
+      SCOPED_TRACE(std::string(row.preset) + (keyBefore ? ", after a key above" : ", on a fresh instance"));
+      create();
+      std::vector<TimedEvent> events;
+      if (keyBefore) events = {{frames(0.05), kNoteOn, kKeyAbove, 100}, {frames(0.3), kNoteOff, kKeyAbove, 0}};
+      add(events, select(frames(0.5), *address));
+      events.push_back({note, kNoteOn, kKey, 100});
+      const Stereo out = render(note + frames(0.1), kBlock, events);
+      std::vector<double> semitones;
+      for (double ms : {2.0, 10.0, 18.0}) {
+        const double f = FrequenceFenetre(out.left, kSampleRate, static_cast<size_t>(note + frames(ms / 1000.0)), kWindow,
+                                          pitch / 1.5, pitch * 3.0);
+        ASSERT_GT(f, 0.0) << ms << " ms";
+        semitones.push_back(12.0 * std::log2(f / pitch));
+      }
+      if (keyBefore) {
+        EXPECT_GT(semitones.front(), (kKeyAbove - kKey) / 2.0);
+      } else {
+        for (double s : semitones) EXPECT_NEAR(s, 0.0, 1.5);
+      }
+    }
+  }
+}
+
+// A sequence running while its key is held goes on from its step when the host sets a new sample
+// rate around a stop and a start of processing; a load then stops it where it was, on that step.
+TEST_F(PresetChangeTest, TheSequencersStepSurvivesASampleRateChangeAndALoad) {
+  const std::vector<Address> all = addresses();
+  const auto named = [&](const std::string& name) {
+    return *std::find_if(all.begin(), all.end(), [&](const Address& a) { return a.presetName == name; });
+  };
+  // The first step lit on the editor's lamps, -1 when none is.
+  const auto litStep = [&] {
+    for (int step = 0; step < 16; ++step)
+      if (plugin->GetEtatLed(CablePanneau::kFirstStepLamp + step) != 0) return step;
+    return -1;
+  };
+  create();
+  host.setTempo(120.0);
+  // Eighth notes: the first step on the key, then one every 250 ms.
+  std::vector<TimedEvent> events = select(0, named("Arp_Bells"));
+  events.push_back({frames(0.05), kNoteOn, 60, 100});
+  render(frames(0.65), kBlock, events);
+  ASSERT_EQ(litStep(), 2);
+
+  constexpr double kNewRate = 48000.0;
+  plugin->suspend();
+  plugin->setSampleRate(static_cast<float>(kNewRate));
+  plugin->resume();
+  const auto atNewRate = [&](double seconds) { return static_cast<int64_t>(seconds * kNewRate); };
+  render(atNewRate(0.1), kBlock);
+  EXPECT_EQ(litStep(), 2) << "the sequence did not start over";
+  render(atNewRate(0.1), kBlock);
+  EXPECT_EQ(litStep(), 3) << "the sequence goes on";
+
+  render(atNewRate(0.5), kBlock, select(0, named("Analog_Pad")));
+  EXPECT_EQ(litStep(), 3) << "the load left the step alone";
 }
 
 // A library of two presets made here: the same plain voice with one echo each, 3 s late in the

@@ -55,6 +55,7 @@ constexpr int64_t kScieOsc2 = 6, kSynchroOsc2 = 9, kScieOsc3 = 11;
 constexpr int64_t kSortieFiltre = 15, kSortieAdsr = 16, kSortieAr = 17, kSortieVca = 18;
 constexpr int64_t kSortieMixerGauche = 19, kSortieDroite = 21, kSortieGauche = 22, kSortieExterne = 24;
 constexpr int64_t kSortieBruit = 27;
+constexpr int64_t kLigneASequenceur = 52;
 constexpr int64_t kClavier1 = 54, kClavier4 = 55, kTrigger = 56, kGate = 57, kVelocite = 58;
 constexpr int64_t kPression = 59, kMolette = 60, kBend = 61, kPedale = 62;
 

@@ -16,6 +16,7 @@ constexpr double kDureeAutocorrelation = 0.05;   // seconds of whole periods com
 constexpr double kPeriodesMax = 16.0;            // but no more periods than this
 constexpr double kRessemblanceDemiPeriode = 0.9;
 constexpr double kMargeMultiple = 0.02;
+constexpr double kPresqueMeilleure = 0.9;
 
 double Hann(size_t i, size_t n) {
   return 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
@@ -101,6 +102,33 @@ double FrequencePeriodique(std::span<const float> signal, double fs, double appr
   const auto [decalage, r] = meilleur(centre - marge, centre + marge);
   const double fin = affine(decalage, r);
   return fs * periodes / fin;
+}
+
+double FrequenceFenetre(std::span<const float> signal, double fs, size_t debut, size_t longueur, double plusBasse,
+                        double plusHaute) {
+  const auto plusCourt = static_cast<size_t>(fs / plusHaute);
+  const auto plusLong = static_cast<size_t>(fs / plusBasse) + 1;
+  if (plusCourt < 2 || debut + longueur + plusLong + 1 > signal.size()) return 0.0;
+  std::vector<double> ressemblance(plusLong + 2, 0.0);
+  double energie = 0.0;
+  for (size_t i = debut; i < debut + longueur; ++i) energie += static_cast<double>(signal[i]) * signal[i];
+  double meilleure = 0.0;
+  for (size_t decalage = plusCourt - 1; decalage <= plusLong + 1; ++decalage) {
+    double produit = 0.0, decale = 0.0;
+    for (size_t i = debut; i < debut + longueur; ++i) {
+      produit += static_cast<double>(signal[i]) * signal[i + decalage];
+      decale += static_cast<double>(signal[i + decalage]) * signal[i + decalage];
+    }
+    ressemblance[decalage] = produit / std::sqrt(energie * decale + 1e-30);
+    meilleure = std::max(meilleure, ressemblance[decalage]);
+  }
+  for (size_t decalage = plusCourt; decalage <= plusLong; ++decalage) {
+    const double a = ressemblance[decalage - 1], b = ressemblance[decalage], c = ressemblance[decalage + 1];
+    if (meilleure <= 0.0 || b < kPresqueMeilleure * meilleure || b < a || b < c) continue;
+    const double courbure = a - 2.0 * b + c;
+    return fs / (static_cast<double>(decalage) + (courbure != 0.0 ? 0.5 * (a - c) / courbure : 0.0));
+  }
+  return 0.0;
 }
 
 double FrequenceParPassagesZero(std::span<const float> signal, double fs) {

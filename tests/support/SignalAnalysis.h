@@ -20,6 +20,13 @@ double FrequenceDominante(std::span<const float> signal, double fs);
 // this pitch at least) or does not match itself at all.
 double FrequencePeriodique(std::span<const float> signal, double fs, double approchee);
 
+// Frequency in Hz, from `plusBasse` to `plusHaute`, of the `longueur` samples from `debut`: the
+// shortest lag at which the window matches itself nearly as well as at the best one (normalised
+// correlation), refined between samples. Short windows follow a pitch that moves, as in a glide.
+// 0 when nothing matches or the signal ends before the window and its longest lag.
+double FrequenceFenetre(std::span<const float> signal, double fs, size_t debut, size_t longueur, double plusBasse,
+                        double plusHaute);
+
 // Frequency in Hz of the spectrum's centre of gravity (Hann window, magnitudes weighting the
 // frequencies); DC is left out. 0 for silence.
 double CentroideSpectral(std::span<const float> signal, double fs);

@@ -25,10 +25,11 @@ int64_t CGestionFifo::Init(float fs, float maximumMs) {
   return AllocationFifo();
 }
 
-// The newest sample at the line's end, the next write at its start.
+// The newest sample at the line's end, the next write at its start; the line is new, so silent.
 void CGestionFifo::Depart() {
   m_plusRecent = m_capacite - 1;
   m_ecriture = 0;
+  m_ecritesDepuisSilence = 0;
   m_etatPasseTout = 0.0f;
 }
 
@@ -55,7 +56,7 @@ int64_t CGestionFifo::Reserve(float fs) {
 
 void CGestionFifo::Libere(Ligne* ligne) {
   if (!ligne) return;
-  delete[] ligne->donnees;
+  OutilsModules::LibereFlottants(ligne->donnees);
   delete ligne;
 }
 
@@ -69,18 +70,38 @@ void CGestionFifo::Adopte(Ligne& ligne) {
 }
 
 int64_t CGestionFifo::AllocationFifo() {
-  if (!m_buffer) m_buffer = OutilsModules::AlloueFlottants(kGarde + m_capacite);
+  if (!m_buffer) {
+    m_buffer = OutilsModules::AlloueFlottants(kGarde + m_capacite);
+    m_ecritesDepuisSilence = 0;
+  }
   return m_buffer ? 0 : 1;
 }
 
 void CGestionFifo::ReInitFifo() {
-  if (m_buffer) std::fill_n(m_buffer, kGarde + m_capacite, 0.0f);
+  if (m_buffer) EffaceEcrits();
   m_etatPasseTout = 0.0f;
 }
 
+// The samples written since the line was last silent lie just before the write index.
+void CGestionFifo::EffaceEcrits() {
+  const int64_t n = m_ecritesDepuisSilence;
+  if (n == 0) return;
+  float* ligne = m_buffer + kGarde;
+  if (n >= m_capacite) {
+    std::fill_n(m_buffer, kGarde + m_capacite, 0.0f);
+  } else if (n <= m_ecriture) {
+    std::fill_n(ligne + m_ecriture - n, n, 0.0f);
+  } else {
+    std::fill_n(ligne, m_ecriture, 0.0f);
+    std::fill_n(ligne + m_capacite - (n - m_ecriture), n - m_ecriture, 0.0f);
+  }
+  // The guard repeats the line's last samples.
+  std::fill_n(m_buffer, kGarde, 0.0f);
+  m_ecritesDepuisSilence = 0;
+}
+
 void CGestionFifo::Fin() {
-  delete[] m_buffer;
-  m_buffer = nullptr;
+  OutilsModules::LibereFlottants(m_buffer);
   Libere(m_prete.exchange(nullptr));
   Libere(m_remplacee.exchange(nullptr));
 }
@@ -109,6 +130,7 @@ void CGestionFifo::EntreeFifo(float x) {
   if (m_ecriture >= m_capacite - kGarde) ligne[m_ecriture - m_capacite] = x;
   m_plusRecent = m_ecriture;
   if (++m_ecriture == m_capacite) m_ecriture = 0;
+  if (m_ecritesDepuisSilence < m_capacite) ++m_ecritesDepuisSilence;
 }
 
 float CGestionFifo::SortieFifo(float delaiMs) {

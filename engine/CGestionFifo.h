@@ -8,6 +8,11 @@
 // makes it ready off the audio thread, and the rate change (ChgtFreq, possibly on the audio
 // thread) takes it over without allocating; the line it replaces is freed by the next Reserve or
 // by Fin. A lower rate keeps the line it has.
+//
+// A line comes from the system already zeroed and is cleared only where it was written since it
+// was last silent: the pages of a line that is never heard, or not yet heard in full, are never
+// touched, so a new instance costs no time clearing seconds of silence. The audio thread takes the
+// first write of each page (a few a block at most, and only while the line first fills).
 
 #include <atomic>
 #include <cstdint>
@@ -27,9 +32,9 @@ class CGestionFifo {
     kTronque = 5,
   };
   static constexpr int64_t kCodeModeLecture = 2;
-  // Lines are sized for rates up to this many samples per millisecond, the highest rate a host
-  // may set; above, reads are kept to what the line holds.
-  static constexpr double kEchantillonsParMsMax = 384.0;
+  // Lines are sized for rates up to this many samples per millisecond, the highest rate the engine
+  // takes; above, reads are kept to what the line holds.
+  static constexpr double kEchantillonsParMsMax = 1536.0;
 
   CGestionFifo() = default;
   ~CGestionFifo() { Fin(); }
@@ -71,11 +76,13 @@ class CGestionFifo {
   void Adopte(Ligne& ligne);
   void Depart();
   static void Libere(Ligne* ligne);
+  void EffaceEcrits();
 
   float* m_buffer = nullptr;  // kGarde guard samples, then the line
   int64_t m_capacite = 0;     // L
   int64_t m_plusRecent = 0;   // in the line, 0..L-1
   int64_t m_ecriture = 0;
+  int64_t m_ecritesDepuisSilence = 0;  // samples written since the line was all zero, at most L
   float m_echParMs = 44.1f;
   float m_etatPasseTout = 0.0f;
   int64_t m_mode = kSpline;

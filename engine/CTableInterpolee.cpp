@@ -31,8 +31,7 @@ int64_t CTableInterpolee::Init(const GroupeTable& groupe, double (*fonction)(dou
 }
 
 void CTableInterpolee::Fin() {
-  delete[] m_tableConstruite;
-  m_tableConstruite = nullptr;
+  OutilsModules::LibereFlottants(m_tableConstruite);
   m_table = nullptr;
   m_nbEntrees = 0;
 }

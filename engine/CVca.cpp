@@ -91,8 +91,7 @@ void CVca::ChgtFreq(float fs) {
 }
 
 void CVca::Fin() {
-  delete[] m_contributions;
-  m_contributions = nullptr;
+  OutilsModules::LibereFlottants(m_contributions);
   m_sortie.Fin();
   for (Voie& voie : m_voies) voie = Voie{};
   m_nbEntrees = 0;

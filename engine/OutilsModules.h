@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <new>
+#include <cstdlib>
 
 #include "engine/BufferAudio.h"
 #include "engine/CSortie.h"
@@ -78,9 +78,16 @@ inline float FrequenceValide(float fs) { return (fs > 0.0f && std::isfinite(fs))
 inline bool (*RefusAllocation)() = nullptr;
 
 // n zeroed floats, or none when the memory cannot be had (Init then frees what it has and fails).
+// Given by the system already zeroed, not cleared by hand: the pages of a long line cost nothing
+// until they are first written. Freed by LibereFlottants only.
 inline float* AlloueFlottants(int64_t n) {
   if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
-  return new (std::nothrow) float[static_cast<size_t>(n)]();
+  return static_cast<float*>(std::calloc(static_cast<size_t>(n), sizeof(float)));
+}
+
+inline void LibereFlottants(float*& flottants) {
+  std::free(flottants);
+  flottants = nullptr;
 }
 
 // Runs etape(v, j) for samples j = 0..n-1 of voices v = 0..nbVoix-1, sample by sample across a

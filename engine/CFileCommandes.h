@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/ParamKorvana.h"
@@ -54,16 +55,19 @@ class CFileCommandes {
   int64_t Applique(CKorvana& moteur, uint64_t limite = UINT64_MAX);
 
  private:
-  struct Cellule {
-    std::atomic<uint64_t> Sequence{0};
-    Commande Contenu;
+  struct LibereMemoire {
+    void operator()(void* memoire) const { std::free(memoire); }
   };
 
   template <typename Remplissage>
   bool Pousse(Remplissage&& remplit);
   static void Execute(Commande& commande, CKorvana& moteur);
 
-  std::unique_ptr<Cellule[]> m_cellules;
+  // A cell is its sequence number and its command. The commands' memory is left as the system
+  // hands it out: the producer that fills a cell writes every field its consumer reads, so a new
+  // queue touches the 2 KB of sequence numbers, not the commands' 370 KB.
+  std::unique_ptr<std::atomic<uint64_t>[]> m_sequences;
+  std::unique_ptr<Commande[], LibereMemoire> m_commandes;
   alignas(64) std::atomic<uint64_t> m_ecriture{0};
   alignas(64) uint64_t m_lecture = 0;
 };

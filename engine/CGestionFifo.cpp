@@ -43,7 +43,7 @@ int64_t CGestionFifo::Reserve(float fs) {
   Libere(m_remplacee.exchange(nullptr));
   const int64_t capacite = CapacitePour(fs);
   if (capacite <= m_capaciteReservee) return 0;
-  Ligne* ligne = new (std::nothrow) Ligne{OutilsModules::AlloueFlottants(kGarde + capacite), capacite};
+  Ligne* ligne = new (std::nothrow) Ligne{OutilsModules::AlloueFlottantsNonInitialises(kGarde + capacite), capacite};
   if (!ligne || !ligne->donnees) {
     Libere(ligne);
     return 1;
@@ -71,33 +71,15 @@ void CGestionFifo::Adopte(Ligne& ligne) {
 
 int64_t CGestionFifo::AllocationFifo() {
   if (!m_buffer) {
-    m_buffer = OutilsModules::AlloueFlottants(kGarde + m_capacite);
+    m_buffer = OutilsModules::AlloueFlottantsNonInitialises(kGarde + m_capacite);
     m_ecritesDepuisSilence = 0;
   }
   return m_buffer ? 0 : 1;
 }
 
 void CGestionFifo::ReInitFifo() {
-  if (m_buffer) EffaceEcrits();
-  m_etatPasseTout = 0.0f;
-}
-
-// The samples written since the line was last silent lie just before the write index.
-void CGestionFifo::EffaceEcrits() {
-  const int64_t n = m_ecritesDepuisSilence;
-  if (n == 0) return;
-  float* ligne = m_buffer + kGarde;
-  if (n >= m_capacite) {
-    std::fill_n(m_buffer, kGarde + m_capacite, 0.0f);
-  } else if (n <= m_ecriture) {
-    std::fill_n(ligne + m_ecriture - n, n, 0.0f);
-  } else {
-    std::fill_n(ligne, m_ecriture, 0.0f);
-    std::fill_n(ligne + m_capacite - (n - m_ecriture), n - m_ecriture, 0.0f);
-  }
-  // The guard repeats the line's last samples.
-  std::fill_n(m_buffer, kGarde, 0.0f);
   m_ecritesDepuisSilence = 0;
+  m_etatPasseTout = 0.0f;
 }
 
 void CGestionFifo::Fin() {
@@ -147,11 +129,24 @@ float CGestionFifo::SortieFifo(float delaiMs) {
 float CGestionFifo::Interpole(float d) {
   const int64_t k = static_cast<int64_t>(d);
   const float f = d - static_cast<float>(k);
+  if (k + kEchantillonsApresLecture > m_ecritesDepuisSilence) return Lit(Echantillon(k), Echantillon(k + 1), Echantillon(k + 2), f);
   int64_t debut = m_plusRecent - k;
   if (debut < 0) debut += m_capacite;
   const float* x = m_buffer + kGarde + debut;
-  const float x0 = x[0];
-  const float x1 = x[-1];
+  return Lit(x[0], x[-1], x[-2], f);
+}
+
+// The sample `retard` samples older than the newest; silence where nothing was written since the
+// line was last silent.
+float CGestionFifo::Echantillon(int64_t retard) const {
+  if (retard >= m_ecritesDepuisSilence) return 0.0f;
+  int64_t i = m_plusRecent - retard;
+  if (i < 0) i += m_capacite;
+  return m_buffer[kGarde + i];
+}
+
+// x0 the sample at the read's start, x1 and x2 the two older ones, f the fraction between x0 and x1.
+float CGestionFifo::Lit(float x0, float x1, float x2, float f) {
   switch (m_mode) {
     case kTronque:
       return x0;
@@ -169,7 +164,7 @@ float CGestionFifo::Interpole(float d) {
       const double w2 = -0.5 * t * t;
       float y = static_cast<float>(w0 * x0);
       y = static_cast<float>(y + w1 * x1);
-      y = static_cast<float>(y + w2 * x[-2]);
+      y = static_cast<float>(y + w2 * x2);
       return y;
     }
     default:

@@ -9,10 +9,12 @@
 // thread) takes it over without allocating; the line it replaces is freed by the next Reserve or
 // by Fin. A lower rate keeps the line it has.
 //
-// A line comes from the system already zeroed and is cleared only where it was written since it
-// was last silent: the pages of a line that is never heard, or not yet heard in full, are never
-// touched, so a new instance costs no time clearing seconds of silence. The audio thread takes the
-// first write of each page (a few a block at most, and only while the line first fills).
+// The line never reads a sample it has not written since it was last silent: older ones read as
+// silence. So its memory is neither cleared when it is made nor when it is silenced (ReInitFifo
+// forgets what was written, at once), and the pages of a line that is never heard, or not yet
+// heard in full, are never touched: a new instance costs no time clearing seconds of silence, a
+// restart on the audio thread clears nothing. The audio thread takes the first write of each page
+// (a few a block at most, and only while the line first fills after it was made).
 
 #include <atomic>
 #include <cstdint>
@@ -72,17 +74,18 @@ class CGestionFifo {
   };
 
   float Interpole(float d);
+  float Lit(float x0, float x1, float x2, float f);
+  float Echantillon(int64_t retard) const;
   int64_t CapacitePour(float fs) const;
   void Adopte(Ligne& ligne);
   void Depart();
   static void Libere(Ligne* ligne);
-  void EffaceEcrits();
 
   float* m_buffer = nullptr;  // kGarde guard samples, then the line
   int64_t m_capacite = 0;     // L
   int64_t m_plusRecent = 0;   // in the line, 0..L-1
   int64_t m_ecriture = 0;
-  int64_t m_ecritesDepuisSilence = 0;  // samples written since the line was all zero, at most L
+  int64_t m_ecritesDepuisSilence = 0;  // samples written since the line was last silent, at most L
   float m_echParMs = 44.1f;
   float m_etatPasseTout = 0.0f;
   int64_t m_mode = kSpline;

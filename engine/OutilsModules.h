@@ -85,6 +85,13 @@ inline float* AlloueFlottants(int64_t n) {
   return static_cast<float*>(std::calloc(static_cast<size_t>(n), sizeof(float)));
 }
 
+// n floats left as they come, for a buffer that never reads what it has not written: not even the
+// system touches their pages before the owner writes them. Freed by LibereFlottants only.
+inline float* AlloueFlottantsNonInitialises(int64_t n) {
+  if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
+  return static_cast<float*>(std::malloc(static_cast<size_t>(n) * sizeof(float)));
+}
+
 inline void LibereFlottants(float*& flottants) {
   std::free(flottants);
   flottants = nullptr;

@@ -2,9 +2,10 @@
 // objects the instances share already exist), at 44.1 kHz or at 192 kHz (state.range(0)): the
 // module's VST entry, open, sample rate, block size of 512 and resume, the start preset read from a
 // data folder whose autoload folder held the factory bank. Every instance stays open until the
-// last one is made, as in a host opening a project, so each takes fresh memory; one iteration is
-// one instance. When the peer's VST build is installed, an instance of it is opened the same way
-// after each of ours, in the same process, and its figures come beside ours:
+// last one is made, as in a host opening a project, and each case runs in a process of its own,
+// so every instance takes fresh memory; one iteration is one instance. When the peer's VST build
+// is installed, an instance of it is opened the same way after each of ours, in the same process,
+// and its figures come beside ours:
 //   cpu ms, user ms, sys ms  the process's CPU time per instance (all its threads), and its parts
 //   faults                   minor page faults per instance
 //   RSS MB                   growth of the resident memory per instance
@@ -13,8 +14,8 @@
 // The iteration time is our CPU time per instance.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -121,11 +122,16 @@ class Instances {
   double dernier_ = 0.0;
 };
 
-void BM_InstanceSuivante(benchmark::State& state) {
-  const auto frequence = static_cast<float>(state.range(0));
-  // What earlier cases freed goes back to the system, so that these instances, like a host's,
-  // find only fresh memory.
-  malloc_trim(0);
+// What a case measured, handed from the process that measured it.
+struct Resultats {
+  bool ouvertes = false;  // every module made every instance
+  bool avecPair = false;
+  double cpuParInstance[kInstances] = {};  // ours, s
+  Cumul notres;
+  Cumul pair;
+};
+
+Resultats Mesure(float frequence) {
   const TemporaryDataFolder data;
   // Installed as the installation places it: the first instance imports it.
   const std::filesystem::path autoload = data.path() / "autoload";
@@ -138,29 +144,64 @@ void BM_InstanceSuivante(benchmark::State& state) {
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("XDG_DATA_HOME", partage.c_str(), 1);
 
+  Resultats r;
+  r.avecPair = std::filesystem::exists(kPeerFile);
   Instances notres(KORVANA_PLUGIN_FILE, frequence);
-  const bool avecPair = std::filesystem::exists(kPeerFile);
   Instances pair(kPeerFile, frequence);
-  if (!notres.Ouvre(false) || (avecPair && !pair.Ouvre(false))) {
-    state.SkipWithError("a plug-in module made no instance");
-    return;
-  }
-  for (auto _ : state) {
-    if (!notres.Ouvre(true) || (avecPair && !pair.Ouvre(true))) {
-      state.SkipWithError("a plug-in module made no instance");
-      break;
-    }
-    state.SetIterationTime(notres.dernier());
+  if (!notres.Ouvre(false) || (r.avecPair && !pair.Ouvre(false))) return r;
+  for (double& cpu : r.cpuParInstance) {
+    if (!notres.Ouvre(true) || (r.avecPair && !pair.Ouvre(true))) return r;
+    cpu = notres.dernier();
   }
   notres.FermeLesSuivantes();
   pair.FermeLesSuivantes();
+  r.ouvertes = true;
+  r.notres = notres.cumul();
+  r.pair = pair.cumul();
+  return r;
+}
 
-  const auto n = static_cast<double>(state.iterations());
-  notres.cumul().Rapporte(state, "", n);
-  if (avecPair) {
-    pair.cumul().Rapporte(state, "peer ", n);
-    const Cumul& p = pair.cumul();
-    if (p.user + p.sys > 0.0) state.counters["x peer"] = (notres.cumul().user + notres.cumul().sys) / (p.user + p.sys);
+// The case in a process of its own, forked before anything of it is loaded: its instances find
+// the fresh memory a host's do, never what an earlier case freed.
+Resultats MesureDansUnProcessusNeuf(float frequence) {
+  Resultats r;
+  int tube[2];
+  if (pipe(tube) != 0) return r;
+  const pid_t enfant = fork();
+  if (enfant == 0) {
+    close(tube[0]);
+    const Resultats mesure = Mesure(frequence);
+    const bool ecrit = write(tube[1], &mesure, sizeof mesure) == static_cast<ssize_t>(sizeof mesure);
+    _exit(ecrit ? 0 : 1);
+  }
+  close(tube[1]);
+  size_t lus = 0;
+  auto* octets = reinterpret_cast<char*>(&r);
+  while (enfant > 0 && lus < sizeof r) {
+    const ssize_t n = read(tube[0], octets + lus, sizeof r - lus);
+    if (n <= 0) break;
+    lus += static_cast<size_t>(n);
+  }
+  close(tube[0]);
+  if (enfant > 0) waitpid(enfant, nullptr, 0);
+  if (lus < sizeof r) r = Resultats{};
+  return r;
+}
+
+void BM_InstanceSuivante(benchmark::State& state) {
+  const Resultats r = MesureDansUnProcessusNeuf(static_cast<float>(state.range(0)));
+  if (!r.ouvertes) {
+    state.SkipWithError("a plug-in module made no instance");
+    return;
+  }
+  int i = 0;
+  for (auto _ : state) state.SetIterationTime(r.cpuParInstance[i++]);
+  const auto n = static_cast<double>(kInstances);
+  r.notres.Rapporte(state, "", n);
+  if (r.avecPair) {
+    r.pair.Rapporte(state, "peer ", n);
+    const double cpuPair = r.pair.user + r.pair.sys;
+    if (cpuPair > 0.0) state.counters["x peer"] = (r.notres.user + r.notres.sys) / cpuPair;
     state.SetLabel("peer: amsynth");
   } else {
     state.SetLabel("peer not installed");

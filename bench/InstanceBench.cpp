@@ -4,8 +4,8 @@
 // data folder whose autoload folder held the factory bank. Every instance stays open until the
 // last one is made, as in a host opening a project, and each case runs in a process of its own,
 // so every instance takes fresh memory; one iteration is one instance. When the peer's VST build
-// is installed, an instance of it is opened the same way after each of ours, in the same process,
-// and its figures come beside ours:
+// is installed, its instances are opened the same way in a process of their own, one after each
+// of ours, and their figures come beside ours:
 //   cpu ms, user ms, sys ms  the process's CPU time per instance (all its threads), and its parts
 //   faults                   minor page faults per instance
 //   RSS MB                   growth of the resident memory per instance
@@ -122,90 +122,151 @@ class Instances {
   double dernier_ = 0.0;
 };
 
-// What a case measured, handed from the process that measured it.
+// What the measured instances of one module cost.
 struct Resultats {
-  bool ouvertes = false;  // every module made every instance
-  bool avecPair = false;
-  double cpuParInstance[kInstances] = {};  // ours, s
-  Cumul notres;
-  Cumul pair;
+  bool ouvertes = false;  // the module made every instance
+  Cumul cumul;
 };
 
-Resultats Mesure(float frequence) {
-  const TemporaryDataFolder data;
-  // Installed as the installation places it: the first instance imports it.
-  const std::filesystem::path autoload = data.path() / "autoload";
-  std::filesystem::create_directories(autoload);
-  std::filesystem::copy_file(KORVANA_FACTORY_BANK_FILE, autoload / "Factory.korbank2");
-  // The peer keeps its settings and presets in the user's folders: scratch ones here.
-  const std::filesystem::path config = data.path() / "config", partage = data.path() / "share";
-  std::filesystem::create_directories(config);
-  std::filesystem::create_directories(partage);
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  setenv("XDG_DATA_HOME", partage.c_str(), 1);
+// One module measured in a process of its own, forked before anything of it is loaded, so that its
+// instances find the fresh memory a host's do, never what another case or the other module freed.
+// The process opens one instance at a time at the word of this one, so that two modules measured
+// in turn meet the same load.
+class ProcessusDeMesure {
+ public:
+  ProcessusDeMesure(const char* fichier, float frequence) {
+    int ordres[2], reponses[2];
+    if (pipe(ordres) != 0) return;
+    if (pipe(reponses) != 0) {
+      close(ordres[0]);
+      close(ordres[1]);
+      return;
+    }
+    enfant_ = fork();
+    if (enfant_ == 0) {
+      close(ordres[1]);
+      close(reponses[0]);
+      Sert(fichier, frequence, ordres[0], reponses[1]);
+      _exit(0);
+    }
+    close(ordres[0]);
+    close(reponses[1]);
+    ordres_ = ordres[1];
+    reponses_ = reponses[0];
+  }
+  ~ProcessusDeMesure() {
+    if (ordres_ >= 0) close(ordres_);
+    if (reponses_ >= 0) close(reponses_);
+    if (enfant_ > 0) waitpid(enfant_, nullptr, 0);
+  }
+  ProcessusDeMesure(const ProcessusDeMesure&) = delete;
+  ProcessusDeMesure& operator=(const ProcessusDeMesure&) = delete;
 
-  Resultats r;
-  r.avecPair = std::filesystem::exists(kPeerFile);
-  Instances notres(KORVANA_PLUGIN_FILE, frequence);
-  Instances pair(kPeerFile, frequence);
-  if (!notres.Ouvre(false) || (r.avecPair && !pair.Ouvre(false))) return r;
-  for (double& cpu : r.cpuParInstance) {
-    if (!notres.Ouvre(true) || (r.avecPair && !pair.Ouvre(true))) return r;
-    cpu = notres.dernier();
+  // The first instance, not measured; then one measured instance a call, whose CPU time in s it
+  // returns. Negative when none came.
+  double Ouvre() {
+    double cpu = -1.0;
+    return Envoie(kOuvre) && Lit(&cpu, sizeof cpu) ? cpu : -1.0;
   }
-  notres.FermeLesSuivantes();
-  pair.FermeLesSuivantes();
-  r.ouvertes = true;
-  r.notres = notres.cumul();
-  r.pair = pair.cumul();
-  return r;
-}
+  // Closes the measured instances and hands over what they cost.
+  Resultats Termine() {
+    Resultats r;
+    if (!Envoie(kTermine) || !Lit(&r, sizeof r)) r = Resultats{};
+    return r;
+  }
 
-// The case in a process of its own, forked before anything of it is loaded: its instances find
-// the fresh memory a host's do, never what an earlier case freed.
-Resultats MesureDansUnProcessusNeuf(float frequence) {
-  Resultats r;
-  int tube[2];
-  if (pipe(tube) != 0) return r;
-  const pid_t enfant = fork();
-  if (enfant == 0) {
-    close(tube[0]);
-    const Resultats mesure = Mesure(frequence);
-    const bool ecrit = write(tube[1], &mesure, sizeof mesure) == static_cast<ssize_t>(sizeof mesure);
-    _exit(ecrit ? 0 : 1);
+ private:
+  static constexpr char kOuvre = 'o';
+  static constexpr char kTermine = 't';
+
+  static bool EcritTout(int fd, const void* donnees, size_t taille) {
+    return write(fd, donnees, taille) == static_cast<ssize_t>(taille);
   }
-  close(tube[1]);
-  size_t lus = 0;
-  auto* octets = reinterpret_cast<char*>(&r);
-  while (enfant > 0 && lus < sizeof r) {
-    const ssize_t n = read(tube[0], octets + lus, sizeof r - lus);
-    if (n <= 0) break;
-    lus += static_cast<size_t>(n);
+  static bool LitTout(int fd, void* donnees, size_t taille) {
+    size_t lus = 0;
+    while (lus < taille) {
+      const ssize_t n = read(fd, static_cast<char*>(donnees) + lus, taille - lus);
+      if (n <= 0) return false;
+      lus += static_cast<size_t>(n);
+    }
+    return true;
   }
-  close(tube[0]);
-  if (enfant > 0) waitpid(enfant, nullptr, 0);
-  if (lus < sizeof r) r = Resultats{};
-  return r;
-}
+  bool Envoie(char ordre) const { return ordres_ >= 0 && EcritTout(ordres_, &ordre, 1); }
+  bool Lit(void* donnees, size_t taille) const { return reponses_ >= 0 && LitTout(reponses_, donnees, taille); }
+
+  // The measuring process: a data folder of its own, then instances as they are asked for.
+  static void Sert(const char* fichier, float frequence, int ordres, int reponses) {
+    const TemporaryDataFolder data;
+    // Installed as the installation places it: the first instance imports it.
+    const std::filesystem::path autoload = data.path() / "autoload";
+    std::filesystem::create_directories(autoload);
+    std::filesystem::copy_file(KORVANA_FACTORY_BANK_FILE, autoload / "Factory.korbank2");
+    // The peer keeps its settings and presets in the user's folders: scratch ones here.
+    const std::filesystem::path config = data.path() / "config", partage = data.path() / "share";
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(partage);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", partage.c_str(), 1);
+
+    Instances instances(fichier, frequence);
+    int ouvertes = 0;
+    char ordre = 0;
+    while (LitTout(ordres, &ordre, 1) && ordre == kOuvre) {
+      const bool ok = ouvertes <= kInstances && instances.Ouvre(ouvertes > 0);
+      ouvertes += ok ? 1 : 0;
+      const double cpu = ok ? instances.dernier() : -1.0;
+      if (!EcritTout(reponses, &cpu, sizeof cpu)) return;
+    }
+    instances.FermeLesSuivantes();
+    Resultats r;
+    r.ouvertes = ouvertes == kInstances + 1;
+    r.cumul = instances.cumul();
+    EcritTout(reponses, &r, sizeof r);
+  }
+
+  pid_t enfant_ = -1;
+  int ordres_ = -1;
+  int reponses_ = -1;
+};
 
 void BM_InstanceSuivante(benchmark::State& state) {
-  const Resultats r = MesureDansUnProcessusNeuf(static_cast<float>(state.range(0)));
-  if (!r.ouvertes) {
+  const auto frequence = static_cast<float>(state.range(0));
+  ProcessusDeMesure notres(KORVANA_PLUGIN_FILE, frequence);
+  std::unique_ptr<ProcessusDeMesure> pair;
+  if (std::filesystem::exists(kPeerFile)) pair = std::make_unique<ProcessusDeMesure>(kPeerFile, frequence);
+  if (notres.Ouvre() < 0.0 || (pair && pair->Ouvre() < 0.0)) {
     state.SkipWithError("a plug-in module made no instance");
     return;
   }
-  int i = 0;
-  for (auto _ : state) state.SetIterationTime(r.cpuParInstance[i++]);
-  const auto n = static_cast<double>(kInstances);
-  r.notres.Rapporte(state, "", n);
-  if (r.avecPair) {
-    r.pair.Rapporte(state, "peer ", n);
-    const double cpuPair = r.pair.user + r.pair.sys;
-    if (cpuPair > 0.0) state.counters["x peer"] = (r.notres.user + r.notres.sys) / cpuPair;
-    state.SetLabel("peer: amsynth");
-  } else {
-    state.SetLabel("peer not installed");
+  // One of ours, then one of the peer's.
+  for (auto _ : state) {
+    const double cpu = notres.Ouvre();
+    if (cpu < 0.0 || (pair && pair->Ouvre() < 0.0)) {
+      state.SkipWithError("a plug-in module made no instance");
+      return;
+    }
+    state.SetIterationTime(cpu);
   }
+  const Resultats r = notres.Termine();
+  if (!r.ouvertes) {
+    state.SkipWithError("the plug-in module made no instance");
+    return;
+  }
+  const auto n = static_cast<double>(kInstances);
+  r.cumul.Rapporte(state, "", n);
+  if (!pair) {
+    state.SetLabel("peer not installed");
+    return;
+  }
+  const Resultats p = pair->Termine();
+  if (!p.ouvertes) {
+    state.SetLabel("the peer made no instance");
+    return;
+  }
+  p.cumul.Rapporte(state, "peer ", n);
+  const double cpuPair = p.cumul.user + p.cumul.sys;
+  if (cpuPair > 0.0) state.counters["x peer"] = (r.cumul.user + r.cumul.sys) / cpuPair;
+  state.SetLabel("peer: amsynth");
 }
 
 BENCHMARK(BM_InstanceSuivante)

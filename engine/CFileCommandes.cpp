@@ -1,7 +1,6 @@
 #include "engine/CFileCommandes.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/CKorvana.h"
 
@@ -10,13 +9,10 @@ constexpr uint64_t kMasque = static_cast<uint64_t>(CFileCommandes::kCapacite) - 
 static_assert((CFileCommandes::kCapacite & (CFileCommandes::kCapacite - 1)) == 0);
 }  // namespace
 
-CFileCommandes::CFileCommandes()
-    : m_sequences(std::make_unique<std::atomic<uint64_t>[]>(kCapacite)),
-      m_commandes(static_cast<Commande*>(std::malloc(kCapacite * sizeof(Commande)))) {
-  if (!m_commandes) throw std::bad_alloc();
+CFileCommandes::CFileCommandes() : m_cellules(std::make_unique<Cellule[]>(kCapacite)) {
   // A cell whose sequence equals a producer's ticket is free for that ticket; ticket + 1 marks it
   // filled for the consumer.
-  for (int64_t i = 0; i < kCapacite; ++i) m_sequences[i].store(static_cast<uint64_t>(i), std::memory_order_relaxed);
+  for (int64_t i = 0; i < kCapacite; ++i) m_cellules[i].Sequence.store(static_cast<uint64_t>(i), std::memory_order_relaxed);
 }
 
 CFileCommandes::~CFileCommandes() = default;
@@ -24,8 +20,10 @@ CFileCommandes::~CFileCommandes() = default;
 template <typename Remplissage>
 bool CFileCommandes::Pousse(Remplissage&& remplit) {
   uint64_t ticket = m_ecriture.load(std::memory_order_relaxed);
+  Cellule* cellule;
   for (;;) {
-    const uint64_t sequence = m_sequences[ticket & kMasque].load(std::memory_order_acquire);
+    cellule = &m_cellules[ticket & kMasque];
+    const uint64_t sequence = cellule->Sequence.load(std::memory_order_acquire);
     const int64_t ecart = static_cast<int64_t>(sequence - ticket);
     if (ecart == 0) {
       if (m_ecriture.compare_exchange_weak(ticket, ticket + 1, std::memory_order_relaxed)) break;
@@ -35,8 +33,8 @@ bool CFileCommandes::Pousse(Remplissage&& remplit) {
       ticket = m_ecriture.load(std::memory_order_relaxed);
     }
   }
-  remplit(m_commandes[ticket & kMasque]);
-  m_sequences[ticket & kMasque].store(ticket + 1, std::memory_order_release);
+  remplit(cellule->Contenu);
+  cellule->Sequence.store(ticket + 1, std::memory_order_release);
   return true;
 }
 
@@ -46,7 +44,7 @@ bool CFileCommandes::APlacePour(int64_t nombre) const {
   // The consumer frees the cells in order: when the last cell the commands would take is free for
   // its ticket, so are those before it.
   const uint64_t dernier = m_ecriture.load(std::memory_order_acquire) + static_cast<uint64_t>(nombre) - 1;
-  return m_sequences[dernier & kMasque].load(std::memory_order_acquire) == dernier;
+  return m_cellules[dernier & kMasque].Sequence.load(std::memory_order_acquire) == dernier;
 }
 
 bool CFileCommandes::PousseMessage(const ParamKorvana& message, int64_t code) {
@@ -95,10 +93,10 @@ bool CFileCommandes::PousseNote(int64_t etat, int64_t note, int64_t velocite) {
 int64_t CFileCommandes::Applique(CKorvana& moteur, uint64_t limite) {
   int64_t appliquees = 0;
   while (appliquees < kCapacite && m_lecture < limite) {
-    std::atomic<uint64_t>& sequence = m_sequences[m_lecture & kMasque];
-    if (sequence.load(std::memory_order_acquire) != m_lecture + 1) break;
-    Execute(m_commandes[m_lecture & kMasque], moteur);
-    sequence.store(m_lecture + static_cast<uint64_t>(kCapacite), std::memory_order_release);
+    Cellule& cellule = m_cellules[m_lecture & kMasque];
+    if (cellule.Sequence.load(std::memory_order_acquire) != m_lecture + 1) break;
+    Execute(cellule.Contenu, moteur);
+    cellule.Sequence.store(m_lecture + static_cast<uint64_t>(kCapacite), std::memory_order_release);
     ++m_lecture;
     ++appliquees;
   }

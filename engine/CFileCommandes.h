@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 #include "engine/ParamKorvana.h"
@@ -55,19 +54,16 @@ class CFileCommandes {
   int64_t Applique(CKorvana& moteur, uint64_t limite = UINT64_MAX);
 
  private:
-  struct LibereMemoire {
-    void operator()(void* memoire) const { std::free(memoire); }
+  struct Cellule {
+    std::atomic<uint64_t> Sequence{0};
+    Commande Contenu;
   };
 
   template <typename Remplissage>
   bool Pousse(Remplissage&& remplit);
   static void Execute(Commande& commande, CKorvana& moteur);
 
-  // A cell is its sequence number and its command. The commands' memory is left as the system
-  // hands it out: the producer that fills a cell writes every field its consumer reads, so a new
-  // queue touches the 2 KB of sequence numbers, not the commands' 370 KB.
-  std::unique_ptr<std::atomic<uint64_t>[]> m_sequences;
-  std::unique_ptr<Commande[], LibereMemoire> m_commandes;
+  std::unique_ptr<Cellule[]> m_cellules;
   alignas(64) std::atomic<uint64_t> m_ecriture{0};
   alignas(64) uint64_t m_lecture = 0;
 };

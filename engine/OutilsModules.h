@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <cstdlib>
+#include <new>
 
 #include "engine/BufferAudio.h"
 #include "engine/CSortie.h"
@@ -78,22 +78,22 @@ inline float FrequenceValide(float fs) { return (fs > 0.0f && std::isfinite(fs))
 inline bool (*RefusAllocation)() = nullptr;
 
 // n zeroed floats, or none when the memory cannot be had (Init then frees what it has and fails).
-// Given by the system already zeroed, not cleared by hand: the pages of a long line cost nothing
-// until they are first written. Freed by LibereFlottants only.
+// Zeroed here, so that every page is touched off the audio thread: a module may write any part of
+// its buffers from its first block. Freed by LibereFlottants.
 inline float* AlloueFlottants(int64_t n) {
   if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
-  return static_cast<float*>(std::calloc(static_cast<size_t>(n), sizeof(float)));
+  return new (std::nothrow) float[static_cast<size_t>(n)]();
 }
 
-// n floats left as they come, for a buffer that never reads what it has not written: not even the
-// system touches their pages before the owner writes them. Freed by LibereFlottants only.
+// n floats left as they come, for a buffer that never reads what it has not written: their pages
+// cost nothing until the owner first writes them. Freed by LibereFlottants.
 inline float* AlloueFlottantsNonInitialises(int64_t n) {
   if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
-  return static_cast<float*>(std::malloc(static_cast<size_t>(n) * sizeof(float)));
+  return new (std::nothrow) float[static_cast<size_t>(n)];
 }
 
 inline void LibereFlottants(float*& flottants) {
-  std::free(flottants);
+  delete[] flottants;
   flottants = nullptr;
 }
 

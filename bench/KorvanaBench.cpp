@@ -4,8 +4,9 @@
 //   cpu/audio        CPU time divided by the duration of the audio rendered (0.05 leaves 95% of
 //                    a core for the host)
 //   worst-block      the slowest single host block's CPU time over that block's duration
-//   first-second ... the same, and the rendering thread's page faults, over the first second
-//                    rendered, while the delay and chorus lines first fill; faults after it
+//   filling ...      the same, and the rendering thread's page faults, over the first seconds
+//                    rendered, while the delay and chorus lines fill for the first time (what
+//                    follows is measured once they are full); faults after them
 //   ns/sample        CPU time per stereo sample frame; ns/voice-sample the same per held voice
 //   sounding         voices playing a held key
 //
@@ -34,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CDelai.h"
 #include "tools/support/ScenarioEngine.h"
 
 namespace {
@@ -74,11 +76,13 @@ void Mesure(benchmark::State& state, Scenario scenario) {
   }
   if (scenario != Scenario::Repos)
     for (int64_t i = 0; i < nbVoix; ++i) instrument.Note(ScenarioEngine::Touche(i, nbVoix), true);
-  // One second to let attacks pass, or to release everything and leave the effects ringing. The
-  // delay and chorus lines fill for the first time here, the audio thread taking their pages.
+  // Until the delay's and the chorus's lines are full: attacks pass, and the audio thread takes
+  // the lines' pages as they fill for the first time. Then what is measured is steady rendering,
+  // or everything is released and the effects ring on.
   const int64_t fautesAvant = FautesDuFil();
   double pireDebut = 0.0;
-  for (int64_t i = 0; i < static_cast<int64_t>(fs) / kTrameHote; ++i) {
+  const auto blocsRemplissage = static_cast<int64_t>(CDelai::kCapaciteMs / 1000.0f * fs) / kTrameHote + 1;
+  for (int64_t i = 0; i < blocsRemplissage; ++i) {
     const double debut = TempsCpu();
     instrument.Rend();
     pireDebut = std::max(pireDebut, TempsCpu() - debut);
@@ -118,8 +122,8 @@ void Mesure(benchmark::State& state, Scenario scenario) {
   const double dureeBloc = static_cast<double>(kTrameHote) / fs;
   state.counters["cpu/audio"] = total / (trames / fs);
   state.counters["worst-block"] = pire / dureeBloc;
-  state.counters["first-second worst-block"] = pireDebut / dureeBloc;
-  state.counters["first-second faults"] = static_cast<double>(fautesDebut);
+  state.counters["filling worst-block"] = pireDebut / dureeBloc;
+  state.counters["filling faults"] = static_cast<double>(fautesDebut);
   state.counters["faults"] = static_cast<double>(FautesDuFil() - fautesAvantMesure);
   state.counters["sounding"] = static_cast<double>(sonnantes);
   state.counters["peak"] = crete;

@@ -79,7 +79,8 @@ int64_t CDiffusion::Init(const ParamDiffusion* param, int64_t code, float fs) {
 void CDiffusion::Fin() {
   m_sortieGauche.Fin();
   m_sortieDroite.Fin();
-  OutilsModules::LibereFlottants(m_memoire);
+  delete[] m_memoire;
+  m_memoire = nullptr;
   m_pre = nullptr;
   for (Reservoir& r : m_reservoirs) r.Ligne = nullptr;
   m_actif = false;
@@ -176,8 +177,8 @@ void CDiffusion::CalculFiltreCouleur() {
 void CDiffusion::Efface() {
   m_sortieGauche.EffaceTout();
   m_sortieDroite.EffaceTout();
-  // Lines never written since they were last silent are left alone: their pages may never have
-  // been touched.
+  // Tanks not written since they were last cleared are silent already: restarting a reverb that
+  // was not heard clears nothing.
   if (m_memoire && m_memoireEcrite) std::fill_n(m_memoire, kNbReservoirs * kTailleReservoir + kTaillePre, 0.0f);
   m_memoireEcrite = false;
   m_ecriture = 0;

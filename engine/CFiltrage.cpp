@@ -116,9 +116,12 @@ void CFiltrage::InitVoie(Voie& voie) {
 }
 
 void CFiltrage::Fin() {
-  OutilsModules::LibereFlottants(m_fm);
-  OutilsModules::LibereFlottants(m_entrees);
-  OutilsModules::LibereFlottants(m_tangentes);
+  delete[] m_fm;
+  delete[] m_entrees;
+  delete[] m_tangentes;
+  m_fm = nullptr;
+  m_entrees = nullptr;
+  m_tangentes = nullptr;
   for (Voie& voie : m_voies) {
     voie.entree = nullptr;
     std::fill(std::begin(voie.sources), std::end(voie.sources), nullptr);

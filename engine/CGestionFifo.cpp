@@ -56,7 +56,7 @@ int64_t CGestionFifo::Reserve(float fs) {
 
 void CGestionFifo::Libere(Ligne* ligne) {
   if (!ligne) return;
-  OutilsModules::LibereFlottants(ligne->donnees);
+  delete[] ligne->donnees;
   delete ligne;
 }
 
@@ -83,7 +83,8 @@ void CGestionFifo::ReInitFifo() {
 }
 
 void CGestionFifo::Fin() {
-  OutilsModules::LibereFlottants(m_buffer);
+  delete[] m_buffer;
+  m_buffer = nullptr;
   Libere(m_prete.exchange(nullptr));
   Libere(m_remplacee.exchange(nullptr));
 }
@@ -129,7 +130,9 @@ float CGestionFifo::SortieFifo(float delaiMs) {
 float CGestionFifo::Interpole(float d) {
   const int64_t k = static_cast<int64_t>(d);
   const float f = d - static_cast<float>(k);
-  if (k + kEchantillonsApresLecture > m_ecritesDepuisSilence) return Lit(Echantillon(k), Echantillon(k + 1), Echantillon(k + 2), f);
+  if (k + kEchantillonsApresLecture > m_ecritesDepuisSilence) {
+    return Lit(Echantillon(k), Echantillon(k + 1), Echantillon(k + 2), f);
+  }
   int64_t debut = m_plusRecent - k;
   if (debut < 0) debut += m_capacite;
   const float* x = m_buffer + kGarde + debut;

@@ -68,7 +68,9 @@ void CLotCommandes::Vide() {
 void CLotCommandes::Applique(CKorvana& moteur) {
   for (const Commande& commande : m_commandes) {
     switch (commande.Type) {
-      case TypeCommande::kMessage: moteur.Parametrage(&m_messages[static_cast<size_t>(commande.Indice)], commande.Code); break;
+      case TypeCommande::kMessage:
+        moteur.Parametrage(&m_messages[static_cast<size_t>(commande.Indice)], commande.Code);
+        break;
       case TypeCommande::kConnexion: moteur.ValideConnection(commande.Sortie, commande.Entree); break;
       case TypeCommande::kDeconnexion: moteur.LibereConnectionEntree(commande.Entree); break;
       case TypeCommande::kCourbe:

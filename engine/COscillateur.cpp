@@ -230,10 +230,12 @@ int64_t COscillateur::AlloueVoix() {
 
 void COscillateur::Fin() {
   for (CSortie& sortie : m_sorties) sortie.Fin();
-  OutilsModules::LibereFlottants(m_lignes);
+  delete[] m_lignes;
   delete[] m_lignesTops;
-  OutilsModules::LibereFlottants(m_tamponModulation);
+  delete[] m_tamponModulation;
+  m_lignes = nullptr;
   m_lignesTops = nullptr;
+  m_tamponModulation = nullptr;
   m_modulation = nullptr;
   m_sinusTable = nullptr;
   m_puissance10 = {};

@@ -37,8 +37,9 @@ int64_t CSortie::Init(const Format& format) {
 }
 
 void CSortie::Fin() {
-  OutilsModules::LibereFlottants(m_echantillons);
+  delete[] m_echantillons;
   delete[] m_entiers;
+  m_echantillons = nullptr;
   m_entiers = nullptr;
   for (BufferAudio& d : m_descripteurs) d = BufferAudio{};
   m_utilisations = 0;

@@ -31,7 +31,8 @@ int64_t CTableInterpolee::Init(const GroupeTable& groupe, double (*fonction)(dou
 }
 
 void CTableInterpolee::Fin() {
-  OutilsModules::LibereFlottants(m_tableConstruite);
+  delete[] m_tableConstruite;
+  m_tableConstruite = nullptr;
   m_table = nullptr;
   m_nbEntrees = 0;
 }

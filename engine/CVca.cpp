@@ -91,7 +91,8 @@ void CVca::ChgtFreq(float fs) {
 }
 
 void CVca::Fin() {
-  OutilsModules::LibereFlottants(m_contributions);
+  delete[] m_contributions;
+  m_contributions = nullptr;
   m_sortie.Fin();
   for (Voie& voie : m_voies) voie = Voie{};
   m_nbEntrees = 0;

@@ -315,7 +315,8 @@ std::optional<int> Parametres::findByName(std::string_view name) {
   static const std::vector<Entry> byName = [] {
     std::vector<Entry> entries;
     for (int id = 0; id < kCount; ++id) {
-      if (kTable[static_cast<size_t>(id)].name != nullptr) entries.emplace_back(kTable[static_cast<size_t>(id)].name, id);
+      const char* entryName = kTable[static_cast<size_t>(id)].name;
+      if (entryName != nullptr) entries.emplace_back(entryName, id);
     }
     std::sort(entries.begin(), entries.end());
     return entries;

@@ -191,7 +191,12 @@ TEST(LifeCycleModulesTest, TheModulePlaysA4At440HzAtTheHighestRatesHostsSet) {
     dispatch(EffectOpcode::SetSampleRate, 0, nullptr, static_cast<float>(rate));
     dispatch(EffectOpcode::SetBlockSize, kBlock);
     dispatch(EffectOpcode::MainsChanged, 1);
-    VstMidiEvent note{kVstMidiType, sizeof(VstMidiEvent), 0, 0, 0, 0, {static_cast<char>(0x90), 69, 100, 0}, 0, 0, 0, 0};
+    VstMidiEvent note{};
+    note.type = kVstMidiType;
+    note.byteSize = sizeof(VstMidiEvent);
+    note.midiData[0] = static_cast<char>(0x90);  // note on, A4
+    note.midiData[1] = 69;
+    note.midiData[2] = 100;
     VstIntPtr list[3] = {};
     reinterpret_cast<VstEvents*>(list)->numEvents = 1;
     list[2] = reinterpret_cast<VstIntPtr>(&note);

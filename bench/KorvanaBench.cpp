@@ -6,7 +6,8 @@
 //   worst-block      the slowest single host block's CPU time over that block's duration
 //   filling ...      the same, and the rendering thread's page faults, over the first seconds
 //                    rendered, while the delay and chorus lines fill for the first time (what
-//                    follows is measured once they are full); faults after them
+//                    follows is measured once they are full); faults after them. A case whose
+//                    lines take memory an earlier case left in the process counts no faults.
 //   ns/sample        CPU time per stereo sample frame; ns/voice-sample the same per held voice
 //   sounding         voices playing a held key
 //

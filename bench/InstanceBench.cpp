@@ -1,69 +1,280 @@
-// What one more live instance of the plug-in costs while a first one is open (so the objects the
-// instances share already exist), at 44.1 kHz, or at 192 kHz (state.range(0)):
-//   construct ms   CPU time of the constructor and the sample-rate set-up, per instance
-//   close ms       CPU time of its destruction, per instance
-//   MB/instance    heap memory the instance holds (allocated bytes, what malloc reports)
-// One iteration opens kInstances instances one after the other and closes them again.
+// What one more instance of the plug-in costs as a host opens it while a first one is open (so the
+// objects the instances share already exist), at 44.1 kHz or at 192 kHz (state.range(0)): the
+// module's VST entry, open, sample rate, block size of 512 and resume, the start preset read from a
+// data folder whose autoload folder held the factory bank. Every instance stays open until the
+// last one is made, as in a host opening a project, and each case runs in a process of its own,
+// so every instance takes fresh memory; one iteration is one instance. When the peer's VST build
+// is installed, its instances are opened the same way in a process of their own, one after each
+// of ours, and their figures come beside ours:
+//   cpu ms, user ms, sys ms  the process's CPU time per instance (all its threads), and its parts
+//   faults                   minor page faults per instance
+//   RSS MB                   growth of the resident memory per instance
+//   close ms                 CPU time of closing one instance (mains off, close), all at the end
+//   peer ...                 the same for the peer; "x peer" is cpu ms over peer cpu ms
+// The iteration time is our CPU time per instance.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <ctime>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "tools/support/CKorvanavTestHost.h"
 #include "tools/support/TemporaryDataFolder.h"
+#include "tools/vsthost/PluginModule.h"
 
 namespace {
 
-constexpr int kInstances = 8;
+constexpr int kInstances = 16;
+constexpr VstInt32 kHostBlock = 512;
 constexpr double kMo = 1024.0 * 1024.0;
+constexpr const char* kPeerFile = "/usr/lib/vst/amsynth_vst.so";
 
-double TempsCpuProcessus() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+// The process's counters at one moment.
+struct Releve {
+  double user = 0.0;  // s
+  double sys = 0.0;   // s
+  double fautes = 0.0;
+  double residente = 0.0;  // bytes
 
-double OctetsAlloues() {
-  const struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd);
-}
+  static Releve Maintenant() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    Releve r;
+    r.user = static_cast<double>(usage.ru_utime.tv_sec) + 1e-6 * static_cast<double>(usage.ru_utime.tv_usec);
+    r.sys = static_cast<double>(usage.ru_stime.tv_sec) + 1e-6 * static_cast<double>(usage.ru_stime.tv_usec);
+    r.fautes = static_cast<double>(usage.ru_minflt);
+    long taille = 0, pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld %ld", &taille, &pages) != 2) pages = 0;
+      std::fclose(statm);
+    }
+    r.residente = static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    return r;
+  }
+};
+
+// What the instances of one module have cost so far.
+struct Cumul {
+  double user = 0.0, sys = 0.0, fautes = 0.0, residente = 0.0, fermeture = 0.0;
+
+  void Ajoute(const Releve& avant, const Releve& apres) {
+    user += apres.user - avant.user;
+    sys += apres.sys - avant.sys;
+    fautes += apres.fautes - avant.fautes;
+    residente += apres.residente - avant.residente;
+  }
+  void Rapporte(benchmark::State& state, const std::string& prefixe, double n) const {
+    state.counters[prefixe + "cpu ms"] = (user + sys) * 1e3 / n;
+    state.counters[prefixe + "user ms"] = user * 1e3 / n;
+    state.counters[prefixe + "sys ms"] = sys * 1e3 / n;
+    state.counters[prefixe + "faults"] = fautes / n;
+    state.counters[prefixe + "RSS MB"] = residente / kMo / n;
+    state.counters[prefixe + "close ms"] = fermeture * 1e3 / n;
+  }
+};
+
+// One module's instances, opened the way a host opens them and kept open.
+class Instances {
+ public:
+  Instances(std::string fichier, float frequence) : fichier_(std::move(fichier)), frequence_(frequence) {}
+
+  // One instance; its cost goes to the sum when mesure is set. False when the module made none.
+  bool Ouvre(bool mesure) {
+    const Releve avant = Releve::Maintenant();
+    std::string erreur;
+    auto module = PluginModule::load(fichier_, erreur);
+    if (!module) return false;
+    module->setTransport(frequence_, kHostBlock, 120.0);
+    module->dispatch(EffectOpcode::SetSampleRate, 0, 0, nullptr, frequence_);
+    module->dispatch(EffectOpcode::SetBlockSize, 0, kHostBlock);
+    module->dispatch(EffectOpcode::MainsChanged, 0, 1);
+    const Releve apres = Releve::Maintenant();
+    if (mesure) cumul_.Ajoute(avant, apres);
+    ouvertes_.push_back(std::move(module));
+    dernier_ = (apres.user - avant.user) + (apres.sys - avant.sys);
+    return true;
+  }
+
+  // Closes every instance but the first, the one already open before the measured ones.
+  void FermeLesSuivantes() {
+    const Releve avant = Releve::Maintenant();
+    while (ouvertes_.size() > 1) {
+      ouvertes_.back()->dispatch(EffectOpcode::MainsChanged, 0, 0);
+      ouvertes_.pop_back();
+    }
+    const Releve apres = Releve::Maintenant();
+    cumul_.fermeture += (apres.user - avant.user) + (apres.sys - avant.sys);
+  }
+
+  const Cumul& cumul() const { return cumul_; }
+  double dernier() const { return dernier_; }  // CPU s of the last instance
+
+ private:
+  std::string fichier_;
+  double frequence_;
+  std::vector<std::unique_ptr<PluginModule>> ouvertes_;
+  Cumul cumul_;
+  double dernier_ = 0.0;
+};
+
+// What the measured instances of one module cost.
+struct Resultats {
+  bool ouvertes = false;  // the module made every instance
+  Cumul cumul;
+};
+
+// One module measured in a process of its own, forked before anything of it is loaded, so that its
+// instances find the fresh memory a host's do, never what another case or the other module freed.
+// The process opens one instance at a time at the word of this one, so that two modules measured
+// in turn meet the same load.
+class ProcessusDeMesure {
+ public:
+  ProcessusDeMesure(const char* fichier, float frequence) {
+    int ordres[2], reponses[2];
+    if (pipe(ordres) != 0) return;
+    if (pipe(reponses) != 0) {
+      close(ordres[0]);
+      close(ordres[1]);
+      return;
+    }
+    enfant_ = fork();
+    if (enfant_ == 0) {
+      close(ordres[1]);
+      close(reponses[0]);
+      Sert(fichier, frequence, ordres[0], reponses[1]);
+      _exit(0);
+    }
+    close(ordres[0]);
+    close(reponses[1]);
+    ordres_ = ordres[1];
+    reponses_ = reponses[0];
+  }
+  ~ProcessusDeMesure() {
+    if (ordres_ >= 0) close(ordres_);
+    if (reponses_ >= 0) close(reponses_);
+    if (enfant_ > 0) waitpid(enfant_, nullptr, 0);
+  }
+  ProcessusDeMesure(const ProcessusDeMesure&) = delete;
+  ProcessusDeMesure& operator=(const ProcessusDeMesure&) = delete;
+
+  // The first instance, not measured; then one measured instance a call, whose CPU time in s it
+  // returns. Negative when none came.
+  double Ouvre() {
+    double cpu = -1.0;
+    return Envoie(kOuvre) && Lit(&cpu, sizeof cpu) ? cpu : -1.0;
+  }
+  // Closes the measured instances and hands over what they cost.
+  Resultats Termine() {
+    Resultats r;
+    if (!Envoie(kTermine) || !Lit(&r, sizeof r)) r = Resultats{};
+    return r;
+  }
+
+ private:
+  static constexpr char kOuvre = 'o';
+  static constexpr char kTermine = 't';
+
+  static bool EcritTout(int fd, const void* donnees, size_t taille) {
+    return write(fd, donnees, taille) == static_cast<ssize_t>(taille);
+  }
+  static bool LitTout(int fd, void* donnees, size_t taille) {
+    size_t lus = 0;
+    while (lus < taille) {
+      const ssize_t n = read(fd, static_cast<char*>(donnees) + lus, taille - lus);
+      if (n <= 0) return false;
+      lus += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  bool Envoie(char ordre) const { return ordres_ >= 0 && EcritTout(ordres_, &ordre, 1); }
+  bool Lit(void* donnees, size_t taille) const { return reponses_ >= 0 && LitTout(reponses_, donnees, taille); }
+
+  // The measuring process: a data folder of its own, then instances as they are asked for.
+  static void Sert(const char* fichier, float frequence, int ordres, int reponses) {
+    const TemporaryDataFolder data;
+    // Installed as the installation places it: the first instance imports it.
+    const std::filesystem::path autoload = data.path() / "autoload";
+    std::filesystem::create_directories(autoload);
+    std::filesystem::copy_file(KORVANA_FACTORY_BANK_FILE, autoload / "Factory.korbank2");
+    // The peer keeps its settings and presets in the user's folders: scratch ones here.
+    const std::filesystem::path config = data.path() / "config", partage = data.path() / "share";
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(partage);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", partage.c_str(), 1);
+
+    Instances instances(fichier, frequence);
+    int ouvertes = 0;
+    char ordre = 0;
+    while (LitTout(ordres, &ordre, 1) && ordre == kOuvre) {
+      const bool ok = ouvertes <= kInstances && instances.Ouvre(ouvertes > 0);
+      ouvertes += ok ? 1 : 0;
+      const double cpu = ok ? instances.dernier() : -1.0;
+      if (!EcritTout(reponses, &cpu, sizeof cpu)) return;
+    }
+    instances.FermeLesSuivantes();
+    Resultats r;
+    r.ouvertes = ouvertes == kInstances + 1;
+    r.cumul = instances.cumul();
+    EcritTout(reponses, &r, sizeof r);
+  }
+
+  pid_t enfant_ = -1;
+  int ordres_ = -1;
+  int reponses_ = -1;
+};
 
 void BM_InstanceSuivante(benchmark::State& state) {
-  const float frequence = static_cast<float>(state.range(0));
-  const TemporaryDataFolder data;
-  CKorvanavTestHost host;
-  CKorvanavTestHost::current = &host;
-  const auto ouvre = [frequence] {
-    auto plugin = std::make_unique<CKorvanav>(&CKorvanavTestHost::callback, kInstrumentIdentity);
-    plugin->setSampleRate(frequence);
-    plugin->resume();
-    return plugin;
-  };
-  {
-    const auto premiere = ouvre();
-    double construction = 0.0, fermeture = 0.0, octets = 0.0;
-    for (auto _ : state) {
-      std::vector<std::unique_ptr<CKorvanav>> instances;
-      const double octetsAvant = OctetsAlloues();
-      double debut = TempsCpuProcessus();
-      for (int i = 0; i < kInstances; ++i) instances.push_back(ouvre());
-      construction += TempsCpuProcessus() - debut;
-      octets += OctetsAlloues() - octetsAvant;
-      debut = TempsCpuProcessus();
-      instances.clear();
-      fermeture += TempsCpuProcessus() - debut;
-    }
-    const double n = static_cast<double>(state.iterations()) * kInstances;
-    state.counters["construct ms"] = construction * 1e3 / n;
-    state.counters["close ms"] = fermeture * 1e3 / n;
-    state.counters["MB/instance"] = octets / kMo / n;
+  const auto frequence = static_cast<float>(state.range(0));
+  ProcessusDeMesure notres(KORVANA_PLUGIN_FILE, frequence);
+  std::unique_ptr<ProcessusDeMesure> pair;
+  if (std::filesystem::exists(kPeerFile)) pair = std::make_unique<ProcessusDeMesure>(kPeerFile, frequence);
+  if (notres.Ouvre() < 0.0 || (pair && pair->Ouvre() < 0.0)) {
+    state.SkipWithError("a plug-in module made no instance");
+    return;
   }
-  CKorvanavTestHost::current = nullptr;
+  // One of ours, then one of the peer's.
+  for (auto _ : state) {
+    const double cpu = notres.Ouvre();
+    if (cpu < 0.0 || (pair && pair->Ouvre() < 0.0)) {
+      state.SkipWithError("a plug-in module made no instance");
+      return;
+    }
+    state.SetIterationTime(cpu);
+  }
+  const Resultats r = notres.Termine();
+  if (!r.ouvertes) {
+    state.SkipWithError("the plug-in module made no instance");
+    return;
+  }
+  const auto n = static_cast<double>(kInstances);
+  r.cumul.Rapporte(state, "", n);
+  if (!pair) {
+    state.SetLabel("peer not installed");
+    return;
+  }
+  const Resultats p = pair->Termine();
+  if (!p.ouvertes) {
+    state.SetLabel("the peer made no instance");
+    return;
+  }
+  p.cumul.Rapporte(state, "peer ", n);
+  const double cpuPair = p.cumul.user + p.cumul.sys;
+  if (cpuPair > 0.0) state.counters["x peer"] = (r.cumul.user + r.cumul.sys) / cpuPair;
+  state.SetLabel("peer: amsynth");
 }
 
-BENCHMARK(BM_InstanceSuivante)->Arg(44100)->Arg(192000)->ArgName("fs")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstanceSuivante)
+    ->Arg(44100)
+    ->Arg(192000)
+    ->ArgName("fs")
+    ->Iterations(kInstances)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -65,6 +65,7 @@ int64_t CDiffusion::Init(const ParamDiffusion* param, int64_t code, float fs) {
     Fin();
     return 1;
   }
+  m_memoireEcrite = false;
   for (int64_t r = 0; r < kNbReservoirs; ++r) m_reservoirs[r].Ligne = m_memoire + r * kTailleReservoir;
   m_pre = m_memoire + kNbReservoirs * kTailleReservoir;
   Efface();
@@ -176,7 +177,10 @@ void CDiffusion::CalculFiltreCouleur() {
 void CDiffusion::Efface() {
   m_sortieGauche.EffaceTout();
   m_sortieDroite.EffaceTout();
-  if (m_memoire) std::fill_n(m_memoire, kNbReservoirs * kTailleReservoir + kTaillePre, 0.0f);
+  // Tanks not written since they were last cleared are silent already: restarting a reverb that
+  // was not heard clears nothing.
+  if (m_memoire && m_memoireEcrite) std::fill_n(m_memoire, kNbReservoirs * kTailleReservoir + kTaillePre, 0.0f);
+  m_memoireEcrite = false;
   m_ecriture = 0;
   m_ecriturePre = 0;
   for (Reservoir& r : m_reservoirs) r.f1 = r.f2 = 0.0f;
@@ -245,6 +249,7 @@ void CDiffusion::GestionDiffusion(const float* in) {
     std::fill_n(droite, m_tailleBloc, 0.0f);
     return;
   }
+  m_memoireEcrite = true;
   const FiltreCouleur& c = m_couleur;
   for (int64_t i = 0; i < m_tailleBloc; ++i) {
     // A non-finite sample would ring in the comb and the tanks for ever.

@@ -109,6 +109,7 @@ class CDiffusion {
   int64_t m_utilisations = 0;
 
   float* m_memoire = nullptr;  // both tanks, then the pre-diffusion line
+  bool m_memoireEcrite = false;  // written since it was last all zero
   Reservoir m_reservoirs[kNbReservoirs];
   int64_t m_ecriture = 0;
   float* m_pre = nullptr;

@@ -25,10 +25,11 @@ int64_t CGestionFifo::Init(float fs, float maximumMs) {
   return AllocationFifo();
 }
 
-// The newest sample at the line's end, the next write at its start.
+// The newest sample at the line's end, the next write at its start; the line is new, so silent.
 void CGestionFifo::Depart() {
   m_plusRecent = m_capacite - 1;
   m_ecriture = 0;
+  m_ecritesDepuisSilence = 0;
   m_etatPasseTout = 0.0f;
 }
 
@@ -42,7 +43,7 @@ int64_t CGestionFifo::Reserve(float fs) {
   Libere(m_remplacee.exchange(nullptr));
   const int64_t capacite = CapacitePour(fs);
   if (capacite <= m_capaciteReservee) return 0;
-  Ligne* ligne = new (std::nothrow) Ligne{OutilsModules::AlloueFlottants(kGarde + capacite), capacite};
+  Ligne* ligne = new (std::nothrow) Ligne{OutilsModules::AlloueFlottantsNonInitialises(kGarde + capacite), capacite};
   if (!ligne || !ligne->donnees) {
     Libere(ligne);
     return 1;
@@ -69,12 +70,15 @@ void CGestionFifo::Adopte(Ligne& ligne) {
 }
 
 int64_t CGestionFifo::AllocationFifo() {
-  if (!m_buffer) m_buffer = OutilsModules::AlloueFlottants(kGarde + m_capacite);
+  if (!m_buffer) {
+    m_buffer = OutilsModules::AlloueFlottantsNonInitialises(kGarde + m_capacite);
+    m_ecritesDepuisSilence = 0;
+  }
   return m_buffer ? 0 : 1;
 }
 
 void CGestionFifo::ReInitFifo() {
-  if (m_buffer) std::fill_n(m_buffer, kGarde + m_capacite, 0.0f);
+  m_ecritesDepuisSilence = 0;
   m_etatPasseTout = 0.0f;
 }
 
@@ -109,6 +113,7 @@ void CGestionFifo::EntreeFifo(float x) {
   if (m_ecriture >= m_capacite - kGarde) ligne[m_ecriture - m_capacite] = x;
   m_plusRecent = m_ecriture;
   if (++m_ecriture == m_capacite) m_ecriture = 0;
+  if (m_ecritesDepuisSilence < m_capacite) ++m_ecritesDepuisSilence;
 }
 
 float CGestionFifo::SortieFifo(float delaiMs) {
@@ -125,11 +130,26 @@ float CGestionFifo::SortieFifo(float delaiMs) {
 float CGestionFifo::Interpole(float d) {
   const int64_t k = static_cast<int64_t>(d);
   const float f = d - static_cast<float>(k);
+  if (k + kEchantillonsApresLecture > m_ecritesDepuisSilence) {
+    return Lit(Echantillon(k), Echantillon(k + 1), Echantillon(k + 2), f);
+  }
   int64_t debut = m_plusRecent - k;
   if (debut < 0) debut += m_capacite;
   const float* x = m_buffer + kGarde + debut;
-  const float x0 = x[0];
-  const float x1 = x[-1];
+  return Lit(x[0], x[-1], x[-2], f);
+}
+
+// The sample `retard` samples older than the newest; silence where nothing was written since the
+// line was last silent.
+float CGestionFifo::Echantillon(int64_t retard) const {
+  if (retard >= m_ecritesDepuisSilence) return 0.0f;
+  int64_t i = m_plusRecent - retard;
+  if (i < 0) i += m_capacite;
+  return m_buffer[kGarde + i];
+}
+
+// x0 the sample at the read's start, x1 and x2 the two older ones, f the fraction between x0 and x1.
+float CGestionFifo::Lit(float x0, float x1, float x2, float f) {
   switch (m_mode) {
     case kTronque:
       return x0;
@@ -147,7 +167,7 @@ float CGestionFifo::Interpole(float d) {
       const double w2 = -0.5 * t * t;
       float y = static_cast<float>(w0 * x0);
       y = static_cast<float>(y + w1 * x1);
-      y = static_cast<float>(y + w2 * x[-2]);
+      y = static_cast<float>(y + w2 * x2);
       return y;
     }
     default:

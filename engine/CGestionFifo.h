@@ -8,6 +8,13 @@
 // makes it ready off the audio thread, and the rate change (ChgtFreq, possibly on the audio
 // thread) takes it over without allocating; the line it replaces is freed by the next Reserve or
 // by Fin. A lower rate keeps the line it has.
+//
+// The line never reads a sample it has not written since it was last silent: older ones read as
+// silence. So its memory is neither cleared when it is made nor when it is silenced (ReInitFifo
+// forgets what was written, at once), and the pages of a line that is never heard, or not yet
+// heard in full, are never touched: a new instance costs no time clearing seconds of silence, a
+// restart on the audio thread clears nothing. The audio thread takes the first write of each page
+// (a few a block at most, and only while the line first fills after it was made).
 
 #include <atomic>
 #include <cstdint>
@@ -27,9 +34,9 @@ class CGestionFifo {
     kTronque = 5,
   };
   static constexpr int64_t kCodeModeLecture = 2;
-  // Lines are sized for rates up to this many samples per millisecond, the highest rate a host
-  // may set; above, reads are kept to what the line holds.
-  static constexpr double kEchantillonsParMsMax = 384.0;
+  // Lines are sized for rates up to this many samples per millisecond, the highest rate the engine
+  // takes; above, reads are kept to what the line holds.
+  static constexpr double kEchantillonsParMsMax = 1536.0;
 
   CGestionFifo() = default;
   ~CGestionFifo() { Fin(); }
@@ -67,6 +74,8 @@ class CGestionFifo {
   };
 
   float Interpole(float d);
+  float Lit(float x0, float x1, float x2, float f);
+  float Echantillon(int64_t retard) const;
   int64_t CapacitePour(float fs) const;
   void Adopte(Ligne& ligne);
   void Depart();
@@ -76,6 +85,7 @@ class CGestionFifo {
   int64_t m_capacite = 0;     // L
   int64_t m_plusRecent = 0;   // in the line, 0..L-1
   int64_t m_ecriture = 0;
+  int64_t m_ecritesDepuisSilence = 0;  // samples written since the line was last silent, at most L
   float m_echParMs = 44.1f;
   float m_etatPasseTout = 0.0f;
   int64_t m_mode = kSpline;

@@ -51,9 +51,11 @@ class CKorvana {
   static constexpr int64_t kMorceauEntreeMax = 4096;
   static constexpr float kFreqEchDefaut = 44100.0f;
   // The sample rates the engine renders at: below the lowest its modules leave the ranges they
-  // are built for; at the highest the delay lines still hold half their longest delay.
+  // are built for; the highest is twice the highest rate audio interfaces offer, and the delay
+  // lines hold their longest delays up to it.
   static constexpr float kFreqEchMin = 8000.0f;
-  static constexpr float kFreqEchMax = 384000.0f;
+  static constexpr float kFreqEchMax = 1536000.0f;
+  static_assert(kFreqEchMax <= CGestionFifo::kEchantillonsParMsMax * 1000.0);
   // Length of the fade a restart makes when it would cut a sounding output (out, then in).
   static constexpr float kDureeFonduMs = 5.0f;
   // A block whose every sample stays below this (-80 dBFS) is silent: cutting it is no audible

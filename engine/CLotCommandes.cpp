@@ -11,23 +11,23 @@ bool EntreeConnue(int64_t entree) { return entree >= 0 && entree < CKorvana::kNb
 
 }  // namespace
 
-CLotCommandes::CLotCommandes()
-    : m_commandes(std::make_unique<Commande[]>(kCapacite)),
-      m_messages(std::make_unique<ParamKorvana[]>(kCapacite)),
-      m_points(std::make_unique<float[]>(kCourbesMax * kPointsCourbeMax)) {}
+CLotCommandes::CLotCommandes() : m_points(std::make_unique_for_overwrite<float[]>(kCourbesMax * kPointsCourbeMax)) {
+  m_commandes.reserve(kCapacite);
+  m_messages.reserve(kCapacite);
+}
 
 bool CLotCommandes::Ajoute(const Commande& commande) {
-  if (m_nbCommandes == kCapacite) return false;
-  m_commandes[m_nbCommandes++] = commande;
+  if (Taille() == kCapacite) return false;
+  m_commandes.push_back(commande);
   return true;
 }
 
 bool CLotCommandes::PousseMessage(const ParamKorvana& message, int64_t code) {
-  if (m_nbCommandes == kCapacite) return false;
-  m_messages[m_nbMessages] = message;
+  if (Taille() == kCapacite) return false;
   Commande commande;
   commande.Code = code;
-  commande.Indice = m_nbMessages++;
+  commande.Indice = static_cast<int64_t>(m_messages.size());
+  m_messages.push_back(message);
   return Ajoute(commande);
 }
 
@@ -47,7 +47,7 @@ bool CLotCommandes::PousseDeconnexion(int64_t entree) {
 }
 
 bool CLotCommandes::PousseCourbe(int64_t tracker, const float* points, int64_t nombre) {
-  if (m_nbCommandes == kCapacite || m_nbCourbes == kCourbesMax) return false;
+  if (Taille() == kCapacite || m_nbCourbes == kCourbesMax) return false;
   Commande commande;
   commande.Type = TypeCommande::kCourbe;
   commande.Entree = tracker;
@@ -66,7 +66,7 @@ bool CLotCommandes::PousseRedemarrage() {
 }
 
 void CLotCommandes::OublieAvantRedemarrage() {
-  int64_t dernier = m_nbCommandes - 1;
+  int64_t dernier = Taille() - 1;
   while (dernier >= 0 && m_commandes[dernier].Type != TypeCommande::kRedemarrage) --dernier;
   if (dernier <= 0) return;
   // An input's last disconnection before the restart frees it whatever came before on it.
@@ -83,7 +83,7 @@ void CLotCommandes::OublieAvantRedemarrage() {
     return !EntreeConnue(commande.Entree) || i >= derniereDeconnexion[static_cast<size_t>(commande.Entree)];
   };
   int64_t gardees = 0, messages = 0, courbes = 0;
-  for (int64_t i = 0; i < m_nbCommandes; ++i) {
+  for (int64_t i = 0; i < Taille(); ++i) {
     Commande commande = m_commandes[i];
     if (!garde(i, commande)) continue;
     // Kept in order, each moves down to its new place, messages and curves with it.
@@ -97,23 +97,25 @@ void CLotCommandes::OublieAvantRedemarrage() {
     }
     m_commandes[gardees++] = commande;
   }
-  m_nbCommandes = gardees;
-  m_nbMessages = messages;
+  // Shrinking keeps the reserved storage: nothing is freed or allocated.
+  m_commandes.erase(m_commandes.begin() + gardees, m_commandes.end());
+  m_messages.erase(m_messages.begin() + messages, m_messages.end());
   m_nbCourbes = courbes;
 }
 
 void CLotCommandes::Vide() {
-  m_nbCommandes = 0;
-  m_nbMessages = 0;
+  m_commandes.clear();
+  m_messages.clear();
   m_nbCourbes = 0;
   m_redemarre = false;
 }
 
 void CLotCommandes::Applique(CKorvana& moteur) {
-  for (int64_t i = 0; i < m_nbCommandes; ++i) {
-    const Commande& commande = m_commandes[i];
+  for (const Commande& commande : m_commandes) {
     switch (commande.Type) {
-      case TypeCommande::kMessage: moteur.Parametrage(&m_messages[commande.Indice], commande.Code); break;
+      case TypeCommande::kMessage:
+        moteur.Parametrage(&m_messages[static_cast<size_t>(commande.Indice)], commande.Code);
+        break;
       case TypeCommande::kConnexion: moteur.ValideConnection(commande.Sortie, commande.Entree); break;
       case TypeCommande::kDeconnexion: moteur.LibereConnectionEntree(commande.Entree); break;
       case TypeCommande::kCourbe:

@@ -2,11 +2,13 @@
 // A batch of engine commands that one thread fills and then hands over whole: the rendering thread
 // applies every command of it between two blocks, so that a change of the whole instrument (a
 // preset or a programme, with its cables and curves) is never heard half applied. Its storage is
-// allocated once; filling and applying allocate nothing. The batch is not shared by itself: the
-// code that hands it from one thread to the other makes the hand-over visible to both.
+// allocated once, and touched only as it fills; filling and applying allocate nothing. The batch
+// is not shared by itself: the code that hands it from one thread to the other makes the
+// hand-over visible to both.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/ParamKorvana.h"
 
@@ -30,8 +32,8 @@ class CLotCommandes {
   // Every note released and the engine restarted (CKorvana::PanicReStart).
   bool PousseRedemarrage();
 
-  int64_t Taille() const { return m_nbCommandes; }
-  bool EstVide() const { return m_nbCommandes == 0; }
+  int64_t Taille() const { return static_cast<int64_t>(m_commandes.size()); }
+  bool EstVide() const { return m_commandes.empty(); }
   // Whether applying it restarts the engine (a preset or a chunk being loaded).
   bool Redemarre() const { return m_redemarre; }
   // Once a whole programme has followed the last restart, nothing before that restart is heard
@@ -57,11 +59,10 @@ class CLotCommandes {
 
   bool Ajoute(const Commande& commande);
 
-  std::unique_ptr<Commande[]> m_commandes;
-  std::unique_ptr<ParamKorvana[]> m_messages;
+  // Reserved whole and filled by appending, never beyond what was reserved.
+  std::vector<Commande> m_commandes;
+  std::vector<ParamKorvana> m_messages;
   std::unique_ptr<float[]> m_points;
-  int64_t m_nbCommandes = 0;
-  int64_t m_nbMessages = 0;
   int64_t m_nbCourbes = 0;
   bool m_redemarre = false;
 };

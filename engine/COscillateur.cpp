@@ -144,6 +144,7 @@ void COscillateur::ReStart() {
     v.pente = cables.pente;
     v.sinus = cables.sinus;
     v.ligneTops = cables.ligneTops;
+    v.memoireEcrite = cables.memoireEcrite;
     EffaceVoix(v, n);
     DefinitBesoins(v);
     BufferAudio& synchro = m_sorties[kSynchro].Descripteur(n);
@@ -220,7 +221,10 @@ int64_t COscillateur::AlloueVoix() {
     v.pente = base + 2 * m_tailleLigne;
     v.sinus = base + 3 * m_tailleLigne;
     v.ligneTops = m_lignesTops + n * m_tailleLigne;
+    RemplitSynchro(n);
   }
+  // The sample lines come zeroed: with the tick marks absent every voice starts cleared.
+  std::fill_n(m_lignesTops, Moteur::kNbVoixMax * m_tailleLigne, kTopsAbsents);
   return 0;
 }
 
@@ -400,6 +404,7 @@ void COscillateur::Synthese() {
   for (int64_t n = 0; n < m_nbVoix; ++n) {
     Voix& v = m_voix[n];
     if (v.etat == Moteur::kVoixActive && v.nbConnexions > 0) {
+      v.memoireEcrite = true;
       if (v.redemarrage) v.posEcriture = m_posLecture;
       DefinitBesoins(v);
       GenerationOscillateurs(v, n);
@@ -413,10 +418,15 @@ void COscillateur::Synthese() {
 }
 
 void COscillateur::EffaceVoix(Voix& v, int64_t voix) {
-  for (int64_t s = kScie; s <= kSinus; ++s) m_sorties[s].Efface(voix);
-  RemplitSynchro(voix);
-  std::fill_n(v.ligneTops, m_tailleLigne, kTopsAbsents);
-  std::fill_n(v.scie, kNbLignesFlottantes * m_tailleLigne, 0.0f);
+  // A voice that has not rendered since it was last cleared is clear already: a restart of every
+  // voice (a load, a rate change) leaves the memory of the idle ones alone.
+  if (v.memoireEcrite) {
+    for (int64_t s = kScie; s <= kSinus; ++s) m_sorties[s].Efface(voix);
+    RemplitSynchro(voix);
+    std::fill_n(v.ligneTops, m_tailleLigne, kTopsAbsents);
+    std::fill_n(v.scie, kNbLignesFlottantes * m_tailleLigne, 0.0f);
+    v.memoireEcrite = false;
+  }
   v.frequence = 1.0f;
   v.periode = 1.0f;
   v.largeur = 0.0f;

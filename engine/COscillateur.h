@@ -149,6 +149,7 @@ class COscillateur {
     bool frequenceEnAttente = false;
     bool redemarrage = true;
     bool aTourne = false;
+    bool memoireEcrite = false;  // its lines or outputs written since it was last cleared
     int64_t modeSynchroDemande = 0;
     int64_t modeSynchroActif = 0;
     int64_t marqueFront = -1;

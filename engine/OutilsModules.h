@@ -78,9 +78,18 @@ inline float FrequenceValide(float fs) { return (fs > 0.0f && std::isfinite(fs))
 inline bool (*RefusAllocation)() = nullptr;
 
 // n zeroed floats, or none when the memory cannot be had (Init then frees what it has and fails).
+// Zeroed here, so that every page is touched off the audio thread: a module may write any part of
+// its buffers from its first block.
 inline float* AlloueFlottants(int64_t n) {
   if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
   return new (std::nothrow) float[static_cast<size_t>(n)]();
+}
+
+// n floats left as they come, for a buffer that never reads what it has not written: their pages
+// cost nothing until the owner first writes them.
+inline float* AlloueFlottantsNonInitialises(int64_t n) {
+  if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
+  return new (std::nothrow) float[static_cast<size_t>(n)];
 }
 
 // Runs etape(v, j) for samples j = 0..n-1 of voices v = 0..nbVoix-1, sample by sample across a

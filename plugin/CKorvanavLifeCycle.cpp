@@ -66,9 +66,9 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
   }
   initProcess();
   ReadModularControlMidi();
-  // The start preset's place: until a preset is read, the default programme sounds.
+  // The start preset's place; the engine hears a whole programme once one is read, or the first
+  // programme when none can be (startPresets).
   SynthetiseurDefaut();
-  conversion_.applyProgramme();
   startPresets();
   korEditor_ = new KorvanavEditor(this, this);
   setEditor(korEditor_);

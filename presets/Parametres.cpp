@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/BufferAudio.h"
 #include "engine/CKorvana.h"
@@ -308,8 +310,18 @@ std::optional<float> Parametres::legalValue(int id, float value) {
 }
 
 std::optional<int> Parametres::findByName(std::string_view name) {
-  for (int id = 0; id < kCount; ++id) {
-    if (kTable[static_cast<size_t>(id)].name != nullptr && name == kTable[static_cast<size_t>(id)].name) return id;
-  }
-  return std::nullopt;
+  // Sorted by name once: a patch text looks up every line's name, twice, for each instance.
+  using Entry = std::pair<std::string_view, int>;
+  static const std::vector<Entry> byName = [] {
+    std::vector<Entry> entries;
+    for (int id = 0; id < kCount; ++id) {
+      const char* entryName = kTable[static_cast<size_t>(id)].name;
+      if (entryName != nullptr) entries.emplace_back(entryName, id);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }();
+  const auto found = std::lower_bound(byName.begin(), byName.end(), Entry{name, -1});
+  if (found == byName.end() || found->first != name) return std::nullopt;
+  return found->second;
 }

@@ -233,6 +233,18 @@ TEST(CDiffusion, ReleasingEveryUseClearsTheTail) {
   }
 }
 
+// A restart silences the tail, also one played after an earlier restart.
+TEST(CDiffusion, EveryRestartSilencesTheTail) {
+  Reverb r(44100.0f);
+  for (int restart = 0; restart < 2; ++restart) {
+    r.Traite(Salve(44100.0f, 0.5));
+    r.diffusion.ReStart();
+    const auto [l, d] = r.Traite(Silence(44100));
+    EXPECT_TRUE(EstSilencieux(l)) << restart;
+    EXPECT_TRUE(EstSilencieux(d)) << restart;
+  }
+}
+
 TEST(CDiffusion, OutputsAreSharedAndKeepHistory) {
   Reverb r(44100.0f);
   EXPECT_EQ(r.gauche->Commun, 1);

@@ -23,7 +23,8 @@ void EcritRampe(CGestionFifo& ligne, int n) {
 }
 
 // A 3010 ms line holds 3010 ms at the session's rate: made ready by Reserve for a higher rate and
-// taken over by the rate change, kept when the rate falls, capped at 384 kHz.
+// taken over by the rate change, kept when the rate falls, capped at the highest rate the engine
+// takes.
 TEST(CGestionFifo, CapacityFollowsTheHighestRateReserved) {
   struct Etape {
     float fs;
@@ -33,8 +34,8 @@ TEST(CGestionFifo, CapacityFollowsTheHighestRateReserved) {
   const Etape etapes[] = {
       {48000.0f, false, 132741},   // without a reserved line the rate change keeps the length
       {48000.0f, true, 144480},    {96000.0f, true, 288960},  {44100.0f, true, 288960},
-      {192000.0f, true, 577920},   {384000.0f, true, 1155840}, {768000.0f, true, 1155840},
-      {44100.0f, false, 1155840},
+      {192000.0f, true, 577920},   {384000.0f, true, 1155840}, {768000.0f, true, 2311680},
+      {1536000.0f, true, 4623360}, {3072000.0f, true, 4623360}, {44100.0f, false, 4623360},
   };
   CGestionFifo ligne;
   ASSERT_EQ(ligne.Init(44100.0f, 3010.0f), 0);
@@ -138,6 +139,36 @@ TEST(CGestionFifo, ReInitSilencesEveryDelayWithoutMovingTheIndices) {
   ligne.EntreeFifo(5.0f);
   EXPECT_EQ(ligne.SortieFifo(0.0f), 5.0f);
   EXPECT_EQ(ligne.SortieFifo(1.0f), 0.0f);
+}
+
+// A clear zeroes only what was written since the line was last silent: whatever the writes
+// before it (none, a few, a run across the wrap, more than the line holds, some after an earlier
+// clear), every delay reads silence after it, and the next write reads back alone.
+TEST(CGestionFifo, ReInitSilencesWhateverWasWrittenSinceTheLastClear) {
+  struct Cas {
+    int avant;  // samples written, then a clear, before the writes under test
+    int ecrits;
+  };
+  for (const Cas& c : {Cas{0, 0}, Cas{0, 5}, Cas{0, 19}, Cas{0, 45}, Cas{5, 10}, Cas{15, 10}, Cas{30, 3}, Cas{12, 7}}) {
+    CGestionFifo ligne;
+    ASSERT_EQ(ligne.Init(kFsUnitaire, 19.0f), 0);
+    ChoisitMode(ligne, CGestionFifo::kTronque);
+    EcritRampe(ligne, c.avant);
+    ligne.ReInitFifo();
+    EcritRampe(ligne, c.ecrits);
+    ligne.ReInitFifo();
+    for (int64_t k = 0; k <= ligne.Capacite(); ++k)
+      ASSERT_EQ(ligne.SortieFifo(static_cast<float>(k)), 0.0f) << c.avant << " then " << c.ecrits << ", delay " << k;
+    for (CGestionFifo::ModeLecture mode : {CGestionFifo::kSpline, CGestionFifo::kLineaire}) {
+      ChoisitMode(ligne, mode);
+      for (float retard = 0.0f; retard < 18.0f; retard += 0.75f)
+        ASSERT_EQ(ligne.SortieFifo(retard), 0.0f) << c.avant << " then " << c.ecrits << ", mode " << mode;
+    }
+    ChoisitMode(ligne, CGestionFifo::kTronque);
+    ligne.EntreeFifo(5.0f);
+    EXPECT_EQ(ligne.SortieFifo(0.0f), 5.0f);
+    EXPECT_EQ(ligne.SortieFifo(1.0f), 0.0f);
+  }
 }
 
 TEST(CGestionFifo, OutOfRangeDelaysStayInsideTheLine) {

@@ -585,6 +585,38 @@ TEST(COscillateur, SortiesEtActivite) {
   for (int64_t j = 0; j < kBloc; ++j) ASSERT_EQ(scie->Donnees[j], 0.0f);
 }
 
+// A restart leaves no trace of what the voices played before it: the same notes then render
+// sample for sample as on a twin restarted without ever playing, sync ticks included.
+TEST(COscillateur, UneRelanceRendChaqueVoixCommeAuDepart) {
+  Banc joue(44100.0f, 4), neuf(44100.0f, 4);
+  std::vector<const BufferAudio*> sortiesJoue, sortiesNeuf;
+  for (int64_t v = 0; v < 4; ++v) {
+    for (const BufferAudio* sortie : joue.Branche(v)) sortiesJoue.push_back(sortie);
+    for (const BufferAudio* sortie : neuf.Branche(v)) sortiesNeuf.push_back(sortie);
+    sortiesJoue.push_back(joue.osc.GetAdrOutput(COscillateur::kSortieSynchro, v));
+    sortiesNeuf.push_back(neuf.osc.GetAdrOutput(COscillateur::kSortieSynchro, v));
+  }
+  neuf.osc.ReStart();
+  joue.Joue(0, 330.0f, 0.3f);
+  joue.Joue(2, 1250.0f, 0.7f);
+  for (int b = 0; b < 40; ++b) joue.osc.Synthese();
+  for (int64_t v = 0; v < 4; ++v) joue.Etat(v, Moteur::kVoixInactive);
+  joue.osc.ReStart();
+  for (Banc* banc : {&joue, &neuf})
+    for (int64_t v = 0; v < 4; ++v) banc->Joue(v, 200.0f + 150.0f * static_cast<float>(v), 0.4f);
+  for (int b = 0; b < 20; ++b) {
+    joue.osc.Synthese();
+    neuf.osc.Synthese();
+    for (size_t s = 0; s < sortiesJoue.size(); ++s)
+      for (int64_t j = -joue.osc.GetNbrEchGarde(); j < kBloc; ++j) {
+        ASSERT_EQ(sortiesJoue[s]->Donnees[j], sortiesNeuf[s]->Donnees[j]) << "output " << s << " block " << b;
+        if (sortiesJoue[s]->DonneesEntieres) {
+          ASSERT_EQ(sortiesJoue[s]->DonneesEntieres[j], sortiesNeuf[s]->DonneesEntieres[j]) << "ticks " << s;
+        }
+      }
+  }
+}
+
 // The generation runs for every connected output, so a newly connected saw is clean at once.
 TEST(COscillateur, ScieConnecteeApresLeCarreEstPropreDesLePremierBloc) {
   Banc banc(44100.0f, 1);

@@ -110,13 +110,13 @@ TEST_F(CKorvanavAudioTest, SampleRatesTheEngineDoesNotRenderAtAreRefused) {
   create();
   plugin->setSampleRate(48000.0f);
   for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                     0.5f, 16.0f, 28.0f, 200.0f, 400.0f, 7999.0f, 384001.0f, 1e9f}) {
+                     0.5f, 16.0f, 28.0f, 200.0f, 400.0f, 7999.0f, 1536001.0f, 1e9f}) {
     plugin->setSampleRate(rate);
     EXPECT_EQ(plugin->sampleRate(), 48000.0f) << rate;
     EXPECT_EQ(plugin->getSampleRate(), 48000.0f) << rate;
     EXPECT_EQ(plugin->engine().FreqEch(), 48000.0f) << rate;
   }
-  for (float rate : {8000.0f, 384000.0f}) {
+  for (float rate : {8000.0f, 384000.0f, 705600.0f, 768000.0f, 1536000.0f}) {
     plugin->setSampleRate(rate);
     EXPECT_EQ(plugin->sampleRate(), rate);
     EXPECT_EQ(plugin->engine().FreqEch(), rate);
@@ -128,7 +128,7 @@ TEST_F(CKorvanavAudioTest, SampleRatesTheEngineDoesNotRenderAtAreRefused) {
 // silence for not being finite, at about the level they have at 44.1 kHz.
 TEST_F(CKorvanavAudioTest, TheEngineStaysFiniteAtEveryAcceptedRate) {
   const float rates[] = {CKorvana::kFreqEchMin, 11025.0f, 16000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f,
-                         88200.0f, 96000.0f, 176400.0f, 192000.0f, 352800.0f, CKorvana::kFreqEchMax};
+                         88200.0f, 96000.0f, 176400.0f, 192000.0f, 352800.0f, 768000.0f, CKorvana::kFreqEchMax};
   struct Programme {
     const char* name;
     bool everyKnobAtTop;

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
@@ -164,6 +166,57 @@ TEST(LifeCycleModulesTest, InstancesOfBothModulesComeAndGoCleanly) {
   EXPECT_TRUE(threadCountReturnsTo(baseline));
   EXPECT_EQ(dlclose(effectModule), 0);
   EXPECT_EQ(dlclose(instrument), 0);
+}
+
+// A host at a high rate opens the module by its entry, as hosts do: A4 sounds at 440 Hz, the
+// engine at the host's rate.
+TEST(LifeCycleModulesTest, TheModulePlaysA4At440HzAtTheHighestRatesHostsSet) {
+  TemporaryDataFolder folder;
+  const std::filesystem::path lib = std::filesystem::path(KORVANA_BINARY_DIR) / "lib";
+  void* module = dlopen((lib / "Korvanav2.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  using Entry = AEffect* (*)(HostCallback);
+  auto entry = reinterpret_cast<Entry>(dlsym(module, "VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  CKorvanavTestHost host;
+  CKorvanavTestHost::current = &host;
+  constexpr VstInt32 kBlock = 512;
+  for (double rate : {192000.0, 705600.0, 768000.0}) {
+    AEffect* effect = entry(&CKorvanavTestHost::callback);
+    ASSERT_NE(effect, nullptr);
+    const auto dispatch = [effect](EffectOpcode opcode, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
+      return effect->dispatcher(effect, static_cast<VstInt32>(opcode), 0, value, ptr, opt);
+    };
+    dispatch(EffectOpcode::Open);
+    dispatch(EffectOpcode::SetSampleRate, 0, nullptr, static_cast<float>(rate));
+    dispatch(EffectOpcode::SetBlockSize, kBlock);
+    dispatch(EffectOpcode::MainsChanged, 1);
+    VstMidiEvent note{};
+    note.type = kVstMidiType;
+    note.byteSize = sizeof(VstMidiEvent);
+    note.midiData[0] = static_cast<char>(0x90);  // note on, A4
+    note.midiData[1] = 69;
+    note.midiData[2] = 100;
+    VstIntPtr list[3] = {};
+    reinterpret_cast<VstEvents*>(list)->numEvents = 1;
+    list[2] = reinterpret_cast<VstIntPtr>(&note);
+    dispatch(EffectOpcode::ProcessEvents, 0, list);
+
+    const auto frames = static_cast<size_t>(0.6 * rate);
+    std::vector<float> left(frames + kBlock), right(frames + kBlock);
+    for (size_t start = 0; start < frames; start += kBlock) {
+      float* outputs[] = {left.data() + start, right.data() + start};
+      effect->processReplacing(effect, nullptr, outputs, kBlock);
+    }
+    std::vector<float> mono(frames);
+    for (size_t i = 0; i < frames; ++i) mono[i] = left[i] + right[i];
+    const std::span<const float> settled = std::span<const float>(mono).subspan(frames / 2);
+    EXPECT_NEAR(SignalAnalysis::FrequencePeriodique(settled, rate, 440.0), 440.0, 440.0 * 0.0006) << rate;
+    dispatch(EffectOpcode::MainsChanged, 0);
+    dispatch(EffectOpcode::Close);
+  }
+  CKorvanavTestHost::current = nullptr;
+  EXPECT_EQ(dlclose(module), 0);
 }
 
 }  // namespace life_cycle_test

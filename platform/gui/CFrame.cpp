@@ -71,9 +71,7 @@ void CFrame::drawDirtyViews() {
       tooltip_->draw(&context);
     }
   }
-  if (window_ != nullptr) {
-    for (const CRect& area : areas) window_->showArea(area);
-  }
+  if (window_ != nullptr) window_->showAreas(areas);
 }
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {

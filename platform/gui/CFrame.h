@@ -2,7 +2,8 @@
 // The top of a kit window: the container that fills an editor window and hands it the mouse and
 // the keyboard. One drawing path serves two targets: the frame draws into a picture of its own,
 // which it shows in the host's window when it has one (a child window of the host's, made with
-// JUCE) and which tools and tests read when it has none. Both give the same pixels.
+// JUCE) and which tools and tests read when it has none. Both give the same pixels. What a draw
+// changed reaches the window before the draw returns, not at JUCE's next screen refresh.
 //
 // Mouse events reach the frame from its window, or from whoever drives a frame without a window
 // (tools, tests), in frame coordinates. The frame remembers where the mouse was last and which

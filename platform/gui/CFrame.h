@@ -34,6 +34,11 @@ class CFrame : public CViewContainer {
 
   // Draws the dirty views and shows or hides the tooltip. Called from the editor's idle.
   void idle();
+  // Whether a press, a release, a drag or the wheel reached the frame since its last draw: an
+  // editor that idles its views at a slower pace draws what the click changed at once.
+  bool hasInputToDraw() const { return inputToDraw_; }
+  // Draws the dirty views now and shows them in the window.
+  void drawDirtyViews();
 
   // Events in frame coordinates, as the window delivers them.
   CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
@@ -77,7 +82,6 @@ class CFrame : public CViewContainer {
  private:
   friend class CTooltipSupport;
   friend class CViewContainer;
-  void drawDirtyViews();
   void drawArea(const CRect& area);
   // A view left the frame's tree: it no longer has the focus, the tooltip or the mouse.
   void viewRemoved(const CView* view);
@@ -93,4 +97,5 @@ class CFrame : public CViewContainer {
   std::vector<CRect> pendingAreas_;  // areas to draw again at the next idle (the tooltip's)
   CPoint mouseLocation_;
   long mouseButtons_ = 0;
+  bool inputToDraw_ = false;
 };

@@ -62,7 +62,9 @@ void KorvanaKeyboardComponent::paint(CDrawContext* context, int x, int y) {
   }
 }
 
-void KorvanaKeyboardComponent::idle() {
+void KorvanaKeyboardComponent::idle() { showChangedKeys(); }
+
+void KorvanaKeyboardComponent::showChangedKeys() {
   if (repaintRequest_.exchange(false, std::memory_order_acq_rel)) repaint();
 }
 
@@ -74,6 +76,7 @@ bool KorvanaKeyboardComponent::mousePressed(int x, int y, int) {
   endMouseNote();
   mouseNote_ = computeNote(x, y, width_, height_);
   instrument_->sendNoteOn(mouseNote_, kMouseVelocity, 0);
+  showChangedKeys();
   return true;
 }
 
@@ -84,11 +87,13 @@ bool KorvanaKeyboardComponent::mouseDragged(int x, int y) {
     mouseNote_ = note;
     instrument_->sendNoteOn(note, kMouseVelocity, 0);
   }
+  showChangedKeys();
   return true;
 }
 
 bool KorvanaKeyboardComponent::mouseReleased(int, int) {
   endMouseNote();
+  showChangedKeys();
   return true;
 }
 

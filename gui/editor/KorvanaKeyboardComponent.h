@@ -7,8 +7,9 @@
 //
 // The plug-in reports its notes on the thread that plays them (the audio thread, or the GUI thread
 // for the keyboard's own mouse notes): noteOn and noteOff only write one atomic flag per key and
-// the atomic repaint request, which idle serves on the GUI thread. Note -1 (all notes off) darkens
-// every key.
+// the atomic repaint request, which idle serves on the GUI thread; the keyboard's own mouse events
+// serve it too, so that a key shows pressed in the idle that handled the click. Note -1 (all notes
+// off) darkens every key.
 //
 // A mouse note ends on the mouse's release, and also when the keyboard loses the mouse without a
 // release (a modal box took it, the press went elsewhere) and when the keyboard is destroyed with a
@@ -63,6 +64,8 @@ class KorvanaKeyboardComponent : public AComponent, public KeybNoteListener {
   };
 
   void setKey(int note, bool lit);
+  // Repaints when a key changed since the last time.
+  void showChangedKeys();
   void endMouseNote();
 
   InstrumentInterface* instrument_;

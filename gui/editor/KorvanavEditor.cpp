@@ -257,7 +257,11 @@ void KorvanavEditor::idle() {
   }
   if (gui_ != nullptr) echoes_.deliver(*gui_);
   const int64_t now = getTimeMillis();
-  if (now - lastWorkTime_ > kWorkPeriodMs) workPass(now);
+  if (now - lastWorkTime_ > kWorkPeriodMs) {
+    workPass(now);
+  } else {
+    drawInputChanges();
+  }
   // MIDI learn: what the audio thread heard while learning is assigned here, on every idle.
   if (instrument_ != nullptr) instrument_->getControlMapClient()->handleAssignmentRequest();
 }
@@ -281,6 +285,14 @@ void KorvanavEditor::workPass(int64_t now) {
   checkSessions();
   lastWorkTime_ = now;
   if (frameIdled) lastFrameIdleTime_ = now;
+}
+
+// What a click changed shows in the idle that handled it, not one or two idles later at the next
+// work pass; the panels are not idled.
+void KorvanavEditor::drawInputChanges() {
+  if (frame == nullptr || !frame->hasInputToDraw()) return;
+  if (frameControl_ != nullptr) frameControl_->noticePanelChanges();
+  frame->drawDirtyViews();
 }
 
 void KorvanavEditor::checkSessions() {

@@ -6,8 +6,10 @@
 // The plug-in creates one editor in its constructor and deletes it first in its destructor. Each
 // open builds a fresh set of window objects (instrument interface, GUI interface, connection
 // manager, frame control, root panel, toolbar) and re-reads the preferences "windowheight" and "page"; each
-// close stores them and deletes the set. Every idle applies the MIDI-learn assignments the audio
-// thread asked for, and every 42nd work pass checks the preset library's sessions.
+// close stores them and deletes the set. The panels are idled and drawn in a work pass at most every
+// 50 ms, but what a click changed is drawn in the idle that handled the click. Every idle applies
+// the MIDI-learn assignments the audio thread asked for, and every 42nd work pass checks the preset
+// library's sessions.
 //
 // Threads: open, close, idle and the destructor run on the host's GUI thread (the thread of its
 // last open or idle: a host may move to another). The plug-in calls setParameter, the note calls
@@ -105,6 +107,7 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   // The GUI thread's form of an echo: fan-out, mark, editor-only ids.
   void applyOnGuiThread(int id, float value);
   void workPass(int64_t now);
+  void drawInputChanges();
   void checkSessions();
 
   KorvanavEditorHost* host_;

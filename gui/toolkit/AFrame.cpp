@@ -138,8 +138,12 @@ void AFrame::idle(int x, int y) {
   lastTracked_ = hovered;
   prepared_ = false;
   panel_->idle();
+  noticePanelChanges();
+}
+
+void AFrame::noticePanelChanges() {
   // Only the part that changes will be copied (prepareRedraw).
-  if (!panel_->isUpToDate()) CControl::setDirty(true);
+  if (panel_ != nullptr && !panel_->isUpToDate()) CControl::setDirty(true);
 }
 
 void AFrame::setDirty(bool dirty) {

@@ -56,6 +56,9 @@ class AFrame : public CControl, public CControlListener {
   // The editor's idle hook; (x, y) is the mouse position in editor-window coordinates. A mouse off
   // the visible band hovers nothing.
   virtual void idle(int x, int y);
+  // Asks for a draw when the panel is not up to date: the end of every idle, and the editor's way
+  // to show what a click changed before the next idle.
+  void noticePanelChanges();
   void valueChanged(CControl* control) override {}
   virtual bool keyDown(VstKeyCode& key);
   virtual bool keyUp(VstKeyCode& key);

@@ -48,6 +48,7 @@ void CFrame::idle() {
 }
 
 void CFrame::drawDirtyViews() {
+  inputToDraw_ = false;
   std::vector<CView*> views;
   std::vector<CRect> areas;
   if (CView::isDirty()) {
@@ -71,9 +72,7 @@ void CFrame::drawDirtyViews() {
       tooltip_->draw(&context);
     }
   }
-  if (window_ != nullptr) {
-    for (const CRect& area : areas) window_->showArea(area);
-  }
+  if (window_ != nullptr) window_->showAreas(areas);
 }
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
@@ -81,6 +80,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
   const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
+  inputToDraw_ = true;
   if (tooltip_ != nullptr) pendingAreas_.push_back(tooltip_->onMouseDown());
   if (focusView_ != nullptr && !focusViewContains(where)) setFocusView(nullptr);
   UiService& ui = UiService::current();
@@ -101,6 +101,7 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
   const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons & ~kMouseButtons;
+  inputToDraw_ = true;
   CPoint point = where;
   return CViewContainer::onMouseUp(point, buttons);
 }
@@ -110,7 +111,11 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
   const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
-  if ((buttons & kMouseButtons) == 0) updateTooltip(where);
+  if ((buttons & kMouseButtons) == 0) {
+    updateTooltip(where);
+  } else {
+    inputToDraw_ = true;
+  }
   CPoint point = where;
   return CViewContainer::onMouseMoved(point, buttons);
 }
@@ -126,6 +131,7 @@ bool CFrame::onWheel(const CPoint& where, const float& distance, const long& but
   const UiService::AskingWindow asking(window_.get());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
+  inputToDraw_ = true;
   return CViewContainer::onWheel(where, distance, buttons);
 }
 

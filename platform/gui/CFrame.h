@@ -2,7 +2,8 @@
 // The top of a kit window: the container that fills an editor window and hands it the mouse and
 // the keyboard. One drawing path serves two targets: the frame draws into a picture of its own,
 // which it shows in the host's window when it has one (a child window of the host's, made with
-// JUCE) and which tools and tests read when it has none. Both give the same pixels.
+// JUCE) and which tools and tests read when it has none. Both give the same pixels. What a draw
+// changed reaches the window before the draw returns, not at JUCE's next screen refresh.
 //
 // Mouse events reach the frame from its window, or from whoever drives a frame without a window
 // (tools, tests), in frame coordinates. The frame remembers where the mouse was last and which
@@ -33,6 +34,11 @@ class CFrame : public CViewContainer {
 
   // Draws the dirty views and shows or hides the tooltip. Called from the editor's idle.
   void idle();
+  // Whether a press, a release, a drag or the wheel reached the frame since its last draw: an
+  // editor that idles its views at a slower pace draws what the click changed at once.
+  bool hasInputToDraw() const { return inputToDraw_; }
+  // Draws the dirty views now and shows them in the window.
+  void drawDirtyViews();
 
   // Events in frame coordinates, as the window delivers them.
   CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
@@ -76,7 +82,6 @@ class CFrame : public CViewContainer {
  private:
   friend class CTooltipSupport;
   friend class CViewContainer;
-  void drawDirtyViews();
   void drawArea(const CRect& area);
   // A view left the frame's tree: it no longer has the focus, the tooltip or the mouse.
   void viewRemoved(const CView* view);
@@ -92,4 +97,5 @@ class CFrame : public CViewContainer {
   std::vector<CRect> pendingAreas_;  // areas to draw again at the next idle (the tooltip's)
   CPoint mouseLocation_;
   long mouseButtons_ = 0;
+  bool inputToDraw_ = false;
 };

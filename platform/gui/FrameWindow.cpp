@@ -4,6 +4,7 @@
 
 #include "platform/gui/CFrame.h"
 #include "platform/gui/KitInput.h"
+#include "platform/gui/KitPaint.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/VSTGUIEditorInterface.h"
 
@@ -31,6 +32,11 @@ bool FrameWindow::screenPosition(long& x, long& y) const {
   x = position.x;
   y = position.y;
   return true;
+}
+
+void FrameWindow::showAreas(const std::vector<CRect>& areas) {
+  for (const CRect& area : areas) repaint(area.left, area.top, area.getWidth(), area.getHeight());
+  paintNow(*this);
 }
 
 void FrameWindow::paint(juce::Graphics& g) { g.drawImageAt(frame_.getSurface().image(), 0, 0); }

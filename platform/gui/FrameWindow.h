@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 #include "platform/gui/CRect.h"
 #include "platform/vst/VstAbi.h"
 
@@ -17,7 +19,8 @@ class FrameWindow : public juce::Component {
   FrameWindow(CFrame& frame, void* parentWindow, const CRect& place);
   ~FrameWindow() override;
 
-  void showArea(const CRect& area) { repaint(area.left, area.top, area.getWidth(), area.getHeight()); }
+  // Shows these areas of the frame's picture in the window at once (see KitPaint.h).
+  void showAreas(const std::vector<CRect>& areas);
   bool screenPosition(long& x, long& y) const;
 
   void paint(juce::Graphics& g) override;

@@ -6,6 +6,7 @@
 
 #include "platform/gui/GuiLayer.h"
 #include "platform/gui/JuceFileDialogs.h"
+#include "platform/gui/KitPaint.h"
 #include "platform/gui/KitThread.h"
 
 namespace {
@@ -87,6 +88,16 @@ class ProgressWindow : public juce::ThreadWithProgressWindow, public UiService::
   const UiService::ProgressTask& task_;
 };
 
+// After a top-level window was deleted: the server's requests to draw what it covered are handled
+// and the windows are drawn again at once, not at JUCE's next screen refresh, which a modal loop
+// that opens next (a box) would run only after it has shown.
+void redrawWhatAClosedWindowCovered() {
+  GuiLayer::jucePostDeletePeerHandling();
+  for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i) {
+    korvana::kit::paintNow(juce::ComponentPeer::getPeer(i)->getComponent());
+  }
+}
+
 // Every call shows something: the desktop side must be up and the call on the GUI thread. A call
 // from another thread shows nothing and is answered as if dismissed.
 bool beforeShowing(const char* entryPoint) {
@@ -111,6 +122,9 @@ std::vector<int> JuceUiService::showMenu(const Menu& menu) {
   const juce::Rectangle<int> area(menu.target.left, menu.target.top, std::max(1, menu.target.getWidth()),
                                   std::max(1, menu.target.getHeight()));
   const int picked = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(area));
+  // The menu's window went as its modal loop ended; a box the pick asks for would otherwise
+  // open over its picture.
+  redrawWhatAClosedWindowCovered();
   const auto found = paths.find(picked);
   return found != paths.end() ? found->second : std::vector<int>();
 }
@@ -164,7 +178,7 @@ bool JuceUiService::runWithProgress(const ProgressTask& task) {
     finished = window.runThread();
   }
   // The window goes with its job: what it covered is drawn again before any box that follows.
-  GuiLayer::jucePostDeletePeerHandling();
+  redrawWhatAClosedWindowCovered();
   return finished;
 }
 

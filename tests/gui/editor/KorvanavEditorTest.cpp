@@ -290,6 +290,77 @@ TEST_F(KorvanavEditorTest, AValuePopupGoesAtTheNextIdleOnceTheMouseHasLeftItsCon
   }
 }
 
+// The pixels of the editor's window that differ between two pictures, within `area`.
+int changedPixels(const juce::Image& before, const juce::Image& after, const CRect& area) {
+  int changed = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) changed += before.getPixelAt(x, y) != after.getPixelAt(x, y) ? 1 : 0;
+  }
+  return changed;
+}
+
+// The editor's idles draw at most every 50 ms, with the panels' idle, but what a click changes is
+// drawn as the next work pass would draw it in the idle that handled the click: a switch of the
+// panel, the toolbar's page button, a key of the keyboard held down. Window points on the page
+// shown before the click.
+TEST_F(KorvanavEditorTest, WhatAClickChangesIsDrawnInTheIdleThatHandledIt) {
+  KitClock::Manual clock(1000000);
+  const struct {
+    const char* name;
+    int page;
+    CPoint at;
+    bool released;
+    CRect watched;
+  } cases[] = {
+      {"the first INV switch of the voltage processor", 2, {446, 392}, true, {439, 384, 453, 406}},
+      {"the toolbar's bottom page button", 0, {842, 12}, true, {40, 400, 100, 440}},
+      {"a white key of the keyboard", 1, {553, 460}, false, {540, 440, 566, 480}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openEditor();
+    editor->setPage(c.page, false);
+    for (int pass = 0; pass < 20; ++pass) {
+      clock.advance(100);
+      editor->idle();
+    }
+    auto picture = [&] { return editor->getFrame()->getSurface().image().createCopy(); };
+    const juce::Image before = picture();
+    clock.advance(10);
+    CPoint at = c.at;
+    editor->getFrame()->onMouseDown(at, kLButton);
+    if (c.released) editor->getFrame()->onMouseUp(at, kLButton);
+    editor->idle();
+    const juce::Image shown = picture();
+    clock.advance(100);
+    editor->idle();
+    EXPECT_GT(changedPixels(before, shown, c.watched), 0);
+    EXPECT_EQ(changedPixels(shown, picture(), c.watched), 0) << "the next work pass draws it otherwise";
+    if (!c.released) editor->getFrame()->onMouseUp(at, kLButton);
+    closeEditor();
+  }
+}
+
+// A change that no click made, an automated switch, waits for the next work pass as before.
+TEST_F(KorvanavEditorTest, AChangeNoClickMadeIsDrawnAtTheNextWorkPass) {
+  KitClock::Manual clock(1000000);
+  openEditor();
+  for (int pass = 0; pass < 20; ++pass) {
+    clock.advance(100);
+    editor->idle();
+  }
+  auto picture = [&] { return editor->getFrame()->getSurface().image().createCopy(); };
+  const juce::Image before = picture();
+  const CRect invSwitch(439, 384, 453, 406);
+  plugin->setParameter(ParamId::INV_1_2_VOLTAGE_PROCESSOR, 1.0f - plugin->getParameter(ParamId::INV_1_2_VOLTAGE_PROCESSOR));
+  clock.advance(10);
+  editor->idle();
+  EXPECT_EQ(changedPixels(before, picture(), invSwitch), 0);
+  clock.advance(41);
+  editor->idle();
+  EXPECT_GT(changedPixels(before, picture(), invSwitch), 0);
+}
+
 // The window holds the frame control and then the toolbar strip above it; each close takes both
 // away and each open builds them afresh.
 TEST_F(KorvanavEditorTest, TheToolbarSitsAboveTheFrameControlAtEveryOpening) {

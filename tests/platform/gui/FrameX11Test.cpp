@@ -116,4 +116,42 @@ TEST(FrameX11, InputAlreadyReadFromTheServerIsHandledAtTheNextIdle) {
   x11->destroyWindow(parent);
 }
 
+// What a frame draws in a host's idle reaches the screen within that idle: JUCE would otherwise
+// paint the window at its next screen refresh, a timer message that only the host's next idle runs.
+TEST(FrameX11, AViewDrawnInAnIdleShowsOnTheScreenWithoutAnotherIdle) {
+  std::string error;
+  std::unique_ptr<X11Session> x11 = X11Session::open(error);
+  if (x11 == nullptr) GTEST_SKIP() << error;
+  juce::ScopedJuceInitialiser_GUI juce;
+  const unsigned long parent = x11->createWindow(0, 0, 80, 60, "kit test");
+  {
+    ProbeEffect effect;
+    ASSERT_EQ(effect.dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    const auto shows = [&](const CColor& colour) {
+      const std::vector<uint8_t> shown = x11->grab(30, 25, 1, 1);
+      return shown.size() == 3 && CColor{shown[0], shown[1], shown[2], 255}.sameRgb(colour);
+    };
+    ASSERT_TRUE(idleUntil(effect, [&] { return shows(kGreenCColor); }));
+    // A few more idles: the server has taken every picture sent before.
+    for (int idle = 0; idle < 5; ++idle) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      effect.dispatch(EffectOpcode::EditIdle);
+    }
+
+    ProbeView& view = *effect.editor().view;
+    view.colour = kBlueCColor;
+    view.setDirty();
+    effect.dispatch(EffectOpcode::EditIdle);
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (!shows(kBlueCColor) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(shows(kBlueCColor));
+
+    effect.dispatch(EffectOpcode::EditClose);
+  }
+  GuiLayer::stopDesktop();
+  x11->destroyWindow(parent);
+}
+
 }  // namespace frame_x11_test

@@ -334,10 +334,14 @@ void Conversion::applyProgramme() {
     const EngineBatch batch(engine_);
     takeRoleWaiting();
     for (auto& word : pending_) word.store(0);
+    // A whole programme sets every step's value without choosing a step: the sequencer stays on
+    // the step it is on, as through a preset's load.
+    sendingWholeProgramme_ = true;
     for (int id = 0; id < Parametres::kCount; ++id) {
       store(live_, id, getParameter(id));
       convert(id);
     }
+    sendingWholeProgramme_ = false;
     releaseRole();
     convertPending();
     engine_.wholeProgrammeSent();
@@ -579,7 +583,7 @@ void Conversion::convert(int id) {
     case Group::SequencerStep:
       message_.NumPas = id - SET_PAS1_SEQUENCEUR;
       message_.ValeurPas = 2.0f * knob(id) - 1.0f;
-      message_.Etat = presetLoading_.load() ? 1 : 0;
+      message_.Etat = presetLoading_.load() || sendingWholeProgramme_ ? 1 : 0;
       return send(kCodePasSequenceur);
     case Group::Sequencer: return convertSequencer();
     case Group::SequencerBus: {

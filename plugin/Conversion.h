@@ -180,6 +180,7 @@ class Conversion {
   CableConnexions cables_;
   ProgrammeVivant live_;
   ParamKorvana message_;  // only the role holder touches it
+  bool sendingWholeProgramme_ = false;  // the same
 
   std::atomic<bool> converting_{false};
   std::array<std::atomic<uint64_t>, kPendingWords> pending_{};

@@ -406,6 +406,18 @@ TEST_F(PresetChangeTest, TheSequencersStepSurvivesASampleRateChangeAndALoad) {
 
   render(atNewRate(0.5), kBlock, select(0, named("Analog_Pad")));
   EXPECT_EQ(litStep(), 3) << "the load left the step alone";
+
+  // A whole programme from the host (a session's chunk) leaves it alone too, while one step's
+  // knob turned with the sequence standing selects that step.
+  void* chunk = nullptr;
+  const VstInt32 size = plugin->getChunk(&chunk, false);
+  std::vector<char> saved(static_cast<const char*>(chunk), static_cast<const char*>(chunk) + size);
+  plugin->setChunk(saved.data(), size, false);
+  render(atNewRate(0.1), kBlock);
+  EXPECT_EQ(litStep(), 3) << "the session's programme left the step alone";
+  plugin->setParameter(SET_PAS1_SEQUENCEUR + 9, 0.7f);
+  render(atNewRate(0.05), kBlock);
+  EXPECT_EQ(litStep(), 9) << "the step whose knob was turned";
 }
 
 // A library of two presets made here: the same plain voice with one echo each, 3 s late in the

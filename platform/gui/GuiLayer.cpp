@@ -4,6 +4,7 @@
 // Declares JUCE's access to the sources of its Linux loop (the X connection among them).
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include <chrono>
 #include <memory>
 
 #include "platform/gui/DiagnosticJuceLogger.h"
@@ -48,6 +49,58 @@ HandOver& handOver() {
   return state;
 }
 
+// How long an open or a key waits for another host thread's editor call to end: a call that draws
+// or loads ends well within it, one that holds a modal loop does not.
+constexpr auto kBriefWait = std::chrono::milliseconds(500);
+// How often a close that waits asks again for the modal loops to end (one may follow another).
+constexpr auto kModalEndPeriod = std::chrono::milliseconds(100);
+
+// One host thread at a time inside the editors of the process, which share JUCE's message thread.
+class EditorCallGate final : public HostCallGate {
+ public:
+  bool enter(Wait wait) override {
+    switch (wait) {
+      case Wait::Never:
+        return mutex_.try_lock();
+      case Wait::Briefly:
+        return mutex_.try_lock_for(kBriefWait);
+      case Wait::UntilFree:
+        enterWhenFree();
+        return true;
+    }
+    return false;
+  }
+  void leave() override { mutex_.unlock(); }
+
+ private:
+  void enterWhenFree() {
+    if (mutex_.try_lock()) return;
+    ++closesWaiting_;
+    do {
+      askModalLoopsToEnd();
+    } while (!mutex_.try_lock_for(kModalEndPeriod));
+    --closesWaiting_;
+  }
+  // The thread inside runs JUCE's messages in its modal loop: the request ends the menus, boxes and
+  // dialogs open there, which answer as if dismissed. A request that runs once no close waits any
+  // more (the thread inside was only drawing) leaves what is open alone.
+  void askModalLoopsToEnd() {
+    juce::MessageManager::callAsync([this] {
+      if (closesWaiting_ == 0) return;
+      juce::PopupMenu::dismissAllActiveMenus();
+      if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating()) modal->cancelAllModalComponents();
+    });
+  }
+
+  std::recursive_timed_mutex mutex_;
+  std::atomic<int> closesWaiting_{0};
+};
+
+EditorCallGate& editorCallGate() {
+  static EditorCallGate gate;
+  return gate;
+}
+
 // JUCE's desktop side, started when something is first shown.
 struct Desktop {
   // A window still here at the process's exit is left to it: JUCE is not shut down then.
@@ -78,6 +131,7 @@ void deleteTopLevelWindows() {
 GuiLayer::GuiLayer() {
   // Made first, the state a layer's end uses outlives a layer that lives as long as the process.
   handOver();
+  editorCallGate();
   desktop();
 }
 
@@ -212,6 +266,8 @@ void GuiLayer::runWaitingMessages() {
   // left the window would leave the popup under it on the screen.
   runEventsAlreadyRead();
 }
+
+HostCallGate& GuiLayer::hostCallGate() { return editorCallGate(); }
 
 void GuiLayer::startDesktop() {
   if (!korvana::kit::onMessageThread("GuiLayer::startDesktop")) return;

@@ -9,7 +9,12 @@
 // editors do.
 //
 // A host may move its GUI work to another thread while an editor is open: each editor call then
-// makes its calling thread the message thread (followHostThread).
+// makes its calling thread the message thread (followHostThread). A host may also call editors from
+// several threads at once (an idle timer of its own beside its GUI thread): every host call of an
+// editor passes the layer's gate (hostCallGate), so that one thread at a time holds the editors and
+// JUCE's message thread. While one thread is inside, another thread's idle is skipped, its open and
+// keys wait briefly and are refused if the first is still inside (a modal loop: a menu, a box), and
+// its close waits, asking the first thread's modal loops to end as Escape would.
 //
 // The desktop side of JUCE (the tooltip window, the default typeface and look, anything that
 // reads the desktop's settings) starts only when something is first shown: merely loading the
@@ -25,6 +30,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include "platform/vst/HostCallGate.h"
 
 class GuiLayer {
  public:
@@ -52,6 +59,8 @@ class GuiLayer {
   // Runs the JUCE messages and window events waiting on the calling thread, which must be the
   // message thread.
   static void runWaitingMessages();
+  // The gate of the host's editor calls, for every editor of the process (see above).
+  static HostCallGate& hostCallGate();
 
   // Starts JUCE's desktop side once per JUCE session: the tooltip window for JUCE windows (300 ms),
   // the embedded DejaVu Sans as the default typeface, then `setup` as given to onDesktopStart (the

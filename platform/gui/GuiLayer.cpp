@@ -56,44 +56,64 @@ constexpr auto kBriefWait = std::chrono::milliseconds(500);
 constexpr auto kModalEndPeriod = std::chrono::milliseconds(100);
 
 // One host thread at a time inside the editors of the process, which share JUCE's message thread.
+// A recursive lock of its own (a mutex and a condition): a thread inside enters again at once.
 class EditorCallGate final : public HostCallGate {
  public:
   bool enter(Wait wait) override {
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto open = [this, self] { return owner_ == std::thread::id() || owner_ == self; };
     switch (wait) {
       case Wait::Never:
-        return mutex_.try_lock();
+        if (!open()) return false;
+        break;
       case Wait::Briefly:
-        return mutex_.try_lock_for(kBriefWait);
+        if (!left_.wait_for(lock, kBriefWait, open)) return false;
+        break;
       case Wait::UntilFree:
-        enterWhenFree();
-        return true;
+        while (!open()) {
+          askModalLoopsToEnd();
+          left_.wait_for(lock, kModalEndPeriod, open);
+        }
+        // What was asked and has not run yet no longer applies.
+        ++endRequests_;
+        break;
     }
-    return false;
+    owner_ = self;
+    ++depth_;
+    return true;
   }
-  void leave() override { mutex_.unlock(); }
+  void leave() override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (--depth_ > 0) return;
+      owner_ = std::thread::id();
+    }
+    left_.notify_all();
+  }
 
  private:
-  void enterWhenFree() {
-    if (mutex_.try_lock()) return;
-    ++closesWaiting_;
-    do {
-      askModalLoopsToEnd();
-    } while (!mutex_.try_lock_for(kModalEndPeriod));
-    --closesWaiting_;
-  }
   // The thread inside runs JUCE's messages in its modal loop: the request ends the menus, boxes and
-  // dialogs open there, which answer as if dismissed. A request that runs once no close waits any
-  // more (the thread inside was only drawing) leaves what is open alone.
+  // dialogs open there, which answer as if dismissed. Only the latest request acts, and only while
+  // its close still waits: one that runs later (the thread inside was only drawing) leaves what is
+  // open then alone. Under the lock.
   void askModalLoopsToEnd() {
-    juce::MessageManager::callAsync([this] {
-      if (closesWaiting_ == 0) return;
+    const int request = ++endRequests_;
+    juce::MessageManager::callAsync([this, request] {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (request != endRequests_) return;
+      }
       juce::PopupMenu::dismissAllActiveMenus();
       if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating()) modal->cancelAllModalComponents();
     });
   }
 
-  std::recursive_timed_mutex mutex_;
-  std::atomic<int> closesWaiting_{0};
+  std::mutex mutex_;
+  std::condition_variable left_;
+  std::thread::id owner_;
+  int depth_ = 0;
+  int endRequests_ = 0;
 };
 
 EditorCallGate& editorCallGate() {

@@ -4,8 +4,10 @@
 // Declares JUCE's access to the sources of its Linux loop (the X connection among them).
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/DiagnosticJuceLogger.h"
 #include "platform/gui/KitFonts.h"
@@ -121,14 +123,59 @@ EditorCallGate& editorCallGate() {
   return gate;
 }
 
-// JUCE's desktop side, started when something is first shown.
-struct Desktop {
+// JUCE's desktop side, started when something is first shown, and the windows placed on it.
+class Desktop : public juce::ComponentListener {
+ public:
   // A window still here at the process's exit is left to it: JUCE is not shut down then.
-  ~Desktop() { (void)tooltipWindow.release(); }
+  ~Desktop() override { (void)tooltipWindow_.release(); }
+
+  void place(juce::Component& window) {
+    if (std::find(placed_.begin(), placed_.end(), &window) == placed_.end()) {
+      placed_.push_back(&window);
+      window.addComponentListener(this);
+    }
+    showTooltipsWhileAWindowShows();
+  }
+  void remove(juce::Component& window) {
+    const auto found = std::find(placed_.begin(), placed_.end(), &window);
+    if (found == placed_.end()) return;
+    placed_.erase(found);
+    window.removeComponentListener(this);
+    showTooltipsWhileAWindowShows();
+  }
+  // The windows are forgotten and the tooltip window goes.
+  void stop() {
+    for (juce::Component* window : placed_) window->removeComponentListener(this);
+    placed_.clear();
+    hideTooltips();
+    started = false;
+  }
+  bool hasTooltipWindow() const { return tooltipWindow_ != nullptr; }
 
   bool started = false;
-  std::unique_ptr<juce::TooltipWindow> tooltipWindow;
   std::function<void()> setup;
+
+ private:
+  void componentVisibilityChanged(juce::Component&) override { showTooltipsWhileAWindowShows(); }
+  void componentBeingDeleted(juce::Component& window) override { remove(window); }
+
+  void showTooltipsWhileAWindowShows() {
+    const bool showing = std::any_of(placed_.begin(), placed_.end(), [](const juce::Component* window) {
+      return window->isVisible() && window->isOnDesktop();
+    });
+    if (!showing) {
+      hideTooltips();
+    } else if (tooltipWindow_ == nullptr) {
+      tooltipWindow_ = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
+    }
+  }
+  void hideTooltips() {
+    if (tooltipWindow_ != nullptr) tooltipWindow_->removeFromDesktop();
+    tooltipWindow_.reset();
+  }
+
+  std::vector<juce::Component*> placed_;
+  std::unique_ptr<juce::TooltipWindow> tooltipWindow_;
 };
 
 Desktop& desktop() {
@@ -299,7 +346,6 @@ void GuiLayer::startDesktop() {
     const WindowManagerAtoms atoms;
     juce::Desktop::getInstance();
   }
-  state.tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
   if (state.setup) state.setup();
   juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface(korvana::kit::regularTypeface());
 }
@@ -315,8 +361,15 @@ void GuiLayer::onDesktopStart(std::function<void()> setup) { desktop().setup = s
 
 void GuiLayer::stopDesktop() {
   Desktop& state = desktop();
-  if (!state.started) return;
-  state.started = false;
-  if (state.tooltipWindow != nullptr) state.tooltipWindow->removeFromDesktop();
-  state.tooltipWindow.reset();
+  if (state.started) state.stop();
 }
+
+void GuiLayer::windowPlaced(juce::Component& window) {
+  if (desktop().started && korvana::kit::onMessageThread("GuiLayer::windowPlaced")) desktop().place(window);
+}
+
+void GuiLayer::windowRemoved(juce::Component& window) {
+  if (korvana::kit::onMessageThread("GuiLayer::windowRemoved")) desktop().remove(window);
+}
+
+bool GuiLayer::hasTooltipWindow() { return desktop().hasTooltipWindow(); }

@@ -21,8 +21,8 @@
 // process and writes nothing outside the data folder. JUCE's tooltip window finds the component
 // under the pointer by asking the X server where the pointer is, about 18 times a second, whatever
 // is shown: it lives only while a window placed on the desktop (UiService::placeWindow, the JUCE
-// windows that have tooltips) is visible, so that an editor at rest asks the server nothing. What JUCE logs goes to the
-// developers' log (DiagnosticJuceLogger), not to the host's standard error.
+// windows that have tooltips) is visible, so that an editor at rest asks the server nothing. What
+// JUCE logs goes to the developers' log (DiagnosticJuceLogger), not to the host's standard error.
 //
 // A host may also exit with instances alive, an editor open: the process's static objects, JUCE's
 // own among them, are then destroyed before a layer that lives as long as the process. Its

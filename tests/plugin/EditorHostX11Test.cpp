@@ -302,7 +302,8 @@ TEST_F(EditorHostX11, AnIdleTimerBesideTheGuiThreadThatOpensAndClosesTheEditor) 
   {
     const IdleTimer first(*plugin, std::chrono::milliseconds(1));
     const IdleTimer second(*plugin, std::chrono::milliseconds(1));
-    EXPECT_TRUE(waitUntil([&] { return x11->hasViewableChild(window) && first.idles() > 200 && second.idles() > 200; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return x11->hasViewableChild(window) && first.idles() > 200 && second.idles() > 200; }));
   }
   EXPECT_EQ(plugin->dispatch(EffectOpcode::EditClose), 1);
   plugin->unload();
@@ -325,7 +326,8 @@ TEST_F(EditorHostX11, WhileTheGuiThreadHoldsAMenuOpenAnotherThreadWaitsOnlyToClo
     x11->button(1, true);
     x11->button(1, false);
     x11->sync();
-    ASSERT_TRUE(waitUntil([&] { return gui.insideIdleFor() > std::chrono::milliseconds(500); })) << "no menu held the idle";
+    ASSERT_TRUE(waitUntil([&] { return gui.insideIdleFor() > std::chrono::milliseconds(500); }))
+        << "no menu held the idle";
 
     EXPECT_EQ(plugin->dispatch(EffectOpcode::EditIdle), 0);
     EXPECT_EQ(openEditor(*plugin, window), 0);

@@ -139,13 +139,13 @@ TEST_F(KorvanavEditorThreadTest, HostThreadsCallingTheEditorAtOnceTakeTurns) {
     for (int round = 0; round < 20; ++round) {
       EXPECT_EQ(dispatch(EffectOpcode::EditOpen), 1);
       const int idled = idles;
-      while (idles < idled + 3) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      EXPECT_TRUE(eventually([&] { return idles >= idled + 3; })) << "round " << round;
       EXPECT_EQ(dispatch(EffectOpcode::EditClose), 1);
     }
     EXPECT_EQ(dispatch(EffectOpcode::EditOpen), 1);
     std::thread second(idleTimer);
     const int idled = idles;
-    while (idles < idled + 100) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_TRUE(eventually([&] { return idles >= idled + 100; }));
     stop = true;
     timer.join();
     second.join();

@@ -11,17 +11,30 @@
 // BM_EditorPageFlip: the top and bottom pages in turn in a real window on the X display (8 ms at
 // most), the time taken by the editor's idle and JUCE's painting of the window; skipped without a
 // display.
+// BM_HostedEditorAtRest/peer:0|1: what a host meets with an editor at rest. The built module, ours
+// (0) or amsynth's VST build (1, /usr/lib/vst/amsynth_vst.so), loaded as a host loads it, its editor
+// opened in a plain window on the X display and idled 30 times a second; ours starts on the factory
+// bank's first preset and its cables come to rest first. One iteration is one second of idles:
+// `cpu_per_second` is the CPU time the whole process took meanwhile (every thread the plug-in runs,
+// JUCE's timers among them, and the host's pacing; not the X server's), `idle_us` the CPU time of
+// one idle call on the host's thread, `x_round_trips_per_second` the replies the plug-in waited for
+// from the X server. The goal: ours at or below the peer's CPU, and no round trip. Skipped without a
+// display or a module.
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gui/editor/Cable.h"
 #include "gui/editor/CableSetView.h"
@@ -35,6 +48,22 @@
 #include "platform/vst/VstAbi.h"
 #include "plugin/CKorvanav.h"
 #include "tools/common/X11Session.h"
+#include "tools/vsthost/PluginModule.h"
+
+namespace {
+// Every reply the process's X connections have waited for.
+std::atomic<long> gXReplies{0};
+}  // namespace
+
+// Xlib reads every reply in _XReply, which libX11's own calls reach through its procedure linkage
+// table: this program's definition, exported (bench/CMakeLists.txt), stands in front of libX11's and
+// counts them.
+extern "C" int _XReply(void* display, void* reply, int extra, int discard) {
+  using Real = int (*)(void*, void*, int, int);
+  static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_XReply"));
+  ++gXReplies;
+  return real(display, reply, extra, discard);
+}
 
 namespace {
 
@@ -253,11 +282,181 @@ void BM_EditorPageFlip(benchmark::State& state) {
   }
 }
 
+// CPU time of the process or of the calling thread.
+double cpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+namespace fs = std::filesystem;
+
+// Where this program's build tree keeps the built modules and the factory bank.
+fs::path buildTree() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+// HOME and the XDG folders in a scratch folder of their own for as long as it lives: a peer
+// plug-in writes its settings and presets there, not into the user's.
+class ScratchHome {
+ public:
+  ScratchHome() {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    std::string pattern = (fs::temp_directory_path() / "korvana-bench-home-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    home_ = pattern;
+    std::error_code ignored;
+    fs::create_directories(home_ / ".config", ignored);
+    fs::create_directories(home_ / ".local/share", ignored);
+    setenv("HOME", home_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home_ / ".local/share").c_str(), 1);
+  }
+  ~ScratchHome() {
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      if (saved_[i]) {
+        setenv(kNames[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(kNames[i]);
+      }
+    }
+    std::error_code ignored;
+    if (!home_.empty()) fs::remove_all(home_, ignored);
+  }
+  ScratchHome(const ScratchHome&) = delete;
+  ScratchHome& operator=(const ScratchHome&) = delete;
+
+  // False when no scratch folder could be made: the variables are then the user's.
+  bool made() const { return !home_.empty(); }
+
+ private:
+  static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+  std::vector<std::optional<std::string>> saved_;
+  fs::path home_;
+};
+
+// A built module's editor opened as a third-party host opens it: the instance at 44.1 kHz and
+// running, its editor in a plain window of the host's as large as the editor says, idled at 30 a
+// second on this thread.
+class HostedEditor {
+ public:
+  // Null with `error` set when there is no display, no module or no editor.
+  static std::unique_ptr<HostedEditor> open(const fs::path& module, std::string& error) {
+    std::unique_ptr<X11Session> x11 = X11Session::open(error);
+    if (x11 == nullptr) return nullptr;
+    std::unique_ptr<PluginModule> plugin = PluginModule::load(module.string(), error);
+    if (plugin == nullptr) return nullptr;
+    plugin->dispatch(EffectOpcode::SetSampleRate, 0, 0, nullptr, 44100.0f);
+    plugin->dispatch(EffectOpcode::SetBlockSize, 0, 512);
+    plugin->dispatch(EffectOpcode::MainsChanged, 0, 1);
+    ERect* rect = nullptr;
+    plugin->dispatch(EffectOpcode::EditGetRect, 0, 0, &rect);
+    const int width = rect != nullptr ? rect->right - rect->left : kFallbackWidth;
+    const int height = rect != nullptr ? rect->bottom - rect->top : kFallbackHeight;
+    const unsigned long window = x11->createWindow(0, 0, width, height, "korvana-bench: hosted editor");
+    if (plugin->dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(window)) == 0) {
+      x11->destroyWindow(window);
+      error = module.string() + ": the editor did not open";
+      return nullptr;
+    }
+    auto hosted = std::unique_ptr<HostedEditor>(new HostedEditor(std::move(x11), std::move(plugin), window));
+    if (!hosted->showWithin(kLongestWaitForWindow)) {
+      error = module.string() + ": the editor's window never showed";
+      return nullptr;
+    }
+    return hosted;
+  }
+  ~HostedEditor() {
+    plugin_->dispatch(EffectOpcode::EditClose);
+    plugin_->unload();
+    x11_->destroyWindow(window_);
+  }
+  HostedEditor(const HostedEditor&) = delete;
+  HostedEditor& operator=(const HostedEditor&) = delete;
+
+  // Idles for `seconds`, kIdlesPerSecond a second, paced as a host's timer paces them; the CPU time
+  // that the idle calls took on this thread, in seconds.
+  double idleFor(int seconds) {
+    const auto period = std::chrono::milliseconds(kEditorIdleMillis);
+    auto next = std::chrono::steady_clock::now();
+    double inIdles = 0.0;
+    for (int i = 0; i < seconds * kIdlesPerSecond; ++i) {
+      next += period;
+      std::this_thread::sleep_until(next);
+      const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+      plugin_->dispatch(EffectOpcode::EditIdle);
+      inIdles += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    }
+    return inIdles;
+  }
+
+ private:
+  static constexpr int kFallbackWidth = 640;
+  static constexpr int kFallbackHeight = 480;
+  static constexpr int kLongestWaitForWindow = 10;
+
+  HostedEditor(std::unique_ptr<X11Session> x11, std::unique_ptr<PluginModule> plugin, unsigned long window)
+      : x11_(std::move(x11)), plugin_(std::move(plugin)), window_(window) {}
+  bool showWithin(int seconds) {
+    for (int second = 0; second < seconds && !x11_->hasViewableChild(window_); ++second) idleFor(1);
+    return x11_->hasViewableChild(window_);
+  }
+
+  std::unique_ptr<X11Session> x11_;
+  std::unique_ptr<PluginModule> plugin_;
+  unsigned long window_;
+};
+
+// Long enough for ours to bring the start preset's cables to rest and let go of the window's picture.
+constexpr int kSecondsToRest = 8;
+
+// Argument: 0 for our instrument, 1 for the peer.
+void BM_HostedEditorAtRest(benchmark::State& state) {
+  const bool peer = state.range(0) != 0;
+  const ScratchData data;
+  const ScratchHome home;
+  if (!home.made()) {
+    state.SkipWithError("cannot make a scratch home folder under TMPDIR");
+    return;
+  }
+  const fs::path bank = buildTree() / "share/korvanav2/Factory.korbank2";
+  std::error_code ignored;
+  if (!peer && fs::exists(bank)) {
+    fs::create_directories(DataFolder::path() / "autoload", ignored);
+    fs::copy_file(bank, DataFolder::path() / "autoload/Factory.korbank2", ignored);
+  }
+  const fs::path module = peer ? fs::path("/usr/lib/vst/amsynth_vst.so") : buildTree() / "lib/Korvanav2.so";
+  std::string error;
+  std::unique_ptr<HostedEditor> editor = HostedEditor::open(module, error);
+  if (editor == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  editor->idleFor(kSecondsToRest);
+  double cpu = 0.0;
+  double inIdles = 0.0;
+  long replies = 0;
+  for (auto _ : state) {
+    const double cpuBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const long repliesBefore = gXReplies;
+    inIdles += editor->idleFor(1);
+    cpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+    replies += gXReplies - repliesBefore;
+  }
+  const auto seconds = static_cast<double>(state.iterations());
+  state.counters["cpu_per_second"] = cpu / seconds;
+  state.counters["idle_us"] = 1e6 * inIdles / (seconds * kIdlesPerSecond);
+  state.counters["x_round_trips_per_second"] = static_cast<double>(replies) / seconds;
+}
+
 BENCHMARK(BM_SettledEditor)->ArgNames({"cables", "window"})->Args({44, 0})->Args({73, 0})->Args({44, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SwingingEditor)->ArgNames({"cables", "window"})->Args({40, 0})->Args({40, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorPageFlip)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_HostedEditorAtRest)->ArgName("peer")->Arg(0)->Arg(1)->Iterations(10)->UseRealTime()
+    ->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

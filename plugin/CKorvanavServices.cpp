@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "gui/editor/KorvanavEditor.h"
+#include "platform/vst/HostCallGate.h"
 #include "platform/vst/HostText.h"
 #include "plugin/CKorvanav.h"
 
@@ -100,6 +101,8 @@ void CKorvanav::setProgramName(char* name) {
 VstIntPtr CKorvanav::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   if (index == kEditorSelector) {
     if (korEditor_ == nullptr || value != kWheelSelector) return 0;
+    const HostCallGate::Pass pass(korEditor_->hostCallGate(), HostCallGate::Wait::Briefly);
+    if (!pass) return 0;
     korEditor_->hostWillCall();
     return korEditor_->onWheel(opt) ? 1 : 0;
   }

@@ -144,11 +144,15 @@ void KorvanavEditor::deleteWindowObjects() {
 
 bool KorvanavEditor::onGuiThread() const { return guiThreadKnown_ && echoes_.onGuiThread(); }
 
+KorvanavEditor::GuiTurn::GuiTurn(KorvanavEditor& editor) {
+  if (editor.onGuiThread()) pass_.emplace(editor.hostCallGate(), HostCallGate::Wait::Never);
+}
+
 int KorvanavEditor::getScrollOffset() const { return frameControl_ != nullptr ? frameControl_->getScrollOffset() : 0; }
 
 void KorvanavEditor::setParameter(VstInt32 id, float value) {
   if (closing_) return;
-  if (onGuiThread()) {
+  if (const GuiTurn turn(*this); turn) {
     applyOnGuiThread(id, value);
     return;
   }
@@ -183,8 +187,9 @@ void KorvanavEditor::applyOnGuiThread(int id, float value) {
 
 void KorvanavEditor::programChanged() {
   if (closing_) return;
+  const GuiTurn turn(*this);
   std::unique_lock<std::recursive_mutex> lock(teardownLock_, std::defer_lock);
-  if (!onGuiThread() && !lock.try_lock()) return;
+  if (!turn && !lock.try_lock()) return;
   if (closing_) return;
   if (toolbar_ != nullptr) toolbar_->requestCleanDisplay();
   if (gui_ != nullptr) gui_->presetClean();
@@ -192,20 +197,23 @@ void KorvanavEditor::programChanged() {
 
 void KorvanavEditor::removeSoundMapWindow() {
   // Asked from the sound map's own window, on the GUI thread; the window goes at the next idle.
-  if (!closing_ && toolbar_ != nullptr && onGuiThread()) toolbar_->removePresetBrowser();
+  if (closing_) return;
+  if (const GuiTurn turn(*this); turn && toolbar_ != nullptr) toolbar_->removePresetBrowser();
 }
 
 void KorvanavEditor::sendNoteOn(int note) {
   if (closing_) return;
+  const GuiTurn turn(*this);
   std::unique_lock<std::recursive_mutex> lock(teardownLock_, std::defer_lock);
-  if (!onGuiThread() && !lock.try_lock()) return;
+  if (!turn && !lock.try_lock()) return;
   if (!closing_ && gui_ != nullptr) gui_->sendNoteOn(note);
 }
 
 void KorvanavEditor::sendNoteOff(int note) {
   if (closing_) return;
+  const GuiTurn turn(*this);
   std::unique_lock<std::recursive_mutex> lock(teardownLock_, std::defer_lock);
-  if (!onGuiThread() && !lock.try_lock()) return;
+  if (!turn && !lock.try_lock()) return;
   if (!closing_ && gui_ != nullptr) gui_->sendNoteOff(note);
 }
 

@@ -12,9 +12,11 @@
 // library's sessions.
 //
 // Threads: open, close, idle and the destructor run on the host's GUI thread (the thread of its
-// last open or idle: a host may move to another). The plug-in calls setParameter, the note calls
-// and programChanged on whatever thread made the change. Echoes from other threads wait in the
-// editor's pending set (never dropped) and reach the receptors at the next idle; their
+// last open or idle: a host may move to another, or call from several at once, which then take
+// turns at the GUI layer's gate). The plug-in calls setParameter, the note calls and
+// programChanged on whatever thread made the change. The GUI thread acts on them at once unless
+// another host thread is inside an editor call meanwhile; then, as on any other thread, echoes wait
+// in the editor's pending set (never dropped) and reach the receptors at the next idle; their
 // preset-modified mark, the notes and programChanged only try the teardown lock (held by open and
 // close while they build or delete the window objects) and are dropped while it is held or while
 // the window closes.
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "gui/editor/KorvanavEditorHost.h"
@@ -98,6 +101,17 @@ class KorvanavEditor : public AEffGUIEditor, public CControlListener {
   KorvanaConnectionManager* getConnectionManager() const { return connections_.get(); }
 
  private:
+  // Held by the GUI thread while no other host thread is inside an editor call: the window objects
+  // are then its own to touch. Never held on another thread.
+  class GuiTurn {
+   public:
+    explicit GuiTurn(KorvanavEditor& editor);
+    explicit operator bool() const { return pass_.has_value() && static_cast<bool>(*pass_); }
+
+   private:
+    std::optional<HostCallGate::Pass> pass_;
+  };
+
   // The thread of the host's last idle or open; before any open, no thread is.
   bool onGuiThread() const;
   void createComponents(int x, int y);

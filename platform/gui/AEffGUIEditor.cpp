@@ -64,3 +64,5 @@ void AEffGUIEditor::hostWillIdle() {
 void AEffGUIEditor::hostWillCall() {
   if (holdsMessageThread_) GuiLayer::followHostThread();
 }
+
+HostCallGate* AEffGUIEditor::hostCallGate() { return &GuiLayer::hostCallGate(); }

@@ -7,7 +7,8 @@
 // any editor is open that thread is JUCE's message thread (GuiLayer hands the role over at the
 // first open and takes it back after the last close), and every host idle first runs the JUCE
 // messages that are waiting. A host whose GUI thread changes while the editor is open hands the
-// role on with its next call.
+// role on with its next call. A host that calls from several threads at once finds them taking
+// turns at the layer's gate (GuiLayer::hostCallGate).
 
 #include "platform/gui/CPoint.h"
 #include "platform/gui/VSTGUIEditorInterface.h"
@@ -42,6 +43,8 @@ class AEffGUIEditor : public AEffEditor, public VSTGUIEditorInterface {
   void hostDidClose() final;
   void hostWillIdle() final;
   void hostWillCall() final;
+  // The GUI layer's: one host thread at a time in the editors of the process.
+  HostCallGate* hostCallGate() final;
 
  protected:
   ERect rect{};

@@ -4,7 +4,10 @@
 // Declares JUCE's access to the sources of its Linux loop (the X connection among them).
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/DiagnosticJuceLogger.h"
 #include "platform/gui/KitFonts.h"
@@ -48,14 +51,131 @@ HandOver& handOver() {
   return state;
 }
 
-// JUCE's desktop side, started when something is first shown.
-struct Desktop {
+// How long an open or a key waits for another host thread's editor call to end: a call that draws
+// or loads ends well within it, one that holds a modal loop does not.
+constexpr auto kBriefWait = std::chrono::milliseconds(500);
+// How often a close that waits asks again for the modal loops to end (one may follow another).
+constexpr auto kModalEndPeriod = std::chrono::milliseconds(100);
+
+// One host thread at a time inside the editors of the process, which share JUCE's message thread.
+// A recursive lock of its own (a mutex and a condition): a thread inside enters again at once.
+class EditorCallGate final : public HostCallGate {
+ public:
+  bool enter(Wait wait) override {
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto open = [this, self] { return owner_ == std::thread::id() || owner_ == self; };
+    switch (wait) {
+      case Wait::Never:
+        if (!open()) return false;
+        break;
+      case Wait::Briefly:
+        if (!left_.wait_for(lock, kBriefWait, open)) return false;
+        break;
+      case Wait::UntilFree:
+        while (!open()) {
+          askModalLoopsToEnd();
+          left_.wait_for(lock, kModalEndPeriod, open);
+        }
+        // What was asked and has not run yet no longer applies.
+        ++endRequests_;
+        break;
+    }
+    owner_ = self;
+    ++depth_;
+    return true;
+  }
+  void leave() override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (--depth_ > 0) return;
+      owner_ = std::thread::id();
+    }
+    left_.notify_all();
+  }
+
+ private:
+  // The thread inside runs JUCE's messages in its modal loop: the request ends the menus, boxes and
+  // dialogs open there, which answer as if dismissed. Only the latest request acts, and only while
+  // its close still waits: one that runs later (the thread inside was only drawing) leaves what is
+  // open then alone. Under the lock.
+  void askModalLoopsToEnd() {
+    const int request = ++endRequests_;
+    juce::MessageManager::callAsync([this, request] {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (request != endRequests_) return;
+      }
+      juce::PopupMenu::dismissAllActiveMenus();
+      if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating()) modal->cancelAllModalComponents();
+    });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable left_;
+  std::thread::id owner_;
+  int depth_ = 0;
+  int endRequests_ = 0;
+};
+
+EditorCallGate& editorCallGate() {
+  static EditorCallGate gate;
+  return gate;
+}
+
+// JUCE's desktop side, started when something is first shown, and the windows placed on it.
+class Desktop : public juce::ComponentListener {
+ public:
   // A window still here at the process's exit is left to it: JUCE is not shut down then.
-  ~Desktop() { (void)tooltipWindow.release(); }
+  ~Desktop() override { (void)tooltipWindow_.release(); }
+
+  void place(juce::Component& window) {
+    if (std::find(placed_.begin(), placed_.end(), &window) == placed_.end()) {
+      placed_.push_back(&window);
+      window.addComponentListener(this);
+    }
+    showTooltipsWhileAWindowShows();
+  }
+  void remove(juce::Component& window) {
+    const auto found = std::find(placed_.begin(), placed_.end(), &window);
+    if (found == placed_.end()) return;
+    placed_.erase(found);
+    window.removeComponentListener(this);
+    showTooltipsWhileAWindowShows();
+  }
+  // The windows are forgotten and the tooltip window goes.
+  void stop() {
+    for (juce::Component* window : placed_) window->removeComponentListener(this);
+    placed_.clear();
+    hideTooltips();
+    started = false;
+  }
+  bool hasTooltipWindow() const { return tooltipWindow_ != nullptr; }
 
   bool started = false;
-  std::unique_ptr<juce::TooltipWindow> tooltipWindow;
   std::function<void()> setup;
+
+ private:
+  void componentVisibilityChanged(juce::Component&) override { showTooltipsWhileAWindowShows(); }
+  void componentBeingDeleted(juce::Component& window) override { remove(window); }
+
+  void showTooltipsWhileAWindowShows() {
+    const bool showing = std::any_of(placed_.begin(), placed_.end(), [](const juce::Component* window) {
+      return window->isVisible() && window->isOnDesktop();
+    });
+    if (!showing) {
+      hideTooltips();
+    } else if (tooltipWindow_ == nullptr) {
+      tooltipWindow_ = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
+    }
+  }
+  void hideTooltips() {
+    if (tooltipWindow_ != nullptr) tooltipWindow_->removeFromDesktop();
+    tooltipWindow_.reset();
+  }
+
+  std::vector<juce::Component*> placed_;
+  std::unique_ptr<juce::TooltipWindow> tooltipWindow_;
 };
 
 Desktop& desktop() {
@@ -78,6 +198,7 @@ void deleteTopLevelWindows() {
 GuiLayer::GuiLayer() {
   // Made first, the state a layer's end uses outlives a layer that lives as long as the process.
   handOver();
+  editorCallGate();
   desktop();
 }
 
@@ -213,6 +334,8 @@ void GuiLayer::runWaitingMessages() {
   runEventsAlreadyRead();
 }
 
+HostCallGate& GuiLayer::hostCallGate() { return editorCallGate(); }
+
 void GuiLayer::startDesktop() {
   if (!korvana::kit::onMessageThread("GuiLayer::startDesktop")) return;
   Desktop& state = desktop();
@@ -223,7 +346,6 @@ void GuiLayer::startDesktop() {
     const WindowManagerAtoms atoms;
     juce::Desktop::getInstance();
   }
-  state.tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
   if (state.setup) state.setup();
   juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface(korvana::kit::regularTypeface());
 }
@@ -239,8 +361,15 @@ void GuiLayer::onDesktopStart(std::function<void()> setup) { desktop().setup = s
 
 void GuiLayer::stopDesktop() {
   Desktop& state = desktop();
-  if (!state.started) return;
-  state.started = false;
-  if (state.tooltipWindow != nullptr) state.tooltipWindow->removeFromDesktop();
-  state.tooltipWindow.reset();
+  if (state.started) state.stop();
 }
+
+void GuiLayer::windowPlaced(juce::Component& window) {
+  if (desktop().started && korvana::kit::onMessageThread("GuiLayer::windowPlaced")) desktop().place(window);
+}
+
+void GuiLayer::windowRemoved(juce::Component& window) {
+  if (korvana::kit::onMessageThread("GuiLayer::windowRemoved")) desktop().remove(window);
+}
+
+bool GuiLayer::hasTooltipWindow() { return desktop().hasTooltipWindow(); }

@@ -9,12 +9,20 @@
 // editors do.
 //
 // A host may move its GUI work to another thread while an editor is open: each editor call then
-// makes its calling thread the message thread (followHostThread).
+// makes its calling thread the message thread (followHostThread). A host may also call editors from
+// several threads at once (an idle timer of its own beside its GUI thread): every host call of an
+// editor passes the layer's gate (hostCallGate), so that one thread at a time holds the editors and
+// JUCE's message thread. While one thread is inside, another thread's idle is skipped, its open and
+// keys wait briefly and are refused if the first is still inside (a modal loop: a menu, a box), and
+// its close waits, asking the first thread's modal loops to end as Escape would.
 //
-// The desktop side of JUCE (the tooltip window, the default typeface and look, anything that
-// reads the desktop's settings) starts only when something is first shown: merely loading the
-// plug-in starts no process and writes nothing outside the data folder. What JUCE logs goes to the
-// developers' log (DiagnosticJuceLogger), not to the host's standard error.
+// The desktop side of JUCE (the default typeface and look, anything that reads the desktop's
+// settings) starts only when something is first shown: merely loading the plug-in starts no
+// process and writes nothing outside the data folder. JUCE's tooltip window finds the component
+// under the pointer by asking the X server where the pointer is, about 18 times a second, whatever
+// is shown: it lives only while a window placed on the desktop (UiService::placeWindow, the JUCE
+// windows that have tooltips) is visible, so that an editor at rest asks the server nothing. What
+// JUCE logs goes to the developers' log (DiagnosticJuceLogger), not to the host's standard error.
 //
 // A host may also exit with instances alive, an editor open: the process's static objects, JUCE's
 // own among them, are then destroyed before a layer that lives as long as the process. Its
@@ -25,6 +33,12 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include "platform/vst/HostCallGate.h"
+
+namespace juce {
+class Component;
+}
 
 class GuiLayer {
  public:
@@ -52,15 +66,23 @@ class GuiLayer {
   // Runs the JUCE messages and window events waiting on the calling thread, which must be the
   // message thread.
   static void runWaitingMessages();
+  // The gate of the host's editor calls, for every editor of the process (see above).
+  static HostCallGate& hostCallGate();
 
-  // Starts JUCE's desktop side once per JUCE session: the tooltip window for JUCE windows (300 ms),
-  // the embedded DejaVu Sans as the default typeface, then `setup` as given to onDesktopStart (the
-  // look and feel). Called on the message thread before anything is shown.
+  // Starts JUCE's desktop side once per JUCE session: the embedded DejaVu Sans as the default
+  // typeface, then `setup` as given to onDesktopStart (the look and feel). Called on the message
+  // thread before anything is shown.
   static void startDesktop();
   // What starting the desktop also does, e.g. make a look and feel the default.
   static void onDesktopStart(std::function<void()> setup);
   // Deletes the tooltip window; tools and tests call it before they shut JUCE down themselves.
   static void stopDesktop();
+  // A top-level window placed on the started desktop, and taken away again: while one of them is
+  // visible, JUCE's tooltip window (300 ms) serves them. On the message thread.
+  static void windowPlaced(juce::Component& window);
+  static void windowRemoved(juce::Component& window);
+  // Whether JUCE's tooltip window lives now.
+  static bool hasTooltipWindow();
 
   // Lets the windowing system finish with a top-level window deleted just before (three short
   // runs of the message loop, each followed by the window events already read, among them the

@@ -191,11 +191,13 @@ void JuceUiService::placeWindow(juce::Component& window, int x, int y) {
   }
   window.setTopLeftPosition(x, y);
   window.setVisible(true);
+  GuiLayer::windowPlaced(window);
 }
 
 void JuceUiService::removeWindow(juce::Component& window) {
   if (!korvana::kit::onMessageThread("JuceUiService::removeWindow")) return;
   window.removeFromDesktop();
+  GuiLayer::windowRemoved(window);
 }
 
 void JuceUiService::copyToClipboard(const std::string& copied) {

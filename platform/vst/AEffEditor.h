@@ -2,6 +2,7 @@
 // The editor window side of a plug-in. The host opens, idles and closes it through the
 // dispatcher; the effect owns the editor and deletes it.
 
+#include "platform/vst/HostCallGate.h"
 #include "platform/vst/VstAbi.h"
 
 class AudioEffectX;
@@ -36,6 +37,9 @@ class AEffEditor {
   virtual void hostDidClose() {}
   virtual void hostWillIdle() {}
   virtual void hostWillCall() {}
+  // The gate every host call of the editor passes (see HostCallGate); null: none, calls run as they
+  // come.
+  virtual HostCallGate* hostCallGate() { return nullptr; }
   bool isOpen() const { return parentWindow_ != nullptr; }
   AudioEffectX* getEffect() const { return effect_; }
 

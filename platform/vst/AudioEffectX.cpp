@@ -111,7 +111,10 @@ VstIntPtr AudioEffectX::dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32
   AudioEffectX* self = fromAeffect(effect);
   if (self == nullptr) return 0;
   if (opcode == static_cast<VstInt32>(EffectOpcode::Close)) {
-    // An editor still open goes with the instance, on this thread.
+    // An editor still open goes with the instance, on this thread, once no other host thread is
+    // inside it. The gate outlives the editor deleted here.
+    const HostCallGate::Pass pass(self->editor_ != nullptr ? self->editor_->hostCallGate() : nullptr,
+                                  HostCallGate::Wait::UntilFree);
     if (self->editor_ != nullptr) self->editor_->hostWillCall();
     self->close();
     delete self;
@@ -245,6 +248,8 @@ VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstI
     case EffectOpcode::EditGetRect:
       return ptr != nullptr && editor_->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
     case EffectOpcode::EditOpen: {
+      const HostCallGate::Pass pass(editor_->hostCallGate(), HostCallGate::Wait::Briefly);
+      if (!pass) return 0;
       editor_->hostWillOpen();
       // One window at a time: a second open without a close takes the first window down.
       if (editorOpen_) editor_->close();
@@ -252,20 +257,28 @@ VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstI
       if (!editorOpen_) editor_->hostDidClose();
       return editorOpen_ ? 1 : 0;
     }
-    case EffectOpcode::EditClose:
+    case EffectOpcode::EditClose: {
+      const HostCallGate::Pass pass(editor_->hostCallGate(), HostCallGate::Wait::UntilFree);
       editor_->hostWillCall();
       editor_->close();
       editorOpen_ = false;
       editor_->hostDidClose();
       return 1;
-    case EffectOpcode::EditIdle:
+    }
+    case EffectOpcode::EditIdle: {
+      // Another thread inside: this idle is skipped.
+      const HostCallGate::Pass pass(editor_->hostCallGate(), HostCallGate::Wait::Never);
+      if (!pass) return 0;
       editor_->hostWillIdle();
       editor_->idle();
       return 1;
+    }
     case EffectOpcode::SetEditKnobMode:
       return editor_->setKnobMode(static_cast<VstInt32>(value)) ? 1 : 0;
     case EffectOpcode::EditKeyDown:
     case EffectOpcode::EditKeyUp: {
+      const HostCallGate::Pass pass(editor_->hostCallGate(), HostCallGate::Wait::Briefly);
+      if (!pass) return 0;
       editor_->hostWillCall();
       VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
       const bool used = opcode == EffectOpcode::EditKeyDown ? editor_->onKeyDown(key) : editor_->onKeyUp(key);

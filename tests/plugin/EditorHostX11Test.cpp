@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -25,6 +26,9 @@ constexpr auto kDeadline = std::chrono::seconds(20);
 constexpr int kWidth = 920;
 constexpr int kHeight = 527;
 constexpr int kGeneralVolume = 116;
+// The toolbar's skin menu, on the window's strip.
+constexpr int kSkinMenuX = 638;
+constexpr int kSkinMenuY = 12;
 
 std::string module(const char* name) { return std::string(KORVANA_BINARY_DIR) + "/lib/" + name; }
 
@@ -120,6 +124,45 @@ bool idleUntil(TakingTurns& host, PluginModule& plugin, Done done) {
     return done();
   });
 }
+
+// A host's idle timer on a thread of its own: effEditIdle every `period` until it ends. It tells
+// how long the idle it is inside has lasted, zero between idles.
+class IdleTimer {
+ public:
+  IdleTimer(PluginModule& plugin, std::chrono::milliseconds period)
+      : thread_([this, &plugin, period] {
+          while (!stop_) {
+            idleStart_ = now();
+            plugin.dispatch(EffectOpcode::EditIdle);
+            idleStart_ = 0;
+            ++idles_;
+            std::this_thread::sleep_for(period);
+          }
+        }) {}
+  ~IdleTimer() {
+    stop_ = true;
+    thread_.join();
+  }
+  IdleTimer(const IdleTimer&) = delete;
+  IdleTimer& operator=(const IdleTimer&) = delete;
+
+  int idles() const { return idles_; }
+  std::chrono::milliseconds insideIdleFor() const {
+    const int64_t start = idleStart_;
+    return std::chrono::milliseconds(start == 0 ? 0 : now() - start);
+  }
+
+ private:
+  static int64_t now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<int64_t> idleStart_{0};
+  std::atomic<int> idles_{0};
+  std::thread thread_;
+};
 
 float parameter(PluginModule& plugin, VstInt32 id) { return plugin.effect()->getParameter(plugin.effect(), id); }
 
@@ -233,6 +276,69 @@ TEST_F(EditorHostX11, ASecondOpenWithoutACloseLeavesOneWindow) {
   });
   x11->destroyWindow(first);
   x11->destroyWindow(second);
+}
+
+// A host whose idle timer runs on a thread of its own while its GUI thread opens and closes the
+// editor, then a host with two idle timers: the calls take turns, none is lost for good.
+TEST_F(EditorHostX11, AnIdleTimerBesideTheGuiThreadThatOpensAndClosesTheEditor) {
+  std::unique_ptr<X11Session> x11 = openX11();
+  std::unique_ptr<PluginModule> plugin = load("Korvanav2.so");
+  ASSERT_TRUE(x11 != nullptr && plugin != nullptr);
+  const unsigned long window = x11->createWindow(0, 0, kWidth, kHeight, "an idle timer of its own");
+  {
+    const IdleTimer timer(*plugin, std::chrono::milliseconds(2));
+    for (int round = 0; round < 6; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_EQ(openEditor(*plugin, window), 1);
+      EXPECT_TRUE(waitUntil([&] { return x11->hasViewableChild(window); }));
+      const int idled = timer.idles();
+      EXPECT_TRUE(waitUntil([&] { return timer.idles() > idled + 5; }));
+      EXPECT_EQ(plugin->dispatch(EffectOpcode::EditClose), 1);
+      EXPECT_TRUE(waitUntil([&] { return !x11->hasViewableChild(window); }));
+    }
+  }
+
+  ASSERT_EQ(openEditor(*plugin, window), 1);
+  {
+    const IdleTimer first(*plugin, std::chrono::milliseconds(1));
+    const IdleTimer second(*plugin, std::chrono::milliseconds(1));
+    EXPECT_TRUE(waitUntil(
+        [&] { return x11->hasViewableChild(window) && first.idles() > 200 && second.idles() > 200; }));
+  }
+  EXPECT_EQ(plugin->dispatch(EffectOpcode::EditClose), 1);
+  plugin->unload();
+  x11->destroyWindow(window);
+}
+
+// The GUI thread sits in a menu's modal loop inside its idle call. Another thread's idle is
+// skipped, its open and its keys are refused, and its close ends the menu and then closes.
+TEST_F(EditorHostX11, WhileTheGuiThreadHoldsAMenuOpenAnotherThreadWaitsOnlyToClose) {
+  std::unique_ptr<X11Session> x11 = openX11();
+  std::unique_ptr<PluginModule> plugin = load("Korvanav2.so");
+  ASSERT_TRUE(x11 != nullptr && plugin != nullptr);
+  const unsigned long window = x11->createWindow(0, 0, kWidth, kHeight, "a menu held open");
+  ASSERT_EQ(openEditor(*plugin, window), 1);
+  {
+    const IdleTimer gui(*plugin, std::chrono::milliseconds(33));
+    ASSERT_TRUE(waitUntil([&] { return x11->hasViewableChild(window); }));
+    const X11Session::Point at = x11->screenPosition(window);
+    x11->moveMouse(at.x + kSkinMenuX, at.y + kSkinMenuY);
+    x11->button(1, true);
+    x11->button(1, false);
+    x11->sync();
+    ASSERT_TRUE(waitUntil([&] { return gui.insideIdleFor() > std::chrono::milliseconds(500); }))
+        << "no menu held the idle";
+
+    EXPECT_EQ(plugin->dispatch(EffectOpcode::EditIdle), 0);
+    EXPECT_EQ(openEditor(*plugin, window), 0);
+    EXPECT_EQ(plugin->dispatch(EffectOpcode::EditKeyDown, 'a'), 0);
+    EXPECT_EQ(plugin->dispatch(EffectOpcode::EditClose), 1);
+    EXPECT_TRUE(waitUntil([&] { return !x11->hasViewableChild(window); }));
+    const int idled = gui.idles();
+    EXPECT_TRUE(waitUntil([&] { return gui.idles() > idled; }));
+  }
+  plugin->unload();
+  x11->destroyWindow(window);
 }
 
 }  // namespace editor_host_x11_test

@@ -120,4 +120,46 @@ TEST_F(KorvanavEditorThreadTest, OpeningAndClosingAHundredTimesMeetsAutomationNo
   EXPECT_TRUE(eventually([&] { return threadCount() == baseline; }));
 }
 
+// A host whose idle timer runs on a thread of its own while its GUI thread opens and closes the
+// window, then one with two idle timers, while the audio thread plays and automates: the editor's
+// calls take turns and it ends closed and whole.
+TEST_F(KorvanavEditorThreadTest, HostThreadsCallingTheEditorAtOnceTakeTurns) {
+  create();
+  std::atomic<bool> stop{false};
+  std::atomic<int> idles{0};
+  const auto idleTimer = [&] {
+    while (!stop) {
+      if (dispatch(EffectOpcode::EditIdle) == 1) ++idles;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  };
+  std::atomic<bool> guiDone{false};
+  std::thread gui([&] {
+    std::thread timer(idleTimer);
+    for (int round = 0; round < 20; ++round) {
+      EXPECT_EQ(dispatch(EffectOpcode::EditOpen), 1);
+      const int idled = idles;
+      EXPECT_TRUE(eventually([&] { return idles >= idled + 3; })) << "round " << round;
+      EXPECT_EQ(dispatch(EffectOpcode::EditClose), 1);
+    }
+    EXPECT_EQ(dispatch(EffectOpcode::EditOpen), 1);
+    std::thread second(idleTimer);
+    const int idled = idles;
+    EXPECT_TRUE(eventually([&] { return idles >= idled + 100; }));
+    stop = true;
+    timer.join();
+    second.join();
+    EXPECT_EQ(dispatch(EffectOpcode::EditClose), 1);
+    guiDone = true;
+  });
+  for (int block = 0; !guiDone; ++block) {
+    const unsigned char key = static_cast<unsigned char>(48 + block % 24);
+    render(kBlock, kBlock, {{0, block % 2 == 0 ? kNoteOn : kNoteOff, key, 100}});
+    plugin->setParameter(ParamId::WIDTH_OSC1, static_cast<float>(block % 100) / 100.0f);
+  }
+  gui.join();
+  EXPECT_EQ(plugin->getKorEditor()->getFrame(), nullptr);
+  EXPECT_EQ(plugin->getKorEditor()->getRootPanel(), nullptr);
+}
+
 }  // namespace korvanav_editor_thread_test

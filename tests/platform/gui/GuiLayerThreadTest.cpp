@@ -17,6 +17,8 @@ extern "C" const char* __tsan_default_suppressions() { return "race:juce::\n"; }
 namespace gui_layer_thread_test {
 
 constexpr int kOpenings = 50;
+constexpr int kRounds = 20;
+constexpr int kIdlesEach = 300;
 constexpr int kMaxMessages = 20000;
 constexpr auto kDeadline = std::chrono::seconds(60);
 
@@ -44,6 +46,82 @@ std::thread::id threadThatRuns(Pump pump) {
   }
   return ranOn->load();
 }
+
+template <typename Done>
+bool waitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// An editor that counts the host calls inside it at once and the calls that find its window open
+// off JUCE's message thread. Each call lasts a little, as drawing does.
+class WatchedEditor : public ProbeEditor {
+ public:
+  using ProbeEditor::ProbeEditor;
+
+  bool open(void* parentWindow) override {
+    const Call call(*this, true);
+    return ProbeEditor::open(parentWindow);
+  }
+  void close() override {
+    const Call call(*this, frame != nullptr);
+    ProbeEditor::close();
+  }
+  void idle() override {
+    const Call call(*this, frame != nullptr);
+    ProbeEditor::idle();
+    if (frame != nullptr) ++idlesWithWindow;
+  }
+  bool onKeyDown(VstKeyCode& key) override {
+    const Call call(*this, frame != nullptr);
+    return ProbeEditor::onKeyDown(key);
+  }
+
+  std::atomic<int> overlaps{0};
+  std::atomic<int> offMessageThread{0};
+  std::atomic<int> idlesWithWindow{0};
+
+ private:
+  class Call {
+   public:
+    Call(WatchedEditor& editor, bool windowOpen) : editor_(editor) {
+      if (editor_.inside_++ > 0) ++editor_.overlaps;
+      if (windowOpen && !juce::MessageManager::getInstance()->isThisTheMessageThread()) ++editor_.offMessageThread;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ~Call() { --editor_.inside_; }
+
+   private:
+    WatchedEditor& editor_;
+  };
+  std::atomic<int> inside_{0};
+};
+
+// Idles as a host's idle timer does, on a thread of its own, until told to stop.
+class IdleThread {
+ public:
+  explicit IdleThread(ProbeEffectOf<WatchedEditor>& effect)
+      : thread_([this, &effect] {
+          while (!stop_) {
+            effect.dispatch(EffectOpcode::EditIdle);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+          }
+        }) {}
+  ~IdleThread() {
+    stop_ = true;
+    thread_.join();
+  }
+  IdleThread(const IdleThread&) = delete;
+  IdleThread& operator=(const IdleThread&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 TEST(GuiLayerThread, TheHostsGuiThreadIsTheMessageThreadWhileAnEditorIsOpen) {
   GuiLayer layer;
@@ -127,6 +205,50 @@ TEST(GuiLayerThread, TheMessageThreadFollowsAHostThatMovesItsEditorCalls) {
 
   EXPECT_EQ(ranOn, idler);
   EXPECT_EQ(effect.editor().getFrame(), nullptr);
+  EXPECT_EQ(threadThatRuns([] {}), layerThread);
+  layer.stop();
+}
+
+// A host whose idle timer runs on a thread of its own while its GUI thread opens, types into and
+// closes the editor, and a host with two idle timers: one call at a time reaches the editor, on
+// the thread that holds JUCE's message thread then.
+TEST(GuiLayerThread, HostThreadsCallingAnEditorAtOnceTakeTurns) {
+  GuiLayer layer;
+  layer.start();
+  const std::thread::id layerThread = threadThatRuns([] {});
+  ProbeEffectOf<WatchedEditor> effect;
+  WatchedEditor& editor = effect.editor();
+  {
+    const IdleThread timer(effect);
+    std::thread gui([&] {
+      for (int round = 0; round < kRounds; ++round) {
+        effect.dispatch(EffectOpcode::EditOpen);
+        const int idled = editor.idlesWithWindow;
+        EXPECT_TRUE(waitUntil([&] { return editor.idlesWithWindow > idled; })) << "round " << round;
+        effect.dispatch(EffectOpcode::EditKeyDown, 'k');
+        effect.dispatch(EffectOpcode::EditClose);
+      }
+    });
+    gui.join();
+  }
+  EXPECT_EQ(threadThatRuns([] {}), layerThread);
+
+  ASSERT_EQ(effect.dispatch(EffectOpcode::EditOpen), 1);
+  std::atomic<int> finished{0};
+  const auto idleMany = [&] {
+    for (int i = 0; i < kIdlesEach; ++i) effect.dispatch(EffectOpcode::EditIdle);
+    ++finished;
+  };
+  std::thread first(idleMany);
+  std::thread second(idleMany);
+  first.join();
+  second.join();
+  effect.dispatch(EffectOpcode::EditClose);
+
+  EXPECT_EQ(finished, 2);
+  EXPECT_GT(editor.idlesWithWindow, kRounds);
+  EXPECT_EQ(editor.overlaps, 0);
+  EXPECT_EQ(editor.offMessageThread, 0);
   EXPECT_EQ(threadThatRuns([] {}), layerThread);
   layer.stop();
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/gui/GuiLayer.h"
@@ -179,6 +180,29 @@ TEST_F(JuceUiServiceX11, AReleaseSwallowedByAMenusModalLoopReachesThePressedView
     effect.dispatch(EffectOpcode::EditClose);
   }
   x11->destroyWindow(parent);
+}
+
+// JUCE's tooltip window asks the X server where the pointer is many times a second: it lives only
+// while a window placed on the desktop, a JUCE window with tooltips, is visible.
+TEST_F(JuceUiServiceX11, TheTooltipWindowLivesWhileAPlacedWindowIsVisible) {
+  GuiLayer::startDesktop();
+  EXPECT_FALSE(GuiLayer::hasTooltipWindow());
+  auto window = std::make_unique<juce::Component>("placed");
+  window->setSize(120, 80);
+  JuceUiService& ui = JuceUiService::shared();
+  ui.placeWindow(*window, 10, 10);
+  EXPECT_TRUE(GuiLayer::hasTooltipWindow());
+  window->setVisible(false);
+  EXPECT_FALSE(GuiLayer::hasTooltipWindow());
+  window->setVisible(true);
+  EXPECT_TRUE(GuiLayer::hasTooltipWindow());
+  ui.removeWindow(*window);
+  EXPECT_FALSE(GuiLayer::hasTooltipWindow());
+
+  ui.placeWindow(*window, 10, 10);
+  EXPECT_TRUE(GuiLayer::hasTooltipWindow());
+  window.reset();
+  EXPECT_FALSE(GuiLayer::hasTooltipWindow());
 }
 
 // When a progress window goes, the windows it covered are asked to draw themselves again. Deleting

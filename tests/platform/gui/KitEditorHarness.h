@@ -28,14 +28,18 @@ class ProbeEditor : public AEffGUIEditor {
   ProbeView* view = nullptr;
 };
 
-class ProbeEffect : public AudioEffectX {
+// The plug-in object of an editor of the kind given (ProbeEditor or a test's own).
+template <typename Editor>
+class ProbeEffectOf : public AudioEffectX {
  public:
-  ProbeEffect() : AudioEffectX(nullptr, 1, 1) { setEditor(new ProbeEditor(this)); }
+  ProbeEffectOf() : AudioEffectX(nullptr, 1, 1) { setEditor(new Editor(this)); }
   void processReplacing(float**, float**, VstInt32) override {}
 
-  ProbeEditor& editor() { return *static_cast<ProbeEditor*>(getEditor()); }
+  Editor& editor() { return *static_cast<Editor*>(getEditor()); }
   VstIntPtr dispatch(EffectOpcode opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                      float opt = 0.0f) {
     return getAeffect()->dispatcher(getAeffect(), static_cast<VstInt32>(opcode), index, value, ptr, opt);
   }
 };
+
+using ProbeEffect = ProbeEffectOf<ProbeEditor>;

@@ -88,13 +88,16 @@ class ProgressWindow : public juce::ThreadWithProgressWindow, public UiService::
   const UiService::ProgressTask& task_;
 };
 
-// After a top-level window was deleted: the server's requests to draw what it covered are handled
-// and the windows are drawn again at once, not at JUCE's next screen refresh, which a modal loop
-// that opens next (a box) would run only after it has shown.
+// After a top-level window was deleted: every window is drawn again whole and at once, not at
+// JUCE's next screen refresh, which a modal loop that opens next (a box) would run only after it
+// has shown. Whole, because the server's word of what the closed window uncovered may not have
+// come yet; the server draws our pictures after it has removed the window, in the order asked.
 void redrawWhatAClosedWindowCovered() {
   GuiLayer::jucePostDeletePeerHandling();
   for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i) {
-    korvana::kit::paintNow(juce::ComponentPeer::getPeer(i)->getComponent());
+    juce::Component& window = juce::ComponentPeer::getPeer(i)->getComponent();
+    window.repaint();
+    korvana::kit::paintNow(window);
   }
 }
 

@@ -210,7 +210,8 @@ void CKorvana::ChgtFreqEch(float fs) {
 int64_t CKorvana::ReserveFreqEch(float fs) {
   const float frequence = OutilsModules::FrequenceValide(fs);
   const int64_t delai = m_delai.Reserve(frequence);
-  return m_chorus.Reserve(frequence) != 0 ? 1 : delai;
+  const int64_t chorus = m_chorus.Reserve(frequence);
+  return m_diffusion.Reserve(frequence) != 0 || chorus != 0 ? 1 : delai;
 }
 
 void CKorvana::Synthese(float* gauche, float* droite) {

@@ -105,11 +105,12 @@ class CKorvana {
   void Fin();
   void ChgtFreqEch(float fs);
   // Before the rate message for fs, off the audio thread: the delay's and the chorus's lines made
-  // long enough for fs, to be taken over by the message without allocating. Also frees the lines
-  // that an earlier rate message replaced: called again once the message has been applied, it
-  // frees what that message replaced. Safe while another thread renders; one caller at a time.
-  // 0, or 1 when the memory cannot be had (the lines then keep their length and longer delays
-  // are cut short).
+  // long enough for fs, and the reverb's tanks touched as far back as the room reaches at fs, to be
+  // taken over by the message without allocating. Also frees the memory that an earlier rate
+  // message replaced: called again once the message has been applied, it frees what that message
+  // replaced. Safe while another thread renders; one caller at a time. 0, or 1 when the memory
+  // cannot be had (the lines then keep their length and longer delays are cut short; the reverb's
+  // first blocks touch the pages themselves).
   int64_t ReserveFreqEch(float fs);
   void Synthese(float* gauche, float* droite);
   void ReStart();

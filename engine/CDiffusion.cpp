@@ -93,8 +93,9 @@ int64_t CDiffusion::Init(const ParamDiffusion* param, int64_t code, float fs) {
 void CDiffusion::Fin() {
   m_sortieGauche.Fin();
   m_sortieDroite.Fin();
-  std::free(m_memoire.Lignes);
-  m_memoire = {};
+  delete[] m_memoire.Lignes;
+  m_memoire.Lignes = nullptr;
+  m_memoire.Portee = 0;
   m_passage.Vide();
   m_porteeReservee = 0;
   delete[] m_pre;
@@ -136,15 +137,29 @@ int64_t CDiffusion::PorteePour(float fs) {
 }
 
 bool CDiffusion::Alloue(MemoireReservoirs& memoire, float fs) {
-  memoire.Lignes = OutilsModules::AlloueFlottantsVierges(kNbReservoirs * kTailleReservoir);
+  memoire.Lignes = OutilsModules::AlloueFlottantsNonInitialises(kNbReservoirs * kTailleReservoir);
   if (!memoire.Lignes) return false;
   memoire.Portee = PorteePour(fs);
   for (int64_t r = 0; r < kNbReservoirs; ++r) {
     float* ligne = memoire.Lignes + r * kTailleReservoir;
-    OutilsModules::TouchePagesVierges(ligne, kDebutTouche);
-    OutilsModules::TouchePagesVierges(ligne + kTailleReservoir - memoire.Portee, memoire.Portee);
+    // The start is written before it is read: cleared only so that its pages are touched here.
+    std::fill_n(ligne, kDebutTouche, 0.0f);
+    std::fill_n(ligne + kTailleReservoir - memoire.Portee, memoire.Portee, 0.0f);
   }
   return true;
+}
+
+// A room reaching further back than the silent end of the tanks (a higher rate that no Reserve
+// made ready for) first silences what it will read there and was not written since the last
+// silence.
+void CDiffusion::EtendFinSilencieuse() {
+  if (m_portee <= m_memoire.Portee) return;
+  const int64_t debut = std::max(kTailleReservoir - m_portee, m_ecritesDepuisSilence);
+  const int64_t fin = kTailleReservoir - m_memoire.Portee;
+  for (const Reservoir& r : m_reservoirs) {
+    if (debut < fin) std::fill_n(r.Ligne + debut, fin - debut, 0.0f);
+  }
+  m_memoire.Portee = m_portee;
 }
 
 // Tanks that are silent: nothing written in them yet.
@@ -256,14 +271,16 @@ void CDiffusion::Efface() {
 // reaching back from it, wrote behind the start only into the tank's end.
 void CDiffusion::EffaceReservoirs() {
   if (m_ecritesDepuisSilence == 0) return;
+  const bool toutEcrit = m_ecritesDepuisSilence + m_porteeEcrite >= kTailleReservoir;
   for (const Reservoir& r : m_reservoirs) {
-    if (m_ecritesDepuisSilence + m_porteeEcrite >= kTailleReservoir) {
+    if (toutEcrit) {
       std::fill_n(r.Ligne, kTailleReservoir, 0.0f);
     } else {
       std::fill_n(r.Ligne, m_ecritesDepuisSilence, 0.0f);
       std::fill_n(r.Ligne + kTailleReservoir - m_porteeEcrite, m_porteeEcrite, 0.0f);
     }
   }
+  if (toutEcrit) m_memoire.Portee = kTailleReservoir;
   m_ecritesDepuisSilence = 0;
   m_porteeEcrite = 0;
 }
@@ -330,6 +347,7 @@ void CDiffusion::GestionDiffusion(const float* in) {
     std::fill_n(droite, m_tailleBloc, 0.0f);
     return;
   }
+  EtendFinSilencieuse();
   m_porteeEcrite = std::max(m_porteeEcrite, m_portee);
   m_ecritesDepuisSilence = std::min(m_ecritesDepuisSilence + m_tailleBloc, kTailleReservoir);
   const FiltreCouleur& c = m_couleur;

@@ -4,16 +4,16 @@
 // with all-pass sections embedded in it and a damped feedback loop. Each output is the sum of two
 // taps on its tank plus the pre-diffused signal.
 //
-// The tanks read as zero where nothing was written since they were last silent, so they are
-// neither cleared when they are made nor, beyond what was written, when they are silenced. The
-// pages a reverb's first blocks touch at once, the start of each tank and its end (where the
-// sections reach back from the start), are touched when the tanks are made, off the audio thread;
-// the others as the write position first reaches them, one page a tank at most in a host block of
-// 512 frames. A higher rate reaches further back: Reserve makes tanks ready for it off the audio
-// thread, and the next silence takes them over.
+// Since the tanks were last silent, the write position has run from each tank's start, and every
+// tap reads what was written there, or behind the start, in the tank's end: only that end, as far
+// back as the room reaches, must hold silence. So a tank is neither cleared when it is made, but
+// for its end, nor, beyond what was written, when it is silenced, and its pages are touched only
+// at its start and its end, when it is made, off the audio thread; the others as the write
+// position first reaches them, one page a tank at most in a host block of 512 frames. A higher
+// rate reaches further back: Reserve makes tanks ready for it off the audio thread, and the next
+// silence takes them over.
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "engine/BufferAudio.h"
 #include "engine/CSortie.h"
@@ -98,12 +98,12 @@ class CDiffusion {
   int64_t Portee() const { return m_portee; }
 
  private:
-  // Both tanks, one after the other, and how far back from each tank's end their pages were
-  // touched when they were made.
+  // Both tanks, one after the other, and how far back from each tank's end they hold silence or
+  // what was written since they were last silent.
   struct MemoireReservoirs {
     float* Lignes = nullptr;
     int64_t Portee = 0;
-    ~MemoireReservoirs() { std::free(Lignes); }
+    ~MemoireReservoirs() { delete[] Lignes; }
   };
 
   struct Reservoir {
@@ -125,6 +125,7 @@ class CDiffusion {
   void Adopte(MemoireReservoirs& memoire);
   void Efface();
   void EffaceReservoirs();
+  void EtendFinSilencieuse();
   float TraiteReservoir(Reservoir& r, float entree);
 
   int64_t m_tailleBloc = Moteur::kTailleBloc;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <new>
 
@@ -99,22 +98,6 @@ inline float* AlloueFlottants(int64_t n) {
 inline float* AlloueFlottantsNonInitialises(int64_t n) {
   if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
   return new (std::nothrow) float[static_cast<size_t>(n)];
-}
-
-// n floats that read as zero, from memory the system hands out zeroed where it can (freed with
-// std::free): their pages cost nothing until they are first touched.
-inline float* AlloueFlottantsVierges(int64_t n) {
-  if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
-  return static_cast<float*>(std::calloc(static_cast<size_t>(n), sizeof(float)));
-}
-
-// Touches every page of n floats known to be zero, so that their first writes cost no page fault
-// later (on the audio thread): writes a zero into each.
-inline void TouchePagesVierges(float* debut, int64_t n) {
-  constexpr int64_t kFlottantsParPage = 4096 / sizeof(float);
-  volatile float* page = debut;
-  for (int64_t i = 0; i < n; i += kFlottantsParPage) page[i] = 0.0f;
-  if (n > 0) page[n - 1] = 0.0f;
 }
 
 // Runs etape(v, j) for samples j = 0..n-1 of voices v = 0..nbVoix-1, sample by sample across a

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "engine/CKorvana.h"
@@ -29,14 +29,20 @@ bool CLotCommandes::Ajoute(const Commande& commande) {
 
 bool CLotCommandes::PousseMessage(const ParamKorvana& message, int64_t code) {
   if (Taille() == kCapacite) return false;
-  using Mots = std::array<uint64_t, kMotsMessage>;
-  const auto mots = std::bit_cast<Mots>(message);
-  const auto derniers = std::bit_cast<Mots>(m_dernier);
+  // Compared and kept as bytes: the record's padding holds whatever it holds, and at worst a word
+  // of it is kept too.
+  const auto* octets = reinterpret_cast<const unsigned char*>(&message);
+  const auto* derniers = reinterpret_cast<const unsigned char*>(&m_dernier);
   Commande commande;
   commande.Code = code;
   commande.Indice = static_cast<int64_t>(m_mots.size());
   for (int64_t i = 0; i < kMotsMessage; ++i) {
-    if (mots[i] != derniers[i]) m_mots.push_back(Mot{mots[i], i});
+    const unsigned char* mot = octets + i * kOctetsMot;
+    if (std::memcmp(mot, derniers + i * kOctetsMot, kOctetsMot) == 0) continue;
+    Mot nouveau;
+    std::memcpy(nouveau.Octets, mot, kOctetsMot);
+    nouveau.Place = i;
+    m_mots.push_back(nouveau);
   }
   commande.Nombre = static_cast<int64_t>(m_mots.size()) - commande.Indice;
   m_dernier = message;
@@ -44,12 +50,11 @@ bool CLotCommandes::PousseMessage(const ParamKorvana& message, int64_t code) {
 }
 
 void CLotCommandes::Restitue(const Commande& commande, ParamKorvana& message) const {
-  auto mots = std::bit_cast<std::array<uint64_t, kMotsMessage>>(message);
+  auto* octets = reinterpret_cast<unsigned char*>(&message);
   for (int64_t i = commande.Indice; i < commande.Indice + commande.Nombre; ++i) {
     const Mot& mot = m_mots[static_cast<size_t>(i)];
-    mots[static_cast<size_t>(mot.Place)] = mot.Valeur;
+    std::memcpy(octets + mot.Place * kOctetsMot, mot.Octets, kOctetsMot);
   }
-  message = std::bit_cast<ParamKorvana>(mots);
 }
 
 bool CLotCommandes::PousseConnexion(int64_t sortie, int64_t entree) {

@@ -59,11 +59,12 @@ class CLotCommandes {
     int64_t Nombre = 0;  // its curve's points, or its message's words
   };
   // A word of a message that differs from the message before it, and its place in the record.
+  static constexpr int64_t kOctetsMot = 8;
+  static constexpr int64_t kMotsMessage = sizeof(ParamKorvana) / kOctetsMot;
   struct Mot {
-    uint64_t Valeur = 0;
-    int64_t Place = 0;
+    unsigned char Octets[kOctetsMot];
+    int64_t Place;
   };
-  static constexpr int64_t kMotsMessage = sizeof(ParamKorvana) / sizeof(uint64_t);
 
   bool Ajoute(const Commande& commande);
   // The message's words written over the record of the message before it.

@@ -10,6 +10,10 @@
 //   faults                   minor page faults per instance
 //   RSS MB                   growth of the resident memory per instance
 //   close ms                 CPU time of closing one instance (mains off, close), all at the end
+//   first-blocks ...         the last instance's first seconds on the host's audio thread, a
+//                            chord held from the first block: its page faults in all
+//                            (first-blocks faults), the most in one block (.. worst faults) and
+//                            the slowest block's CPU time over its duration (.. worst-block)
 //   peer ...                 the same for the peer; "x peer" is cpu ms over peer cpu ms
 // The iteration time is our CPU time per instance.
 
@@ -18,7 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +37,8 @@ namespace {
 
 constexpr int kInstances = 16;
 constexpr VstInt32 kHostBlock = 512;
+constexpr double kFirstSeconds = 2.0;
+constexpr int kChord[] = {48, 52, 55, 59, 62, 65, 69, 72};
 constexpr double kMo = 1024.0 * 1024.0;
 constexpr const char* kPeerFile = "/usr/lib/vst/amsynth_vst.so";
 
@@ -57,6 +65,29 @@ struct Releve {
     return r;
   }
 };
+
+// What the audio thread met in an instance's first blocks.
+struct PremiersBlocs {
+  double fautes = 0.0;
+  double pireFautes = 0.0;
+  double pireBloc = 0.0;  // CPU time over the block's duration
+
+  void Rapporte(benchmark::State& state, const std::string& prefixe) const {
+    state.counters[prefixe + "first-blocks faults"] = fautes;
+    state.counters[prefixe + "first-blocks worst faults"] = pireFautes;
+    state.counters[prefixe + "first-blocks worst-block"] = pireBloc;
+  }
+};
+
+// The calling thread's CPU time in s and minor page faults so far.
+double CpuDuFil(long* fautes) {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  *fautes = usage.ru_minflt;
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // What the instances of one module have cost so far.
 struct Cumul {
@@ -100,6 +131,45 @@ class Instances {
     return true;
   }
 
+  // The last instance's first blocks as a host's audio thread renders them, the chord held.
+  PremiersBlocs JoueLaDerniere() {
+    PremiersBlocs r;
+    PluginModule& module = *ouvertes_.back();
+    module.dispatch(EffectOpcode::StartProcess);
+    VstMidiEvent notes[std::size(kChord)] = {};
+    VstEvent* pointeurs[std::size(kChord)] = {};
+    for (size_t i = 0; i < std::size(kChord); ++i) {
+      notes[i].type = kVstMidiType;
+      notes[i].byteSize = sizeof(VstMidiEvent);
+      notes[i].midiData[0] = static_cast<char>(0x90);
+      notes[i].midiData[1] = static_cast<char>(kChord[i]);
+      notes[i].midiData[2] = 100;
+      pointeurs[i] = reinterpret_cast<VstEvent*>(&notes[i]);
+    }
+    struct {
+      VstInt32 numEvents;
+      VstIntPtr reserved;
+      VstEvent* events[std::size(kChord)];
+    } liste{static_cast<VstInt32>(std::size(kChord)), 0, {}};
+    std::copy(std::begin(pointeurs), std::end(pointeurs), liste.events);
+    module.dispatch(EffectOpcode::ProcessEvents, 0, 0, &liste);
+    std::vector<float> gauche(kHostBlock), droite(kHostBlock), entree(kHostBlock);
+    float* sorties[] = {gauche.data(), droite.data()};
+    float* entrees[] = {entree.data(), entree.data()};
+    const double dureeBloc = kHostBlock / frequence_;
+    for (int bloc = 0; bloc < static_cast<int>(kFirstSeconds / dureeBloc); ++bloc) {
+      long avant = 0, apres = 0;
+      const double debut = CpuDuFil(&avant);
+      module.effect()->processReplacing(module.effect(), entrees, sorties, kHostBlock);
+      const double fin = CpuDuFil(&apres);
+      module.advanceTransport(kHostBlock);
+      r.fautes += static_cast<double>(apres - avant);
+      r.pireFautes = std::max(r.pireFautes, static_cast<double>(apres - avant));
+      r.pireBloc = std::max(r.pireBloc, (fin - debut) / dureeBloc);
+    }
+    return r;
+  }
+
   // Closes every instance but the first, the one already open before the measured ones.
   void FermeLesSuivantes() {
     const Releve avant = Releve::Maintenant();
@@ -126,6 +196,7 @@ class Instances {
 struct Resultats {
   bool ouvertes = false;  // the module made every instance
   Cumul cumul;
+  PremiersBlocs premiers;
 };
 
 // One module measured in a process of its own, forked before anything of it is loaded, so that its
@@ -217,9 +288,10 @@ class ProcessusDeMesure {
       const double cpu = ok ? instances.dernier() : -1.0;
       if (!EcritTout(reponses, &cpu, sizeof cpu)) return;
     }
-    instances.FermeLesSuivantes();
     Resultats r;
     r.ouvertes = ouvertes == kInstances + 1;
+    if (r.ouvertes) r.premiers = instances.JoueLaDerniere();
+    instances.FermeLesSuivantes();
     r.cumul = instances.cumul();
     EcritTout(reponses, &r, sizeof r);
   }
@@ -254,6 +326,7 @@ void BM_InstanceSuivante(benchmark::State& state) {
   }
   const auto n = static_cast<double>(kInstances);
   r.cumul.Rapporte(state, "", n);
+  r.premiers.Rapporte(state, "");
   if (!pair) {
     state.SetLabel("peer not installed");
     return;
@@ -264,6 +337,7 @@ void BM_InstanceSuivante(benchmark::State& state) {
     return;
   }
   p.cumul.Rapporte(state, "peer ", n);
+  p.premiers.Rapporte(state, "peer ");
   const double cpuPair = p.cumul.user + p.cumul.sys;
   if (cpuPair > 0.0) state.counters["x peer"] = (r.cumul.user + r.cumul.sys) / cpuPair;
   state.SetLabel("peer: amsynth");

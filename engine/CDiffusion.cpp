@@ -36,6 +36,21 @@ constexpr PriseSalle kSortiesSalleReservoir[CDiffusion::kNbReservoirs][kNbSortie
     {{21.3f, 0.7f}, {80.1f, 0.2f}},
 };
 constexpr float kRetourSalleMs[CDiffusion::kNbReservoirs] = {125.7f, 126.7f};
+// The furthest any of the room's taps reaches back.
+constexpr float kPorteeSalleMs = [] {
+  float portee = 0.0f;
+  for (const auto& sections : kSectionsSalle)
+    for (const SectionSalle& s : sections) portee = std::max(portee, s.Long);
+  for (const auto& sorties : kSortiesSalleReservoir)
+    for (const PriseSalle& p : sorties) portee = std::max(portee, p.Temps);
+  for (float retour : kRetourSalleMs) portee = std::max(portee, retour);
+  return portee;
+}();
+// Tanks are made reaching back as far as the room does at this rate, or at the rate they are made
+// for when higher: hosts at 44.1 and 48 kHz need no others.
+constexpr float kFreqEchPreparee = 48000.0f;
+// The first host block writes this far into each tank at most.
+constexpr int64_t kDebutTouche = 1024;
 constexpr float kAmortissementA = 0.025f;
 constexpr float kAmortissementB = 0.7f;
 
@@ -60,14 +75,13 @@ int64_t CDiffusion::Init(const ParamDiffusion* param, int64_t code, float fs) {
     Fin();
     return 1;
   }
-  m_memoire = OutilsModules::AlloueFlottants(kNbReservoirs * kTailleReservoir + kTaillePre);
-  if (!m_memoire) {
+  m_pre = OutilsModules::AlloueFlottants(kTaillePre);
+  if (!m_pre || !Alloue(m_memoire, std::max(fs, kFreqEchPreparee))) {
     Fin();
     return 1;
   }
-  m_memoireEcrite = false;
-  for (int64_t r = 0; r < kNbReservoirs; ++r) m_reservoirs[r].Ligne = m_memoire + r * kTailleReservoir;
-  m_pre = m_memoire + kNbReservoirs * kTailleReservoir;
+  m_porteeReservee = m_memoire.Portee;
+  Adopte(m_memoire);
   Efface();
   m_aEffacer = false;
   m_actif = false;
@@ -79,8 +93,12 @@ int64_t CDiffusion::Init(const ParamDiffusion* param, int64_t code, float fs) {
 void CDiffusion::Fin() {
   m_sortieGauche.Fin();
   m_sortieDroite.Fin();
-  delete[] m_memoire;
-  m_memoire = nullptr;
+  delete[] m_memoire.Lignes;
+  m_memoire.Lignes = nullptr;
+  m_memoire.Portee = 0;
+  m_passage.Vide();
+  m_porteeReservee = 0;
+  delete[] m_pre;
   m_pre = nullptr;
   for (Reservoir& r : m_reservoirs) r.Ligne = nullptr;
   m_actif = false;
@@ -101,6 +119,60 @@ void CDiffusion::ChgtFreq(float fs) {
   if (m_configure) CalculConfiguration();
 }
 
+int64_t CDiffusion::Reserve(float fs) {
+  m_passage.LibereRendu();
+  if (PorteePour(fs) <= m_porteeReservee) return 0;
+  auto* memoire = new (std::nothrow) MemoireReservoirs;
+  if (!memoire || !Alloue(*memoire, fs)) {
+    delete memoire;
+    return 1;
+  }
+  m_passage.Offre(memoire);
+  m_porteeReservee = memoire->Portee;
+  return 0;
+}
+
+int64_t CDiffusion::PorteePour(float fs) {
+  return OutilsModules::Echantillons(kPorteeSalleMs, fs / 1000.0f, kTailleReservoir);
+}
+
+bool CDiffusion::Alloue(MemoireReservoirs& memoire, float fs) {
+  memoire.Lignes = OutilsModules::AlloueFlottantsNonInitialises(kNbReservoirs * kTailleReservoir);
+  if (!memoire.Lignes) return false;
+  memoire.Portee = PorteePour(fs);
+  for (int64_t r = 0; r < kNbReservoirs; ++r) {
+    float* ligne = memoire.Lignes + r * kTailleReservoir;
+    // The start is written before it is read: cleared only so that its pages are touched here.
+    std::fill_n(ligne, kDebutTouche, 0.0f);
+    std::fill_n(ligne + kTailleReservoir - memoire.Portee, memoire.Portee, 0.0f);
+  }
+  return true;
+}
+
+// A room reaching further back than the silent end of the tanks (a higher rate that no Reserve
+// made ready for) first silences what it will read there and was not written since the last
+// silence.
+void CDiffusion::EtendFinSilencieuse() {
+  if (m_portee <= m_memoire.Portee) return;
+  const int64_t debut = std::max(kTailleReservoir - m_portee, m_ecritesDepuisSilence);
+  const int64_t fin = kTailleReservoir - m_memoire.Portee;
+  for (const Reservoir& r : m_reservoirs) {
+    if (debut < fin) std::fill_n(r.Ligne + debut, fin - debut, 0.0f);
+  }
+  m_memoire.Portee = m_portee;
+}
+
+// Tanks that are silent: nothing written in them yet.
+void CDiffusion::Adopte(MemoireReservoirs& memoire) {
+  if (&memoire != &m_memoire) {
+    std::swap(memoire.Lignes, m_memoire.Lignes);
+    std::swap(memoire.Portee, m_memoire.Portee);
+  }
+  for (int64_t r = 0; r < kNbReservoirs; ++r) m_reservoirs[r].Ligne = m_memoire.Lignes + r * kTailleReservoir;
+  m_ecritesDepuisSilence = 0;
+  m_porteeEcrite = 0;
+}
+
 void CDiffusion::InitDefautDiffusion() {
   if (m_type == kTypeStandard) CalculConfiguration();
 }
@@ -118,16 +190,19 @@ void CDiffusion::CalculConfiguration() {
       InitSortie(r, i, kSortiesSalleReservoir[r][i].Gain, kSortiesSalleReservoir[r][i].Temps);
     m_reservoirs[r].LongueurRetour = Longueur(kRetourSalleMs[r], kTailleReservoir);
   }
+  m_portee = 0;
+  for (const Reservoir& r : m_reservoirs) {
+    m_portee = std::max(m_portee, r.LongueurRetour);
+    for (int64_t i = 0; i < r.NbSections; ++i) m_portee = std::max({m_portee, r.Sections[i].Court, r.Sections[i].Long});
+    for (int64_t i = 0; i < r.NbSorties; ++i) m_portee = std::max(m_portee, r.Sorties[i].Longueur);
+  }
   CalculFiltreRetour(kAmortissementA, kAmortissementB);
   CalculFiltreCouleur();
   m_configure = true;
 }
 
 int64_t CDiffusion::Longueur(float tempsMs, int64_t tailleLigne) const {
-  // Every length stays inside its line, whatever the rate.
-  const double echantillons = std::floor(static_cast<double>(tempsMs) * m_echParMs + 0.5);
-  if (!(echantillons >= 0.0)) return 0;
-  return static_cast<int64_t>(std::min(echantillons, static_cast<double>(tailleLigne - 1)));
+  return OutilsModules::Echantillons(tempsMs, m_echParMs, tailleLigne);
 }
 
 void CDiffusion::InitPrePasseTout(int64_t i, float gain, float /*tempsCourtMs*/, float tempsMs) {
@@ -179,17 +254,40 @@ void CDiffusion::Efface() {
   m_sortieDroite.EffaceTout();
   // Tanks not written since they were last cleared are silent already: restarting a reverb that
   // was not heard clears nothing.
-  if (m_memoire && m_memoireEcrite) std::fill_n(m_memoire, kNbReservoirs * kTailleReservoir + kTaillePre, 0.0f);
-  m_memoireEcrite = false;
+  if (m_pre && m_ecritesDepuisSilence > 0) std::fill_n(m_pre, kTaillePre, 0.0f);
+  if (MemoireReservoirs* prete = m_passage.Prend()) {
+    // Tanks that reach further take the place of these, which the next Reserve frees unread.
+    if (prete->Portee > m_memoire.Portee) Adopte(*prete);
+    m_passage.Rend(prete);
+  }
+  EffaceReservoirs();
   m_ecriture = 0;
   m_ecriturePre = 0;
   for (Reservoir& r : m_reservoirs) r.f1 = r.f2 = 0.0f;
   m_s1 = m_s2 = m_y1 = m_y2 = 0.0f;
 }
 
+// Since the last silence the write position has run from each tank's start, and the sections,
+// reaching back from it, wrote behind the start only into the tank's end.
+void CDiffusion::EffaceReservoirs() {
+  if (m_ecritesDepuisSilence == 0) return;
+  const bool toutEcrit = m_ecritesDepuisSilence + m_porteeEcrite >= kTailleReservoir;
+  for (const Reservoir& r : m_reservoirs) {
+    if (toutEcrit) {
+      std::fill_n(r.Ligne, kTailleReservoir, 0.0f);
+    } else {
+      std::fill_n(r.Ligne, m_ecritesDepuisSilence, 0.0f);
+      std::fill_n(r.Ligne + kTailleReservoir - m_porteeEcrite, m_porteeEcrite, 0.0f);
+    }
+  }
+  if (toutEcrit) m_memoire.Portee = kTailleReservoir;
+  m_ecritesDepuisSilence = 0;
+  m_porteeEcrite = 0;
+}
+
 BufferAudio* CDiffusion::GetAdrOutput(int64_t code, int64_t /*voix*/) {
   CSortie* sortie = code == kSortieGauche ? &m_sortieGauche : code == kSortieDroite ? &m_sortieDroite : nullptr;
-  if (!sortie || !m_memoire) return nullptr;
+  if (!sortie || !m_memoire.Lignes) return nullptr;
   // A start after the last release must not replay the old tail, even when no block ran between.
   if (!m_actif && m_aEffacer) {
     Efface();
@@ -232,7 +330,7 @@ float CDiffusion::TraiteReservoir(Reservoir& r, float entree) {
 }
 
 void CDiffusion::GestionDiffusion(const float* in) {
-  if (!m_memoire) return;
+  if (!m_memoire.Lignes) return;
   if (!m_actif) {
     if (m_aEffacer) {
       Efface();
@@ -249,7 +347,9 @@ void CDiffusion::GestionDiffusion(const float* in) {
     std::fill_n(droite, m_tailleBloc, 0.0f);
     return;
   }
-  m_memoireEcrite = true;
+  EtendFinSilencieuse();
+  m_porteeEcrite = std::max(m_porteeEcrite, m_portee);
+  m_ecritesDepuisSilence = std::min(m_ecritesDepuisSilence + m_tailleBloc, kTailleReservoir);
   const FiltreCouleur& c = m_couleur;
   for (int64_t i = 0; i < m_tailleBloc; ++i) {
     // A non-finite sample would ring in the comb and the tanks for ever.

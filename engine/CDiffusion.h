@@ -3,11 +3,21 @@
 // and a resonant colour filter), then feeds two tanks, left and right, each a long circular line
 // with all-pass sections embedded in it and a damped feedback loop. Each output is the sum of two
 // taps on its tank plus the pre-diffused signal.
+//
+// Since the tanks were last silent, the write position has run from each tank's start, and every
+// tap reads what was written there, or behind the start, in the tank's end: only that end, as far
+// back as the room reaches, must hold silence. So a tank is neither cleared when it is made, but
+// for its end, nor, beyond what was written, when it is silenced, and its pages are touched only
+// at its start and its end, when it is made, off the audio thread; the others as the write
+// position first reaches them, one page a tank at most in a host block of 512 frames. A higher
+// rate reaches further back: Reserve makes tanks ready for it off the audio thread, and the next
+// silence takes them over.
 
 #include <cstdint>
 
 #include "engine/BufferAudio.h"
 #include "engine/CSortie.h"
+#include "engine/PassageMemoire.h"
 
 struct ParamDiffusion {
   int64_t NbVoix = 0;
@@ -52,6 +62,10 @@ class CDiffusion {
   int64_t Init(const ParamDiffusion* param, int64_t code, float fs);
   int64_t Parametrage(const ParamDiffusion* param, int64_t code);
   void ChgtFreq(float fs);
+  // Off the audio thread, one caller at a time, before the rate change to fs: tanks whose touched
+  // end reaches as far back as the room does at fs, when the current ones do not. 0, or 1 when the
+  // memory cannot be had (the first blocks at fs then touch the rest of the end themselves).
+  int64_t Reserve(float fs);
   void Fin();
   // Empties the lines and the filters: no tail of what was played before.
   void ReStart() { Efface(); }
@@ -80,8 +94,18 @@ class CDiffusion {
   const Prise& PrisePre(int64_t i) const { return m_prisesPre[i]; }
   int64_t LongueurSortiePre() const { return m_longueurSortiePre; }
   float GainBoucle() const { return m_g; }
+  // How far back the configured room reaches, in samples.
+  int64_t Portee() const { return m_portee; }
 
  private:
+  // Both tanks, one after the other, and how far back from each tank's end they hold silence or
+  // what was written since they were last silent.
+  struct MemoireReservoirs {
+    float* Lignes = nullptr;
+    int64_t Portee = 0;
+    ~MemoireReservoirs() { delete[] Lignes; }
+  };
+
   struct Reservoir {
     float* Ligne = nullptr;
     Section Sections[kSectionsMax];
@@ -96,7 +120,12 @@ class CDiffusion {
   void CalculConfiguration();
   void CalculFiltreCouleur();
   int64_t Longueur(float tempsMs, int64_t tailleLigne) const;
+  static int64_t PorteePour(float fs);
+  static bool Alloue(MemoireReservoirs& memoire, float fs);
+  void Adopte(MemoireReservoirs& memoire);
   void Efface();
+  void EffaceReservoirs();
+  void EtendFinSilencieuse();
   float TraiteReservoir(Reservoir& r, float entree);
 
   int64_t m_tailleBloc = Moteur::kTailleBloc;
@@ -108,8 +137,14 @@ class CDiffusion {
   bool m_aEffacer = false;
   int64_t m_utilisations = 0;
 
-  float* m_memoire = nullptr;  // both tanks, then the pre-diffusion line
-  bool m_memoireEcrite = false;  // written since it was last all zero
+  MemoireReservoirs m_memoire;
+  PassageMemoire<MemoireReservoirs> m_passage;  // made ready by Reserve, taken at a silence
+  int64_t m_porteeReservee = 0;  // the furthest reach made ready so far (Reserve's side only)
+  int64_t m_portee = 0;          // of the configured room
+  // Since the tanks were last silent: how far the write position moved (at most a tank), and the
+  // furthest reach they were run with, so a silence clears what was written and no more.
+  int64_t m_ecritesDepuisSilence = 0;
+  int64_t m_porteeEcrite = 0;
   Reservoir m_reservoirs[kNbReservoirs];
   int64_t m_ecriture = 0;
   float* m_pre = nullptr;

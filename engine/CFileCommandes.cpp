@@ -9,7 +9,8 @@ constexpr uint64_t kMasque = static_cast<uint64_t>(CFileCommandes::kCapacite) - 
 static_assert((CFileCommandes::kCapacite & (CFileCommandes::kCapacite - 1)) == 0);
 }  // namespace
 
-CFileCommandes::CFileCommandes() : m_cellules(std::make_unique<Cellule[]>(kCapacite)) {
+CFileCommandes::CFileCommandes()
+    : m_cellules(std::make_unique<Cellule[]>(kCapacite)), m_courbes(new PlaceCourbe[kCourbesMax]) {
   // A cell whose sequence equals a producer's ticket is free for that ticket; ticket + 1 marks it
   // filled for the consumer.
   for (int64_t i = 0; i < kCapacite; ++i) m_cellules[i].Sequence.store(static_cast<uint64_t>(i), std::memory_order_relaxed);
@@ -72,12 +73,20 @@ bool CFileCommandes::PousseDeconnexion(int64_t entree) {
 
 bool CFileCommandes::PousseCourbe(int64_t tracker, const float* points, int64_t nombre) {
   const int64_t n = points ? std::clamp<int64_t>(nombre, 0, kPointsCourbeMax) : 0;
-  return Pousse([&](Commande& c) {
-    c.Type = TypeCommande::kCourbe;
-    c.Tracker = tracker;
-    c.NbPoints = n;
-    std::copy_n(points, n, c.Points);
-  });
+  for (int64_t place = 0; place < kCourbesMax; ++place) {
+    PlaceCourbe& courbe = m_courbes[place];
+    if (courbe.Prise.exchange(true, std::memory_order_acquire)) continue;
+    std::copy_n(points, n, courbe.Points);
+    const bool poussee = Pousse([&](Commande& c) {
+      c.Type = TypeCommande::kCourbe;
+      c.Tracker = tracker;
+      c.NbPoints = n;
+      c.Courbe = place;
+    });
+    if (!poussee) courbe.Prise.store(false, std::memory_order_release);
+    return poussee;
+  }
+  return false;
 }
 
 bool CFileCommandes::PousseNote(int64_t etat, int64_t note, int64_t velocite) {
@@ -109,6 +118,11 @@ void CFileCommandes::Execute(Commande& commande, CKorvana& moteur) {
     case TypeCommande::kNote: moteur.Parametrage(&commande.Message, kCodeNote); break;
     case TypeCommande::kConnexion: moteur.ValideConnection(commande.Sortie, commande.Entree); break;
     case TypeCommande::kDeconnexion: moteur.LibereConnectionEntree(commande.Entree); break;
-    case TypeCommande::kCourbe: moteur.SetCourbeTracking(commande.Tracker, commande.Points, commande.NbPoints); break;
+    case TypeCommande::kCourbe: {
+      PlaceCourbe& courbe = m_courbes[commande.Courbe];
+      moteur.SetCourbeTracking(commande.Tracker, courbe.Points, commande.NbPoints);
+      courbe.Prise.store(false, std::memory_order_release);
+      break;
+    }
   }
 }

@@ -2,7 +2,9 @@
 // Engine commands from any thread, applied by the audio thread between two blocks, so that no
 // other thread touches the engine while it renders and no block sees a half-applied change.
 // Bounded and preallocated; producers never wait (a full queue refuses the command) and the
-// audio thread never waits either.
+// audio thread never waits either. A curve's points, far larger than any other command, wait in
+// one of a few places of their own: a curve that finds them all taken is refused like a command
+// that finds the queue full.
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +18,7 @@ class CFileCommandes {
  public:
   static constexpr int64_t kCapacite = 256;  // a power of two
   static constexpr int64_t kPointsCourbeMax = 255;
+  static constexpr int64_t kCourbesMax = 8;  // curves queued at once
 
   enum class TypeCommande : int64_t { kMessage, kConnexion, kDeconnexion, kCourbe, kNote };
 
@@ -27,7 +30,7 @@ class CFileCommandes {
     int64_t Entree = 0;
     int64_t Tracker = 0;
     int64_t NbPoints = 0;
-    float Points[kPointsCourbeMax] = {};
+    int64_t Courbe = 0;  // the place of its points
   };
 
   CFileCommandes();
@@ -58,12 +61,18 @@ class CFileCommandes {
     std::atomic<uint64_t> Sequence{0};
     Commande Contenu;
   };
+  // Taken by a producer, given back by the consumer once the curve has been applied.
+  struct PlaceCourbe {
+    std::atomic<bool> Prise{false};
+    float Points[kPointsCourbeMax];
+  };
 
   template <typename Remplissage>
   bool Pousse(Remplissage&& remplit);
-  static void Execute(Commande& commande, CKorvana& moteur);
+  void Execute(Commande& commande, CKorvana& moteur);
 
   std::unique_ptr<Cellule[]> m_cellules;
+  std::unique_ptr<PlaceCourbe[]> m_courbes;
   alignas(64) std::atomic<uint64_t> m_ecriture{0};
   alignas(64) uint64_t m_lecture = 0;
 };

@@ -40,24 +40,17 @@ int64_t CGestionFifo::CapacitePour(float fs) const {
 }
 
 int64_t CGestionFifo::Reserve(float fs) {
-  Libere(m_remplacee.exchange(nullptr));
+  m_passage.LibereRendu();
   const int64_t capacite = CapacitePour(fs);
   if (capacite <= m_capaciteReservee) return 0;
   Ligne* ligne = new (std::nothrow) Ligne{OutilsModules::AlloueFlottantsNonInitialises(kGarde + capacite), capacite};
   if (!ligne || !ligne->donnees) {
-    Libere(ligne);
+    delete ligne;
     return 1;
   }
-  // One made ready for a lower rate and not taken yet is of no more use.
-  Libere(m_prete.exchange(ligne));
+  m_passage.Offre(ligne);
   m_capaciteReservee = capacite;
   return 0;
-}
-
-void CGestionFifo::Libere(Ligne* ligne) {
-  if (!ligne) return;
-  delete[] ligne->donnees;
-  delete ligne;
 }
 
 // The line made ready takes the place of the current one, which goes back in its record.
@@ -85,18 +78,15 @@ void CGestionFifo::ReInitFifo() {
 void CGestionFifo::Fin() {
   delete[] m_buffer;
   m_buffer = nullptr;
-  Libere(m_prete.exchange(nullptr));
-  Libere(m_remplacee.exchange(nullptr));
+  m_passage.Vide();
 }
 
 void CGestionFifo::ChgtFreq(float fs) {
   m_echParMs = fs / 1000.0f;
-  // The line given back last time must have been freed first: this side never frees.
-  if (m_remplacee.load() != nullptr) return;
-  Ligne* ligne = m_prete.exchange(nullptr);
+  Ligne* ligne = m_passage.Prend();
   if (!ligne) return;
   Adopte(*ligne);
-  m_remplacee.store(ligne);
+  m_passage.Rend(ligne);
 }
 
 int64_t CGestionFifo::Parametrage(const ParamGestionFifo* param, int64_t code) {

@@ -16,8 +16,9 @@
 // restart on the audio thread clears nothing. The audio thread takes the first write of each page
 // (a few a block at most, and only while the line first fills after it was made).
 
-#include <atomic>
 #include <cstdint>
+
+#include "engine/PassageMemoire.h"
 
 struct ParamGestionFifo {
   int64_t Reserve = 0;
@@ -71,6 +72,7 @@ class CGestionFifo {
   struct Ligne {
     float* donnees = nullptr;
     int64_t capacite = 0;
+    ~Ligne() { delete[] donnees; }
   };
 
   float Interpole(float d);
@@ -79,7 +81,6 @@ class CGestionFifo {
   int64_t CapacitePour(float fs) const;
   void Adopte(Ligne& ligne);
   void Depart();
-  static void Libere(Ligne* ligne);
 
   float* m_buffer = nullptr;  // kGarde guard samples, then the line
   int64_t m_capacite = 0;     // L
@@ -91,6 +92,5 @@ class CGestionFifo {
   int64_t m_mode = kSpline;
   float m_maximumMs = 0.0f;
   int64_t m_capaciteReservee = 0;  // the longest line allocated so far (Reserve's side only)
-  std::atomic<Ligne*> m_prete{nullptr};      // made ready by Reserve, taken by ChgtFreq
-  std::atomic<Ligne*> m_remplacee{nullptr};  // given back by ChgtFreq, freed by Reserve or Fin
+  PassageMemoire<Ligne> m_passage;  // made ready by Reserve, taken by ChgtFreq
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/OutilsModules.h"
 
@@ -54,6 +55,7 @@ int64_t CKorvana::Init(ParamKorvana* message) {
   m_pan = 0.5f;
   m_nbVoix = kNbVoixInitial;
   m_nbVoixDemande = kNbVoixInitial;
+  m_nbVoixVoulu = kNbVoixInitial;
   m_rapportDemiTon = std::pow(2.0, 1.0 / 12.0);
 
   m_tables = CTablesPartagees::Communes();
@@ -61,6 +63,8 @@ int64_t CKorvana::Init(ParamKorvana* message) {
     Fin();
     return 1;
   }
+  // The modules made the voices of their first count ready.
+  m_voixPretes.store(m_nbVoix, std::memory_order_release);
 
   m_mixMono.fill(0.0f);
   m_entreeReverb.fill(0.0f);
@@ -210,11 +214,28 @@ void CKorvana::ChgtFreqEch(float fs) {
 int64_t CKorvana::ReserveFreqEch(float fs) {
   const float frequence = OutilsModules::FrequenceValide(fs);
   const int64_t delai = m_delai.Reserve(frequence);
-  return m_chorus.Reserve(frequence) != 0 ? 1 : delai;
+  const int64_t chorus = m_chorus.Reserve(frequence);
+  return m_diffusion.Reserve(frequence) != 0 || chorus != 0 ? 1 : delai;
+}
+
+void CKorvana::ReserveNbVoix(int64_t nbVoix) {
+  if (!m_pret) return;
+  const int64_t n = std::clamp<int64_t>(nbVoix, 1, kNbVoix);
+  while (!PrepareVoix(n)) std::this_thread::yield();
+}
+
+bool CKorvana::PrepareVoix(int64_t nbVoix) {
+  if (m_voixPretes.load(std::memory_order_acquire) >= nbVoix) return true;
+  if (m_preparationVoix.exchange(true, std::memory_order_acquire)) return false;
+  for (COscillateur& osc : m_osc) osc.PrepareVoix(nbVoix);
+  if (nbVoix > m_voixPretes.load(std::memory_order_relaxed)) m_voixPretes.store(nbVoix, std::memory_order_release);
+  m_preparationVoix.store(false, std::memory_order_release);
+  return true;
 }
 
 void CKorvana::Synthese(float* gauche, float* droite) {
   if (!m_pret) return;
+  if (m_nbVoix < m_nbVoixVoulu) ProgPolyphonique(m_nbVoixVoulu);
   if (m_finRedemarrage) FinRedemarrage();
   DrainNotes();
   SignauxPartages();

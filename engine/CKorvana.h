@@ -105,12 +105,18 @@ class CKorvana {
   void Fin();
   void ChgtFreqEch(float fs);
   // Before the rate message for fs, off the audio thread: the delay's and the chorus's lines made
-  // long enough for fs, to be taken over by the message without allocating. Also frees the lines
-  // that an earlier rate message replaced: called again once the message has been applied, it
-  // frees what that message replaced. Safe while another thread renders; one caller at a time.
-  // 0, or 1 when the memory cannot be had (the lines then keep their length and longer delays
-  // are cut short).
+  // long enough for fs, and the reverb's tanks touched as far back as the room reaches at fs, to be
+  // taken over by the message without allocating. Also frees the memory that an earlier rate
+  // message replaced: called again once the message has been applied, it frees what that message
+  // replaced. Safe while another thread renders; one caller at a time. 0, or 1 when the memory
+  // cannot be had (the lines then keep their length and longer delays are cut short; the reverb's
+  // first blocks touch the pages themselves).
   int64_t ReserveFreqEch(float fs);
+  // Before a voice-count message for nbVoix, off the audio thread: the memory of every voice up to
+  // nbVoix made ready, so that the message, whichever thread applies it, touches no new page. The
+  // memory of a voice never in service is never touched. Safe while another thread renders; waits
+  // for another thread doing the same.
+  void ReserveNbVoix(int64_t nbVoix);
   void Synthese(float* gauche, float* droite);
   void ReStart();
   void PanicReStart();
@@ -216,6 +222,9 @@ class CKorvana {
   // latch is InitNotes's: a restart keeps it).
   void InitTouchesVoix();
   void InitAllocation();
+  // The memory of voices up to nbVoix ready; false, with nothing done, while another thread is
+  // making voices ready.
+  bool PrepareVoix(int64_t nbVoix);
   void VariationAnalogique(float quantite);
   void CoefficientsLissage();
   void DrainNotes();
@@ -360,6 +369,11 @@ class CKorvana {
   // Voices
   int64_t m_nbVoixDemande = 0;
   int64_t m_nbVoix = 0;
+  // The count m_nbVoix was last set to; it is less only while another thread makes the voices
+  // between ready (ReserveNbVoix), and catches up at a block's start.
+  int64_t m_nbVoixVoulu = 0;
+  std::atomic<int64_t> m_voixPretes{0};  // voices whose memory is ready
+  std::atomic<bool> m_preparationVoix{false};  // a thread is making voices ready
   std::array<float, kNbVoix> m_velociteVoix{};
   std::array<int64_t, kNbVoix> m_etatVoix{};
   std::array<int64_t, kNbVoix> m_toucheVoix{};

@@ -248,7 +248,11 @@ void CKorvana::InitSuiviClavier(int64_t voix) {
 }
 
 void CKorvana::ProgPolyphonique(int64_t nbVoix) {
-  m_nbVoix = std::clamp<int64_t>(nbVoix, 1, kNbVoix);
+  m_nbVoixVoulu = std::clamp<int64_t>(nbVoix, 1, kNbVoix);
+  // Voices whose memory another thread is making ready right now join once it is (Synthese).
+  m_nbVoix = PrepareVoix(m_nbVoixVoulu)
+                 ? m_nbVoixVoulu
+                 : std::clamp<int64_t>(m_voixPretes.load(std::memory_order_acquire), 1, m_nbVoixVoulu);
   m_derniereVoix = std::min(m_derniereVoix, m_nbVoix - 1);
   NbVoixModules(m_nbVoix);
 }

@@ -2,7 +2,9 @@
 // A batch of engine commands that one thread fills and then hands over whole: the rendering thread
 // applies every command of it between two blocks, so that a change of the whole instrument (a
 // preset or a programme, with its cables and curves) is never heard half applied. Its storage is
-// allocated once, and touched only as it fills; filling and applying allocate nothing. The batch
+// allocated once, and touched only as it fills; filling and applying allocate nothing. A message
+// is kept as the words it changes from the message before it: the messages of a programme, each
+// the same record with a field or two set again, take a word or two each. The batch
 // is not shared by itself: the code that hands it from one thread to the other makes the
 // hand-over visible to both.
 
@@ -53,15 +55,26 @@ class CLotCommandes {
     int64_t Code = 0;
     int64_t Sortie = 0;
     int64_t Entree = 0;  // also the tracker of a curve
-    int64_t Indice = 0;  // its message or its curve
-    int64_t NbPoints = 0;
+    int64_t Indice = 0;  // its curve, or the first of its message's words
+    int64_t Nombre = 0;  // its curve's points, or its message's words
+  };
+  // A word of a message that differs from the message before it, and its place in the record.
+  static constexpr int64_t kOctetsMot = 8;
+  static constexpr int64_t kMotsMessage = sizeof(ParamKorvana) / kOctetsMot;
+  struct Mot {
+    unsigned char Octets[kOctetsMot];
+    int64_t Place;
   };
 
   bool Ajoute(const Commande& commande);
+  // The message's words written over the record of the message before it.
+  void Restitue(const Commande& commande, ParamKorvana& message) const;
 
   // Reserved whole and filled by appending, never beyond what was reserved.
   std::vector<Commande> m_commandes;
-  std::vector<ParamKorvana> m_messages;
+  std::vector<Mot> m_mots;
+  ParamKorvana m_base;     // the record the first message's words change
+  ParamKorvana m_dernier;  // the last message added
   std::unique_ptr<float[]> m_points;
   int64_t m_nbCourbes = 0;
   bool m_redemarre = false;

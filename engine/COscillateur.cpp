@@ -107,6 +107,7 @@ int64_t COscillateur::Init(ParamOscillateur* p, int64_t mode, float fs, int64_t 
     Fin();
     return 1;
   }
+  PrepareVoix(m_nbVoix);
   for (float& profondeur : m_profondeursFm) profondeur = 1.0f;
   m_profondeurPwm = 1.0f;
   m_graine = numeroGraine;
@@ -207,7 +208,7 @@ int64_t COscillateur::AlloueVoix() {
   format.TypeSignal = TypeSignal::kTopsSync;
   if (m_sorties[kSynchro].Init(format) != 0) return 1;
 
-  m_lignes = OutilsModules::AlloueFlottants(Moteur::kNbVoixMax * kNbLignesFlottantes * m_tailleLigne);
+  m_lignes = OutilsModules::AlloueFlottantsNonInitialises(Moteur::kNbVoixMax * kNbLignesFlottantes * m_tailleLigne);
   if (!m_lignes) return 1;
   m_lignesTops = new (std::nothrow) int64_t[static_cast<size_t>(Moteur::kNbVoixMax * m_tailleLigne)];
   if (!m_lignesTops) return 1;
@@ -223,15 +224,28 @@ int64_t COscillateur::AlloueVoix() {
     v.ligneTops = m_lignesTops + n * m_tailleLigne;
     RemplitSynchro(n);
   }
-  // The sample lines come zeroed: with the tick marks absent every voice starts cleared.
-  std::fill_n(m_lignesTops, Moteur::kNbVoixMax * m_tailleLigne, kTopsAbsents);
+  m_voixPretes.store(0, std::memory_order_relaxed);
   return 0;
+}
+
+// A voice starts cleared: its lines silent, its tick marks absent. The pointers come from the
+// bases, not from the voices, which the rendering thread may be writing.
+void COscillateur::PrepareVoix(int64_t nbVoix) {
+  if (!m_lignes) return;
+  const int64_t pretes = m_voixPretes.load(std::memory_order_acquire);
+  const int64_t fin = OutilsModules::NbVoixValide(nbVoix);
+  for (int64_t n = pretes; n < fin; ++n) {
+    std::fill_n(m_lignes + n * kNbLignesFlottantes * m_tailleLigne, kNbLignesFlottantes * m_tailleLigne, 0.0f);
+    std::fill_n(m_lignesTops + n * m_tailleLigne, m_tailleLigne, kTopsAbsents);
+  }
+  if (fin > pretes) m_voixPretes.store(fin, std::memory_order_release);
 }
 
 void COscillateur::Fin() {
   for (CSortie& sortie : m_sorties) sortie.Fin();
   delete[] m_lignes;
   delete[] m_lignesTops;
+  m_voixPretes.store(0, std::memory_order_relaxed);
   delete[] m_tamponModulation;
   m_lignes = nullptr;
   m_lignesTops = nullptr;
@@ -257,6 +271,7 @@ int64_t COscillateur::Parametrage(ParamOscillateur* p, int64_t code) {
   switch (code) {
     case kCodeNbVoix: {
       const int64_t nouveau = OutilsModules::NbVoixValide(p->NbVoix);
+      PrepareVoix(nouveau);
       for (int64_t n = nouveau; n < m_nbVoix; ++n) {
         EffaceVoix(m_voix[n], n);
         m_voix[n].etat = Moteur::kVoixInactive;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "engine/BufferAudio.h"
@@ -87,6 +88,12 @@ class COscillateur {
   // drift and the random sequences back at their seeds, the outputs silent; settings and cables
   // stay.
   void ReStart();
+  // The lines of voices up to nbVoix made ready: silent, their tick marks absent. The lines of a
+  // voice never in service are never touched: Init makes those of its voice count
+  // ready, the voice-count code those of a larger one. Another thread may make voices ready while
+  // this one renders, as long as no voice beyond those ready is in service meanwhile and one
+  // thread at a time does it (CKorvana::ReserveNbVoix).
+  void PrepareVoix(int64_t nbVoix);
 
   BufferAudio* GetAdrOutput(int64_t type, int64_t voix);
   void LibereAdrOutput(int64_t type, int64_t voix);
@@ -319,8 +326,10 @@ class COscillateur {
   TableExp m_puissance10;
   TableExp m_puissance16;
 
+  // Every voice's lines, left as they come until the voice is made ready, and how many are.
   float* m_lignes = nullptr;
   int64_t* m_lignesTops = nullptr;
+  std::atomic<int64_t> m_voixPretes{0};
   CSortie m_sorties[kNbSorties];
   int64_t m_triangles[Moteur::kNbVoixMax] = {};  // the block's voices whose keyboard triangle is due
   int64_t m_nbTriangles = 0;

@@ -70,6 +70,14 @@ inline float RamenePhase(float phase, float taille) {
   return phase > taille - 1.0f ? phase - taille : phase;
 }
 
+// A time in ms as a whole number of samples at echParMs samples a millisecond, rounded, inside
+// a line of tailleLigne samples whatever the rate (0 when the time is not a number or negative).
+inline int64_t Echantillons(float tempsMs, float echParMs, int64_t tailleLigne) {
+  const double echantillons = std::floor(static_cast<double>(tempsMs) * echParMs + 0.5);
+  if (!(echantillons >= 0.0)) return 0;
+  return static_cast<int64_t>(std::min(echantillons, static_cast<double>(tailleLigne - 1)));
+}
+
 // A sample rate from a message: anything not strictly positive and finite is taken as 44100 Hz.
 inline float FrequenceValide(float fs) { return (fs > 0.0f && std::isfinite(fs)) ? fs : 44100.0f; }
 

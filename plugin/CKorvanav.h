@@ -371,6 +371,9 @@ class CKorvanav : public AudioEffectX,
   std::array<float, CKorvana::kMorceauEntreeMax> saneInput_{};
   double lastHostTempo_ = kDefaultHostTempo;
   std::atomic<bool> reconfiguring_{false};
+  // The host's rate is one the engine cannot render at: the blocks are silent until it sets one
+  // the engine can, rather than sounding at the last good rate, at a wrong pitch.
+  std::atomic<bool> rateRefused_{false};
   std::atomic<bool> midiActivity_{false};
 
   PresetNavigation navigation_{*this, conversion_};

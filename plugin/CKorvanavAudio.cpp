@@ -45,20 +45,22 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     renderPieces(inputs, outputs, std::max<int64_t>(frames, 0), accumulate);
     notes_.endBlock();
     blockInProgress_ = false;
-  } else if (processLock_.load() != 0 && engineReady_ && !reconfiguring_) {
-    // A preset load under the process lock hands its changes over while the blocks are silent:
-    // they must reach the engine then, or the load would wait for ever.
+  } else if ((processLock_.load() != 0 || rateRefused_) && engineReady_ && !reconfiguring_) {
+    // A preset load under the process lock, or at a rate the engine refused, hands its changes
+    // over while the blocks are silent: they must reach the engine then, or the load would wait
+    // for ever.
     engineQueue_.applyQueued(EngineQueue::FadeWait::Never);
   }
   engineQueue_.releaseFromAudio();
 }
 
 bool CKorvanav::mayRender(float** outputs, VstInt32 frames, bool accumulate) {
-  if (blockInProgress_ && engineReady_ && !reconfiguring_ && processLock_.load() == 0) engine_.PanicReStart();
+  const bool silenced = reconfiguring_ || processLock_.load() != 0 || rateRefused_;
+  if (blockInProgress_ && engineReady_ && !silenced) engine_.PanicReStart();
   blockInProgress_ = true;
   // A skipped or locked block leaves its events queued for the next one; what the host hears of it
   // is silence, never whatever its buffers held before.
-  if (reconfiguring_ || processLock_.load() != 0) {
+  if (silenced) {
     if (!accumulate) writeSilence(outputs, frames);
     return false;
   }

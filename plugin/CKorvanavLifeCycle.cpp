@@ -172,9 +172,13 @@ void CKorvanav::initProcess() {
 
 void CKorvanav::setSampleRate(float rate) {
   // A rate the engine does not render at would reach its every filter and delay: it is refused
-  // before anything changes, and the last good rate stays.
-  if (!(rate >= CKorvana::kFreqEchMin && rate <= CKorvana::kFreqEchMax)) return;
+  // before anything changes, and the engine keeps the last good rate but stays silent meanwhile.
+  if (!(rate >= CKorvana::kFreqEchMin && rate <= CKorvana::kFreqEchMax)) {
+    rateRefused_ = true;
+    return;
+  }
   reconfiguring_ = true;
+  rateRefused_ = false;
   AudioEffectX::setSampleRate(rate);
   sampleRate_ = rate;
   ParamKorvana message;

@@ -171,6 +171,10 @@ bool EngineQueue::hasRoomFor(int64_t commands) const {
 }
 
 void EngineQueue::sendMessage(const ParamKorvana& message, int64_t code) {
+  // The voices a count brings into service are made ready here, so that the audio thread, when it
+  // applies the count, meets no fresh memory. A count the audio thread sends itself (a MIDI
+  // controller mapped to it) makes them ready where it is applied.
+  if (code == kCodeNbVoix && !onAudioThread()) engine_.ReserveNbVoix(message.NbVoix);
   deliver([&] { ParamKorvana copy = message; engine_.Parametrage(&copy, code); },
           [&](auto& sink) { return sink.PousseMessage(message, code); });
 }

@@ -245,6 +245,40 @@ TEST(CDiffusion, EveryRestartSilencesTheTail) {
   }
 }
 
+// A restart leaves nothing of what was played, however far it filled the tanks, and tanks made
+// ready for a higher rate render there as the tanks of a reverb made at that rate.
+TEST(CDiffusion, AfterARestartTheRoomRendersAsANewOne) {
+  struct Cas {
+    const char* nom;
+    float fs;
+    double joueS;  // played before the restart
+    float fsApres;
+    bool reserve;
+  };
+  const Cas cas[] = {
+      {"nothing played", 44100.0f, 0.0, 44100.0f, false},
+      {"less than the room reaches", 44100.0f, 0.05, 44100.0f, false},
+      {"half a tank", 44100.0f, 0.7, 44100.0f, false},
+      {"more than a tank", 44100.0f, 2.0, 44100.0f, false},
+      {"more than a tank at 192 kHz", 192000.0f, 0.5, 192000.0f, false},
+      {"a higher rate, made ready", 44100.0f, 0.3, 192000.0f, true},
+      {"a higher rate, not made ready", 44100.0f, 0.3, 192000.0f, false},
+      {"made ready, then a lower rate", 48000.0f, 0.3, 8000.0f, true},
+  };
+  for (const Cas& c : cas) {
+    Reverb r(c.fs);
+    r.Traite(Salve(c.fs, c.joueS));
+    if (c.reserve) {
+      EXPECT_EQ(r.diffusion.Reserve(c.fsApres), 0) << c.nom;
+    }
+    if (c.fsApres != c.fs) r.diffusion.ChgtFreq(c.fsApres);
+    r.diffusion.ReStart();
+    Reverb neuve(c.fsApres);
+    const std::vector<float> entree = Salve(c.fsApres, 1.0);
+    EXPECT_TRUE(r.Traite(entree) == neuve.Traite(entree)) << c.nom;
+  }
+}
+
 TEST(CDiffusion, OutputsAreSharedAndKeepHistory) {
   Reverb r(44100.0f);
   EXPECT_EQ(r.gauche->Commun, 1);

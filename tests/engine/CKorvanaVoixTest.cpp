@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "support/EngineHarness.h"
 #include "support/SignalAnalysis.h"
@@ -94,6 +95,29 @@ TEST(CKorvanaVoix, KeysSetThePitchThroughTheKeyboardVoltage) {
     const auto mesure = std::span(s.gauche).subspan(static_cast<size_t>(0.1 * fs));
     EXPECT_NEAR(SignalAnalysis::FrequenceDominante(mesure, fs) / attendue, 1.0, 0.005) << touche;
   }
+}
+
+// Voices come into service with their memory set up however it was made ready: by the count
+// message itself, or beforehand for that count or a larger one (as another thread does before it
+// sends the count). A chord on all of them renders the same each way. The engine whose message
+// makes them ready comes last, on memory the others used and left.
+TEST(CKorvanaVoix, VoicesBroughtIntoServiceRenderTheSameHoweverTheyWereMadeReady) {
+  std::vector<std::vector<float>> rendus;
+  for (int64_t reservees : {32, 20, 0}) {
+    EngineHarness h;
+    PatchVoixParDefaut(h);
+    h.Connecte(kSinusOsc1, kAudio1Filtre);
+    if (reservees > 0) h.Moteur().ReserveNbVoix(reservees);
+    h.Message().NbVoix = 20;
+    h.Message().Etat = 0;
+    h.Envoie(kCodeNbVoix);
+    ASSERT_EQ(h.Moteur().NbVoix(), 20);
+    for (int64_t touche = 40; touche < 60; ++touche) h.NoteOn(touche, 100);
+    rendus.push_back(h.Rend(8820).gauche);
+  }
+  ASSERT_GT(SignalAnalysis::Rms(rendus[0]), 0.01);
+  EXPECT_TRUE(rendus[1] == rendus[0]);
+  EXPECT_TRUE(rendus[2] == rendus[0]);
 }
 
 }  // namespace c_korvana_voix_test

@@ -68,6 +68,41 @@ TEST(CLotCommandes, RefusesWhatNoLongerFitsUntilEmptied) {
   EXPECT_TRUE(lot.PousseMessage(Volume(0.0f), kCodeAccordGeneral));
 }
 
+// The conversion keeps one record and sets a field or two of it for each message: every message
+// reaches the engine with every field it carried, those set for earlier messages too, as it would
+// straight, and the batch ends as it started for the next one.
+TEST(CLotCommandes, EachMessageReachesTheEngineWithEveryFieldItCarried) {
+  struct Attendu {
+    float accord, gainDb, plageBend, gainEntree;
+  };
+  EngineHarness direct, parLot;
+  CLotCommandes lot;
+  ParamKorvana message;
+  const auto envoie = [&](int64_t code) {
+    ASSERT_TRUE(lot.PousseMessage(message, code));
+    direct.Moteur().Parametrage(&message, code);
+  };
+  for (int tour = 0; tour < 2; ++tour) {
+    message.Accord = 0.5f + static_cast<float>(tour);
+    message.Valeur = -6.0f;
+    envoie(kCodeAccordGeneral);
+    message.PlageBend = 0.25f;
+    envoie(kCodePlageBend);
+    message.Niveau1 = 0.75f;
+    envoie(kCodeGainEntree);
+    message.Valeur = -2.0f;  // Accord as the first message left it
+    envoie(kCodeAccordGeneral);
+    lot.Applique(parLot.Moteur());
+    lot.Vide();
+    EXPECT_EQ(parLot.Moteur().AccordGeneral(), direct.Moteur().AccordGeneral()) << tour;
+    EXPECT_EQ(parLot.Moteur().CibleGainGeneral(), direct.Moteur().CibleGainGeneral()) << tour;
+    EXPECT_EQ(parLot.Moteur().PlageBend(), direct.Moteur().PlageBend()) << tour;
+    EXPECT_EQ(parLot.Moteur().GainEntree(), direct.Moteur().GainEntree()) << tour;
+    message = ParamKorvana{};
+  }
+  EXPECT_EQ(parLot.Moteur().AccordGeneral(), 1.5f);
+}
+
 // Two loads in one batch: of the first one, before the last restart, only the cables count, which
 // the second one's cables were made against, and of an input's cables only those from its last
 // disconnection on; the rest keeps its order and its contents.
@@ -97,6 +132,7 @@ TEST(CLotCommandes, ForgetsAllButTheCablesBeforeItsLastRestart) {
   lot.Applique(h.Moteur());
   h.Bloc();
   EXPECT_NEAR(h.Moteur().CibleGainGeneral(), std::pow(10.0f, -3.0f * 0.05f), 1e-6);
+  EXPECT_EQ(h.Moteur().AccordGeneral(), 1.0f) << "the kept message's fields set before the restart";
   EXPECT_EQ(h.Moteur().RetourneConnectionEntree(kGaucheMixer), kSortieVca);
   EXPECT_EQ(h.Moteur().RetourneConnectionEntree(kDroiteMixer), kSortieBruit);
   // One curve is left of three: room for as many more as the batch holds, less one.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <span>
@@ -168,55 +170,116 @@ TEST(LifeCycleModulesTest, InstancesOfBothModulesComeAndGoCleanly) {
   EXPECT_EQ(dlclose(instrument), 0);
 }
 
-// A host at a high rate opens the module by its entry, as hosts do: A4 sounds at 440 Hz, the
-// engine at the host's rate.
-TEST(LifeCycleModulesTest, TheModulePlaysA4At440HzAtTheHighestRatesHostsSet) {
-  TemporaryDataFolder folder;
-  const std::filesystem::path lib = std::filesystem::path(KORVANA_BINARY_DIR) / "lib";
-  void* module = dlopen((lib / "Korvanav2.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  using Entry = AEffect* (*)(HostCallback);
-  auto entry = reinterpret_cast<Entry>(dlsym(module, "VSTPluginMain"));
-  ASSERT_NE(entry, nullptr);
-  CKorvanavTestHost host;
-  CKorvanavTestHost::current = &host;
-  constexpr VstInt32 kBlock = 512;
-  for (double rate : {192000.0, 705600.0, 768000.0}) {
-    AEffect* effect = entry(&CKorvanavTestHost::callback);
-    ASSERT_NE(effect, nullptr);
-    const auto dispatch = [effect](EffectOpcode opcode, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
-      return effect->dispatcher(effect, static_cast<VstInt32>(opcode), 0, value, ptr, opt);
-    };
-    dispatch(EffectOpcode::Open);
+// One instance of the instrument's module opened by its entry, as hosts open it.
+class HostedInstrument {
+ public:
+  static constexpr VstInt32 kBlock = 512;
+
+  explicit HostedInstrument(void* module) {
+    using Entry = AEffect* (*)(HostCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(module, "VSTPluginMain"));
+    effect_ = entry != nullptr ? entry(&CKorvanavTestHost::callback) : nullptr;
+    if (effect_ != nullptr) dispatch(EffectOpcode::Open);
+  }
+  ~HostedInstrument() {
+    if (effect_ == nullptr) return;
+    dispatch(EffectOpcode::MainsChanged, 0);
+    dispatch(EffectOpcode::Close);
+  }
+  HostedInstrument(const HostedInstrument&) = delete;
+  HostedInstrument& operator=(const HostedInstrument&) = delete;
+
+  bool made() const { return effect_ != nullptr; }
+  // As a host changes its rate: processing off, the rate, processing on.
+  void setRate(double rate) {
+    dispatch(EffectOpcode::MainsChanged, 0);
     dispatch(EffectOpcode::SetSampleRate, 0, nullptr, static_cast<float>(rate));
     dispatch(EffectOpcode::SetBlockSize, kBlock);
     dispatch(EffectOpcode::MainsChanged, 1);
+  }
+  void playA4() {
     VstMidiEvent note{};
     note.type = kVstMidiType;
     note.byteSize = sizeof(VstMidiEvent);
-    note.midiData[0] = static_cast<char>(0x90);  // note on, A4
+    note.midiData[0] = static_cast<char>(0x90);
     note.midiData[1] = 69;
     note.midiData[2] = 100;
     VstIntPtr list[3] = {};
     reinterpret_cast<VstEvents*>(list)->numEvents = 1;
     list[2] = reinterpret_cast<VstIntPtr>(&note);
     dispatch(EffectOpcode::ProcessEvents, 0, list);
-
-    const auto frames = static_cast<size_t>(0.6 * rate);
-    std::vector<float> left(frames + kBlock), right(frames + kBlock);
+  }
+  // At least `frames` frames in host blocks, left and right summed.
+  std::vector<float> render(size_t frames) {
+    std::vector<float> left(frames + kBlock, 1.0f), right(frames + kBlock, 1.0f);
     for (size_t start = 0; start < frames; start += kBlock) {
       float* outputs[] = {left.data() + start, right.data() + start};
-      effect->processReplacing(effect, nullptr, outputs, kBlock);
+      effect_->processReplacing(effect_, nullptr, outputs, kBlock);
     }
     std::vector<float> mono(frames);
     for (size_t i = 0; i < frames; ++i) mono[i] = left[i] + right[i];
-    const std::span<const float> settled = std::span<const float>(mono).subspan(frames / 2);
-    EXPECT_NEAR(SignalAnalysis::FrequencePeriodique(settled, rate, 440.0), 440.0, 440.0 * 0.0006) << rate;
-    dispatch(EffectOpcode::MainsChanged, 0);
-    dispatch(EffectOpcode::Close);
+    return mono;
   }
-  CKorvanavTestHost::current = nullptr;
-  EXPECT_EQ(dlclose(module), 0);
+
+ private:
+  VstIntPtr dispatch(EffectOpcode opcode, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
+    return effect_->dispatcher(effect_, static_cast<VstInt32>(opcode), 0, value, ptr, opt);
+  }
+
+  AEffect* effect_ = nullptr;
+};
+
+double settledFrequency(const std::vector<float>& mono, double rate) {
+  return SignalAnalysis::FrequencePeriodique(std::span<const float>(mono).subspan(mono.size() / 2), rate, 440.0);
+}
+
+class LifeCycleModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path lib = std::filesystem::path(KORVANA_BINARY_DIR) / "lib";
+    module = dlopen((lib / "Korvanav2.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    CKorvanavTestHost::current = &host;
+  }
+  void TearDown() override {
+    CKorvanavTestHost::current = nullptr;
+    if (module != nullptr) {
+      EXPECT_EQ(dlclose(module), 0);
+    }
+  }
+
+  TemporaryDataFolder folder;
+  CKorvanavTestHost host;
+  void* module = nullptr;
+};
+
+// A host at a high rate opens the module by its entry, as hosts do: A4 sounds at 440 Hz, the
+// engine at the host's rate.
+TEST_F(LifeCycleModuleTest, TheModulePlaysA4At440HzAtTheHighestRatesHostsSet) {
+  for (double rate : {192000.0, 705600.0, 768000.0}) {
+    HostedInstrument instrument(module);
+    ASSERT_TRUE(instrument.made());
+    instrument.setRate(rate);
+    instrument.playA4();
+    EXPECT_NEAR(settledFrequency(instrument.render(static_cast<size_t>(0.6 * rate)), rate), 440.0, 440.0 * 0.0006)
+        << rate;
+  }
+}
+
+// A rate the engine cannot render at is never heard at the rate before it, at a wrong pitch: the
+// module is silent, and sounds in tune again at the next rate it can render at.
+TEST_F(LifeCycleModuleTest, ARefusedRateIsSilentAndTheNextGoodRatePlaysInTune) {
+  HostedInstrument instrument(module);
+  ASSERT_TRUE(instrument.made());
+  instrument.setRate(48000.0);
+  for (double refused : {0.0, -48000.0, std::nan(""), 4000.0, 3072000.0}) {
+    instrument.setRate(refused);
+    instrument.playA4();
+    const std::vector<float> mono = instrument.render(24000);
+    EXPECT_TRUE(std::all_of(mono.begin(), mono.end(), [](float s) { return s == 0.0f; })) << refused;
+    instrument.setRate(96000.0);
+    EXPECT_NEAR(settledFrequency(instrument.render(57600), 96000.0), 440.0, 440.0 * 0.0006) << refused;
+  }
 }
 
 }  // namespace life_cycle_test

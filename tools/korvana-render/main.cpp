@@ -37,7 +37,7 @@ const char* const kUsage =
     "                    TIME msg CODE FIELD=VALUE ... | TIME connect OUTPUT INPUT\n"
     "                    TIME disconnect INPUT | TIME curve TRACKER FILE\n"
     "  -o OUT.wav      the file written\n"
-    "  --rate R        sample rate in Hz, a whole number from 8000 to 384000 (default 44100)\n"
+    "  --rate R        sample rate in Hz, a whole number from 8000 to 1536000 (default 44100)\n"
     "  --seconds S     length, above 0 and at most 3600; without it the render ends 2 s after the\n"
     "                  last command (and at 3600 s at the latest)\n"
     "  --input IN.wav  the host's input (its first channel)\n"

@@ -47,7 +47,7 @@ const char* const kUsage =
     "         that keeps Xlib's default error handler)\n"
     "render options:\n"
     "  -o, --out OUT.wav  the 32-bit float WAV file written, one channel per plug-in output\n"
-    "  --rate R           sample rate in Hz, a whole number from 8000 to 384000 (default 44100)\n"
+    "  --rate R           sample rate in Hz, a whole number from 8000 to 1536000 (default 44100)\n"
     "  --block N          host block size in frames, 1 to 65536 (default 512)\n"
     "  --seconds S        length, above 0 and at most 3600; without it the render ends 1 s after\n"
     "                     the last note or MIDI event, or with the input, or after 4 s; events\n"

@@ -121,6 +121,7 @@ TEST_F(KorvanaRenderTest, BadCommandLinesAndScriptLinesAreRefusedWithTheirLine) 
   };
   const Cas cas[] = {
       {{"ok.txt", "-o", "out.wav", "--seconds", "0.5"}, "", 0, ""},
+      {{"ok.txt", "-o", "out.wav", "--seconds", "0.05", "--rate", "1536000"}, "", 0, ""},
       {{"s.txt", "-o", "out.wav"}, "0 curve 3 points.txt\n0.1 curve 0 points.txt\n", 0, ""},
       {{}, "", 2, "korvana-render: missing SCRIPT (see korvana-render --help)"},
       {{"ok.txt"}, "", 2, "korvana-render: missing -o OUT.wav (see korvana-render --help)"},
@@ -131,7 +132,7 @@ TEST_F(KorvanaRenderTest, BadCommandLinesAndScriptLinesAreRefusedWithTheirLine) 
       {{"ok.txt", "-o", "out.wav", "--seconds", "3601"}, "", 2,
        "korvana-render: --seconds: '3601' is not a number of seconds above 0 and at most 3600 (see korvana-render --help)"},
       {{"ok.txt", "-o", "out.wav", "--rate", "44.1"}, "", 2,
-       "korvana-render: --rate: '44.1' is not a whole number from 8000 to 384000 (see korvana-render --help)"},
+       "korvana-render: --rate: '44.1' is not a whole number from 8000 to 1536000 (see korvana-render --help)"},
       {{"ok.txt", "-o", "out.wav", "--host-block", "0"}, "", 2,
        "korvana-render: --host-block: '0' is not a whole number from 1 to 1048576 (see korvana-render --help)"},
       {{"ok.txt", "-o", "out.wav", "--level", "3"}, "", 2,

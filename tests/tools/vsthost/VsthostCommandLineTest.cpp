@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/SignalAnalysis.h"
 #include "tests/tools/ToolHarness.h"
 #include "tools/common/WavFile.h"
 
@@ -61,9 +63,9 @@ TEST_F(VsthostCommandLineTest, CommandsAnswerOrNameTheBadArgument) {
       {words("chunk-set " + kInstrument), 2, "vsthost: chunk-set needs one file after PLUGIN.so (see vsthost --help)"},
       {words("chunk-set " + kInstrument + " folder"), 2, "vsthost: chunk-set folder: not a regular file"},
       {words("render " + kInstrument + " --notes notes.txt"), 2, "vsthost: render needs -o OUT.wav (see vsthost --help)"},
-      {words(r + "--rate 44.1"), 2, "vsthost: --rate: '44.1' is not a whole number from 8000 to 384000 (see vsthost --help)"},
-      {words(r + "--rate 48k"), 2, "vsthost: --rate: '48k' is not a whole number from 8000 to 384000 (see vsthost --help)"},
-      {words(r + "--rate 1e9"), 2, "vsthost: --rate: '1e9' is not a whole number from 8000 to 384000 (see vsthost --help)"},
+      {words(r + "--rate 44.1"), 2, "vsthost: --rate: '44.1' is not a whole number from 8000 to 1536000 (see vsthost --help)"},
+      {words(r + "--rate 48k"), 2, "vsthost: --rate: '48k' is not a whole number from 8000 to 1536000 (see vsthost --help)"},
+      {words(r + "--rate 1e9"), 2, "vsthost: --rate: '1e9' is not a whole number from 8000 to 1536000 (see vsthost --help)"},
       {words(r + "--block 0"), 2, "vsthost: --block: '0' is not a whole number from 1 to 65536 (see vsthost --help)"},
       {words(r + "--seconds 1e12"), 2,
        "vsthost: --seconds: '1e12' is not a number of seconds above 0 and at most 3600 (see vsthost --help)"},
@@ -140,6 +142,24 @@ TEST_F(VsthostCommandLineTest, RenderLengthComesFromTheOptionTheNotesOrTheDefaul
     EXPECT_EQ(wav.Canaux, 2);
     EXPECT_EQ(wav.Frequence, 8000);
     EXPECT_EQ(run.out, "wrote " + std::to_string(c.frames) + " frames, 2 channels to out.wav\n");
+  }
+}
+
+// The lowest and the highest rate the plug-in renders at are both rendered, A4 at 440 Hz.
+TEST_F(VsthostCommandLineTest, RenderRunsAtEveryRateThePluginAccepts) {
+  tool.write("a4.txt", "0 0.4 69\n");
+  for (const int64_t rate : {8000, 1536000}) {
+    const ToolRun run = vsthost({"render", kInstrument, "-o", "out.wav", "--notes", "a4.txt", "--seconds", "0.4",
+                                 "--rate", std::to_string(rate)});
+    ASSERT_EQ(run.exit, 0) << rate << "\n" << run.err;
+    WavFile wav;
+    std::string error;
+    ASSERT_TRUE(wav.Lit(tool.file("out.wav").string(), error)) << error;
+    EXPECT_EQ(wav.Frequence, rate);
+    ASSERT_EQ(wav.NbTrames(), rate * 2 / 5);
+    const std::vector<float> left = wav.Canal(0);
+    const auto settled = std::span<const float>(left).subspan(left.size() / 2);
+    EXPECT_NEAR(SignalAnalysis::FrequencePeriodique(settled, static_cast<double>(rate), 440.0), 440.0, 0.5) << rate;
   }
 }
 

@@ -27,7 +27,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* edi
       surface_(std::make_unique<korvana::kit::Surface>(size.getWidth(), size.getHeight(), kBlackCColor)) {
   setBackgroundColor(kBlackCColor);
   if (systemWindow_ != nullptr && onMessageThread("CFrame")) {
-    window_ = std::make_unique<korvana::kit::FrameWindow>(*this, systemWindow_, size);
+    window_ = korvana::kit::FrameWindow::open(*this, systemWindow_, size);
   }
 }
 
@@ -77,7 +77,7 @@ void CFrame::drawDirtyViews() {
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
   if (!onMessageThread("CFrame::onMouseDown")) return kMouseEventNotHandled;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   inputToDraw_ = true;
@@ -98,7 +98,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
   if (!onMessageThread("CFrame::onMouseUp")) return kMouseEventNotHandled;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   mouseLocation_ = where;
   mouseButtons_ = buttons & ~kMouseButtons;
   inputToDraw_ = true;
@@ -108,7 +108,7 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
   if (!onMessageThread("CFrame::onMouseMoved")) return kMouseEventNotHandled;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   if ((buttons & kMouseButtons) == 0) {
@@ -128,7 +128,7 @@ void CFrame::onMouseLeft() {
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const long& buttons) {
   if (!onMessageThread("CFrame::onWheel")) return false;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   inputToDraw_ = true;
@@ -137,7 +137,7 @@ bool CFrame::onWheel(const CPoint& where, const float& distance, const long& but
 
 bool CFrame::onKeyDown(VstKeyCode& key) {
   if (!onMessageThread("CFrame::onKeyDown")) return false;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();
@@ -148,7 +148,7 @@ bool CFrame::onKeyDown(VstKeyCode& key) {
 
 bool CFrame::onKeyUp(VstKeyCode& key) {
   if (!onMessageThread("CFrame::onKeyUp")) return false;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();
@@ -158,6 +158,8 @@ bool CFrame::onKeyUp(VstKeyCode& key) {
 }
 
 bool CFrame::getPosition(long& x, long& y) const { return window_ != nullptr && window_->screenPosition(x, y); }
+
+juce::Component* CFrame::askingWindow() const { return window_ != nullptr ? &window_->anchor() : nullptr; }
 
 bool CFrame::setSize(int width, int height) {
   if (!onMessageThread("CFrame::setSize")) return false;

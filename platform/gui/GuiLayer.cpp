@@ -1,8 +1,6 @@
 #include "platform/gui/GuiLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-// Declares JUCE's access to the sources of its Linux loop (the X connection among them).
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/gui/DiagnosticJuceLogger.h"
+#include "platform/gui/FrameDisplay.h"
 #include "platform/gui/KitFonts.h"
 #include "platform/gui/KitThread.h"
 #include "platform/gui/WindowManagerAtoms.h"
@@ -20,17 +19,6 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 }  // namespace juce
 
 namespace {
-
-// Deleting a window waits for the X server to take it away, and meanwhile reads into Xlib's queue
-// the events that its going causes, among them the requests of the windows it covered to be drawn
-// again. JUCE's loop looks at that queue only when the connection brings new data, so these would
-// wait for the next mouse move, leaving the deleted window's picture on the screen. Each source of
-// JUCE's loop is asked once for what it already holds, as a host that drives JUCE's loop does.
-void runEventsAlreadyRead() {
-  for (const int source : juce::LinuxEventLoopInternal::getRegisteredFds()) {
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(source);
-  }
-}
 
 constexpr int kTooltipDelayMs = 300;
 constexpr int kPeerDeletionPasses = 3;
@@ -331,7 +319,7 @@ void GuiLayer::runWaitingMessages() {
   // A request that waited for the server's answer (a repaint, a window's position) read the input
   // that came meanwhile into Xlib's queue, where it would wait for the next input: a pointer that
   // left the window would leave the popup under it on the screen.
-  runEventsAlreadyRead();
+  korvana::kit::FrameDisplay::runInputAlreadyRead();
 }
 
 HostCallGate& GuiLayer::hostCallGate() { return editorCallGate(); }
@@ -353,7 +341,10 @@ void GuiLayer::startDesktop() {
 void GuiLayer::jucePostDeletePeerHandling() {
   for (int pass = 0; pass < kPeerDeletionPasses; ++pass) {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(kPeerDeletionPassMs);
-    runEventsAlreadyRead();
+    // Deleting a window waits for the X server to take it away, and meanwhile reads into Xlib's
+    // queue the events that its going causes, among them the requests of the windows it covered to
+    // be drawn again, which JUCE's loop would leave there until the next mouse move.
+    korvana::kit::FrameDisplay::runInputAlreadyRead();
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gui/CFrame.h"
 
+#include <algorithm>
+
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/CTooltipSupport.h"
 #include "platform/gui/FrameWindow.h"
@@ -49,6 +51,15 @@ void CFrame::idle() {
 
 void CFrame::drawDirtyViews() {
   inputToDraw_ = false;
+  // No view marked dirty since the last look and no area waiting: the views need no look.
+  const unsigned marks = CView::dirtyMarks();
+  const bool areasWaiting =
+      std::any_of(pendingAreas_.begin(), pendingAreas_.end(), [](const CRect& area) { return !area.isEmpty(); });
+  if (marks == lookedAtMarks_ && !areasWaiting) {
+    pendingAreas_.clear();
+    return;
+  }
+  lookedAtMarks_ = marks;
   std::vector<CView*> views;
   std::vector<CRect> areas;
   if (CView::isDirty()) {

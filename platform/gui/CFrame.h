@@ -15,6 +15,7 @@
 // Runs on the GUI thread: every entry point checks that it runs on JUCE's message thread.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/CViewContainer.h"
@@ -103,4 +104,6 @@ class CFrame : public CViewContainer {
   CPoint mouseLocation_;
   long mouseButtons_ = 0;
   bool inputToDraw_ = false;
+  // CView::dirtyMarks() when the views were last looked at; none before the first draw.
+  std::optional<unsigned> lookedAtMarks_;
 };

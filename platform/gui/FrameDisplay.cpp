@@ -134,18 +134,16 @@ void FrameDisplay::dispatch(XEvent& event) {
   if (found != windows_.end()) found->second->handle(event);
 }
 
+// Both connections are used on the message thread only, where this runs: their queues' lengths are
+// read as they are, without a call into the X library, as every host idle reads them.
 void FrameDisplay::runInputAlreadyRead() {
   if (juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating()) {
-    if (::Display* display = windowSystem->getDisplay()) {
-      bool queued = false;
-      {
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-        queued = x11().xEventsQueued(display, QueuedAlready) > 0;
-      }
-      if (queued) juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(ConnectionNumber(display));
+    ::Display* display = windowSystem->getDisplay();
+    if (display != nullptr && QLength(display) > 0) {
+      juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(ConnectionNumber(display));
     }
   }
-  if (gOpen != nullptr && x11().xEventsQueued(gOpen->display_, QueuedAlready) > 0) gOpen->readInput();
+  if (gOpen != nullptr && QLength(gOpen->display_) > 0) gOpen->readInput();
 }
 
 ::Display* FrameDisplay::current() { return gOpen != nullptr ? gOpen->display_ : nullptr; }

@@ -196,13 +196,25 @@ void KorvanaSynthPanel::OpenTrapTracking(int n) {
 }
 
 bool KorvanaSynthPanel::canCloseTracking() {
-  CableConnectionManager* manager = getInstrumentInterface()->getConnectionManager();
+  InstrumentInterface* instrument = getInstrumentInterface();
+  CableConnectionManager* manager = instrument->getConnectionManager();
   if (manager == nullptr) return true;
   for (int input : kTrackingInputs) {
     if (manager->isInputConnected(input) >= 0) return false;
   }
-  for (int output : kTrackingOutputs) {
-    if (manager->isOutputConnected(output) >= 0) return false;
+  // The inputs an output feeds, as the manager's isOutputConnected finds them, for the four tracking
+  // outputs at once. Every idle pass of a closed door asks: the inputs are read from a list of
+  // their own, not from the manager's map, whose nodes lie all over the memory.
+  const std::map<int, ACableInput*>& inputs = manager->getAudioInputs();
+  if (audioInputs_.size() != inputs.size()) {
+    audioInputs_.clear();
+    for (const auto& [input, jack] : inputs) audioInputs_.push_back(input);
+  }
+  for (int input : audioInputs_) {
+    const float source = instrument->getParameter(input);
+    for (int output : kTrackingOutputs) {
+      if (source == static_cast<float>(output)) return false;
+    }
   }
   return true;
 }

@@ -109,6 +109,8 @@ class KorvanaSynthPanel : public APanel,
   std::vector<AComponent*> leftDoorControls_;
   std::vector<AComponent*> trackingDoorControls_;
   std::vector<ASwitch*> skinnedSwitches_;
+  // The connection manager's audio inputs, by id (canCloseTracking).
+  std::vector<int> audioInputs_;
   bool trackingDoorOpen_ = false;
   // The doors' rectangles in the panel.
   CRect leftDoorRect_;

@@ -1,5 +1,7 @@
 #include "platform/gui/CFrame.h"
 
+#include <algorithm>
+
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/CTooltipSupport.h"
 #include "platform/gui/FrameWindow.h"
@@ -27,7 +29,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* edi
       surface_(std::make_unique<korvana::kit::Surface>(size.getWidth(), size.getHeight(), kBlackCColor)) {
   setBackgroundColor(kBlackCColor);
   if (systemWindow_ != nullptr && onMessageThread("CFrame")) {
-    window_ = std::make_unique<korvana::kit::FrameWindow>(*this, systemWindow_, size);
+    window_ = korvana::kit::FrameWindow::open(*this, systemWindow_, size);
   }
 }
 
@@ -49,6 +51,15 @@ void CFrame::idle() {
 
 void CFrame::drawDirtyViews() {
   inputToDraw_ = false;
+  // No view marked dirty since the last look and no area waiting: the views need no look.
+  const unsigned marks = CView::dirtyMarks();
+  const bool areasWaiting =
+      std::any_of(pendingAreas_.begin(), pendingAreas_.end(), [](const CRect& area) { return !area.isEmpty(); });
+  if (marks == lookedAtMarks_ && !areasWaiting) {
+    pendingAreas_.clear();
+    return;
+  }
+  lookedAtMarks_ = marks;
   std::vector<CView*> views;
   std::vector<CRect> areas;
   if (CView::isDirty()) {
@@ -77,7 +88,7 @@ void CFrame::drawDirtyViews() {
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
   if (!onMessageThread("CFrame::onMouseDown")) return kMouseEventNotHandled;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   inputToDraw_ = true;
@@ -98,7 +109,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
   if (!onMessageThread("CFrame::onMouseUp")) return kMouseEventNotHandled;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   mouseLocation_ = where;
   mouseButtons_ = buttons & ~kMouseButtons;
   inputToDraw_ = true;
@@ -108,7 +119,7 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
   if (!onMessageThread("CFrame::onMouseMoved")) return kMouseEventNotHandled;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   if ((buttons & kMouseButtons) == 0) {
@@ -128,7 +139,7 @@ void CFrame::onMouseLeft() {
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const long& buttons) {
   if (!onMessageThread("CFrame::onWheel")) return false;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   mouseLocation_ = where;
   mouseButtons_ = buttons;
   inputToDraw_ = true;
@@ -137,7 +148,7 @@ bool CFrame::onWheel(const CPoint& where, const float& distance, const long& but
 
 bool CFrame::onKeyDown(VstKeyCode& key) {
   if (!onMessageThread("CFrame::onKeyDown")) return false;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();
@@ -148,7 +159,7 @@ bool CFrame::onKeyDown(VstKeyCode& key) {
 
 bool CFrame::onKeyUp(VstKeyCode& key) {
   if (!onMessageThread("CFrame::onKeyUp")) return false;
-  const UiService::AskingWindow asking(window_.get());
+  const UiService::AskingWindow asking(askingWindow());
   CView* view = focusView_;
   if (view == nullptr) return false;
   view->remember();
@@ -158,6 +169,8 @@ bool CFrame::onKeyUp(VstKeyCode& key) {
 }
 
 bool CFrame::getPosition(long& x, long& y) const { return window_ != nullptr && window_->screenPosition(x, y); }
+
+juce::Component* CFrame::askingWindow() const { return window_ != nullptr ? &window_->anchor() : nullptr; }
 
 bool CFrame::setSize(int width, int height) {
   if (!onMessageThread("CFrame::setSize")) return false;

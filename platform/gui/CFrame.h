@@ -1,9 +1,9 @@
 #pragma once
 // The top of a kit window: the container that fills an editor window and hands it the mouse and
 // the keyboard. One drawing path serves two targets: the frame draws into a picture of its own,
-// which it shows in the host's window when it has one (a child window of the host's, made with
-// JUCE) and which tools and tests read when it has none. Both give the same pixels. What a draw
-// changed reaches the window before the draw returns, not at JUCE's next screen refresh.
+// which it shows in the host's window when it has one (a plain X window of ours, a child of the
+// host's: FrameWindow) and which tools and tests read when it has none. Both give the same pixels.
+// What a draw changed reaches the window before the draw returns.
 //
 // Mouse events reach the frame from its window, or from whoever drives a frame without a window
 // (tools, tests), in frame coordinates. The frame remembers where the mouse was last and which
@@ -15,12 +15,16 @@
 // Runs on the GUI thread: every entry point checks that it runs on JUCE's message thread.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/CViewContainer.h"
 
 class CTooltipSupport;
 class VSTGUIEditorInterface;
+namespace juce {
+class Component;
+}
 namespace korvana::kit {
 class FrameWindow;
 class Surface;
@@ -86,6 +90,8 @@ class CFrame : public CViewContainer {
   // A view left the frame's tree: it no longer has the focus, the tooltip or the mouse.
   void viewRemoved(const CView* view);
   bool focusViewContains(const CPoint& where) const;
+  // The window that asks while the frame hands on an event: the window's stand-in for JUCE.
+  juce::Component* askingWindow() const;
   void updateTooltip(const CPoint& where);
 
   VSTGUIEditorInterface* editor_;
@@ -98,4 +104,6 @@ class CFrame : public CViewContainer {
   CPoint mouseLocation_;
   long mouseButtons_ = 0;
   bool inputToDraw_ = false;
+  // CView::dirtyMarks() when the views were last looked at; none before the first draw.
+  std::optional<unsigned> lookedAtMarks_;
 };

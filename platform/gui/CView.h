@@ -43,8 +43,14 @@ class CView : public CBaseObject {
   virtual void takeFocus() {}
   virtual void looseFocus() {}
 
-  virtual void setDirty(bool dirty = true) { dirty_.store(dirty, std::memory_order_relaxed); }
+  virtual void setDirty(bool dirty = true) {
+    dirty_.store(dirty, std::memory_order_relaxed);
+    if (dirty) dirtyMarks_.fetch_add(1, std::memory_order_release);
+  }
   virtual bool isDirty() const { return dirty_.load(std::memory_order_relaxed); }
+  // How many times a view of the process has been marked dirty so far: a frame that sees no new
+  // mark since its last draw has nothing to draw, and need not look through its views.
+  static unsigned dirtyMarks() { return dirtyMarks_.load(std::memory_order_acquire); }
   void invalid() { setDirty(true); }
   // Asked by the frame just before it redraws a dirty view: the part of the view that changed, in
   // the parent's coordinates, which the frame then draws again and shows; empty when nothing did.
@@ -98,6 +104,7 @@ class CView : public CBaseObject {
  private:
   CViewContainer* parent_ = nullptr;
   std::atomic<bool> dirty_{true};
+  static inline std::atomic<unsigned> dirtyMarks_{0};
   bool visible_ = true;
   bool mouseEnabled_ = true;
   bool transparent_ = false;

@@ -1,8 +1,11 @@
 #include "platform/gui/GuiLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-// Declares JUCE's access to the sources of its Linux loop (the X connection among them).
+// Declares JUCE's access to the sources of its Linux loop.
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/gui/DiagnosticJuceLogger.h"
+#include "platform/gui/FrameDisplay.h"
 #include "platform/gui/KitFonts.h"
 #include "platform/gui/KitThread.h"
 #include "platform/gui/WindowManagerAtoms.h"
@@ -20,17 +24,6 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 }  // namespace juce
 
 namespace {
-
-// Deleting a window waits for the X server to take it away, and meanwhile reads into Xlib's queue
-// the events that its going causes, among them the requests of the windows it covered to be drawn
-// again. JUCE's loop looks at that queue only when the connection brings new data, so these would
-// wait for the next mouse move, leaving the deleted window's picture on the screen. Each source of
-// JUCE's loop is asked once for what it already holds, as a host that drives JUCE's loop does.
-void runEventsAlreadyRead() {
-  for (const int source : juce::LinuxEventLoopInternal::getRegisteredFds()) {
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(source);
-  }
-}
 
 constexpr int kTooltipDelayMs = 300;
 constexpr int kPeerDeletionPasses = 3;
@@ -183,6 +176,90 @@ Desktop& desktop() {
   return state;
 }
 
+// While a host thread holds JUCE's message thread, the parked layer thread watches the sources of
+// JUCE's loop (its message queue, the X connections) for data, so that a host's idle with nothing
+// to read makes no system call: it runs JUCE's loop only once the watch has seen data there, and
+// lets the watch look again after. Without a watch (no layer running: a tool's or a test's own
+// loop) every idle runs JUCE's loop.
+class SourceWatch final : public juce::LinuxEventLoopInternal::Listener {
+ public:
+  SourceWatch() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+  ~SourceWatch() override {
+    if (wakeFd_ >= 0) close(wakeFd_);
+  }
+  SourceWatch(const SourceWatch&) = delete;
+  SourceWatch& operator=(const SourceWatch&) = delete;
+
+  // Whether a host's idle must run JUCE's loop: something came, or nobody watches.
+  bool hasInput() const {
+    return !watching_.load(std::memory_order_acquire) || seen_.load(std::memory_order_acquire);
+  }
+  // The loop has run: the watch looks again.
+  void rearm() {
+    if (!seen_.load(std::memory_order_acquire)) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      seen_ = false;
+    }
+    changed_.notify_all();
+  }
+
+  // The parked layer thread: watches until `stillParked` turns false (told through wake()).
+  template <typename StillParked>
+  void watchWhile(StillParked stillParked) {
+    seen_ = true;  // the first idle runs the loop
+    watching_.store(wakeFd_ >= 0, std::memory_order_release);
+    if (wakeFd_ < 0) return;
+    while (stillParked()) {
+      if (seen_.load(std::memory_order_acquire)) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !seen_ || woken_; });
+        woken_ = false;
+        continue;
+      }
+      std::vector<pollfd> sources;
+      for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds()) sources.push_back({fd, POLLIN, 0});
+      sources.push_back({wakeFd_, POLLIN, 0});
+      if (poll(sources.data(), sources.size(), -1) <= 0) continue;
+      if (sources.back().revents != 0) {
+        eventfd_t count = 0;
+        (void)eventfd_read(wakeFd_, &count);
+      }
+      sources.pop_back();
+      if (std::any_of(sources.begin(), sources.end(), [](const pollfd& source) { return source.revents != 0; })) {
+        seen_.store(true, std::memory_order_release);
+      }
+    }
+    watching_.store(false, std::memory_order_release);
+  }
+  // Wakes the watching thread to look at what it watches for again.
+  void wake() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      woken_ = true;
+    }
+    changed_.notify_all();
+    if (wakeFd_ >= 0) (void)eventfd_write(wakeFd_, 1);
+  }
+
+  // A source came or went (on the message thread; the layer thread listens while it runs JUCE):
+  // the watch takes the new set.
+  void fdCallbacksChanged() override { wake(); }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::atomic<bool> watching_{false};
+  std::atomic<bool> seen_{true};
+  bool woken_ = false;
+  const int wakeFd_;
+};
+
+SourceWatch& sourceWatch() {
+  static SourceWatch watch;
+  return watch;
+}
+
 void deleteTopLevelWindows() {
   const int windowCount = juce::TopLevelWindow::getNumTopLevelWindows();
   for (int i = 0; i < windowCount; ++i) {
@@ -200,6 +277,7 @@ GuiLayer::GuiLayer() {
   handOver();
   editorCallGate();
   desktop();
+  sourceWatch();
 }
 
 GuiLayer::~GuiLayer() { finish(false); }
@@ -250,12 +328,15 @@ void GuiLayer::finish(bool shutDownJuce) {
     shutDownJuce_ = shutDownJuce;
   }
   changed_.notify_all();
+  sourceWatch().wake();
   thread_.join();
 }
 
 void GuiLayer::run() {
   juce::initialiseJuce_GUI();
   juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+  // Listened to while this thread runs JUCE, as no other thread does then.
+  juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(sourceWatch());
   {
     std::lock_guard<std::mutex> lock(mutex_);
     started_ = true;
@@ -276,6 +357,7 @@ void GuiLayer::run() {
     changed_.wait(lock, [this] { return stopPosted_; });
     if (!shutDownJuce_) return;
   }
+  juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(sourceWatch());
   stopDesktop();
   deleteTopLevelWindows();
   juce::shutdownJuce_GUI();
@@ -284,7 +366,12 @@ void GuiLayer::run() {
 void GuiLayer::parkWhileHandedOver(std::unique_lock<std::mutex>& lock) {
   parked_ = true;
   changed_.notify_all();
-  changed_.wait(lock, [this] { return !parkRequested_ || stopRequested_; });
+  lock.unlock();
+  sourceWatch().watchWhile([this] {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    return parkRequested_ && !stopRequested_;
+  });
+  lock.lock();
   juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
   parked_ = false;
   changed_.notify_all();
@@ -314,10 +401,16 @@ void GuiLayer::giveBackMessageThread() {
   std::unique_lock<std::mutex> lock(layer->mutex_);
   layer->parkRequested_ = false;
   layer->changed_.notify_all();
+  sourceWatch().wake();
   layer->changed_.wait(lock, [layer] { return !layer->parked_; });
 }
 
 void GuiLayer::followHostThread() {
+  // Most calls come from the thread that is the message thread already.
+  if (juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+      manager != nullptr && manager->isThisTheMessageThread()) {
+    return;
+  }
   HandOver& state = handOver();
   std::lock_guard<std::mutex> guard(state.mutex);
   if (state.running == nullptr || state.takers == 0 || std::this_thread::get_id() == state.layerThread) return;
@@ -326,12 +419,16 @@ void GuiLayer::followHostThread() {
 
 void GuiLayer::runWaitingMessages() {
   if (!korvana::kit::onMessageThread("GuiLayer::runWaitingMessages")) return;
-  for (int i = 0; i < kMessagesPerIdle && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
+  SourceWatch& watch = sourceWatch();
+  if (watch.hasInput()) {
+    for (int i = 0; i < kMessagesPerIdle && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
+    }
+    watch.rearm();
   }
   // A request that waited for the server's answer (a repaint, a window's position) read the input
   // that came meanwhile into Xlib's queue, where it would wait for the next input: a pointer that
   // left the window would leave the popup under it on the screen.
-  runEventsAlreadyRead();
+  korvana::kit::FrameDisplay::runInputAlreadyRead();
 }
 
 HostCallGate& GuiLayer::hostCallGate() { return editorCallGate(); }
@@ -353,7 +450,10 @@ void GuiLayer::startDesktop() {
 void GuiLayer::jucePostDeletePeerHandling() {
   for (int pass = 0; pass < kPeerDeletionPasses; ++pass) {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(kPeerDeletionPassMs);
-    runEventsAlreadyRead();
+    // Deleting a window waits for the X server to take it away, and meanwhile reads into Xlib's
+    // queue the events that its going causes, among them the requests of the windows it covered to
+    // be drawn again, which JUCE's loop would leave there until the next mouse move.
+    korvana::kit::FrameDisplay::runInputAlreadyRead();
   }
 }
 

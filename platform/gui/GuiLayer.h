@@ -6,7 +6,9 @@
 // and effEditClose) is JUCE's message thread instead: the first open parks this loop and the host
 // thread takes the role, each host idle runs the waiting messages, and the last close hands the
 // role back. Modal loops (menus, message boxes) then run on the host's GUI thread, as JUCE's own
-// editors do.
+// editors do. The parked thread watches the sources of JUCE's loop (its message queue, the X
+// connections) meanwhile, so that a host idle runs JUCE's loop only once something came: an idle
+// with nothing to read makes no system call.
 //
 // A host may move its GUI work to another thread while an editor is open: each editor call then
 // makes its calling thread the message thread (followHostThread). A host may also call editors from
@@ -64,7 +66,8 @@ class GuiLayer {
   // calls now come from it. Nothing without a taker or a running layer.
   static void followHostThread();
   // Runs the JUCE messages and window events waiting on the calling thread, which must be the
-  // message thread.
+  // message thread: those the parked layer thread saw come, or all when no layer thread watches
+  // (a tool's or a test's own loop).
   static void runWaitingMessages();
   // The gate of the host's editor calls, for every editor of the process (see above).
   static HostCallGate& hostCallGate();

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "platform/gui/FrameWindow.h"
 #include "platform/gui/GuiLayer.h"
 #include "platform/gui/JuceFileDialogs.h"
 #include "platform/gui/KitPaint.h"
@@ -124,7 +125,11 @@ std::vector<int> JuceUiService::showMenu(const Menu& menu) {
   countModalRun();
   const juce::Rectangle<int> area(menu.target.left, menu.target.top, std::max(1, menu.target.getWidth()),
                                   std::max(1, menu.target.getHeight()));
-  const int picked = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(area));
+  int picked = 0;
+  {
+    const korvana::kit::FrameWindow::KeyboardLoan keyboard(askingWindow());
+    picked = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(area));
+  }
   // The menu's window went as its modal loop ended; a box the pick asks for would otherwise
   // open over its picture.
   redrawWhatAClosedWindowCovered();

@@ -1,7 +1,8 @@
 // The instrument's editor at rest in a host's window on the X display, idled 30 times a second,
 // makes no round trip to the X server: the pointer's place comes with the pointer's own events,
 // nothing asks the server for it at every idle.
-// With JUCE's view of its X connection, whose round trips the test counts.
+// With the X headers: the test counts the round trips of JUCE's connection and of the editor
+// windows' own.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -9,28 +10,32 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "platform/gui/FrameDisplay.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tools/common/X11Session.h"
 
 namespace editor_idle_x11_test {
 
-// The connection whose round trips are counted, and their count.
-std::atomic<::Display*> watchedDisplay{nullptr};
+// The connections whose round trips are counted, and their count.
+std::atomic<::Display*> watchedDisplays[2] = {nullptr, nullptr};
 std::atomic<int> roundTrips{0};
 
 }  // namespace editor_idle_x11_test
 
 // Xlib reads every reply in _XReply, which libX11's own calls reach through its procedure linkage
 // table: this program's definition, exported (tests/plugin/CMakeLists.txt), stands in front of
-// libX11's and counts the replies JUCE's connection waits for.
+// libX11's and counts the replies the watched connections wait for.
 extern "C" int _XReply(::Display* display, void* reply, int extra, int discard) {
   using Real = int (*)(::Display*, void*, int, int);
   static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_XReply"));
-  if (display == editor_idle_x11_test::watchedDisplay.load()) ++editor_idle_x11_test::roundTrips;
+  for (const std::atomic<::Display*>& watched : editor_idle_x11_test::watchedDisplays) {
+    if (display == watched.load()) ++editor_idle_x11_test::roundTrips;
+  }
   return real(display, reply, extra, discard);
 }
 
@@ -51,7 +56,7 @@ class EditorIdleX11 : public CKorvanavFixture {
     AEffect* effect = plugin->getAeffect();
     return effect->dispatcher(effect, static_cast<VstInt32>(opcode), 0, 0, ptr, 0.0f);
   }
-  // Host idles 30 a second; the round trips JUCE's connection made meanwhile.
+  // Host idles 30 a second; the round trips the watched connections made meanwhile.
   int roundTripsOver(int idles) {
     const int before = roundTrips;
     for (int i = 0; i < idles; ++i) {
@@ -73,8 +78,10 @@ TEST_F(EditorIdleX11, AnEditorAtRestMakesNoRoundTripToTheXServer) {
   }
   const unsigned long window = x11->createWindow(0, 0, kWidth, kHeight, "an editor at rest");
   ASSERT_EQ(dispatch(EffectOpcode::EditOpen, reinterpret_cast<void*>(window)), 1);
-  ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
-  watchedDisplay = display;
+  ::Display* const displays[] = {juce::XWindowSystem::getInstance()->getDisplay(),
+                                 korvana::kit::FrameDisplay::current()};
+  ASSERT_NE(displays[1], nullptr) << "the editor's window has a connection of its own";
+  for (size_t i = 0; i < std::size(displays); ++i) watchedDisplays[i] = displays[i];
   for (int idles = 0; !x11->hasViewableChild(window); ++idles) {
     ASSERT_LT(idles, kMostIdlesUntilShown) << "the editor's window never showed";
     roundTripsOver(1);
@@ -96,15 +103,15 @@ TEST_F(EditorIdleX11, AnEditorAtRestMakesNoRoundTripToTheXServer) {
     EXPECT_EQ(roundTripsOver(kIdlesPerSecond), 0);
   }
 
-  // The count sees the replies libX11 reads for its own calls.
+  // The count sees the replies libX11 reads for its own calls, on either connection.
   const int before = roundTrips;
   {
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    XSync(display, False);
+    for (::Display* display : displays) XSync(display, False);
   }
-  EXPECT_EQ(roundTrips - before, 1);
+  EXPECT_EQ(roundTrips - before, 2);
 
-  watchedDisplay = nullptr;
+  for (std::atomic<::Display*>& watched : watchedDisplays) watched = nullptr;
   dispatch(EffectOpcode::EditClose);
   x11->destroyWindow(window);
 }

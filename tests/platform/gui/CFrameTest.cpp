@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "platform/gui/CTooltipSupport.h"
 #include "tests/platform/gui/KitViews.h"
 #include "tests/support/KitFixture.h"
@@ -154,6 +157,46 @@ TEST_F(CFrameTest, IdleDrawsTheDirtyViewsAndOnlyThem) {
   frame->idle();
   EXPECT_EQ(frame->getSurface().getWidth(), 120);
   EXPECT_TRUE(at(15, 15).sameRgb(kGreenCColor));
+}
+
+// The frame looks through its views only when one was marked dirty since it last looked: a view
+// marked anywhere, by any thread, is drawn at the next idle, and idles with nothing marked draw
+// nothing.
+TEST_F(CFrameTest, AViewMarkedDirtyAnywhereIsDrawnAtTheNextIdle) {
+  auto* box = new CViewContainer(CRect(50, 50, 90, 90), nullptr);
+  auto* inner = new ProbeView({5, 5, 15, 15}, kMouseEventHandled, kBlueCColor);
+  box->addView(inner);
+  frame->addView(box);
+  ProbeView* top = add({10, 10, 30, 30}, kMouseEventHandled);
+  frame->idle();
+  const int innerDraws = inner->draws;
+  const int topDraws = top->draws;
+  for (int idle = 0; idle < 3; ++idle) frame->idle();
+  EXPECT_EQ(inner->draws, innerDraws);
+  EXPECT_EQ(top->draws, topDraws);
+
+  const struct {
+    const char* how;
+    std::function<void()> mark;
+    ProbeView* view;
+  } cases[] = {
+      {"in a container", [&] { inner->setDirty(); }, inner},
+      {"on another thread", [&] { std::thread([&] { top->setDirty(); }).join(); }, top},
+      {"hidden, then shown again",
+       [&] {
+         top->setVisible(false);
+         frame->idle();
+         top->setVisible(true);
+       },
+       top},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const int before = c.view->draws;
+    c.mark();
+    frame->idle();
+    EXPECT_EQ(c.view->draws, before + 1);
+  }
 }
 
 TEST_F(CFrameTest, TooltipsShowAfterTheDelayAndGoOnAPress) {

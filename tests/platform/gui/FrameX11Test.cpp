@@ -1,4 +1,4 @@
-// With JUCE's view of its X connection, which one test looks into.
+// With the X headers, for the windows' connection, which one test looks into.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/gui/FrameDisplay.h"
 #include "platform/gui/GuiLayer.h"
 #include "platform/gui/Surface.h"
 #include "tests/platform/gui/KitEditorHarness.h"
@@ -82,8 +83,8 @@ TEST(FrameX11, AFrameInAHostWindowShowsTheOffscreenPixelsAndTakesInjectedClicks)
   x11->destroyWindow(parent);
 }
 
-// Input that JUCE's connection read into Xlib's queue during a request that waited for the server
-// (a repaint, a window's position) no longer wakes JUCE's loop: the next host idle handles it all
+// Input that the windows' connection read into Xlib's queue during a request that waited for the
+// server (a window's place, a sync) no longer wakes JUCE's loop: the next host idle handles it all
 // the same, instead of the input after it.
 TEST(FrameX11, InputAlreadyReadFromTheServerIsHandledAtTheNextIdle) {
   std::string error;
@@ -100,13 +101,11 @@ TEST(FrameX11, InputAlreadyReadFromTheServerIsHandledAtTheNextIdle) {
 
     x11->moveMouse(20, 25);
     x11->sync();
-    // The server has sent the move; a request of JUCE's that waits for an answer reads it now.
-    ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
-    {
-      const juce::XWindowSystemUtilities::ScopedXLock lock;
-      XSync(display, False);
-      ASSERT_GT(XQLength(display), 0) << "the move waits in Xlib's queue";
-    }
+    // The server has sent the move; a request that waits for an answer reads it now.
+    ::Display* display = korvana::kit::FrameDisplay::current();
+    ASSERT_NE(display, nullptr);
+    XSync(display, False);
+    ASSERT_GT(XQLength(display), 0) << "the move waits in Xlib's queue";
     effect.dispatch(EffectOpcode::EditIdle);
     EXPECT_EQ(view.log, (std::vector<std::string>{"hover 20,25"}));
 

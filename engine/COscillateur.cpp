@@ -246,7 +246,7 @@ void COscillateur::Fin() {
   delete[] m_lignes;
   delete[] m_lignesTops;
   m_voixPretes.store(0, std::memory_order_relaxed);
-  delete[] m_tamponModulation;
+  OutilsModules::LibereFlottants(m_tamponModulation);
   m_lignes = nullptr;
   m_lignesTops = nullptr;
   m_tamponModulation = nullptr;

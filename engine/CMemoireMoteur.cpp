@@ -9,12 +9,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kDepuisLeTas = true;
-#else
-constexpr bool kDepuisLeTas = false;
-#endif
-
 // Past this many regions (a thousand instances) blocks come from the heap.
 constexpr int kNbRegionsMax = 1024;
 
@@ -70,7 +64,7 @@ int RegionDe(const Regions& regions, const void* bloc) {
 
 void* CMemoireMoteur::Alloue(size_t taille) {
   const size_t arrondie = (std::max<size_t>(taille, 1) + kAlignement - 1) & ~(kAlignement - 1);
-  if (kDepuisLeTas || arrondie > kTailleRegion) return DuTas(taille);
+  if (!kAvecRegions || arrondie > kTailleRegion) return DuTas(taille);
   Regions& regions = LesRegions();
   std::lock_guard<std::mutex> verrou(regions.verrou);
   if (regions.courante < 0 || regions.liste[regions.courante].utilise + arrondie > kTailleRegion) {

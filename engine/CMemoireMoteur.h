@@ -22,6 +22,11 @@ class CMemoireMoteur {
  public:
   static constexpr size_t kTailleRegion = size_t{2} << 20;
   static constexpr size_t kAlignement = 64;
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kAvecRegions = false;
+#else
+  static constexpr bool kAvecRegions = true;
+#endif
 
   // nullptr when no memory can be had.
   static void* Alloue(size_t taille);

@@ -41,7 +41,9 @@ TEST(CMemoireMoteur, BlocksAreAlignedAndDisjointAndEveryRegionGoesBackWithItsLas
     }
   }
   VerifieDisjoints(blocs);
-  EXPECT_GE(CMemoireMoteur::NbRegions(), avant + 2);
+  if (CMemoireMoteur::kAvecRegions) {
+    EXPECT_GE(CMemoireMoteur::NbRegions(), avant + 2);
+  }
   // Given back out of order, as instances close: the regions go once all their blocks have.
   for (size_t i = 0; i < blocs.size(); i += 2) CMemoireMoteur::Libere(blocs[i].debut);
   for (size_t i = 1; i < blocs.size(); i += 2) CMemoireMoteur::Libere(blocs[i].debut);

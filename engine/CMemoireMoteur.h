@@ -1,17 +1,17 @@
 #pragma once
 // The memory an instance's engine takes when it is made: the object that holds the engine, the
 // buffers its modules zero in Init and the oscillators' voices, made ready as voices come into
-// service. Each fresh page costs a fault and a first touch (about 10 µs on
-// the virtual machines measured), and these were hundreds per instance; so the blocks are cut one
-// after another from regions of 2 MB, aligned and advised for transparent huge pages, which every
-// instance of the process shares: where the kernel gives huge pages, one fault brings in a whole
-// region, two instances' worth; where it does not, the pages come one by one as from the heap.
-// A region goes back to the system with its last block. The lines that fill as they are played
-// (the delay's, the chorus's, the reverb's) are not taken from here: their pages cost nothing until
-// written, which a huge page would forfeit.
+// service. Each fresh page costs a fault and a first touch (about 10 µs on the virtual machines
+// measured), and these were hundreds per instance; so the blocks are cut one after another from
+// regions of 2 MB, aligned and advised for transparent huge pages, which every instance of the
+// process shares: where the kernel gives huge pages, one fault brings in a whole region, most of
+// an instance; where it does not, the pages come one by one as from the heap. A region goes back
+// to the system with its last block. The lines that fill as they are played (the delay's, the
+// chorus's, the reverb's) are not taken from here: their pages cost nothing until written, which a
+// huge page would forfeit.
 //
-// Blocks are aligned to 64 bytes and hold what the last owner left (zero when fresh); a block
-// larger than a region comes from the heap. Any thread but the audio thread (a lock guards the
+// Blocks are aligned to 64 bytes; their owners set what they read, as the heap's memory is not
+// zeroed. A block larger than a region comes from the heap. Any thread but the audio thread (a lock guards the
 // regions). Built with AddressSanitizer, every block comes from the heap, where it sees overruns.
 
 #include <cstddef>

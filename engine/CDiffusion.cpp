@@ -98,7 +98,7 @@ void CDiffusion::Fin() {
   m_memoire.Portee = 0;
   m_passage.Vide();
   m_porteeReservee = 0;
-  delete[] m_pre;
+  OutilsModules::LibereFlottants(m_pre);
   m_pre = nullptr;
   for (Reservoir& r : m_reservoirs) r.Ligne = nullptr;
   m_actif = false;

@@ -10,7 +10,7 @@ static_assert((CFileCommandes::kCapacite & (CFileCommandes::kCapacite - 1)) == 0
 }  // namespace
 
 CFileCommandes::CFileCommandes()
-    : m_cellules(std::make_unique<Cellule[]>(kCapacite)), m_courbes(new PlaceCourbe[kCourbesMax]) {
+    : m_cellules(AlloueTableauMoteur<Cellule>(kCapacite)), m_courbes(AlloueTableauMoteur<PlaceCourbe>(kCourbesMax)) {
   // A cell whose sequence equals a producer's ticket is free for that ticket; ticket + 1 marks it
   // filled for the consumer.
   for (int64_t i = 0; i < kCapacite; ++i) m_cellules[i].Sequence.store(static_cast<uint64_t>(i), std::memory_order_relaxed);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/CMemoireMoteur.h"
 #include "engine/ParamKorvana.h"
 
 class CKorvana;
@@ -71,8 +72,8 @@ class CFileCommandes {
   bool Pousse(Remplissage&& remplit);
   void Execute(Commande& commande, CKorvana& moteur);
 
-  std::unique_ptr<Cellule[]> m_cellules;
-  std::unique_ptr<PlaceCourbe[]> m_courbes;
+  TableauMoteur<Cellule> m_cellules;
+  TableauMoteur<PlaceCourbe> m_courbes;
   alignas(64) std::atomic<uint64_t> m_ecriture{0};
   alignas(64) uint64_t m_lecture = 0;
 };

@@ -116,9 +116,9 @@ void CFiltrage::InitVoie(Voie& voie) {
 }
 
 void CFiltrage::Fin() {
-  delete[] m_fm;
-  delete[] m_entrees;
-  delete[] m_tangentes;
+  OutilsModules::LibereFlottants(m_fm);
+  OutilsModules::LibereFlottants(m_entrees);
+  OutilsModules::LibereFlottants(m_tangentes);
   m_fm = nullptr;
   m_entrees = nullptr;
   m_tangentes = nullptr;

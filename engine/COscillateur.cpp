@@ -208,9 +208,9 @@ int64_t COscillateur::AlloueVoix() {
   format.TypeSignal = TypeSignal::kTopsSync;
   if (m_sorties[kSynchro].Init(format) != 0) return 1;
 
-  m_lignes = OutilsModules::AlloueFlottantsNonInitialises(Moteur::kNbVoixMax * kNbLignesFlottantes * m_tailleLigne);
+  m_lignes = OutilsModules::AlloueFlottantsAPreparer(Moteur::kNbVoixMax * kNbLignesFlottantes * m_tailleLigne);
   if (!m_lignes) return 1;
-  m_lignesTops = new (std::nothrow) int64_t[static_cast<size_t>(Moteur::kNbVoixMax * m_tailleLigne)];
+  m_lignesTops = OutilsModules::AlloueEntiersAPreparer(Moteur::kNbVoixMax * m_tailleLigne);
   if (!m_lignesTops) return 1;
 
   for (int64_t n = 0; n < Moteur::kNbVoixMax; ++n) {
@@ -243,10 +243,10 @@ void COscillateur::PrepareVoix(int64_t nbVoix) {
 
 void COscillateur::Fin() {
   for (CSortie& sortie : m_sorties) sortie.Fin();
-  delete[] m_lignes;
-  delete[] m_lignesTops;
+  OutilsModules::LibereFlottants(m_lignes);
+  OutilsModules::LibereEntiers(m_lignesTops);
   m_voixPretes.store(0, std::memory_order_relaxed);
-  delete[] m_tamponModulation;
+  OutilsModules::LibereFlottants(m_tamponModulation);
   m_lignes = nullptr;
   m_lignesTops = nullptr;
   m_tamponModulation = nullptr;

@@ -14,7 +14,7 @@ int64_t CSortie::Init(const Format& format) {
   m_format = format;
   const int64_t total = NbBuffers() * Longueur();
   m_echantillons = OutilsModules::AlloueFlottants(total);
-  if (m_format.AvecEntiers) m_entiers = new (std::nothrow) int64_t[static_cast<size_t>(total)]();
+  if (m_format.AvecEntiers) m_entiers = OutilsModules::AlloueEntiers(total);
   if (!m_echantillons || (m_format.AvecEntiers && !m_entiers)) {
     Fin();
     return 1;
@@ -37,8 +37,8 @@ int64_t CSortie::Init(const Format& format) {
 }
 
 void CSortie::Fin() {
-  delete[] m_echantillons;
-  delete[] m_entiers;
+  OutilsModules::LibereFlottants(m_echantillons);
+  OutilsModules::LibereEntiers(m_entiers);
   m_echantillons = nullptr;
   m_entiers = nullptr;
   for (BufferAudio& d : m_descripteurs) d = BufferAudio{};

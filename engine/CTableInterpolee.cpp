@@ -31,7 +31,7 @@ int64_t CTableInterpolee::Init(const GroupeTable& groupe, double (*fonction)(dou
 }
 
 void CTableInterpolee::Fin() {
-  delete[] m_tableConstruite;
+  OutilsModules::LibereFlottants(m_tableConstruite);
   m_tableConstruite = nullptr;
   m_table = nullptr;
   m_nbEntrees = 0;

@@ -19,7 +19,7 @@ int64_t CTracking::Init(ParamTracking* p, int64_t code, float fs) {
   format.Controle = true;
   m_nbVoix = OutilsModules::DimensionsInit(p, code == kCodeNbVoix, 1, kHistoriqueDefaut, format);
   m_tailleBloc = format.TailleBloc;
-  m_courbe = new (std::nothrow) float[kPointsMax]();
+  m_courbe = OutilsModules::AlloueFlottants(kPointsMax);
   if (!m_courbe || m_sortie.Init(format) != 0) {
     Fin();
     return 1;
@@ -57,7 +57,7 @@ void CTracking::CalculeCoefLissage() {
 }
 
 void CTracking::Fin() {
-  delete[] m_courbe;
+  OutilsModules::LibereFlottants(m_courbe);
   m_courbe = nullptr;
   m_nbPoints = 0;
   m_sortie.Fin();

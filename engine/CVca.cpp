@@ -91,7 +91,7 @@ void CVca::ChgtFreq(float fs) {
 }
 
 void CVca::Fin() {
-  delete[] m_contributions;
+  OutilsModules::LibereFlottants(m_contributions);
   m_contributions = nullptr;
   m_sortie.Fin();
   for (Voie& voie : m_voies) voie = Voie{};

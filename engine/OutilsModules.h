@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/BufferAudio.h"
+#include "engine/CMemoireMoteur.h"
 #include "engine/CSortie.h"
 
 namespace OutilsModules {
@@ -85,16 +86,36 @@ inline float FrequenceValide(float fs) { return (fs > 0.0f && std::isfinite(fs))
 // so a test can make each allocation of an Init fail in turn. The product never sets it.
 inline bool (*RefusAllocation)() = nullptr;
 
-// n zeroed floats, or none when the memory cannot be had (Init then frees what it has and fails).
-// Zeroed here, so that every page is touched off the audio thread: a module may write any part of
-// its buffers from its first block.
-inline float* AlloueFlottants(int64_t n) {
+// n floats from the engine's memory (CMemoireMoteur) left as they come, or none when the memory
+// cannot be had (Init then frees what it has and fails): for memory made ready part by part before
+// it is read, off the audio thread (an oscillator's voices). LibereFlottants gives them back.
+template <class T>
+inline T* AlloueMoteur(int64_t n) {
   if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
-  return new (std::nothrow) float[static_cast<size_t>(n)]();
+  return static_cast<T*>(CMemoireMoteur::Alloue(static_cast<size_t>(n) * sizeof(T)));
 }
+inline float* AlloueFlottantsAPreparer(int64_t n) { return AlloueMoteur<float>(n); }
+inline int64_t* AlloueEntiersAPreparer(int64_t n) { return AlloueMoteur<int64_t>(n); }
 
-// n floats left as they come, for a buffer that never reads what it has not written: their pages
-// cost nothing until the owner first writes them.
+// n zeroed floats from the engine's memory. Zeroed here, so that every page is touched off the
+// audio thread: a module may write any part of its buffers from its first block.
+inline float* AlloueFlottants(int64_t n) {
+  float* flottants = AlloueMoteur<float>(n);
+  if (flottants) std::fill_n(flottants, n, 0.0f);
+  return flottants;
+}
+inline void LibereFlottants(float* flottants) { CMemoireMoteur::Libere(flottants); }
+
+// The same for integers.
+inline int64_t* AlloueEntiers(int64_t n) {
+  int64_t* entiers = AlloueMoteur<int64_t>(n);
+  if (entiers) std::fill_n(entiers, n, int64_t{0});
+  return entiers;
+}
+inline void LibereEntiers(int64_t* entiers) { CMemoireMoteur::Libere(entiers); }
+
+// n floats from the heap left as they come, for a line that never reads what it has not written
+// and fills as it is played: its pages cost nothing until the owner first writes them.
 inline float* AlloueFlottantsNonInitialises(int64_t n) {
   if (n <= 0 || (RefusAllocation && RefusAllocation())) return nullptr;
   return new (std::nothrow) float[static_cast<size_t>(n)];

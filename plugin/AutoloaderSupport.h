@@ -26,7 +26,9 @@ class IAutoloaderSupport {
 
  private:
   std::vector<std::filesystem::path> candidateFiles();
-  // The bank name inside an exchange file; empty when the file cannot be read as one.
+  // The bank name inside an exchange file; empty when the file cannot be read as one. A file read
+  // before by an instance of this process, unchanged since, is not read again.
   std::string bankNameInside(const std::filesystem::path& file);
+  std::string readBankName(const std::filesystem::path& file);
   void importFile(const std::filesystem::path& file);
 };

@@ -61,6 +61,10 @@ class CKorvanav : public AudioEffectX,
 
   CKorvanav(HostCallback host, const BuildIdentity& identity);
   ~CKorvanav() override;
+  // The object holds the engine: it lives in the engine's memory (CMemoireMoteur), beside the
+  // buffers the engine's modules take when it is made.
+  static void* operator new(size_t size);
+  static void operator delete(void* object);
 
   // Audio state (CKorvanavLifeCycle.cpp).
   void initProcess();

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "controlmaps/ControlMapRepository.h"
 #include "controlmaps/OldTemplateImport.h"
+#include "engine/CMemoireMoteur.h"
 #include "gui/editor/KorvanavEditor.h"
 #include "platform/gui/GuiLayer.h"
 #include "platform/os/DataFolder.h"
@@ -43,6 +45,15 @@ AudioEffectX* CKorvanav::createEffectInstance(HostCallback host, const BuildIden
   if (host(nullptr, static_cast<VstInt32>(HostOpcode::Version), 0, 0, nullptr, 0.0f) == 0) return nullptr;
   return new CKorvanav(host, identity);
 }
+
+static_assert(alignof(CKorvanav) <= CMemoireMoteur::kAlignement);
+
+void* CKorvanav::operator new(size_t size) {
+  if (void* object = CMemoireMoteur::Alloue(size)) return object;
+  throw std::bad_alloc();
+}
+
+void CKorvanav::operator delete(void* object) { CMemoireMoteur::Libere(object); }
 
 CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
     : AudioEffectX(host, kProgramCount, kHostParameterCount),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,26 @@ TEST_F(AutoloadTest, ABankIsImportedOnceOverTwoStartsWhateverItsFileIsCalled) {
   h.openTree();  // the next start reads the tree from disk
   transfer.loadNewBanksIfNeeded();
   EXPECT_EQ(bankNames(), (std::vector<std::string>{"A", "X"}));
+}
+
+TEST_F(AutoloadTest, AFileRewrittenSinceAnEarlierStartIsReadAgain) {
+  // Two banks whose exchange files have the same size: only the file's time tells them apart.
+  prepareExchangeFiles("X.korbank2");
+  exportBank(0, "Y.korbank2");
+  const std::filesystem::path file = h.folder.at("autoload/X.korbank2");
+  const std::filesystem::path other = h.folder.at("autoload/Y.korbank2");
+  ASSERT_EQ(std::filesystem::file_size(file), std::filesystem::file_size(other));
+  std::filesystem::remove(other);
+  transfer.loadNewBanksIfNeeded();
+  ASSERT_EQ(bankNames(), (std::vector<std::string>{"A", "X"}));
+  // Bank A's file under X's name, one second newer, the bank X gone from the tree.
+  const auto written = std::filesystem::last_write_time(file);
+  std::filesystem::remove(file);
+  exportBank(0, "X.korbank2");
+  std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+  h.tree()->SuprimeRepertoireFichier(1);
+  transfer.loadNewBanksIfNeeded();
+  EXPECT_EQ(bankNames(), (std::vector<std::string>{"A"}));
 }
 
 }  // namespace autoload_test

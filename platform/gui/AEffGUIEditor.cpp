@@ -58,7 +58,7 @@ void AEffGUIEditor::hostDidClose() {
 void AEffGUIEditor::hostWillIdle() {
   if (!holdsMessageThread_) return;
   GuiLayer::followHostThread();
-  GuiLayer::runWaitingMessages();
+  GuiLayer::runMessagesThatCame();
 }
 
 void AEffGUIEditor::hostWillCall() {

@@ -419,16 +419,22 @@ void GuiLayer::followHostThread() {
 
 void GuiLayer::runWaitingMessages() {
   if (!korvana::kit::onMessageThread("GuiLayer::runWaitingMessages")) return;
-  SourceWatch& watch = sourceWatch();
-  if (watch.hasInput()) {
-    for (int i = 0; i < kMessagesPerIdle && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
-    }
-    watch.rearm();
+  for (int i = 0; i < kMessagesPerIdle && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
   }
+  sourceWatch().rearm();
   // A request that waited for the server's answer (a repaint, a window's position) read the input
   // that came meanwhile into Xlib's queue, where it would wait for the next input: a pointer that
   // left the window would leave the popup under it on the screen.
   korvana::kit::FrameDisplay::runInputAlreadyRead();
+}
+
+void GuiLayer::runMessagesThatCame() {
+  if (!korvana::kit::onMessageThread("GuiLayer::runMessagesThatCame")) return;
+  if (sourceWatch().hasInput()) {
+    runWaitingMessages();
+  } else {
+    korvana::kit::FrameDisplay::runInputAlreadyRead();
+  }
 }
 
 HostCallGate& GuiLayer::hostCallGate() { return editorCallGate(); }

@@ -66,9 +66,12 @@ class GuiLayer {
   // calls now come from it. Nothing without a taker or a running layer.
   static void followHostThread();
   // Runs the JUCE messages and window events waiting on the calling thread, which must be the
-  // message thread: those the parked layer thread saw come, or all when no layer thread watches
-  // (a tool's or a test's own loop).
+  // message thread.
   static void runWaitingMessages();
+  // The same for a host's idle, once the parked layer thread saw something come (always when no
+  // layer thread watches: a tool's or a test's own loop). What was posted a moment before may wait
+  // for the next idle; tools and tests that must see it run runWaitingMessages.
+  static void runMessagesThatCame();
   // The gate of the host's editor calls, for every editor of the process (see above).
   static HostCallGate& hostCallGate();
 

@@ -127,8 +127,9 @@ int64_t CDiffusion::Reserve(float fs) {
     delete memoire;
     return 1;
   }
-  m_passage.Offre(memoire);
+  // Read before the offer: once offered, the audio thread may swap the tanks' contents.
   m_porteeReservee = memoire->Portee;
+  m_passage.Offre(memoire);
   return 0;
 }
 

@@ -181,15 +181,16 @@ TEST_F(MenuQuestionX11, TheLearnMenuLeavesNoPictureUnderTheNameQuestion) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     menu = changedBelowStrip(editor, picture());
 
-    // Its first entry, "New Config", asks for the new configuration's name, centred over the editor,
-    // beside where the menu was. By the time the question shows, the menu's picture has gone: what
-    // it covered is the editor's own.
+    // Its first entry, "New Config", asks for the new configuration's name, centred over the editor:
+    // over part of where the menu was, and further down. By the time the question shows, the rest of
+    // the menu's picture has gone: what it covered is the editor's own. The question's width is
+    // read below the menu, where nothing else changed.
     click(menu.left + 20, menu.top + 10);
     Area question;
     Picture asked;
     ASSERT_TRUE(waitUntil([&] {
       asked = picture();
-      question = changedIn(editor, asked, {0, 0, menu.left, kHeight});
+      question = changedIn(editor, asked, {0, menu.bottom, kWidth, kHeight});
       return !question.empty();
     })) << "no question opened";
     const Area covered{std::max(menu.left, question.right), menu.top, menu.right, menu.bottom};

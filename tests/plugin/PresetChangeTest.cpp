@@ -415,7 +415,7 @@ TEST_F(PresetChangeTest, TheSequencersStepSurvivesASampleRateChangeAndALoad) {
   plugin->setChunk(saved.data(), size, false);
   render(atNewRate(0.1), kBlock);
   EXPECT_EQ(litStep(), 3) << "the session's programme left the step alone";
-  plugin->setParameter(SET_PAS1_SEQUENCEUR + 9, 0.7f);
+  plugin->setParameter(ParamId::SET_PAS1_SEQUENCEUR + 9, 0.7f);
   render(atNewRate(0.05), kBlock);
   EXPECT_EQ(litStep(), 9) << "the step whose knob was turned";
 }

@@ -320,7 +320,11 @@ class CKorvanav : public AudioEffectX,
   // never waits.
   void finishRequestedLoadsOffline();
 
+  // The instance's share of the process-wide objects: the GUI layer, the product record, the
+  // control maps, the preset tree and the preferences.
   void attachSharedObjects();
+  // What the destructor does, and a construction that throws midway.
+  void endInstance();
   // The first live instance binds the control-map repository to its folder and selects the
   // repository's default map.
   void initialiseControlMaps();

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "plugin/CKorvanav.h"
 
@@ -12,13 +11,6 @@ namespace {
 constexpr VstInt32 kTimeInfoRequest = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
 // The largest input sample passed on: 24 dB over full scale, far beyond any signal a host sends.
 constexpr float kLargestInput = 16.0f;
-
-void writeSilence(float** outputs, VstInt32 frames) {
-  if (outputs == nullptr || frames <= 0) return;
-  for (int64_t channel = 0; channel < CKorvanav::kOutputChannels; ++channel) {
-    if (outputs[channel] != nullptr) std::memset(outputs[channel], 0, sizeof(float) * static_cast<size_t>(frames));
-  }
-}
 
 }  // namespace
 
@@ -35,6 +27,12 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     if (!accumulate) writeSilence(outputs, frames);
     return;
   }
+  // However the block ends: a host call that throws within it (the transport, the process level)
+  // stops at the module's boundary, and the engine must not stay claimed after it.
+  const struct Release {
+    EngineQueue& queue;
+    ~Release() { queue.releaseFromAudio(); }
+  } release{engineQueue_};
   if (mayRender(outputs, frames, accumulate)) {
     finishRequestedLoadsOffline();
     // Looked at before the queue is applied: a load done by now is among what it applies, and
@@ -51,7 +49,6 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     // for ever.
     engineQueue_.applyQueued(EngineQueue::FadeWait::Never);
   }
-  engineQueue_.releaseFromAudio();
 }
 
 bool CKorvanav::mayRender(float** outputs, VstInt32 frames, bool accumulate) {

@@ -62,30 +62,37 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
       conversion_(engineQueue_, this),
       controlManager_(this, *this) {
   attachSharedObjects();
-  // Before anything reads a preference.
-  juce_korPreferencesManagerImplementation::acquire().setPreferenceFile(getFichierPreference());
-  registerParamSections();
-  if (hasHost()) {
-    setNumInputs(2);
-    setNumOutputs(static_cast<VstInt32>(kOutputChannels));
-    canProcessReplacing(true);
-    canMono(true);
-    programsAreChunks(true);
-    isSynth(identity_.isSynth);
-    setUniqueID(identity_.uniqueId);
-    setInitialDelay(static_cast<VstInt32>(CKorvana::kLatenceEntree));
+  try {
+    registerParamSections();
+    if (hasHost()) {
+      setNumInputs(2);
+      setNumOutputs(static_cast<VstInt32>(kOutputChannels));
+      canProcessReplacing(true);
+      canMono(true);
+      programsAreChunks(true);
+      isSynth(identity_.isSynth);
+      setUniqueID(identity_.uniqueId);
+      setInitialDelay(static_cast<VstInt32>(CKorvana::kLatenceEntree));
+    }
+    initProcess();
+    ReadModularControlMidi();
+    // The start preset's place; the engine hears a whole programme once one is read, or the first
+    // programme when none can be (startPresets).
+    SynthetiseurDefaut();
+    startPresets();
+    korEditor_ = new KorvanavEditor(this, this);
+    setEditor(korEditor_);
+  } catch (...) {
+    // A host call that throws midway (the host is called back while presets start): the instance
+    // gives back what it took of the shared objects before the exception goes on to the entry.
+    endInstance();
+    throw;
   }
-  initProcess();
-  ReadModularControlMidi();
-  // The start preset's place; the engine hears a whole programme once one is read, or the first
-  // programme when none can be (startPresets).
-  SynthetiseurDefaut();
-  startPresets();
-  korEditor_ = new KorvanavEditor(this, this);
-  setEditor(korEditor_);
 }
 
-CKorvanav::~CKorvanav() {
+CKorvanav::~CKorvanav() { endInstance(); }
+
+void CKorvanav::endInstance() {
   // A host closing the plug-in no longer runs the audio callback, suspended or not: a load still
   // in progress must reach the engine directly rather than wait for blocks that never come.
   engineQueue_.audioStopped();
@@ -96,35 +103,42 @@ CKorvanav::~CKorvanav() {
   setEditor(nullptr);
   engine_.Fin();
   detachSharedObjects();
-  // The last instance's release writes what is still pending.
-  juce_korPreferencesManagerImplementation::release();
 }
 
 void CKorvanav::attachSharedObjects() {
   SharedObjects& objects = shared();
   DataFolder::ensureExists();
-  std::lock_guard<std::recursive_mutex> guard(objects.lock);
-  if (objects.instanceCount == 0) {
-    // Every JUCE window of the process takes the sound map's dark look.
-    GuiLayer::onDesktopStart(&CMapLookAndFeel::makeDefault);
-    objects.guiLayer.start();
-    if (!objects.pluginSpecific) {
-      objects.pluginSpecific = std::make_unique<PluginSpecific>(kProductFolder, kChunkId);
-      initialiseControlMaps();
+  {
+    std::lock_guard<std::recursive_mutex> guard(objects.lock);
+    if (objects.instanceCount == 0) {
+      // Every JUCE window of the process takes the sound map's dark look.
+      GuiLayer::onDesktopStart(&CMapLookAndFeel::makeDefault);
+      objects.guiLayer.start();
+      if (!objects.pluginSpecific) {
+        objects.pluginSpecific = std::make_unique<PluginSpecific>(kProductFolder, kChunkId);
+        initialiseControlMaps();
+      }
     }
+    attachPresetTree();
+    ++objects.instanceCount;
   }
-  attachPresetTree();
-  ++objects.instanceCount;
+  // Before anything reads a preference.
+  juce_korPreferencesManagerImplementation::acquire().setPreferenceFile(getFichierPreference());
 }
 
 void CKorvanav::detachSharedObjects() {
   SharedObjects& objects = shared();
-  std::lock_guard<std::recursive_mutex> guard(objects.lock);
-  const bool lastInstance = --objects.instanceCount == 0;
-  detachPresetTree(lastInstance);
-  if (!lastInstance) return;
-  objects.pluginSpecific.reset();
-  objects.guiLayer.stop();
+  {
+    std::lock_guard<std::recursive_mutex> guard(objects.lock);
+    const bool lastInstance = --objects.instanceCount == 0;
+    detachPresetTree(lastInstance);
+    if (lastInstance) {
+      objects.pluginSpecific.reset();
+      objects.guiLayer.stop();
+    }
+  }
+  // The last instance's release writes what is still pending.
+  juce_korPreferencesManagerImplementation::release();
 }
 
 void CKorvanav::initialiseControlMaps() {

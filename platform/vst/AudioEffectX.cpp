@@ -1,8 +1,10 @@
 #include "platform/vst/AudioEffectX.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/vst/HostText.h"
+#include "platform/vst/ModuleBoundary.h"
 
 namespace {
 constexpr float kVuScale = 32767.0f;
@@ -106,8 +108,52 @@ void AudioEffectX::setFlag(VstInt32 flag, bool state) {
   }
 }
 
+// The host's calls: each one's body runs within the module's boundary.
 VstIntPtr AudioEffectX::dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                       void* ptr, float opt) {
+  return ModuleBoundary::run("dispatcher opcode", opcode, VstIntPtr{0},
+                             [&] { return closeOrDispatch(effect, opcode, index, value, ptr, opt); });
+}
+
+void AudioEffectX::processEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
+  AudioEffectX* self = fromAeffect(effect);
+  // An accumulating block that ends early adds nothing more; the host's sum stays.
+  ModuleBoundary::run("process frames", frames, false, [&] {
+    self->process(inputs, outputs, frames);
+    return true;
+  });
+}
+
+void AudioEffectX::processReplacingEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
+  AudioEffectX* self = fromAeffect(effect);
+  const bool rendered = ModuleBoundary::run("processReplacing frames", frames, false, [&] {
+    self->processReplacing(inputs, outputs, frames);
+    return true;
+  });
+  if (!rendered) self->writeSilence(outputs, frames);
+}
+
+void AudioEffectX::setParameterEntry(AEffect* effect, VstInt32 index, float value) {
+  ModuleBoundary::run("setParameter index", index, false, [&] {
+    fromAeffect(effect)->setParameter(index, value);
+    return true;
+  });
+}
+
+float AudioEffectX::getParameterEntry(AEffect* effect, VstInt32 index) {
+  return ModuleBoundary::run("getParameter index", index, 0.0f,
+                             [&] { return fromAeffect(effect)->getParameter(index); });
+}
+
+void AudioEffectX::writeSilence(float** outputs, VstInt32 frames) const {
+  if (outputs == nullptr || frames <= 0) return;
+  for (VstInt32 channel = 0; channel < effect_.numOutputs; ++channel) {
+    if (outputs[channel] != nullptr) std::fill_n(outputs[channel], frames, 0.0f);
+  }
+}
+
+VstIntPtr AudioEffectX::closeOrDispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                        void* ptr, float opt) {
   AudioEffectX* self = fromAeffect(effect);
   if (self == nullptr) return 0;
   if (opcode == static_cast<VstInt32>(EffectOpcode::Close)) {
@@ -121,22 +167,6 @@ VstIntPtr AudioEffectX::dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32
     return 1;
   }
   return self->dispatch(static_cast<EffectOpcode>(opcode), index, value, ptr, opt);
-}
-
-void AudioEffectX::processEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
-  fromAeffect(effect)->process(inputs, outputs, frames);
-}
-
-void AudioEffectX::processReplacingEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
-  fromAeffect(effect)->processReplacing(inputs, outputs, frames);
-}
-
-void AudioEffectX::setParameterEntry(AEffect* effect, VstInt32 index, float value) {
-  fromAeffect(effect)->setParameter(index, value);
-}
-
-float AudioEffectX::getParameterEntry(AEffect* effect, VstInt32 index) {
-  return fromAeffect(effect)->getParameter(index);
 }
 
 VstIntPtr AudioEffectX::dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {

@@ -104,6 +104,8 @@ class AudioEffectX {
   bool hostIsAudioUnit() const { return hostIsAudioUnit_; }
 
  protected:
+  // Zeroes `frames` frames of every output: a replacing block that is not rendered.
+  void writeSilence(float** outputs, VstInt32 frames) const;
   VstIntPtr callHost(HostOpcode opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                      float opt = 0.0f);
 
@@ -114,6 +116,9 @@ class AudioEffectX {
   static void processReplacingEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 frames);
   static void setParameterEntry(AEffect* effect, VstInt32 index, float value);
   static float getParameterEntry(AEffect* effect, VstInt32 index);
+  // The dispatcher's work within the boundary: the instance's close, or one of its calls.
+  static VstIntPtr closeOrDispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                   float opt);
   VstIntPtr dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
   VstIntPtr dispatchEditor(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
   void setFlag(VstInt32 flag, bool state);

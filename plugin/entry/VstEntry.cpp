@@ -2,6 +2,7 @@
 // identity through the definitions KORVANA_UNIQUE_ID (four characters), KORVANA_IS_SYNTH (0/1)
 // and KORVANA_EFFECT_NAME.
 
+#include "platform/vst/ModuleBoundary.h"
 #include "plugin/CKorvanav.h"
 
 namespace {
@@ -13,17 +14,21 @@ constexpr VstInt32 fourCharacters(const char (&text)[5]) {
 
 constexpr BuildIdentity kIdentity{fourCharacters(KORVANA_UNIQUE_ID), KORVANA_IS_SYNTH != 0, KORVANA_EFFECT_NAME};
 
-AEffect* createInstance(HostCallback host) {
-  AudioEffectX* effect = CKorvanav::createEffectInstance(host, kIdentity);
-  return effect != nullptr ? effect->getAeffect() : nullptr;
+// A construction that throws gives the host no instance, which it reports as a plug-in that
+// could not be loaded.
+AEffect* createInstance(const char* entry, HostCallback host) {
+  return ModuleBoundary::run(entry, -1, static_cast<AEffect*>(nullptr), [host] {
+    AudioEffectX* effect = CKorvanav::createEffectInstance(host, kIdentity);
+    return effect != nullptr ? effect->getAeffect() : nullptr;
+  });
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(HostCallback host) {
-  return createInstance(host);
+  return createInstance("VSTPluginMain", host);
 }
 
 // Older hosts look for the entry under the name "main", which C++ reserves for programs.
 extern "C" __attribute__((visibility("default"))) AEffect* legacyMain(HostCallback host) __asm__("main");
-extern "C" AEffect* legacyMain(HostCallback host) { return createInstance(host); }
+extern "C" AEffect* legacyMain(HostCallback host) { return createInstance("main", host); }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/os/DiagnosticLog.h"
 #include "platform/vst/AudioEffectX.h"
 #include "platform/vst/HostText.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace audio_effect_x_test {
 
@@ -249,6 +255,85 @@ TEST_F(AudioEffectXTest, ASecondOpenClosesTheFirstWindowAndEveryEditorCallIsAnno
                                              "close",     "open 2",    "will call", "key",       "will call",
                                              "close",     "did close", "will open", "open 1",    "will call"};
   EXPECT_EQ(log, expected);
+  EXPECT_TRUE(destroyed);
+}
+
+// An effect and editor whose every call throws, as a fault or a throwing host callback would.
+class ThrowingEditor : public AEffEditor {
+ public:
+  using AEffEditor::AEffEditor;
+  bool getRect(ERect**) override { throw std::runtime_error("rect fault"); }
+  bool open(void*) override { throw std::runtime_error("open fault"); }
+};
+
+class ThrowingEffect : public ProbeEffect {
+ public:
+  using ProbeEffect::ProbeEffect;
+  void processReplacing(float**, float** outputs, VstInt32) override {
+    outputs[0][0] = 0.5f;  // part of the block written before the fault
+    throw std::runtime_error("render fault");
+  }
+  void process(float**, float** outputs, VstInt32) override {
+    outputs[0][0] += 0.5f;
+    throw std::bad_alloc();
+  }
+  void setParameter(VstInt32, float) override { throw std::runtime_error("set fault"); }
+  float getParameter(VstInt32) override { throw 42; }
+  VstInt32 canDo(char*) override { throw std::runtime_error("canDo fault"); }
+};
+
+// No exception leaves the module: every host call answers as one it did not carry out, a replacing
+// block is silent, and the developers' log names the call and the exception.
+TEST_F(AudioEffectXTest, ACallThatThrowsStopsAtTheBoundary) {
+  const ScopedEnvironment diagnostics(DiagnosticLog::kVariable, "1");
+  auto* effect = new ThrowingEffect(&fakeHost, &destroyed);
+  AEffect* record = effect->getAeffect();
+  effect->setEditor(new ThrowingEditor(effect));
+  float left[4] = {1, 1, 1, 1};
+  float right[4] = {1, 1, 1, 1};
+  float* outputs[] = {left, right};
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* logged;
+  };
+  char text[] = "receiveVstEvents";
+  ERect* rect = nullptr;
+  int window = 0;
+  const Case cases[] = {
+      {"canDo", [&] { EXPECT_EQ(dispatch(record, EffectOpcode::CanDo, 0, 0, text), 0); },
+       "korvanav2: dispatcher opcode 51 ended in an exception, stopped at the plug-in's boundary: canDo fault\n"},
+      {"editor rect", [&] { EXPECT_EQ(dispatch(record, EffectOpcode::EditGetRect, 0, 0, &rect), 0); },
+       "korvanav2: dispatcher opcode 13 ended in an exception, stopped at the plug-in's boundary: rect fault\n"},
+      {"editor open", [&] { EXPECT_EQ(dispatch(record, EffectOpcode::EditOpen, 0, 0, &window), 0); },
+       "korvanav2: dispatcher opcode 14 ended in an exception, stopped at the plug-in's boundary: open fault\n"},
+      {"processReplacing",
+       [&] {
+         record->processReplacing(record, nullptr, outputs, 4);
+         for (int i = 0; i < 4; ++i) EXPECT_EQ(left[i] + right[i], 0.0f) << i;
+       },
+       "korvanav2: processReplacing frames 4 ended in an exception, stopped at the plug-in's boundary: render fault\n"},
+      {"process",
+       [&] {
+         std::fill_n(left, 4, 0.25f);
+         record->process(record, nullptr, outputs, 4);
+         EXPECT_EQ(left[0], 0.75f) << "an accumulating block keeps the host's sum";
+       },
+       "korvanav2: process frames 4 ended in an exception, stopped at the plug-in's boundary: std::bad_alloc\n"},
+      {"setParameter", [&] { record->setParameter(record, 3, 0.5f); },
+       "korvanav2: setParameter index 3 ended in an exception, stopped at the plug-in's boundary: set fault\n"},
+      {"getParameter", [&] { EXPECT_EQ(record->getParameter(record, 2), 0.0f); },
+       "korvanav2: getParameter index 2 ended in an exception of no standard type, stopped at the plug-in's "
+       "boundary\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    c.call();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.logged);
+  }
+  // The instance still closes, the way it always does.
+  EXPECT_EQ(dispatch(record, EffectOpcode::Close), 1);
   EXPECT_TRUE(destroyed);
 }
 

@@ -52,10 +52,11 @@ bool ControlMapRepository::init(const juce::File& folder) {
   Lock lock(lock_);
   if (initialised_) return false;
   std::error_code error;
+  std::error_code notEntered;  // a folder this user may not enter reads as no folder
   const std::filesystem::path path = folder.getFullPathName().toStdString();
   std::filesystem::create_directories(path, error);
-  if (!std::filesystem::is_directory(path)) {
-    DiskError::record(error ? error.value() : ENOTDIR);
+  if (!std::filesystem::is_directory(path, notEntered)) {
+    DiskError::record(error ? error.value() : notEntered ? notEntered.value() : ENOTDIR);
     return false;
   }
   saveFolder_ = folder;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "controlmaps/ControlManager.h"
@@ -323,6 +324,8 @@ class CKorvanav : public AudioEffectX,
   // The instance's share of the process-wide objects: the GUI layer, the product record, the
   // control maps, the preset tree and the preferences.
   void attachSharedObjects();
+  // Why the data folder could not be used when the shared objects started; empty when it could.
+  static std::string dataFolderProblem();
   // What the destructor does, and a construction that throws midway.
   void endInstance();
   // The first live instance binds the control-map repository to its folder and selects the

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "controlmaps/ControlMapRepository.h"
 #include "controlmaps/OldTemplateImport.h"
@@ -12,6 +13,7 @@
 #include "gui/editor/KorvanavEditor.h"
 #include "platform/gui/GuiLayer.h"
 #include "platform/os/DataFolder.h"
+#include "platform/os/DiagnosticLog.h"
 #include "plugin/CKorvanav.h"
 #include "plugin/PatchText.h"
 #include "presets/KorvanavPrefs.h"
@@ -30,6 +32,8 @@ struct SharedObjects {
   std::recursive_mutex lock;
   int instanceCount = 0;
   std::unique_ptr<PluginSpecific> pluginSpecific;
+  // Why the data folder could not be used when the first instance looked; empty when it could.
+  std::string dataFolderProblem;
   GuiLayer guiLayer;
 };
 
@@ -107,7 +111,7 @@ void CKorvanav::endInstance() {
 
 void CKorvanav::attachSharedObjects() {
   SharedObjects& objects = shared();
-  DataFolder::ensureExists();
+  const std::string folderProblem = DataFolder::problem();
   {
     std::lock_guard<std::recursive_mutex> guard(objects.lock);
     if (objects.instanceCount == 0) {
@@ -116,14 +120,23 @@ void CKorvanav::attachSharedObjects() {
       objects.guiLayer.start();
       if (!objects.pluginSpecific) {
         objects.pluginSpecific = std::make_unique<PluginSpecific>(kProductFolder, kChunkId);
-        initialiseControlMaps();
+        objects.dataFolderProblem = folderProblem;
+        if (folderProblem.empty()) {
+          initialiseControlMaps();
+        } else {
+          DiagnosticLog::write("korvanav2: the data folder %s cannot be used: %s; the plug-in plays without its "
+                               "presets, control maps and saved preferences\n",
+                               DataFolder::path().c_str(), folderProblem.c_str());
+        }
       }
     }
     attachPresetTree();
     ++objects.instanceCount;
   }
-  // Before anything reads a preference.
-  juce_korPreferencesManagerImplementation::acquire().setPreferenceFile(getFichierPreference());
+  // Before anything reads a preference. Without a data folder they live in memory only, and
+  // nothing is written over the file if the folder comes back meanwhile.
+  juce_korPreferencesManagerImplementation::acquire().setPreferenceFile(
+      dataFolderProblem().empty() ? getFichierPreference() : juce::File());
 }
 
 void CKorvanav::detachSharedObjects() {
@@ -139,6 +152,11 @@ void CKorvanav::detachSharedObjects() {
   }
   // The last instance's release writes what is still pending.
   juce_korPreferencesManagerImplementation::release();
+}
+
+std::string CKorvanav::dataFolderProblem() {
+  std::lock_guard<std::recursive_mutex> guard(shared().lock);
+  return shared().dataFolderProblem;
 }
 
 void CKorvanav::initialiseControlMaps() {

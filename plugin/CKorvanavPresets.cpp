@@ -71,6 +71,13 @@ void CKorvanav::detachPresetTree(bool lastInstance) {
 
 void CKorvanav::startPresets() {
   bankTransfer_.emplace(navigation_, getPluginSpecific(), JuceFileDialogs::shared());
+  const std::string folderProblem = dataFolderProblem();
+  if (!folderProblem.empty()) {
+    // No library to read or give banks to: the first programme plays, and the editor says why.
+    loadFirstProgramme();
+    startProblem_ = folderProblem;
+    return;
+  }
   {
     std::lock_guard<std::recursive_mutex> lock(autoloadLock());
     // The shipped banks first: an autoload file of the same bank, left by an earlier install,

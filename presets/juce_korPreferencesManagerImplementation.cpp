@@ -78,6 +78,7 @@ juce_korPreferencesManagerImplementation* juce_korPreferencesManagerImplementati
 void juce_korPreferencesManagerImplementation::setPreferenceFile(const juce::File& file) {
   const juce::ScopedLock pairsLock(getLock());
   m_file = file;
+  if (m_file == juce::File()) return;
   if (!m_file.exists()) m_file.create();
   std::string content;
   if (RegularFile::read(m_file.getFullPathName().toStdString(), kMaxFileBytes, content) != RegularFile::Status::Ok)
@@ -169,7 +170,7 @@ bool juce_korPreferencesManagerImplementation::ensureWrittenToFile() {
 }
 
 bool juce_korPreferencesManagerImplementation::writeFile() {
-  if (m_file == juce::File()) return false;
+  if (m_file == juce::File()) return true;
   juce::String text;
   const juce::StringPairArray& pairs = getAllProperties();
   for (int i = 0; i < pairs.size(); ++i)

@@ -30,7 +30,8 @@ class juce_korPreferencesManagerImplementation : public juce::PropertySet,
 
   static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
-  // Binds the store to file (created empty when missing) and reads it, replacing the values.
+  // Binds the store to file (created empty when missing) and reads it, replacing the values. A
+  // store bound to no file (juce::File()) keeps its values in memory and writes nothing.
   // The file is taken as the UTF-8 it is written in: a line that is not valid UTF-8 is skipped,
   // and a file that is not a regular file, or too large, leaves the store as it was.
   void setPreferenceFile(const juce::File& file);

@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "platform/os/DiskError.h"
@@ -40,5 +42,33 @@ bool DataFolder::ensureExists() {
   const std::filesystem::path folder = path();
   std::filesystem::create_directories(folder, error);
   if (error) DiskError::record(error.value());
-  return std::filesystem::is_directory(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) {
+    // A file where the folder should be: the creation said it exists, the status that it is none.
+    DiskError::record(error ? error.value() : ENOTDIR);
+    return false;
+  }
+  if (::access(folder.c_str(), R_OK | X_OK) != 0) {
+    DiskError::record(errno);
+    return false;
+  }
+  return true;
+}
+
+std::string DataFolder::problem() {
+  DiskError::clear();
+  if (ensureExists()) return {};
+  const std::filesystem::path folder = path();
+  std::error_code error;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error)) &&
+      !std::filesystem::exists(folder, error))
+    return "it is a link to " + std::filesystem::read_symlink(folder, error).string() + ", which does not exist";
+  switch (DiskError::lastErrorNumber()) {
+    case EACCES:
+    case EPERM:
+      return "permission denied: this user may not enter it or a folder above it";
+    case ENOTDIR:
+      return "a file stands where it or a folder above it should be";
+    default:
+      return std::strerror(DiskError::lastErrorNumber());
+  }
 }

@@ -4,6 +4,7 @@
 // folder follows the per-user data conventions, with an override for tests and portable set-ups.
 
 #include <filesystem>
+#include <string>
 
 class DataFolder {
  public:
@@ -14,7 +15,9 @@ class DataFolder {
   // holds an absolute path; else ~/.local/share/korvanav2. Read anew on every call.
   static std::filesystem::path path();
 
-  // Creates the folder (and its parents) when missing; false when it cannot be made (DiskError
-  // tells why).
+  // Creates the folder (and its parents) when missing; false when it cannot be made or this user
+  // may not enter and list it (DiskError tells why). A folder this user may only read is usable.
   static bool ensureExists();
+  // Makes the folder as ensureExists does; empty when it is usable, else why not, in words.
+  static std::string problem();
 };

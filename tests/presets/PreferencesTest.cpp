@@ -64,4 +64,14 @@ TEST(PreferencesTest, AFifoInTheFilesPlaceReadsAsNoFile) {
   EXPECT_EQ(folder.read(prefs::kPreferencesFileName), "page:2\r\n");
 }
 
+// Without a data folder the store keeps the session's choices in memory, and saving them is no
+// failure to report.
+TEST(PreferencesTest, AStoreBoundToNoFileKeepsItsValuesInMemory) {
+  Store store;
+  store.setPreferenceFile(juce::File());
+  store.setPrefIntValue(prefs::kKorPrefPage, 1);
+  EXPECT_EQ(store.getPrefIntValue(prefs::kKorPrefPage, prefs::kKorDefaultPage), 1);
+  EXPECT_TRUE(store.ensureWrittenToFile());
+}
+
 }  // namespace preferences_test

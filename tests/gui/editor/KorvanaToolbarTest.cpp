@@ -529,8 +529,7 @@ TEST_F(KorvanaToolbarTest, PresetsThatCannotBeReadAtTheStartAreExplained) {
   open();
   pass();
   EXPECT_EQ(boxes(), (Lines{"Unable to read the presets: The presets in " + unusable +
-                            " could not be read: Not a directory; check that the folder is writable and not "
-                            "damaged."}));
+                            " could not be read: a file stands where it or a folder above it should be."}));
   editor->close();
   ASSERT_TRUE(editor->open(nullptr));
   toolbar = editor->getToolbar();

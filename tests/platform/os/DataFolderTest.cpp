@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -70,6 +71,39 @@ TEST(DataFolderTest, EnsureExistsMakesMissingParents) {
   EXPECT_TRUE(DataFolder::ensureExists());
   EXPECT_TRUE(std::filesystem::is_directory(target));
   std::filesystem::remove_all(pattern);
+}
+
+// Why a data folder cannot be used, in the words the plug-ins' log gives; nothing for one that can,
+// read-only included. (Folders of mode 000 stop only users other than root: the plug-in tests run
+// those as nobody.)
+TEST(DataFolderTest, ProblemSaysWhyTheFolderCannotBeUsed) {
+  EnvironmentGuard guard;
+  std::string pattern = (std::filesystem::temp_directory_path() / "korvana-datafolder-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path root(pattern);
+  std::filesystem::create_directory(root / "read-only");
+  std::filesystem::permissions(root / "read-only", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::ofstream(root / "file") << "in the way\n";
+  std::filesystem::create_symlink(root / "gone", root / "link");
+  struct Case {
+    std::filesystem::path folder;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {root / "fresh" / "korvanav2", ""},
+      {root / "read-only", ""},
+      {root / "file", "a file stands where it or a folder above it should be"},
+      {root / "file" / "korvanav2", "a file stands where it or a folder above it should be"},
+      {root / "link", "it is a link to " + (root / "gone").string() + ", which does not exist"},
+  };
+  for (const Case& c : cases) {
+    EnvironmentGuard::set("KORVANAV2_DATA_DIR", c.folder.c_str());
+    EXPECT_EQ(DataFolder::problem(), c.problem) << c.folder;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(root / "fresh" / "korvanav2"));
+  EXPECT_FALSE(std::filesystem::exists(root / "gone")) << "a link is not followed to make its target";
+  std::filesystem::permissions(root / "read-only", std::filesystem::perms::owner_all);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace data_folder_test

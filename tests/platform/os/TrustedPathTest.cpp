@@ -46,19 +46,18 @@ class TrustedPathTest : public ::testing::Test {
     fs::create_symlink(target, base_ / relative);
     return base_ / relative;
   }
-  // Needs root, as does any change of owner.
   void giveAway(const fs::path& relative) const { ASSERT_EQ(::lchown((base_ / relative).c_str(), kOtherAccount, kOtherAccount), 0); }
 
   fs::path base_;
 };
 
 TEST_F(TrustedPathTest, OnlyWhatNoOtherAccountCanChangeOnTheWayToTheFileIsTrusted) {
-  if (geteuid() != 0) GTEST_SKIP() << "the rows of other accounts' files need root, to change owners";
   struct Case {
     const char* what;
     std::function<fs::path(const TrustedPathTest&)> make;  // makes the case below its own folder
     const char* fault;  // "": trusted; else "ENTRY: REASON", the entry relative to the case's folder
-    uid_t user = 0;
+    bool changesOwner = false;  // which needs root
+    uid_t user = geteuid();
   };
   const Case cases[] = {
       {"the user's file in the user's folder", [](auto& t) { t.folder("a/share"); return t.file("a/share/bank"); }, ""},
@@ -70,7 +69,7 @@ TEST_F(TrustedPathTest, OnlyWhatNoOtherAccountCanChangeOnTheWayToTheFileIsTruste
          t.giveAway("b/share/bank");
          return t.base_ / "b/share/bank";
        },
-       "", kOtherAccount},
+       "", true, kOtherAccount},
       {"another account's file",
        [](auto& t) {
          t.folder("c/share");
@@ -78,14 +77,14 @@ TEST_F(TrustedPathTest, OnlyWhatNoOtherAccountCanChangeOnTheWayToTheFileIsTruste
          t.giveAway("c/share/bank");
          return t.base_ / "c/share/bank";
        },
-       "share/bank: belongs to another account"},
+       "share/bank: belongs to another account", true},
       {"a folder of another account on the way",
        [](auto& t) {
          t.folder("d/prefix/share");
          t.giveAway("d/prefix");
          return t.file("d/prefix/share/bank");
        },
-       "prefix: belongs to another account"},
+       "prefix: belongs to another account", true},
       {"a file others may write", [](auto& t) { t.folder("e/share"); return t.file("e/share/bank", 0646); },
        "share/bank: other accounts may write it"},
       {"a file the group may write", [](auto& t) { t.folder("f/share"); return t.file("f/share/bank", 0664); },
@@ -118,7 +117,7 @@ TEST_F(TrustedPathTest, OnlyWhatNoOtherAccountCanChangeOnTheWayToTheFileIsTruste
          t.giveAway("k/tmp/share");
          return t.base_ / "k/tmp/share/bank";
        },
-       "tmp/share: belongs to another account"},
+       "tmp/share: belongs to another account", true},
       {"a link to a bank in a world-writable folder",
        [](auto& t) {
          t.folder("l/share");
@@ -159,6 +158,7 @@ TEST_F(TrustedPathTest, OnlyWhatNoOtherAccountCanChangeOnTheWayToTheFileIsTruste
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.changesOwner && geteuid() != 0) continue;
     const fs::path file = c.make(*this);
     const std::string problem = TrustedPath::problem(file, c.user);
     if (std::string(c.fault).empty()) {

@@ -29,7 +29,8 @@ void CKorvanav::processReplacing(float** inputs, float** outputs, VstInt32 frame
 void CKorvanav::process(float** inputs, float** outputs, VstInt32 frames) { render(inputs, outputs, frames, true); }
 
 void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool accumulate) {
-  if (!engineQueue_.claimForAudio()) {
+  const EngineQueue::AudioCall call(engineQueue_);
+  if (!call.holdsEngine()) {
     // Another thread is inside the engine: this block is skipped like a locked one.
     blockInProgress_ = true;
     if (!accumulate) writeSilence(outputs, frames);
@@ -51,7 +52,6 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     // for ever.
     engineQueue_.applyQueued(EngineQueue::FadeWait::Never);
   }
-  engineQueue_.releaseFromAudio();
 }
 
 bool CKorvanav::mayRender(float** outputs, VstInt32 frames, bool accumulate) {

@@ -10,7 +10,8 @@
 namespace {
 
 constexpr VstInt32 kTimeInfoRequest = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
-// The largest input sample passed on: 24 dB over full scale, far beyond any signal a host sends.
+// The input is limited to 24 dB over full scale, far beyond any signal a host sends: a hotter
+// sample is clipped there, so that louder input never comes out quieter.
 constexpr float kLargestInput = 16.0f;
 
 void writeSilence(float** outputs, VstInt32 frames) {
@@ -29,7 +30,8 @@ void CKorvanav::processReplacing(float** inputs, float** outputs, VstInt32 frame
 void CKorvanav::process(float** inputs, float** outputs, VstInt32 frames) { render(inputs, outputs, frames, true); }
 
 void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool accumulate) {
-  if (!engineQueue_.claimForAudio()) {
+  const EngineQueue::AudioCall call(engineQueue_);
+  if (!call.holdsEngine()) {
     // Another thread is inside the engine: this block is skipped like a locked one.
     blockInProgress_ = true;
     if (!accumulate) writeSilence(outputs, frames);
@@ -51,7 +53,6 @@ void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool ac
     // for ever.
     engineQueue_.applyQueued(EngineQueue::FadeWait::Never);
   }
-  engineQueue_.releaseFromAudio();
 }
 
 bool CKorvanav::mayRender(float** outputs, VstInt32 frames, bool accumulate) {
@@ -103,8 +104,8 @@ void CKorvanav::renderPieces(float** inputs, float** outputs, int64_t frames, bo
 const float* CKorvanav::saneInput(const float* input, int64_t frames) {
   for (int64_t i = 0; i < frames; ++i) {
     const float sample = input[i];
-    // Not a number fails the comparison too.
-    saneInput_[static_cast<size_t>(i)] = std::fabs(sample) <= kLargestInput ? sample : 0.0f;
+    // A sample that is no number, or infinite, carries no sound: it is dropped.
+    saneInput_[static_cast<size_t>(i)] = std::isfinite(sample) ? std::clamp(sample, -kLargestInput, kLargestInput) : 0.0f;
   }
   return saneInput_.data();
 }

@@ -38,7 +38,7 @@ const char* const kUsage =
     "--data DIR     the data folder: the maps are in DIR/control, where the plug-in reads them; DIR\n"
     "               must hold a library or control maps already unless --create is given\n"
     "--create       starts a data folder in DIR: makes DIR when it does not exist, and DIR/control\n"
-    "--folder DIR   a control-map folder itself (made when missing)\n"
+    "--folder DIR   a control-map folder itself (a change makes it when missing)\n"
     "PARAM          a parameter id from 0 to 264, or its name as the patch text writes it\n"
     "               (WIDTH_OSC1) or as vsthost params lists it (WidthO1)\n"
     "exit status: 0 done; 1 failed, or a folder that cannot be read or holds no data folder (the\n"

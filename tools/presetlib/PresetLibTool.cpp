@@ -44,7 +44,8 @@ const char* const kUsage =
     "                           (the data folder's factory-banks.txt lists the banks given)\n"
     "  export B FILE            writes bank B as a bank exchange file (.korbank2), as the plug-in\n"
     "                           exports it; a file of that name is replaced\n"
-    "--data DIR     the data folder, the one that holds the library (save/)\n"
+    "new and add-bank print the name given: a name a sibling has already becomes NAME0, NAME1 ...\n"
+    "--data DIR     the data folder, which holds the library\n"
     "--create       starts a library in DIR, making DIR when it does not exist; without it, a folder\n"
     "               that holds no library is refused and left as it is\n"
     "ADDRESS        B, B/S or B/S/P: indices from 0 in the library's sorted order (names in byte\n"
@@ -52,7 +53,8 @@ const char* const kUsage =
     "               are added, renamed or deleted, so list again after a change\n"
     "NAME           1 to 127 bytes from '!' to 'z': no spaces, no accents, none of { | } ~\n"
     "exit status: 0 done; 1 failed, or DIR holds no library or cannot be reached (the message says\n"
-    "what to do); 2 wrong usage, or a FILE or FOLDER given that is missing or cannot be read as one\n";
+    "what to do); 2 wrong usage, a DIR that does not exist (without --create), or a FILE or FOLDER\n"
+    "given that is missing or cannot be read as one\n";
 
 const char* const kNameRule = "a name is 1 to 127 bytes from '!' to 'z' (no spaces, no accents, none of { | } ~)";
 

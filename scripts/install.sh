@@ -263,7 +263,7 @@ fi
 
 given=()
 for bank in "${banks[@]}"; do
-  line=$("$bin_folder/presetlib" --data "$data" install-bank "$bank") ||
+  line=$("$bin_folder/presetlib" --data "$data" --create install-bank "$bank") ||
     fail "the factory bank was not installed; the message above says why. Run scripts/install.sh again once that is mended"
   given+=("$line")
 done

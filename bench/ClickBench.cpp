@@ -255,7 +255,8 @@ void BM_ClickToPixels(benchmark::State& state, ClickCase clickCase) {
     state.SkipWithError(error.c_str());
     return;
   }
-  if (!fs::exists(kPeerModule)) {
+  std::error_code absent;
+  if (!fs::exists(kPeerModule, absent)) {
     state.SkipWithError("no peer: install dpf-plugins-vst");
     return;
   }

@@ -292,7 +292,11 @@ double cpuSeconds(clockid_t clock) {
 namespace fs = std::filesystem;
 
 // Where this program's build tree keeps the built modules and the factory bank.
-fs::path buildTree() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+// Empty when the link cannot be read: the files are then not found.
+fs::path buildTree() {
+  std::error_code error;
+  return fs::read_symlink("/proc/self/exe", error).parent_path().parent_path();
+}
 
 // HOME and the XDG folders in a scratch folder of their own for as long as it lives: a peer
 // plug-in writes its settings and presets there, not into the user's.
@@ -303,10 +307,11 @@ class ScratchHome {
       const char* value = std::getenv(name);
       saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }
-    std::string pattern = (fs::temp_directory_path() / "korvana-bench-home-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    home_ = pattern;
     std::error_code ignored;
+    const fs::path temporary = fs::temp_directory_path(ignored);
+    std::string pattern = (temporary / "korvana-bench-home-XXXXXX").string();
+    if (temporary.empty() || mkdtemp(pattern.data()) == nullptr) return;
+    home_ = pattern;
     fs::create_directories(home_ / ".config", ignored);
     fs::create_directories(home_ / ".local/share", ignored);
     setenv("HOME", home_.c_str(), 1);
@@ -422,7 +427,7 @@ void BM_HostedEditorAtRest(benchmark::State& state) {
   }
   const fs::path bank = buildTree() / "share/korvanav2/Factory.korbank2";
   std::error_code ignored;
-  if (!peer && fs::exists(bank)) {
+  if (!peer && fs::exists(bank, ignored)) {
     fs::create_directories(DataFolder::path() / "autoload", ignored);
     fs::copy_file(bank, DataFolder::path() / "autoload/Factory.korbank2", ignored);
   }

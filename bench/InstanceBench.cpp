@@ -269,13 +269,17 @@ class ProcessusDeMesure {
   static void Sert(const char* fichier, float frequence, int ordres, int reponses) {
     const TemporaryDataFolder data;
     // Installed as the installation places it: the first instance imports it.
+    // A step that fails ends the process before the first instance: the case then reports that
+    // no instance was made.
     const std::filesystem::path autoload = data.path() / "autoload";
-    std::filesystem::create_directories(autoload);
-    std::filesystem::copy_file(KORVANA_FACTORY_BANK_FILE, autoload / "Factory.korbank2");
+    std::error_code echec;
+    std::filesystem::create_directories(autoload, echec);
+    if (echec || !std::filesystem::copy_file(KORVANA_FACTORY_BANK_FILE, autoload / "Factory.korbank2", echec)) return;
     // The peer keeps its settings and presets in the user's folders: scratch ones here.
     const std::filesystem::path config = data.path() / "config", partage = data.path() / "share";
-    std::filesystem::create_directories(config);
-    std::filesystem::create_directories(partage);
+    std::filesystem::create_directories(config, echec);
+    if (!echec) std::filesystem::create_directories(partage, echec);
+    if (echec) return;
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_DATA_HOME", partage.c_str(), 1);
 
@@ -305,7 +309,8 @@ void BM_InstanceSuivante(benchmark::State& state) {
   const auto frequence = static_cast<float>(state.range(0));
   ProcessusDeMesure notres(KORVANA_PLUGIN_FILE, frequence);
   std::unique_ptr<ProcessusDeMesure> pair;
-  if (std::filesystem::exists(kPeerFile)) pair = std::make_unique<ProcessusDeMesure>(kPeerFile, frequence);
+  std::error_code absent;
+  if (std::filesystem::exists(kPeerFile, absent)) pair = std::make_unique<ProcessusDeMesure>(kPeerFile, frequence);
   if (notres.Ouvre() < 0.0 || (pair && pair->Ouvre() < 0.0)) {
     state.SkipWithError("a plug-in module made no instance");
     return;

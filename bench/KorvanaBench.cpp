@@ -31,9 +31,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/CDelai.h"
@@ -149,6 +153,31 @@ BENCHMARK(BM_PireCas)->Apply([](auto* b) { Arguments(b, {32}); });
 BENCHMARK(BM_QueueSilencieuse)->Apply([](auto* b) { Arguments(b, {16}); });
 BENCHMARK(BM_Repos)->Apply([](auto* b) { Arguments(b, {1}); });
 
+// Google Benchmark prints its usage through this and exits 0, for --help and for a value of
+// --benchmark_format, --benchmark_out_format or --benchmark_color it does not know: the second is
+// a wrong command line.
+bool gHelpAsked = false;
+void PrintUsageOrRefuse() {
+  if (!gHelpAsked) {
+    std::fprintf(stderr, "korvana-bench: --benchmark_format and --benchmark_out_format take console, json or csv, "
+                         "--benchmark_color auto, true or false (see --help)\n");
+    std::exit(2);
+  }
+  benchmark::PrintDefaultHelp();
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// As BENCHMARK_MAIN, but exiting as every tool of the project does: 2 for a flag Google Benchmark
+// does not take, 1 when no case ran (a filter that matches none, which it names).
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    gHelpAsked = gHelpAsked || argument == "--help" || argument.starts_with("--help=");
+  }
+  benchmark::Initialize(&argc, argv, PrintUsageOrRefuse);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  const std::size_t ran = benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return ran > 0 ? 0 : 1;
+}

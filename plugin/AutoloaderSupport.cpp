@@ -1,20 +1,25 @@
 #include "plugin/AutoloaderSupport.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 
+#include "platform/os/DiskError.h"
+#include "platform/os/RegularFile.h"
+#include "plugin/BankFiles.h"
 #include "plugin/PluginSpecific.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CChunk.h"
+#include "presets/CJuceFileIO.h"
 
 namespace {
 
 // The record that names the bank, right after the product's id, in every bank exchange file.
 constexpr const char* kBankRecordId = "BANK";
+constexpr const char* kLogName = "autoload";
+constexpr const char* kNotWhole = "not a whole bank exchange file";
 
 std::string bankExtension(PluginSpecific* specific) {
   std::string extension = specific != nullptr ? specific->bankExtension : CCPFileIO::BANK_EXTENSION;
@@ -66,47 +71,59 @@ NamesRead& namesRead() {
   return names;
 }
 
+// Why the file layer would not open a file, in the words of the reads of untrusted files.
+std::string whyUnreadable(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (error) return error.message();
+  if (!std::filesystem::is_regular_file(status)) return RegularFile::describe(RegularFile::Status::NotRegular);
+  std::string content;
+  const RegularFile::Status read = RegularFile::read(file, CJuceFileIO::kMaxReadBytes, content);
+  return read == RegularFile::Status::Ok ? "changed while it was read" : RegularFile::describe(read);
+}
+
 }  // namespace
 
 void IAutoloaderSupport::loadNewBanksIfNeeded() {
-  std::vector<std::filesystem::path> files = candidateFiles();
-  files.erase(std::remove_if(files.begin(), files.end(),
-                             [this](const std::filesystem::path& file) {
-                               const std::string name = bankNameInside(file);
-                               return name.empty() || SearchBankName(name.c_str());
-                             }),
-              files.end());
-  for (const std::filesystem::path& file : files) importFile(file);
-}
-
-std::vector<std::filesystem::path> IAutoloaderSupport::candidateFiles() {
-  std::vector<std::filesystem::path> files;
-  std::error_code error;
   const std::filesystem::path folder = getAutoLoadPath();
-  if (!std::filesystem::is_directory(folder, error)) return files;
-  const std::string extension = bankExtension(getPluginSpecific());
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.is_regular_file(error) && entry.path().extension() == extension) files.push_back(entry.path());
+  for (const std::filesystem::path& file : BankFiles::list(folder, bankExtension(getPluginSpecific()), kLogName)) {
+    const std::string problem = importIfNew(file);
+    if (!problem.empty()) BankFiles::skipped(kLogName, file, problem);
   }
-  // Imports in a fixed order, so that numbered names fall the same way on every machine.
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
-std::string IAutoloaderSupport::bankNameInside(const std::filesystem::path& file) {
+std::string IAutoloaderSupport::importIfNew(const std::filesystem::path& file) {
+  std::string problem;
+  const std::string name = bankNameInside(file, problem);
+  // Another file of this pass may have brought the same bank already.
+  if (name.empty() || SearchBankName(name.c_str())) return problem;
+  std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(getPluginSpecific()));
+  if (io == nullptr || io->OpenAbsolute(file.c_str(), "rb") != CCPFileIO::kOk) return whyUnreadable(file);
+  DiskError::clear();
+  ImportBank(io.get());
+  io->Close();
+  // The import says nothing of its failure; a bank it brought bears the name read.
+  if (SearchBankName(name.c_str())) return {};
+  return DiskError::any() ? DiskError::lastReason() : kNotWhole;
+}
+
+std::string IAutoloaderSupport::bankNameInside(const std::filesystem::path& file, std::string& problem) {
   const std::optional<FileState> before = stateOf(file);
   if (before) {
     if (std::optional<std::string> name = namesRead().find(file, *before)) return *name;
   }
-  const std::string name = readBankName(file);
+  const std::string name = readBankName(file, problem);
   // Kept only when the file held a bank and did not change while it was read.
   if (before && !name.empty() && stateOf(file) == before) namesRead().keep(file, *before, name);
   return name;
 }
 
-std::string IAutoloaderSupport::readBankName(const std::filesystem::path& file) {
+std::string IAutoloaderSupport::readBankName(const std::filesystem::path& file, std::string& problem) {
   std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(getPluginSpecific()));
-  if (io == nullptr || io->OpenAbsolute(file.c_str(), "rb") != CCPFileIO::kOk) return {};
+  if (io == nullptr || io->OpenAbsolute(file.c_str(), "rb") != CCPFileIO::kOk) {
+    problem = whyUnreadable(file);
+    return {};
+  }
   CChunk chunk;
   std::string name;
   if (chunk.SetFile(io.get()) == CChunk::kOk && chunk.Read(CCPFileIO::CHUNK_ID_STRING) == CChunk::kOk &&
@@ -114,15 +131,6 @@ std::string IAutoloaderSupport::readBankName(const std::filesystem::path& file) 
     name.assign(chunk.GetData(), chunk.GetLength());
   }
   io->Close();
+  if (name.empty()) problem = kNotWhole;
   return name;
-}
-
-void IAutoloaderSupport::importFile(const std::filesystem::path& file) {
-  // Another file of this pass may have brought the same bank already.
-  const std::string name = bankNameInside(file);
-  if (name.empty() || SearchBankName(name.c_str())) return;
-  std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(getPluginSpecific()));
-  if (io == nullptr || io->OpenAbsolute(file.c_str(), "rb") != CCPFileIO::kOk) return;
-  ImportBank(io.get());
-  io->Close();
 }

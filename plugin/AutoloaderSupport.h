@@ -2,11 +2,11 @@
 // The bank autoload: every bank exchange file of the autoload folder whose bank the preset tree
 // does not know yet is imported when an instance is constructed. A bank is known by the name
 // written inside its file, not by the file's name, so that a file is imported once however it is
-// named.
+// named. A file that cannot be imported is named in the developers' log with the reason, and so is
+// an autoload folder that cannot be read; neither stops the instance.
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 class CCPFileIO;
 class PluginSpecific;
@@ -25,10 +25,11 @@ class IAutoloaderSupport {
   void loadNewBanksIfNeeded();
 
  private:
-  std::vector<std::filesystem::path> candidateFiles();
-  // The bank name inside an exchange file; empty when the file cannot be read as one. A file read
-  // before by an instance of this process, unchanged since, is not read again.
-  std::string bankNameInside(const std::filesystem::path& file);
-  std::string readBankName(const std::filesystem::path& file);
-  void importFile(const std::filesystem::path& file);
+  // Imports the file's bank when the tree does not know it; why it could not, else empty.
+  std::string importIfNew(const std::filesystem::path& file);
+  // The bank name inside an exchange file; empty, with `problem` saying why, when the file cannot
+  // be read as one. A file read before by an instance of this process, unchanged since, is not
+  // read again.
+  std::string bankNameInside(const std::filesystem::path& file, std::string& problem);
+  std::string readBankName(const std::filesystem::path& file, std::string& problem);
 };

@@ -327,7 +327,7 @@ class CKorvanav : public AudioEffectX,
   // Why the data folder could not be used when the shared objects started; empty when it could.
   static std::string dataFolderProblem();
   // What the destructor does, and a construction that throws midway.
-  void endInstance();
+  void tearDown();
   // The first live instance binds the control-map repository to its folder and selects the
   // repository's default map.
   void initialiseControlMaps();
@@ -340,9 +340,10 @@ class CKorvanav : public AudioEffectX,
   bool mayRender(float** outputs, VstInt32 frames, bool accumulate);
   void applyHostTempo();
   void renderPieces(float** inputs, float** outputs, int64_t frames, bool accumulate);
-  // The host's input for the engine, at most CKorvana::kMorceauEntreeMax frames: a sample no sound
-  // holds (not a number, infinite, or 24 dB over full scale and beyond) becomes silence, which
-  // costs only that sample, where the engine's filters and echoes would ring with it for long.
+  // The host's input for the engine, at most CKorvana::kMorceauEntreeMax frames: a sample beyond
+  // 24 dB over full scale is clipped there, so that a far larger one rings in the engine's filters
+  // and echoes no longer than a sample at that limit; one that is no number, or infinite, becomes
+  // silence.
   const float* saneInput(const float* input, int64_t frames);
   void pullOutput(float** outputs, int64_t& position, int64_t end, bool accumulate);
   // Applies what is queued; the notes held for loads served by the start of the block follow once

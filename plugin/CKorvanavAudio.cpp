@@ -9,7 +9,8 @@
 namespace {
 
 constexpr VstInt32 kTimeInfoRequest = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
-// The largest input sample passed on: 24 dB over full scale, far beyond any signal a host sends.
+// The input is limited to 24 dB over full scale, far beyond any signal a host sends: a hotter
+// sample is clipped there, so that louder input never comes out quieter.
 constexpr float kLargestInput = 16.0f;
 
 }  // namespace
@@ -21,18 +22,13 @@ void CKorvanav::processReplacing(float** inputs, float** outputs, VstInt32 frame
 void CKorvanav::process(float** inputs, float** outputs, VstInt32 frames) { render(inputs, outputs, frames, true); }
 
 void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool accumulate) {
-  if (!engineQueue_.claimForAudio()) {
+  const EngineQueue::AudioCall call(engineQueue_);
+  if (!call.holdsEngine()) {
     // Another thread is inside the engine: this block is skipped like a locked one.
     blockInProgress_ = true;
     if (!accumulate) writeSilence(outputs, frames);
     return;
   }
-  // However the block ends: a host call that throws within it (the transport, the process level)
-  // stops at the module's boundary, and the engine must not stay claimed after it.
-  const struct Release {
-    EngineQueue& queue;
-    ~Release() { queue.releaseFromAudio(); }
-  } release{engineQueue_};
   if (mayRender(outputs, frames, accumulate)) {
     finishRequestedLoadsOffline();
     // Looked at before the queue is applied: a load done by now is among what it applies, and
@@ -100,8 +96,8 @@ void CKorvanav::renderPieces(float** inputs, float** outputs, int64_t frames, bo
 const float* CKorvanav::saneInput(const float* input, int64_t frames) {
   for (int64_t i = 0; i < frames; ++i) {
     const float sample = input[i];
-    // Not a number fails the comparison too.
-    saneInput_[static_cast<size_t>(i)] = std::fabs(sample) <= kLargestInput ? sample : 0.0f;
+    // A sample that is no number, or infinite, carries no sound: it is dropped.
+    saneInput_[static_cast<size_t>(i)] = std::isfinite(sample) ? std::clamp(sample, -kLargestInput, kLargestInput) : 0.0f;
   }
   return saneInput_.data();
 }

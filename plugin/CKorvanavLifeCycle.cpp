@@ -89,14 +89,14 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
   } catch (...) {
     // A host call that throws midway (the host is called back while presets start): the instance
     // gives back what it took of the shared objects before the exception goes on to the entry.
-    endInstance();
+    tearDown();
     throw;
   }
 }
 
-CKorvanav::~CKorvanav() { endInstance(); }
+CKorvanav::~CKorvanav() { tearDown(); }
 
-void CKorvanav::endInstance() {
+void CKorvanav::tearDown() {
   // A host closing the plug-in no longer runs the audio callback, suspended or not: a load still
   // in progress must reach the engine directly rather than wait for blocks that never come.
   engineQueue_.audioStopped();

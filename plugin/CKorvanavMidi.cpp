@@ -42,7 +42,7 @@ constexpr int kAllVoices = -1;
 }  // namespace
 
 VstInt32 CKorvanav::processEvents(VstEvents* events) {
-  const bool claimed = engineQueue_.claimForAudio();
+  const EngineQueue::AudioCall call(engineQueue_);
   for (VstInt32 i = 0; i < events->numEvents; ++i) {
     const VstEvent* event = eventAt(*events, i);
     if (event == nullptr || event->type != kVstMidiType) continue;
@@ -105,14 +105,13 @@ VstInt32 CKorvanav::processEvents(VstEvents* events) {
         // restarts the engine when it arrives.
         notes_.hold(presetLoader_.lastRequest());
         // Offline, the load is done before the events that follow the change: no gap.
-        if (claimed) finishRequestedLoadsOffline();
+        if (call.holdsEngine()) finishRequestedLoadsOffline();
         break;
       }
       default:
         break;
     }
   }
-  if (claimed) engineQueue_.releaseFromAudio();
   return 1;
 }
 

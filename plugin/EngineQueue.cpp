@@ -7,24 +7,35 @@ constexpr int64_t kAllNotes = -1;
 EngineQueue::EngineQueue(CKorvana& engine) : engine_(engine) { resetPatchTable(); }
 
 bool EngineQueue::claimForAudio() {
+  const std::thread::id self = std::this_thread::get_id();
   // Set first: from here on other threads queue instead of starting a direct call.
   audioActive_.store(true);
-  audioThread_.store(std::this_thread::get_id());
-  if (!directLock_.try_lock()) return false;
-  audioOwnsEngine_.store(true);
+  audioThread_.store(self);
+  audioCall_.store(self);
+  if (stopping_.load() != 0 || !directLock_.try_lock()) return false;
+  engineHolder_.store(self);
   return true;
 }
 
 void EngineQueue::releaseFromAudio() {
-  audioOwnsEngine_.store(false);
-  directLock_.unlock();
+  const std::thread::id self = std::this_thread::get_id();
+  if (engineHolder_.load() == self) {
+    engineHolder_.store(std::thread::id());
+    directLock_.unlock();
+  }
+  std::thread::id call = self;
+  audioCall_.compare_exchange_strong(call, std::thread::id());
 }
 
 void EngineQueue::audioStopped() {
   audioActive_.store(false);
   audioThread_.store(std::thread::id());
-  // No block will take what waits for one, nor render a fade.
+  // A host that goes on rendering meanwhile would otherwise take the engine block after block:
+  // the blocks that begin from here on leave it alone, so this waits for one block at most.
+  stopping_.fetch_add(1);
   std::lock_guard<std::mutex> guard(directLock_);
+  stopping_.fetch_sub(1);
+  // No block will take what waits for one, nor render a fade.
   applyQueued(FadeWait::Never);
 }
 
@@ -66,7 +77,7 @@ void EngineQueue::resetPatchTable() {
 }
 
 void EngineQueue::beginBatch() {
-  if (onAudioThread() && audioOwnsEngine_.load()) return;
+  if (audioCallHoldsEngine()) return;
   if (ownsBatch()) {
     ++batchDepth_;
     return;
@@ -146,15 +157,13 @@ void EngineQueue::deliver(Direct&& direct, Push&& push) {
     addToBatch(push);
     return;
   }
-  if (onAudioThread()) {
-    if (audioOwnsEngine_.load()) {
-      direct();
-    } else {
-      push(commands_);
-    }
-    return;
+  if (audioCallHoldsEngine()) {
+    direct();
+  } else if (onAudioThread()) {
+    push(commands_);
+  } else if (!audioActive_.load() || !push(commands_)) {
+    applyDirectly(direct);
   }
-  if (!audioActive_.load() || !push(commands_)) applyDirectly(direct);
 }
 
 template <class Direct>
@@ -165,8 +174,8 @@ void EngineQueue::applyDirectly(Direct&& direct) {
 }
 
 bool EngineQueue::hasRoomFor(int64_t commands) const {
-  if (ownsBatch()) return true;
-  if (onAudioThread()) return audioOwnsEngine_.load() || commands_.APlacePour(commands);
+  if (ownsBatch() || audioCallHoldsEngine()) return true;
+  if (onAudioThread()) return commands_.APlacePour(commands);
   return !audioActive_.load() || commands_.APlacePour(commands);
 }
 

@@ -35,11 +35,23 @@ class EngineQueue : public EngineAccess {
  public:
   explicit EngineQueue(CKorvana& engine);
 
-  // Audio thread, at the start of each host call: takes the engine for this thread. False when
-  // another thread is inside the engine right now; then nothing of this call may touch it.
-  bool claimForAudio();
-  // Audio thread, at the end of each host call that claimed the engine.
-  void releaseFromAudio();
+  // One host call of the audio thread (processReplacing, process, processEvents), for its whole
+  // length. It takes the engine unless another thread is inside it right now; then nothing of
+  // this call may touch the engine. The call knows it is the audio thread's, and that it holds
+  // the engine, by marks only it writes: a suspend from another thread in the middle of it
+  // changes neither, so nothing it sends waits, nor takes the engine lock it holds again.
+  class AudioCall {
+   public:
+    explicit AudioCall(EngineQueue& queue) : queue_(queue), holdsEngine_(queue.claimForAudio()) {}
+    ~AudioCall() { queue_.releaseFromAudio(); }
+    AudioCall(const AudioCall&) = delete;
+    AudioCall& operator=(const AudioCall&) = delete;
+    bool holdsEngine() const { return holdsEngine_; }
+
+   private:
+    EngineQueue& queue_;
+    const bool holdsEngine_;
+  };
   // When a batch that restarts the engine (a preset or chunk load) may cut what sounds: only once
   // the output has faded out, the blocks in between rendering the fade, unless another thread
   // waits for the batch's place (Allowed); at once (Never), when the blocks are silent anyway or
@@ -50,8 +62,9 @@ class EngineQueue : public EngineAccess {
   void applyQueued(FadeWait wait = FadeWait::Allowed);
   // Whether a batch has been handed over and has not reached the engine yet.
   bool batchWaiting() const { return batchState_.load(std::memory_order_acquire) != BatchState::kNone; }
-  // Processing stops (suspend): other threads may reach the engine directly again, and what is
-  // still queued, a batch included, reaches it now.
+  // Processing stops (suspend), from any thread but an audio call: other threads may reach the
+  // engine directly again, and what is still queued, a batch included, reaches it now, once the
+  // block being rendered, if any, has ended.
   void audioStopped();
 
   // Forgets every cable: the engine's patch table has just been reset.
@@ -81,6 +94,11 @@ class EngineQueue : public EngineAccess {
  private:
   static constexpr int64_t kNoCable = -1;
 
+  // The start of an audio call: takes the engine for this thread, or false when another thread
+  // is inside it. Its end, whether it took the engine or not.
+  bool claimForAudio();
+  void releaseFromAudio();
+
   // Runs `direct` when this thread may touch the engine now, else hands `push` the batch or the
   // queue to add the command to. Another thread that finds the queue full takes the engine; the
   // audio thread never waits, so when it could not take the engine and the queue is full, its
@@ -109,7 +127,13 @@ class EngineQueue : public EngineAccess {
   void applyBatchIfNoBlockRuns();
   // The engine's owner, with the batch claimed: what was queued before the batch, then the batch.
   void applyBatch();
-  bool onAudioThread() const { return audioThread_.load() == std::this_thread::get_id(); }
+  // This thread is in an audio call that holds the engine.
+  bool audioCallHoldsEngine() const { return engineHolder_.load() == std::this_thread::get_id(); }
+  // This thread is in an audio call, or is the audio thread between its calls while audio runs.
+  bool onAudioThread() const {
+    const std::thread::id self = std::this_thread::get_id();
+    return audioCall_.load() == self || audioThread_.load() == self || audioCallHoldsEngine();
+  }
   bool ownsBatch() const { return batchThread_.load() == std::this_thread::get_id(); }
   static bool validInput(int64_t input) { return input >= 0 && input < CKorvana::kNbEntrees; }
 
@@ -117,8 +141,13 @@ class EngineQueue : public EngineAccess {
   CFileCommandes commands_;
   std::mutex directLock_;
   std::atomic<bool> audioActive_{false};
+  // The thread of the last audio call, until audio stops.
   std::atomic<std::thread::id> audioThread_{};
-  std::atomic<bool> audioOwnsEngine_{false};
+  // The thread in an audio call now: each call sets it and clears it only while it is its own.
+  std::atomic<std::thread::id> audioCall_{};
+  // The audio call that holds the engine lock, written by it alone while it holds the lock.
+  std::atomic<std::thread::id> engineHolder_{};
+  std::atomic<int> stopping_{0};  // threads in audioStopped waiting for the engine
   std::atomic<bool> panicRequested_{false};
   std::array<std::atomic<int64_t>, CKorvana::kNbEntrees> patchTable_;
 

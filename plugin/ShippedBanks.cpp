@@ -1,15 +1,17 @@
 #include "plugin/ShippedBanks.h"
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "platform/os/DataFolder.h"
-#include "platform/os/DiagnosticLog.h"
-#include "platform/os/FolderListing.h"
 #include "platform/os/ModuleFile.h"
+#include "platform/os/TrustedPath.h"
+#include "plugin/BankFiles.h"
 #include "presets/CCPFileIO.h"
 #include "presets/FactoryBanks.h"
+
+namespace {
+
+constexpr const char* kLogName = "shipped banks";
+
+}  // namespace
 
 std::filesystem::path ShippedBanks::folderFor(const std::filesystem::path& module) {
   const std::filesystem::path vst = module.parent_path();
@@ -20,14 +22,18 @@ std::filesystem::path ShippedBanks::folderFor(const std::filesystem::path& modul
 
 void ShippedBanks::installInto(PresetTree& tree) {
   const std::filesystem::path folder = folderFor(ModuleFile::path());
-  if (folder.empty()) return;
-  std::vector<std::string> names = FolderListing::list(folder, FolderListing::Kind::Files).names;
-  // In a fixed order, so that banks land the same way on every machine.
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    if (std::filesystem::path(name).extension() != CCPFileIO::BANK_EXTENSION) continue;
-    const FactoryBanks::Result result = FactoryBanks::installOnce(tree, folder / name);
-    if (result.outcome == FactoryBanks::Outcome::Failed)
-      DiagnosticLog::write("the factory bank %s was not installed: %s\n", (folder / name).c_str(), result.problem.c_str());
+  if (!folder.empty()) installFrom(folder, tree);
+}
+
+void ShippedBanks::installFrom(const std::filesystem::path& folder, PresetTree& tree) {
+  for (const std::filesystem::path& file : BankFiles::list(folder, CCPFileIO::BANK_EXTENSION, kLogName)) {
+    // A bank another account could have put or changed there would become the user's own factory
+    // bank, which the editor cannot delete.
+    if (const std::string problem = TrustedPath::problem(file); !problem.empty()) {
+      BankFiles::skipped(kLogName, file, problem);
+      continue;
+    }
+    const FactoryBanks::Result result = FactoryBanks::installOnce(tree, file);
+    if (result.outcome == FactoryBanks::Outcome::Failed) BankFiles::skipped(kLogName, file, result.problem);
   }
 }

@@ -3,6 +3,10 @@
 // for a plug-in module at PREFIX/lib/vst, the bank exchange files of PREFIX/share/korvanav2. Each
 // is given to the library once, as a factory bank (presets/FactoryBanks.h), so that every user of
 // a system-wide installation finds it in a data folder of their own.
+// PREFIX is the installation's own: the module's path with its links followed (ModuleFile), not
+// the host's folder of links to it. A bank is taken only when no account but root and the user
+// could have put it there or changed it (platform/os/TrustedPath.h); any other is left, and named
+// in the developers' log once a process.
 
 #include <filesystem>
 
@@ -16,4 +20,6 @@ class ShippedBanks {
 
   // The running module's banks, each given once; what fails goes to the developers' log.
   static void installInto(PresetTree& tree);
+  // The banks of `folder`, as installInto gives those of the running module's.
+  static void installFrom(const std::filesystem::path& folder, PresetTree& tree);
 };

@@ -62,10 +62,11 @@ bool readSubBank(const fs::path& folder, BankInstaller::SubBank& subBank, std::s
   subBank.name = folder.filename().string();
   if (!validName(subBank.name, folder, error)) return false;
   std::error_code failure;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, failure)) {
-    if (hidden(entry.path())) continue;
+  for (fs::directory_iterator entry(folder, failure); !failure && entry != fs::directory_iterator();
+       entry.increment(failure)) {
+    if (hidden(entry->path())) continue;
     BankInstaller::Preset preset;
-    if (!readPreset(entry.path(), preset, error)) return false;
+    if (!readPreset(entry->path(), preset, error)) return false;
     subBank.presets.push_back(std::move(preset));
   }
   if (failure) {
@@ -135,14 +136,16 @@ bool BankInstaller::read(const fs::path& folder, Bank& bank, std::string& error)
   }
   bank = Bank{bankFolder.filename().string(), {}};
   if (!validName(bank.name, bankFolder, error)) return false;
-  for (const fs::directory_entry& entry : fs::directory_iterator(bankFolder, failure)) {
-    if (hidden(entry.path())) continue;
-    if (!entry.is_directory(failure)) {
-      error = entry.path().string() + ": a bank holds only sub-bank folders";
+  for (fs::directory_iterator entry(bankFolder, failure); !failure && entry != fs::directory_iterator();
+       entry.increment(failure)) {
+    if (hidden(entry->path())) continue;
+    std::error_code ignored;
+    if (!entry->is_directory(ignored)) {
+      error = entry->path().string() + ": a bank holds only sub-bank folders";
       return false;
     }
     SubBank subBank;
-    if (!readSubBank(entry.path(), subBank, error)) return false;
+    if (!readSubBank(entry->path(), subBank, error)) return false;
     bank.subBanks.push_back(std::move(subBank));
   }
   if (failure) {

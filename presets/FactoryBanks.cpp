@@ -39,17 +39,20 @@ bool readGiven(std::vector<std::string>& given, std::string& problem) {
   return true;
 }
 
-// Why the library could not be used, as the failing step recorded it.
+// Why the library could not be used, as the failing step recorded it, after the data folder's name.
 std::string failureReason() {
-  return DiskError::any() ? DiskError::lastReason() : "the library's folders could not be read or written";
+  return DataFolder::path().string() + ": " +
+         (DiskError::any() ? DiskError::lastReason() : "the library's folders could not be read or written");
 }
 
 bool recordGiven(std::vector<std::string> given, const std::string& name, std::string& problem) {
   given.push_back(name);
   std::string content;
   for (const std::string& each : given) content += each + "\n";
+  DiskError::clear();
   if (AtomicFile::write(FactoryBanks::recordFile(), content) == 0) return true;
-  problem = FactoryBanks::recordFile().string() + ": " + failureReason();
+  problem = FactoryBanks::recordFile().string() + ": " +
+            (DiskError::any() ? DiskError::lastReason() : "the file could not be written");
   return false;
 }
 

@@ -7,8 +7,6 @@ plugin_names=(Korvanav2.so Korvanav2Efx.so)
 tool_names=(vsthost korvana-render presetlib ctlmap korvana-artgen korvana-snapshot korvana-soundmap)
 
 bin_folder=$HOME/.local/bin
-# Where Ardour looks for Linux VST plug-ins by default; install.sh links the plug-ins there.
-lxvst_folder=$HOME/.lxvst
 
 # Sets data (the data folder, by the rule the plug-in follows: KORVANAV2_DATA_DIR, else
 # $XDG_DATA_HOME/korvanav2 for an absolute one, else ~/.local/share/korvanav2), the record of what
@@ -44,6 +42,18 @@ find_vst_folders() {
     [[ "$rest" == *:* ]] || break
     rest=${rest#*:}
   done
+}
+
+# Whether install.sh can write in the folder $1: a folder you can write to, or one that mkdir -p can
+# make, below the nearest existing folder you can write to.
+can_write_in() {
+  local folder=$1
+  while [ ! -e "$folder" ] && [ ! -L "$folder" ]; do
+    [[ "$folder" == */?* ]] || return 1
+    folder=${folder%/*}
+    folder=${folder:-/}
+  done
+  [ -d "$folder" ] && [ -w "$folder" ] && [ -x "$folder" ]
 }
 
 # Waits for another install.sh or uninstall.sh of the same data folder to end.
@@ -83,17 +93,75 @@ current_check() {
 }
 
 # The record: one entry per file or link placed, three fields each ended by a zero byte: "file"
-# and the file's SHA-256 as placed, or "link" and the link's target; then the absolute path.
-# read_record fills entry_paths (in the record's order) and entry_kind and entry_check by path.
+# and the file's SHA-256 as placed, or "link" and the link's target (earlier versions linked the
+# plug-ins into ~/.lxvst); then the absolute path. read_record fills entry_paths (in the record's
+# order) and entry_kind and entry_check by path; or, when the record is not as install.sh writes
+# it, record_damage with what is wrong, and no entry: a part of it would name only part of what
+# was placed.
 read_record() {
   entry_paths=()
   declare -gA entry_kind=() entry_check=()
+  record_damage=
   [ -f "$record" ] || return 0
-  local kind check path
-  while IFS= read -r -d '' kind && IFS= read -r -d '' check && IFS= read -r -d '' path; do
-    [ -n "$path" ] || continue
+  if [ ! -s "$record" ]; then
+    record_damage="it is empty"
+    return 0
+  fi
+  local fields=() field= index kind check path
+  while IFS= read -r -d '' field; do fields+=("$field"); done <"$record"
+  # Bytes after the last zero byte.
+  if [ -n "$field" ]; then
+    if [ ${#fields[@]} = 0 ]; then record_damage="it holds no zero bytes, which end its fields"; else record_damage="it is cut short"; fi
+    return 0
+  fi
+  if [ $((${#fields[@]} % 3)) != 0 ]; then
+    record_damage="its fields do not make whole entries"
+    return 0
+  fi
+  for ((index = 0; index < ${#fields[@]}; index += 3)); do
+    kind=${fields[index]} check=${fields[index + 1]} path=${fields[index + 2]}
+    if ! { [[ "$kind" == file && "$check" =~ ^[0-9a-f]{64}$ ]] || [[ "$kind" == link && -n "$check" ]]; } ||
+      [[ "$path" != /* ]]; then
+      record_damage="its entry $((index / 3 + 1)) is not one install.sh writes"
+      entry_paths=()
+      entry_kind=() entry_check=()
+      return 0
+    fi
     [ -n "${entry_kind[$path]+set}" ] || entry_paths+=("$path")
     entry_kind[$path]=$kind
     entry_check[$path]=$check
-  done <"$record"
+  done
+}
+
+# Writes the record anew from entry_paths, entry_kind and entry_check: beside it, then renamed over
+# it, so that a stop halfway leaves the previous record whole. Without entries, removes it.
+write_record() {
+  local path
+  if [ ${#entry_paths[@]} = 0 ]; then
+    rm -f -- "$record"
+    return
+  fi
+  scratch=$(mktemp -- "$data/.installed-files.XXXXXX") || return 1
+  for path in "${entry_paths[@]}"; do
+    printf '%s\0%s\0%s\0' "${entry_kind[$path]}" "${entry_check[$path]}" "$path"
+  done >"$scratch" && mv -fT -- "$scratch" "$record" || return 1
+  scratch=
+}
+# The file a step is writing beside its place, removed when the script stops before renaming it.
+scratch=
+trap '[ -z "$scratch" ] || rm -f -- "$scratch"' EXIT
+
+# Removes, in the folder $1, the scratch files that a stopped install.sh or uninstall.sh left
+# beside the names after it: ".NAME.XXXXXX", as mktemp makes them. Only under the lock, which a
+# running script holds while it has one.
+remove_scratch() {
+  local folder=$1 name file
+  shift
+  for name; do
+    for file in "$folder/.$name."[[:alnum:]][[:alnum:]][[:alnum:]][[:alnum:]][[:alnum:]][[:alnum:]]; do
+      if { [ -f "$file" ] || [ -L "$file" ]; } && [ ! -d "$file" ] && rm -f -- "$file"; then
+        echo "removed $file, left by an install.sh or uninstall.sh that was stopped"
+      fi
+    done
+  done
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs Korvanav2 for the user who runs it, without root: the two plug-ins where hosts look,
-# links to them where Ardour looks, the tools, and the factory bank into the data folder's library
-# as a factory bank; then builds the data folder's sound map. The files are those `cmake --install`
-# installs, as the build tree lists them in install-files.txt: they are read from the tree, and
-# nothing is written into it. scripts/install.sh --help tells where each goes.
+# Installs Korvanav2 for the user who runs it, without root: the two plug-ins into the user's VST
+# folder, the tools, and the factory bank into the data folder's library as a factory bank; then
+# builds the data folder's sound map, unless it shows the library's presets as they are. The files
+# are those `cmake --install` installs, as the build tree lists them in install-files.txt: they are
+# read from the tree, and nothing is written into it. scripts/install.sh --help tells where each
+# goes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/install-places.sh"
@@ -13,8 +14,7 @@ usage() {
 usage: scripts/install.sh [--build DIR] [--force]
 Installs Korvanav2 for you, without root:
   Korvanav2.so, Korvanav2Efx.so  the plug-ins, into ~/.vst (with VST_PATH set: into the first of
-                                 its folders, separated by ':', that you can write to), and links
-                                 to them in ~/.lxvst, where Ardour looks
+                                 its folders, separated by ':', that you can write to)
   vsthost, presetlib, ...        the tools, into ~/.local/bin
   Factory                        the factory bank, into the library of the data folder
                                  (KORVANAV2_DATA_DIR, else $XDG_DATA_HOME/korvanav2, else
@@ -23,9 +23,14 @@ Installs Korvanav2 for you, without root:
                                  factory bank you delete does not come back, and a bank of yours
                                  of that name is left as it is.
 Then it builds the sound map of the data folder (korvana-soundmap build), so that the Sound MAP
-shows every preset when it first opens. Running it again changes nothing. Every file placed is
-recorded with its checksum in the data folder's installed-files, from which scripts/uninstall.sh
-removes them.
+shows every preset when it first opens; a map that lists the library's presets and is newer than
+each of them is kept, one you rebuilt with weights of your own too. Running it again changes
+nothing that is as it should be. Every file placed is recorded with its checksum in the data
+folder's installed-files, from which scripts/uninstall.sh removes them; a file already there with
+the content install.sh would place, which it did not place, is left as it is and not recorded.
+Ardour does not look in ~/.vst: add the plug-ins' folder to its Linux VST2 Path (Preferences,
+Plugins, VST) and rescan (Window, Plugin Manager, Rescan Plugins); or install for every user with
+`sudo cmake --install build --prefix /usr/local`, whose lib/vst Ardour searches.
   --build DIR  the build tree to install from (default: build/ in the project, which is built
                first when it lacks a file to install, after scripts/deps.sh has installed the
                Debian packages the build misses, with sudo). A tree named here is only read, so it
@@ -122,26 +127,24 @@ find_vst_folders
 # bytes would send its presets to a folder of another name.
 printf '%s' "$data" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 ||
   fail "the data folder's path is not UTF-8 text, which the plug-in cannot use: $data. Set KORVANAV2_DATA_DIR to another folder"
-mkdir -p -- "$data" || fail "cannot make the data folder $data; check that you can write there"
-take_lock
-
+# Every check comes before the first folder is made: a refused install writes nothing.
+can_write_in "$data" || fail "cannot make the data folder $data; check that you can write there"
+can_write_in "$bin_folder" || fail "cannot make $bin_folder; check that you can write there"
 vst=
 for folder in "${vst_folders[@]}"; do
-  if mkdir -p -- "$folder" 2>/dev/null && [ -w "$folder" ]; then
+  if can_write_in "$folder"; then
     vst=$folder
     break
   fi
 done
 [ -n "$vst" ] || fail "cannot write to ${VST_PATH:-$HOME/.vst}; set VST_PATH to a folder your host scans and you can write to"
 
-# What to place: each target's path, kind (file or link) and the check it is to have (the file's
-# checksum or the link's target), and where a file's content comes from.
-targets=() kinds=() wants=() origins=() plugins=() tools=() banks=()
+# What to place: each file's path, its checksum and where its content comes from.
+targets=() wants=() origins=() plugins=() tools=() banks=()
 plan() {
   targets+=("$1")
-  kinds+=("$2")
-  wants+=("$3")
-  origins+=("${4:-}")
+  wants+=("$(sha256_of "$2")")
+  origins+=("$2")
 }
 for index in "${!sources[@]}"; do
   source=${sources[$index]}
@@ -149,88 +152,96 @@ for index in "${!sources[@]}"; do
   case ${destinations[$index]} in
     lib/vst)
       named_among "$name" "${plugin_names[@]}" || fail "$list names a plug-in $name that install-places.sh does not know"
-      plan "$vst/$name" file "$(sha256_of "$source")" "$source"
+      plan "$vst/$name" "$source"
       plugins+=("$name")
       ;;
     bin)
       named_among "$name" "${tool_names[@]}" || fail "$list names a tool $name that install-places.sh does not know"
-      plan "$bin_folder/$name" file "$(sha256_of "$source")" "$source"
+      plan "$bin_folder/$name" "$source"
       tools+=("$name")
       ;;
     share/korvanav2) banks+=("$source") ;;
     *) fail "$list names a folder ${destinations[$index]} that install.sh does not know" ;;
   esac
 done
-# Links, unless ~/.lxvst is the plug-ins' folder itself (or a link to it).
-if [ ! "$lxvst_folder" -ef "$vst" ]; then
-  for name in "${plugins[@]}"; do plan "$lxvst_folder/$name" link "$vst/$name"; done
-fi
 
-read_record
-declare -A earlier=()
-if [ -f "$old_record" ]; then
-  while IFS= read -r path; do [ -z "$path" ] || earlier[$path]=1; done <"$old_record"
-fi
-
-# Whether the target at index $1 may be written: nothing there, what is to be placed already, what
-# install.sh placed and nobody changed since, or a file an earlier install.sh placed.
-ours() {
-  local path=${targets[$1]} kind=${kinds[$1]}
-  [ -e "$path" ] || [ -L "$path" ] || return 0
-  current_check "$kind" "$path"
-  [ -n "$now" ] || return 1
-  [ "$now" = "${wants[$1]}" ] && return 0
-  [ "${entry_kind[$path]:-}" = "$kind" ] && [ "${entry_check[$path]}" = "$now" ] && return 0
-  [ "$kind" = file ] && [ -n "${earlier[$path]:-}" ]
-}
-conflicts=0
-for index in "${!targets[@]}"; do
-  ours "$index" && continue
-  if [ $force = 1 ]; then
-    echo "replacing ${targets[$index]}, which install.sh did not place or which changed since"
-  else
-    echo "install.sh: ${targets[$index]} was not placed by install.sh, or it changed since" >&2
-    conflicts=1
+# Sets actions: for each target, "write" (nothing there, what install.sh placed, or a file the
+# user lets it replace), "keep" (placed by install.sh and as it is to be) or "leave" (what is to
+# be placed, but not placed by install.sh: it is not recorded, so that uninstall.sh leaves it).
+# Fails, naming them, when files of the user's stand in the way.
+judge_targets() {
+  read_record
+  [ -z "$record_damage" ] ||
+    fail "$record is damaged ($record_damage), so it no longer tells which files install.sh placed; it was left as it is. See what it names with: tr '\0' '\n' <\"$record\"; remove those files yourself, delete it, and run scripts/install.sh again"
+  declare -gA earlier=()
+  if [ -f "$old_record" ]; then
+    while IFS= read -r path; do [ -z "$path" ] || earlier[$path]=1; done <"$old_record"
   fi
-done
-[ $conflicts = 0 ] || fail "nothing was installed; move the files above away, or run scripts/install.sh --force to replace them"
-
-temporary=
-trap '[ -z "$temporary" ] || rm -f -- "$temporary"' EXIT
-write_record() {
-  local path
-  temporary=$(mktemp -- "$data/.installed-files.XXXXXX") || fail "cannot write in $data; check that you can write there"
-  for path in "${entry_paths[@]}"; do
-    printf '%s\0%s\0%s\0' "${entry_kind[$path]}" "${entry_check[$path]}" "$path"
-  done >"$temporary"
-  mv -fT -- "$temporary" "$record" || fail "cannot write $record; check that you can write there"
-  temporary=
+  actions=()
+  local index path conflicts=0
+  for index in "${!targets[@]}"; do
+    path=${targets[$index]}
+    actions[index]="write"
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    current_check file "$path"
+    if [ -n "${earlier[$path]:-}" ] || { [ "${entry_kind[$path]:-}" = file ] && [ "${entry_check[$path]}" = "$now" ]; }; then
+      [ "$now" != "${wants[$index]}" ] || actions[index]="keep"
+    elif [ -n "$now" ] && [ "$now" = "${wants[$index]}" ]; then
+      actions[index]="leave"
+    elif [ $force = 1 ]; then
+      echo "replacing $path, which install.sh did not place or which changed since"
+    else
+      echo "install.sh: $path was not placed by install.sh, or it changed since" >&2
+      conflicts=1
+    fi
+  done
+  [ $conflicts = 0 ] || fail "nothing was installed; move the files above away, or run scripts/install.sh --force to replace them"
 }
-# Each target written beside its place and renamed over it, so that a host running the old
-# plug-in keeps its copy intact; the record follows every step.
+judge_targets >/dev/null
+
+mkdir -p -- "$data" || fail "cannot make the data folder $data; check that you can write there"
+take_lock
+# Judged again under the lock: another install.sh may have placed files since.
+judge_targets
+remove_scratch "$vst" "${plugin_names[@]}"
+remove_scratch "$bin_folder" "${tool_names[@]}"
+remove_scratch "$data" installed-files
+
+# Forgets the entry of the path $1 (a file another hand put in the place of the one recorded).
+forget() {
+  local index
+  [ -n "${entry_kind[$1]+set}" ] || return 0
+  unset 'entry_kind[$1]' 'entry_check[$1]'
+  for index in "${!entry_paths[@]}"; do [ "${entry_paths[index]}" != "$1" ] || unset "entry_paths[index]"; done
+  entry_paths=("${entry_paths[@]}")
+  write_record || fail "cannot write $record; check that you can write there"
+}
+# Each file written beside its place and renamed over it, so that a host running the old plug-in
+# keeps its copy intact; the record follows every step.
 for index in "${!targets[@]}"; do
   path=${targets[$index]}
-  kind=${kinds[$index]}
-  current_check "$kind" "$path"
-  if [ "$now" != "${wants[$index]}" ]; then
-    folder=${path%/*}
-    mkdir -p -- "$folder" || fail "cannot make $folder; check that you can write there"
-    temporary=$(mktemp -- "$folder/.${path##*/}.XXXXXX") || fail "cannot write in $folder; check that you can write there"
-    if [ "$kind" = link ]; then
-      ln -sfT -- "${wants[$index]}" "$temporary"
-    else
-      cp -- "${origins[$index]}" "$temporary" && chmod 755 -- "$temporary"
-    fi && mv -fT -- "$temporary" "$path" || fail "cannot write $path; check that you can write there"
-    temporary=
-  fi
-  if [ "${entry_kind[$path]:-}" != "$kind" ] || [ "${entry_check[$path]}" != "${wants[$index]}" ]; then
+  case ${actions[index]} in
+    leave)
+      echo "left $path as it is: it holds what install.sh would place, but install.sh did not place it, so uninstall.sh will leave it too"
+      forget "$path"
+      continue
+      ;;
+    write)
+      folder=${path%/*}
+      mkdir -p -- "$folder" || fail "cannot make $folder; check that you can write there"
+      scratch=$(mktemp -- "$folder/.${path##*/}.XXXXXX") || fail "cannot write in $folder; check that you can write there"
+      cp -- "${origins[$index]}" "$scratch" && chmod 755 -- "$scratch" && mv -fT -- "$scratch" "$path" ||
+        fail "cannot write $path; check that you can write there"
+      scratch=
+      ;;
+  esac
+  if [ "${entry_kind[$path]:-}" != file ] || [ "${entry_check[$path]}" != "${wants[$index]}" ]; then
     [ -n "${entry_kind[$path]+set}" ] || entry_paths+=("$path")
-    entry_kind[$path]=$kind
+    entry_kind[$path]="file"
     entry_check[$path]=${wants[$index]}
-    write_record
+    write_record || fail "cannot write $record; check that you can write there"
   fi
 done
-[ -f "$record" ] || write_record
 
 # The record of earlier versions, one path a line, which put the factory bank into the autoload
 # folder: that copy would come back as a user bank once the factory bank is deleted.
@@ -252,22 +263,41 @@ fi
 
 given=()
 for bank in "${banks[@]}"; do
-  line=$("$bin_folder/presetlib" --data "$data" install-bank "$bank") ||
+  line=$("$bin_folder/presetlib" --data "$data" --create install-bank "$bank") ||
     fail "the factory bank was not installed; the message above says why. Run scripts/install.sh again once that is mended"
   given+=("$line")
 done
 
-# The map is built from the whole library, as the Sound MAP's "Rebuild map..." does.
-map=$("$bin_folder/korvana-soundmap" build --data "$data") ||
-  fail "the sound map could not be built; the message above says why. Run $bin_folder/korvana-soundmap build --data $data once that is mended"
-presets=$(grep -vc '^lock=' <<<"$map" || true)
+soundmap=$bin_folder/korvana-soundmap
+# Whether the sound map shows the library's presets as they are: its cache lists the presets the
+# library has, and no preset was saved, renamed or deleted after the cache was written. A map the
+# user rebuilt, with weights of their own, is then theirs to keep. Sets mapped to the map's ids.
+map_is_current() {
+  local cache=$data/save/presetCache.dat library banks
+  [ -f "$cache" ] && [ -f "$data/save/mapBackground.png" ] || return 1
+  banks=("$data/save"/P*)
+  [ ! -e "${banks[0]}" ] || [ -z "$(find "${banks[@]}" -newer "$cache" -print -quit)" ] || return 1
+  library=$("$soundmap" features --data "$data" | cut -d ' ' -f 1 | sort) &&
+    mapped=$("$soundmap" positions --data "$data" | cut -d ' ' -f 1 | sort) &&
+    [ "$library" = "$mapped" ]
+}
+# "1 preset", "2 presets".
+presets_text() { if [ "$1" = 1 ]; then echo "1 preset"; else echo "$1 presets"; fi; }
+if map_is_current; then
+  map_line="$(presets_text "$(grep -c . <<<"$mapped" || true)") in $data/save, kept: no preset changed since it was built"
+else
+  # The map is built from the whole library, as the Sound MAP's "Rebuild map..." does.
+  map=$("$soundmap" build --data "$data") ||
+    fail "the sound map could not be built; the message above says why. Run $soundmap build --data $data once that is mended"
+  map_line="$(presets_text "$(grep -vc '^lock=' <<<"$map" || true)") in $data/save"
+fi
 
 echo "Installed Korvanav2:"
 echo "  plug-ins   $vst: ${plugins[*]}"
-if [ ! "$lxvst_folder" -ef "$vst" ]; then echo "  links      $lxvst_folder: ${plugins[*]}"; fi
 echo "  tools      $bin_folder: ${tools[*]}"
 for line in "${given[@]}"; do echo "  bank       $line"; done
-echo "  sound map  $presets presets in $data/save"
+echo "  sound map  $map_line"
+echo "For Ardour, add $vst to its Linux VST2 Path (Preferences, Plugins, VST) unless it is there, and rescan (Window, Plugin Manager, Rescan Plugins); or install for every user with: sudo cmake --install $build --prefix /usr/local"
 case ":$PATH:" in
   *":$bin_folder:"*) ;;
   *) echo "Add $bin_folder to your PATH to run the tools by their names." ;;

@@ -145,7 +145,7 @@ void KorvanavEditor::deleteWindowObjects() {
 bool KorvanavEditor::onGuiThread() const { return guiThreadKnown_ && echoes_.onGuiThread(); }
 
 KorvanavEditor::GuiTurn::GuiTurn(KorvanavEditor& editor) {
-  if (editor.onGuiThread()) pass_.emplace(editor.hostCallGate(), HostCallGate::Wait::Never);
+  if (editor.onGuiThread()) pass_.emplace(editor.hostCallGate(), HostCallGate::Wait::Try);
 }
 
 int KorvanavEditor::getScrollOffset() const { return frameControl_ != nullptr ? frameControl_->getScrollOffset() : 0; }

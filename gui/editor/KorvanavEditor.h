@@ -11,15 +11,16 @@
 // the MIDI-learn assignments the audio thread asked for, and every 42nd work pass checks the preset
 // library's sessions.
 //
-// Threads: open, close, idle and the destructor run on the host's GUI thread (the thread of its
-// last open or idle: a host may move to another, or call from several at once, which then take
-// turns at the GUI layer's gate). The plug-in calls setParameter, the note calls and
-// programChanged on whatever thread made the change. The GUI thread acts on them at once unless
-// another host thread is inside an editor call meanwhile; then, as on any other thread, echoes wait
-// in the editor's pending set (never dropped) and reach the receptors at the next idle; their
-// preset-modified mark, the notes and programChanged only try the teardown lock (held by open and
-// close while they build or delete the window objects) and are dropped while it is held or while
-// the window closes.
+// Threads: open, close and idle run on the host's GUI thread (the thread of its last open or idle:
+// a host may move to another, or call from several at once, which then take turns at the GUI
+// layer's gate), and so does the destructor while the window is open; an editor whose window is
+// closed holds no window objects and goes on whatever thread the host ends the instance. The
+// plug-in calls setParameter, the note calls and programChanged on whatever thread made the
+// change. The GUI thread acts on them at once unless another host thread is inside an editor call
+// meanwhile; then, as on any other thread, echoes wait in the editor's pending set (never dropped)
+// and reach the receptors at the next idle; their preset-modified mark, the notes and
+// programChanged only try the teardown lock (held by open and close while they build or delete the
+// window objects) and are dropped while it is held or while the window closes.
 
 #include <atomic>
 #include <cstdint>

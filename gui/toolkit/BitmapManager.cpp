@@ -3,9 +3,19 @@
 #include "platform/gui/CBitmap.h"
 
 BitmapManager::Cache BitmapManager::cache_;
-int BitmapManager::registerCount_ = 0;
+
+BitmapManager::Cache::~Cache() {
+  const std::lock_guard<std::mutex> guard(lock);
+  forgetAll();
+}
+
+void BitmapManager::Cache::forgetAll() {
+  for (auto& [id, bitmap] : bitmaps) bitmap->forget();
+  bitmaps.clear();
+}
 
 CBitmap* BitmapManager::lookup(int id, bool transparent) {
+  const std::lock_guard<std::mutex> guard(cache_.lock);
   auto found = cache_.bitmaps.find(id);
   if (found != cache_.bitmaps.end()) return found->second;
   auto* bitmap = new CBitmap(id);
@@ -18,13 +28,12 @@ CBitmap* BitmapManager::getBitmap(int id) { return lookup(id, false); }
 
 CBitmap* BitmapManager::getTransparentBitmap(int id) { return lookup(id, true); }
 
-void BitmapManager::regist() { ++registerCount_; }
-
-void BitmapManager::unregist() {
-  if (--registerCount_ == 0) forgetAll();
+void BitmapManager::regist() {
+  const std::lock_guard<std::mutex> guard(cache_.lock);
+  ++cache_.editors;
 }
 
-void BitmapManager::forgetAll() {
-  for (auto& [id, bitmap] : cache_.bitmaps) bitmap->forget();
-  cache_.bitmaps.clear();
+void BitmapManager::unregist() {
+  const std::lock_guard<std::mutex> guard(cache_.lock);
+  if (--cache_.editors == 0) cache_.forgetAll();
 }

@@ -3,9 +3,16 @@
 // plug-in instance in the process. A picture is loaded at its first request and then handed to
 // every component that shows that id; the cache holds one reference of each, released when the
 // last editor object unregisters (editor objects live as long as their plug-in instance, so the
-// pictures outlive the opening and closing of windows). GUI thread only.
+// pictures outlive the opening and closing of windows).
+//
+// Threads: instances are made and ended on any host thread, so editors register and unregister
+// on any thread; the pictures are asked for on the GUI thread. One lock guards the count and the
+// cache together: the last editor's release of the pictures and a new editor's register and first
+// requests never overlap, so a picture is never released under an editor that counts. Its holder
+// takes only the pictures' report-once lock (a picture that cannot be found).
 
 #include <map>
+#include <mutex>
 
 class CBitmap;
 
@@ -22,7 +29,6 @@ class BitmapManager {
   // one to go empties the cache.
   static void regist();
   static void unregist();
-  static void forgetAll();
 
  private:
   static CBitmap* lookup(int id, bool transparent);
@@ -30,10 +36,14 @@ class BitmapManager {
   // The cache's references, released by the last editor, or when the process ends with editors
   // still alive (a host that exits without closing its plug-ins).
   struct Cache {
-    ~Cache() { forgetAll(); }
+    ~Cache();
+    // Under the lock.
+    void forgetAll();
+
+    std::mutex lock;
+    int editors = 0;
     std::map<int, CBitmap*> bitmaps;
   };
 
   static Cache cache_;
-  static int registerCount_;
 };

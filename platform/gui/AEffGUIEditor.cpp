@@ -66,3 +66,7 @@ void AEffGUIEditor::hostWillCall() {
 }
 
 HostCallGate* AEffGUIEditor::hostCallGate() { return &GuiLayer::hostCallGate(); }
+
+void AEffGUIEditor::endModalLoops() {
+  if (frame != nullptr) frame->endModalLoops();
+}

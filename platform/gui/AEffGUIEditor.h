@@ -8,7 +8,8 @@
 // first open and takes it back after the last close), and every host idle first runs the JUCE
 // messages that are waiting. A host whose GUI thread changes while the editor is open hands the
 // role on with its next call. A host that calls from several threads at once finds them taking
-// turns at the layer's gate (GuiLayer::hostCallGate).
+// turns at the layer's gate (GuiLayer::hostCallGate); a close that waits there ends this editor's
+// own modal loops only.
 
 #include "platform/gui/CPoint.h"
 #include "platform/gui/VSTGUIEditorInterface.h"
@@ -45,6 +46,8 @@ class AEffGUIEditor : public AEffEditor, public VSTGUIEditorInterface {
   void hostWillCall() final;
   // The GUI layer's: one host thread at a time in the editors of the process.
   HostCallGate* hostCallGate() final;
+  // The frame's menus and boxes.
+  void endModalLoops() final;
 
  protected:
   ERect rect{};

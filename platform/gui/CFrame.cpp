@@ -172,6 +172,11 @@ bool CFrame::getPosition(long& x, long& y) const { return window_ != nullptr && 
 
 juce::Component* CFrame::askingWindow() const { return window_ != nullptr ? &window_->anchor() : nullptr; }
 
+void CFrame::endModalLoops() {
+  if (!onMessageThread("CFrame::endModalLoops")) return;
+  UiService::current().endModalLoopsOf(askingWindow());
+}
+
 bool CFrame::setSize(int width, int height) {
   if (!onMessageThread("CFrame::setSize")) return false;
   size_ = CRect(0, 0, width, height);

@@ -71,6 +71,10 @@ class CFrame : public CViewContainer {
   void setFocusView(CView* view);
   CView* getFocusView() const { return focusView_; }
 
+  // Ends the modal loops asked for while the frame handed on its window's events (its menus and
+  // boxes), and whatever opened inside them; other windows' loops run on.
+  void endModalLoops();
+
   VSTGUIEditorInterface* getEditor() const { return editor_; }
   void* getSystemWindow() const { return systemWindow_; }
   bool hasWindow() const { return window_ != nullptr; }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/gui/KitFonts.h"
 #include "platform/gui/KitThread.h"
 #include "platform/gui/WindowManagerAtoms.h"
+#include "platform/os/DiagnosticLog.h"
 
 namespace juce {
 // JUCE's own loop step, defined in its Linux messaging code but not declared in its headers.
@@ -44,10 +47,11 @@ HandOver& handOver() {
   return state;
 }
 
-// How long an open or a key waits for another host thread's editor call to end: a call that draws
-// or loads ends well within it, one that holds a modal loop does not.
+// How long an open, a key or a close waits for another host thread's editor call to end: a call
+// that draws or loads ends well within it, one that holds a modal loop or waits in a host callback
+// does not.
 constexpr auto kBriefWait = std::chrono::milliseconds(500);
-// How often a close that waits asks again for the modal loops to end (one may follow another).
+// How often a close that waits asks again for its modal loops to end (one may follow another).
 constexpr auto kModalEndPeriod = std::chrono::milliseconds(100);
 
 // One host thread at a time inside the editors of the process, which share JUCE's message thread.
@@ -57,50 +61,90 @@ class EditorCallGate final : public HostCallGate {
   bool enter(Wait wait) override {
     const std::thread::id self = std::this_thread::get_id();
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto open = [this, self] { return owner_ == std::thread::id() || owner_ == self; };
-    switch (wait) {
-      case Wait::Never:
-        if (!open()) return false;
-        break;
-      case Wait::Briefly:
-        if (!left_.wait_for(lock, kBriefWait, open)) return false;
-        break;
-      case Wait::UntilFree:
-        while (!open()) {
-          askModalLoopsToEnd();
-          left_.wait_for(lock, kModalEndPeriod, open);
-        }
-        // What was asked and has not run yet no longer applies.
-        ++endRequests_;
-        break;
-    }
-    owner_ = self;
-    ++depth_;
+    const auto open = [this, self] { return isOpenTo(self); };
+    if (!open() && (wait != Wait::Briefly || !left_.wait_for(lock, kBriefWait, open))) return false;
+    take(self, wait != Wait::Try);
     return true;
   }
   void leave() override {
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (depth_ == 1 && hostCall_) runHandedOver(lock);
       if (--depth_ > 0) return;
       owner_ = std::thread::id();
     }
     left_.notify_all();
   }
 
+  void runClose(std::function<void()> close, std::function<void()> endModalLoops) override {
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto open = [this, self] { return isOpenTo(self); };
+    const auto handOverAt = std::chrono::steady_clock::now() + kBriefWait;
+    while (!open()) {
+      // The thread inside stays: it takes the close with it. Not the plug-in's own short work,
+      // which may hold locks the close takes: that ends soon.
+      if (hostCall_ && std::chrono::steady_clock::now() >= handOverAt) {
+        handedOver_.push_back(std::move(close));
+        ++endRequests_;
+        return;
+      }
+      askModalLoopsToEnd(endModalLoops);
+      left_.wait_for(lock, kModalEndPeriod, open);
+    }
+    // What was asked and has not run yet no longer applies.
+    ++endRequests_;
+    take(self, true);
+    lock.unlock();
+    struct Leave {
+      EditorCallGate& gate;
+      ~Leave() { gate.leave(); }
+    };
+    const Leave leave{*this};
+    close();
+  }
+
  private:
-  // The thread inside runs JUCE's messages in its modal loop: the request ends the menus, boxes and
-  // dialogs open there, which answer as if dismissed. Only the latest request acts, and only while
-  // its close still waits: one that runs later (the thread inside was only drawing) leaves what is
-  // open then alone. Under the lock.
-  void askModalLoopsToEnd() {
+  bool isOpenTo(std::thread::id self) const { return owner_ == std::thread::id() || owner_ == self; }
+  // Under the lock.
+  void take(std::thread::id self, bool hostCall) {
+    if (depth_++ > 0) return;
+    owner_ = self;
+    hostCall_ = hostCall;
+  }
+
+  // At the end of the outermost host call, still inside: the closes other threads handed over, in
+  // the order they came. One that throws is reported; it must not end the host's call with it.
+  void runHandedOver(std::unique_lock<std::mutex>& lock) {
+    while (!handedOver_.empty()) {
+      const std::function<void()> close = std::move(handedOver_.front());
+      handedOver_.pop_front();
+      lock.unlock();
+      try {
+        close();
+      } catch (const std::exception& error) {
+        DiagnosticLog::write("korvanav2: a close handed to another host thread failed: %s\n", error.what());
+      } catch (...) {
+        DiagnosticLog::write("korvanav2: a close handed to another host thread failed\n");
+      }
+      lock.lock();
+    }
+  }
+
+  // The thread inside runs JUCE's messages in its modal loops: the request ends those the closing
+  // editor opened (`endModalLoops`), which answer as if dismissed. Only the latest request acts,
+  // and only while its close still waits: one that runs later leaves what is open then alone. It
+  // runs inside the gate, so no close can end the editor meanwhile. Under the lock.
+  void askModalLoopsToEnd(const std::function<void()>& endModalLoops) {
     const int request = ++endRequests_;
-    juce::MessageManager::callAsync([this, request] {
+    juce::MessageManager::callAsync([this, request, endModalLoops] {
+      const Pass inside(this, Wait::Try);
+      if (!inside) return;
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (request != endRequests_) return;
       }
-      juce::PopupMenu::dismissAllActiveMenus();
-      if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating()) modal->cancelAllModalComponents();
+      endModalLoops();
     });
   }
 
@@ -108,6 +152,9 @@ class EditorCallGate final : public HostCallGate {
   std::condition_variable left_;
   std::thread::id owner_;
   int depth_ = 0;
+  // Whether the outermost call of the thread inside is a host call (not the plug-in's own try).
+  bool hostCall_ = false;
+  std::deque<std::function<void()>> handedOver_;
   int endRequests_ = 0;
 };
 

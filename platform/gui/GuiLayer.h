@@ -16,7 +16,10 @@
 // editor passes the layer's gate (hostCallGate), so that one thread at a time holds the editors and
 // JUCE's message thread. While one thread is inside, another thread's idle is skipped, its open and
 // keys wait briefly and are refused if the first is still inside (a modal loop: a menu, a box), and
-// its close waits, asking the first thread's modal loops to end as Escape would.
+// its close of an open window waits briefly too, asking the first thread to end the closing
+// editor's own modal loops as Escape would; if the first is still inside then (another editor's
+// menu, a host callback that waits for the closing thread), it takes the close with it and runs it
+// as its host call ends. An instance whose window is closed ends without the gate.
 //
 // The desktop side of JUCE (the default typeface and look, anything that reads the desktop's
 // settings) starts only when something is first shown: merely loading the plug-in starts no

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/gui/FrameWindow.h"
@@ -112,6 +113,14 @@ bool beforeShowing(const char* entryPoint) {
 
 }  // namespace
 
+JuceUiService::ModalLoop::ModalLoop(JuceUiService& service) : service_(service) {
+  service_.countModalRun();
+  const auto* manager = juce::ModalComponentManager::getInstanceWithoutCreating();
+  service_.loops_.push_back({askingWindow(), manager != nullptr ? manager->getNumModalComponents() : 0});
+}
+
+JuceUiService::ModalLoop::~ModalLoop() { service_.loops_.pop_back(); }
+
 JuceUiService& JuceUiService::shared() {
   static JuceUiService service;
   return service;
@@ -122,7 +131,7 @@ std::vector<int> JuceUiService::showMenu(const Menu& menu) {
   std::vector<int> prefix;
   std::map<int, std::vector<int>> paths;
   juce::PopupMenu popup = popupOf(menu.items, menu.itemsPerColumn, prefix, paths);
-  countModalRun();
+  const ModalLoop loop(*this);
   const juce::Rectangle<int> area(menu.target.left, menu.target.top, std::max(1, menu.target.getWidth()),
                                   std::max(1, menu.target.getHeight()));
   int picked = 0;
@@ -147,7 +156,7 @@ int JuceUiService::showMessageBox(const MessageBox& box) {
                      first ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress(),
                      last ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress());
   }
-  countModalRun();
+  const ModalLoop loop(*this);
   return window.runModalLoop() - 1;
 }
 
@@ -157,7 +166,7 @@ UiService::TextAnswer JuceUiService::askText(const TextQuestion& question) {
   window.addTextEditor(text(question.fieldName), text(question.initialText), text(question.fieldLabel));
   for (const TextButton& button : question.buttons) window.addButton(text(button.text), button.result, keyOf(button.key));
   window.setAlwaysOnTop(true);
-  countModalRun();
+  const ModalLoop loop(*this);
   TextAnswer answer;
   answer.result = window.runModalLoop();
   answer.text = window.getTextEditorContents(text(question.fieldName)).toStdString();
@@ -173,7 +182,7 @@ int JuceUiService::runDialog(const Dialog& dialog) {
   options.escapeKeyTriggersCloseButton = dialog.escapeCloses;
   options.resizable = dialog.resizable;
   options.componentToCentreAround = dialog.centreAround != nullptr ? dialog.centreAround : askingWindow();
-  countModalRun();
+  const ModalLoop loop(*this);
   return options.runModal();
 }
 
@@ -182,7 +191,7 @@ bool JuceUiService::runWithProgress(const ProgressTask& task) {
   bool finished = false;
   {
     ProgressWindow window(task);
-    countModalRun();
+    const ModalLoop loop(*this);
     finished = window.runThread();
   }
   // The window goes with its job: what it covered is drawn again before any box that follows.
@@ -219,24 +228,40 @@ bool JuceUiService::mouseButtonsDown() const {
 
 std::optional<std::string> JuceUiService::chooseFileToSave(const std::string& title, const std::string& patterns) {
   if (!beforeShowing("JuceUiService::chooseFileToSave")) return std::nullopt;
-  countModalRun();
+  const ModalLoop loop(*this);
   return JuceFileDialogs(askingWindow()).chooseFileToSave(title, patterns);
 }
 
 std::optional<std::string> JuceUiService::chooseFileToOpen(const std::string& title, const std::string& patterns) {
   if (!beforeShowing("JuceUiService::chooseFileToOpen")) return std::nullopt;
-  countModalRun();
+  const ModalLoop loop(*this);
   return JuceFileDialogs(askingWindow()).chooseFileToOpen(title, patterns);
 }
 
 bool JuceUiService::confirmReplace(const std::string& title, const std::string& message) {
   if (!beforeShowing("JuceUiService::confirmReplace")) return false;
-  countModalRun();
+  const ModalLoop loop(*this);
   return JuceFileDialogs(askingWindow()).confirmReplace(title, message);
 }
 
 void JuceUiService::showWarning(const std::string& title, const std::string& message) {
   if (!beforeShowing("JuceUiService::showWarning")) return;
-  countModalRun();
+  const ModalLoop loop(*this);
   JuceFileDialogs(askingWindow()).showWarning(title, message);
+}
+
+void JuceUiService::endModalLoopsOf(juce::Component* window) {
+  if (window == nullptr || !korvana::kit::onMessageThread("JuceUiService::endModalLoopsOf")) return;
+  const auto first = std::find_if(loops_.begin(), loops_.end(),
+                                  [window](const RunningLoop& loop) { return loop.askingWindow == window; });
+  auto* manager = juce::ModalComponentManager::getInstanceWithoutCreating();
+  if (first == loops_.end() || manager == nullptr) return;
+  // A loop ends once every loop inside it has: the window's outermost one ends with all above it.
+  std::vector<juce::Component::SafePointer<juce::Component>> ending;
+  for (int i = 0; i < manager->getNumModalComponents() - first->modalBefore; ++i) {
+    ending.emplace_back(manager->getModalComponent(i));
+  }
+  for (const auto& component : ending) {
+    if (component != nullptr) component->exitModalState(0);
+  }
 }

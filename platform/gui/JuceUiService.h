@@ -6,6 +6,8 @@
 // over it; they draw with JUCE's default look, which the plug-in makes its own at the desktop's
 // start.
 
+#include <vector>
+
 #include "platform/gui/UiService.h"
 
 class JuceUiService : public UiService {
@@ -26,4 +28,27 @@ class JuceUiService : public UiService {
   std::optional<std::string> chooseFileToOpen(const std::string& title, const std::string& patterns) override;
   bool confirmReplace(const std::string& title, const std::string& message) override;
   void showWarning(const std::string& title, const std::string& message) override;
+
+  void endModalLoopsOf(juce::Component* window) override;
+
+ private:
+  // A modal loop of this service, counted and remembered while it runs.
+  class ModalLoop {
+   public:
+    explicit ModalLoop(JuceUiService& service);
+    ~ModalLoop();
+    ModalLoop(const ModalLoop&) = delete;
+    ModalLoop& operator=(const ModalLoop&) = delete;
+
+   private:
+    JuceUiService& service_;
+  };
+  struct RunningLoop {
+    juce::Component* askingWindow;
+    // How many of JUCE's modal components were up when it began: those above are its own or
+    // opened inside it.
+    int modalBefore;
+  };
+  // Outermost first; on the GUI thread.
+  std::vector<RunningLoop> loops_;
 };

@@ -125,6 +125,9 @@ class UiService : public IFileDialogs {
   // How many modal loops (menus, boxes, dialogs, progress windows) have run so far; a frame that
   // sees one run during a press knows its release may have been swallowed.
   int modalRuns() const { return modalRuns_; }
+  // Ends the modal loops running for `window` (the asking window when they began), and whatever
+  // opened inside them, as if dismissed; the loops of other windows run on. Nothing for null.
+  virtual void endModalLoopsOf(juce::Component* window) {}
 
   // The process's current service: JUCE's unless another was installed.
   static UiService& current();

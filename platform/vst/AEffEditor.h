@@ -40,6 +40,10 @@ class AEffEditor {
   // The gate every host call of the editor passes (see HostCallGate); null: none, calls run as they
   // come.
   virtual HostCallGate* hostCallGate() { return nullptr; }
+  // Ends the modal loops (menus, boxes, dialogs) that this editor's window asked for, and whatever
+  // opened inside them, as if dismissed; for a close from another thread that waits at the gate.
+  // Inside the gate, on the thread inside.
+  virtual void endModalLoops() {}
   bool isOpen() const { return parentWindow_ != nullptr; }
   AudioEffectX* getEffect() const { return effect_; }
 

@@ -157,16 +157,36 @@ VstIntPtr AudioEffectX::closeOrDispatch(AEffect* effect, VstInt32 opcode, VstInt
   AudioEffectX* self = fromAeffect(effect);
   if (self == nullptr) return 0;
   if (opcode == static_cast<VstInt32>(EffectOpcode::Close)) {
-    // An editor still open goes with the instance, on this thread, once no other host thread is
-    // inside it. The gate outlives the editor deleted here.
-    const HostCallGate::Pass pass(self->editor_ != nullptr ? self->editor_->hostCallGate() : nullptr,
-                                  HostCallGate::Wait::UntilFree);
-    if (self->editor_ != nullptr) self->editor_->hostWillCall();
-    self->close();
-    delete self;
+    self->endInstance();
     return 1;
   }
   return self->dispatch(static_cast<EffectOpcode>(opcode), index, value, ptr, opt);
+}
+
+void AudioEffectX::endInstance() {
+  // A closed window left nothing on the editors' thread: the instance ends at once, whatever
+  // another host thread is doing in the editors meanwhile.
+  if (!editorOpen_) {
+    close();
+    delete this;
+    return;
+  }
+  // An open one goes with the instance, inside the gate, which outlives the editor deleted here.
+  runEditorClose([this] {
+    editor_->hostWillCall();
+    close();
+    delete this;
+  });
+}
+
+void AudioEffectX::runEditorClose(std::function<void()> steps) {
+  HostCallGate* gate = editor_->hostCallGate();
+  if (gate == nullptr) {
+    steps();
+    return;
+  }
+  AEffEditor* editor = editor_;
+  gate->runClose(std::move(steps), [editor] { editor->endModalLoops(); });
 }
 
 VstIntPtr AudioEffectX::dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
@@ -287,14 +307,15 @@ VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstI
       if (!editorOpen_) editor_->hostDidClose();
       return editorOpen_ ? 1 : 0;
     }
-    case EffectOpcode::EditClose: {
-      const HostCallGate::Pass pass(editor_->hostCallGate(), HostCallGate::Wait::UntilFree);
-      editor_->hostWillCall();
-      editor_->close();
-      editorOpen_ = false;
-      editor_->hostDidClose();
+    case EffectOpcode::EditClose:
+      if (!editorOpen_) return 1;
+      runEditorClose([this] {
+        editor_->hostWillCall();
+        editor_->close();
+        editorOpen_ = false;
+        editor_->hostDidClose();
+      });
       return 1;
-    }
     case EffectOpcode::EditIdle: {
       // Another thread inside: this idle is skipped.
       const HostCallGate::Pass pass(editor_->hostCallGate(), HostCallGate::Wait::Never);

@@ -3,6 +3,9 @@
 // dispatcher calls into virtual calls and wraps the host callback. A plug-in derives from it and
 // overrides what it supports; everything else answers as "not supported".
 
+#include <atomic>
+#include <functional>
+
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/VstAbi.h"
 
@@ -121,14 +124,19 @@ class AudioEffectX {
                                    float opt);
   VstIntPtr dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
   VstIntPtr dispatchEditor(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+  // The host's close: the instance ends, with its editor's window when that is open.
+  void endInstance();
+  // Runs the steps of a close of the open window inside the editor gate (HostCallGate::runClose).
+  void runEditorClose(std::function<void()> steps);
   void setFlag(VstInt32 flag, bool state);
   void recordHostIdentity();
 
   AEffect effect_{};
   HostCallback host_;
   AEffEditor* editor_ = nullptr;
-  // Whether the host opened the editor and has not closed it since.
-  bool editorOpen_ = false;
+  // Whether the host opened the editor and has not closed it since. Changed inside the editor gate;
+  // read by a close from any thread.
+  std::atomic<bool> editorOpen_{false};
   float sampleRate_ = 44100.0f;
   VstInt32 blockSize_ = 1024;
   VstInt32 currentProgram_ = 0;

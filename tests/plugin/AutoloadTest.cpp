@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,8 +14,12 @@
 #include "NavigationTestHarness.h"
 #include "platform/gui/ScriptedFileDialogs.h"
 #include "platform/os/DataFolder.h"
+#include "platform/os/DiagnosticLog.h"
+#include "platform/os/Utf8Bytes.h"
 #include "plugin/BankTransfer.h"
 #include "presets/CJuceFileIO.h"
+#include "tests/presets/ExchangeFiles.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace autoload_test {
 
@@ -38,6 +46,14 @@ class AutoloadTest : public ::testing::Test {
     ASSERT_EQ(io.OpenAbsolute(h.folder.at("autoload/" + name).c_str(), "wb"), 0);
     ASSERT_EQ(transfer.ExportBank(&io), 0);
     ASSERT_EQ(io.Close(), 0);
+  }
+
+  // What a start's autoload writes in the developers' log.
+  std::string loadLog() {
+    const ScopedEnvironment shown(DiagnosticLog::kVariable, "1");
+    testing::internal::CaptureStderr();
+    transfer.loadNewBanksIfNeeded();
+    return testing::internal::GetCapturedStderr();
   }
 
   std::vector<std::string> bankNames() {
@@ -102,6 +118,73 @@ TEST_F(AutoloadTest, AFileRewrittenSinceAnEarlierStartIsReadAgain) {
   h.tree()->SuprimeRepertoireFichier(1);
   transfer.loadNewBanksIfNeeded();
   EXPECT_EQ(bankNames(), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(AutoloadTest, AFileThatCannotBeImportedIsNamedWithTheReasonAndTheGoodOnesAreImported) {
+  prepareExchangeFiles("X.korbank2");
+  const auto rec = exchangeRecord;
+  const std::string header = rec("KORV", "0000") + rec("BANK", "Cut") + rec("NBSB", "01");
+  struct Case {
+    std::string name;  // in the autoload folder
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"Latin\xe9.korbank2", "the name is not valid UTF-8"},
+      {"dangling.korbank2", "No such file or directory"},
+      {"fifo.korbank2", "not a regular file"},
+      {"garbage.korbank2", "not a whole bank exchange file"},
+      {"cut.korbank2", "not a whole bank exchange file"},
+  };
+  h.folder.write("autoload/Latin\xe9.korbank2", h.folder.read("autoload/X.korbank2"));
+  std::filesystem::create_symlink("gone.korbank2", h.folder.at("autoload/dangling.korbank2"));
+  ASSERT_EQ(::mkfifo(h.folder.at("autoload/fifo.korbank2").c_str(), 0644), 0);
+  h.folder.write("autoload/garbage.korbank2", "not a bank");
+  h.folder.write("autoload/cut.korbank2", header + rec("SBNK", "Pads"));
+  // Root reads any file.
+  if (geteuid() != 0) {
+    h.folder.write("autoload/locked.korbank2", header);
+    ASSERT_EQ(::chmod(h.folder.at("autoload/locked.korbank2").c_str(), 0), 0);
+    cases.push_back({"locked.korbank2", "cannot be opened"});
+  }
+
+  const std::string log = loadLog();
+  EXPECT_EQ(bankNames(), (std::vector<std::string>{"A", "X"}));
+  std::string lines;
+  for (const Case& c : cases) {
+    const std::string line = "autoload: skipped " + h.folder.at("autoload/").string() + Utf8Bytes::printable(c.name) +
+                             ": " + c.reason + "\n";
+    EXPECT_NE(log.find(line), std::string::npos) << line << "in\n" << log;
+    lines += line;
+  }
+  EXPECT_EQ(log.size(), lines.size()) << log;
+}
+
+TEST_F(AutoloadTest, AnAutoloadFolderThatCannotBeReadIsNamedAndNothingIsImported) {
+  h.openTree();
+  const std::string folder = transfer.getAutoLoadPath();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;  // nullptr: nothing to say
+  };
+  const Case cases[] = {
+      {"missing", [] {}, nullptr},
+      {"a file in its place", [&] { h.folder.write("autoload", "not a folder"); }, "Not a directory"},
+      {"a dangling link in its place",
+       [&] { std::filesystem::create_symlink("gone", h.folder.at("autoload")); }, nullptr},
+      {"closed to all", [&] { std::filesystem::create_directories(folder); ::chmod(folder.c_str(), 0); },
+       geteuid() == 0 ? nullptr : "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ignored;
+    std::filesystem::remove_all(h.folder.at("autoload"), ignored);
+    c.make();
+    const std::string log = loadLog();
+    EXPECT_EQ(log, c.reason == nullptr ? "" : "autoload: cannot read the folder " + folder + ": " + c.reason + "\n");
+    ::chmod(folder.c_str(), 0755);
+  }
+  EXPECT_TRUE(bankNames().empty());
 }
 
 }  // namespace autoload_test

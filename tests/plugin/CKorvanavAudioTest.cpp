@@ -178,6 +178,65 @@ TEST_F(CKorvanavAudioTest, NoProgrammeGetsPastTheOutputCeiling) {
   }
 }
 
+// The largest step from one sample to the next.
+double largestStep(std::span<const float> signal) {
+  double largest = 0.0;
+  for (size_t i = 1; i < signal.size(); ++i) largest = std::max(largest, std::fabs(static_cast<double>(signal[i]) - signal[i - 1]));
+  return largest;
+}
+
+// The effect limits hot input to 16 (24 dB over full scale): a 220 Hz sine louder than that comes
+// out no quieter than one of 16, and without a jump the input does not make. A clip keeps the
+// input's slope where it crosses zero, so the step allowed grows with the input's own steepest
+// one: twice that at 16, times how much steeper the input is.
+TEST_F(CKorvanavAudioTest, TheEffectLimitsHotInputAndLouderNeverComesOutQuieter) {
+  constexpr int64_t kFrames = 33075;
+  constexpr size_t kSettled = 11025;
+  struct Heard {
+    double levelDb;
+    double largestStep;
+  };
+  const auto hear = [&](double amplitude) {
+    create(kEffectIdentity);
+    const Stereo out = render(kFrames, 512, {}, sine(220.0, amplitude, kFrames));
+    const std::span<const float> settled = std::span<const float>(out.left).subspan(kSettled);
+    return Heard{EnDb(Rms(settled)), largestStep(settled)};
+  };
+  const Heard at16 = hear(16.0);
+  struct Row {
+    double amplitude;
+    double stepAllowed;  // times the largest step at 16
+  };
+  for (const Row& row : {Row{16.001, 2.0}, Row{20.0, 2.0}, Row{100.0, 2.0 * 100.0 / 16.0}}) {
+    const Heard hot = hear(row.amplitude);
+    EXPECT_GE(hot.levelDb, at16.levelDb - 0.01) << row.amplitude;
+    EXPECT_LE(hot.largestStep, row.stepAllowed * at16.largestStep) << row.amplitude;
+  }
+}
+
+// One input sample that no sound holds (a glitch before the effect) is limited, or dropped when it
+// is no number or infinite: a short span after it, the effect sounds as it does without it.
+TEST_F(CKorvanavAudioTest, OneWildInputSampleCostsTheEffectOnlyTheSoundItTouches) {
+  constexpr int64_t kFrames = 44100;
+  constexpr size_t kWild = 11075;  // at a crest of the sine, where the sample dropped is missed
+  constexpr size_t kShortSpan = 11025;
+  const std::vector<float> clean = sine(220.0, 0.25, kFrames);
+  create(kEffectIdentity);
+  const Stereo reference = render(kFrames, 512, {}, clean);
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  for (const float wild : {1e30f, -1e30f, kInfinity, -kInfinity, std::numeric_limits<float>::quiet_NaN()}) {
+    std::vector<float> input = clean;
+    input[kWild] = wild;
+    create(kEffectIdentity);
+    const Stereo out = render(kFrames, 512, {}, input);
+    ASSERT_TRUE(ToutFini(out.left) && ToutFini(out.right)) << wild;
+    double largestDifference = 0.0;
+    for (size_t i = kWild + kShortSpan; i < out.left.size(); ++i)
+      largestDifference = std::max(largestDifference, std::fabs(static_cast<double>(out.left[i]) - reference.left[i]));
+    EXPECT_LT(largestDifference, 1e-3) << wild;
+  }
+}
+
 // An instance starts at 44.1 kHz, with delay lines of that length; a host that then sets up a
 // 192 kHz session still hears the delay's longest time, 3 s, whole.
 TEST_F(CKorvanavAudioTest, A192kHzSessionHearsTheWholeThreeSecondDelay) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "plugin/CableTables.h"
 #include "plugin/ConversionUnites.h"
@@ -112,6 +113,116 @@ TEST_F(CKorvanavThreadTest, AHostThatStopsProcessingIsNeverKeptWaiting) {
   EXPECT_EQ(engine.RetourneConnectionEntree(CableTables::engineInput(IN_AUDIO1_FILTER)), 12);
   EXPECT_EQ(engine.LargeurOscillateur(1), ConversionUnites::ParamToWidth(0.25f));
   EXPECT_EQ(engine.AccordGeneral(), ConversionUnites::ParamToFineTune(0.6f));
+}
+
+// One instance made through the VST entry's road (createEffectInstance, the AEffect's calls), as
+// a host drives it: the audio thread's calls and the other threads' dispatcher calls.
+class HostedInstance {
+ public:
+  explicit HostedInstance(const BuildIdentity& identity)
+      : effect_(CKorvanav::createEffectInstance(&CKorvanavTestHost::callback, identity)->getAeffect()) {
+    dispatch(EffectOpcode::Open);
+    setProcessing(true);
+  }
+  ~HostedInstance() {
+    if (effect_ != nullptr) dispatch(EffectOpcode::Close);
+  }
+  HostedInstance(const HostedInstance&) = delete;
+  HostedInstance& operator=(const HostedInstance&) = delete;
+  // A hung call leaves the instance to the threads stuck in it.
+  void abandon() { effect_ = nullptr; }
+
+  void setProcessing(bool on) { dispatch(EffectOpcode::MainsChanged, on ? 1 : 0); }
+  enum class Key { None, Strike, Release };
+  // One block of `frames` frames with silence as input, a key struck or released at its middle;
+  // answers its left channel's peak.
+  float renderBlock(int frames, Key action) {
+    if (action != Key::None) sendKey(frames / 2, action == Key::Strike);
+    input_.assign(static_cast<size_t>(frames), 0.0f);
+    left_.resize(static_cast<size_t>(frames));
+    right_.resize(static_cast<size_t>(frames));
+    float* inputs[] = {input_.data(), input_.data()};
+    float* outputs[] = {left_.data(), right_.data()};
+    effect_->processReplacing(effect_, inputs, outputs, frames);
+    return static_cast<float>(SignalAnalysis::Crete(left_));
+  }
+
+ private:
+  void sendKey(int offset, bool strike) {
+    VstMidiEvent key{};
+    key.type = kVstMidiType;
+    key.byteSize = sizeof key;
+    key.deltaFrames = offset;
+    key.midiData[0] = static_cast<char>(strike ? 0x90 : 0x80);
+    key.midiData[1] = 60;
+    key.midiData[2] = 100;
+    VstIntPtr list[3] = {};
+    reinterpret_cast<VstEvents*>(list)->numEvents = 1;
+    list[2] = reinterpret_cast<VstIntPtr>(&key);
+    dispatch(EffectOpcode::ProcessEvents, 0, list);
+  }
+  VstIntPtr dispatch(EffectOpcode opcode, VstIntPtr value = 0, void* ptr = nullptr) {
+    return effect_->dispatcher(effect_, static_cast<VstInt32>(opcode), 0, value, ptr, 0.0f);
+  }
+
+  AEffect* effect_;
+  std::vector<float> input_, left_, right_;
+};
+
+// A host thread suspends and resumes while the audio thread renders blocks that strike or release
+// a key at their middle, back to back: a suspend meets every moment of a block, the sending of
+// its key among them. Every block and every suspend ends, in both builds and at small and large
+// host blocks, and the instrument still sounds a key afterwards (no call kept the engine).
+TEST_F(CKorvanavThreadTest, SuspendAndResumeFromAnotherThreadAtAnyMomentOfABlockNeverHang) {
+  constexpr int kSuspends = 50;
+  constexpr auto kBound = std::chrono::seconds(120);
+  for (const BuildIdentity& identity : {kInstrumentIdentity, kEffectIdentity}) {
+    for (const int frames : {64, 512, 4096}) {
+      SCOPED_TRACE(std::string(identity.effectName) + ", blocks of " + std::to_string(frames));
+      auto instance = std::make_unique<HostedInstance>(identity);
+      std::atomic<int64_t> blocks{0};
+      std::atomic<int> suspends{0};
+      std::atomic<bool> stop{false};
+      std::promise<void> audioEnded, hostEnded;
+      std::thread audio([&] {
+        for (bool strike = true; !stop.load(); strike = !strike) {
+          instance->renderBlock(frames, strike ? HostedInstance::Key::Strike : HostedInstance::Key::Release);
+          blocks.fetch_add(1);
+        }
+        audioEnded.set_value();
+      });
+      std::thread hostThread([&] {
+        for (int i = 0; i < kSuspends; ++i) {
+          // Each suspend meets a block that has just begun, before its key is dispatched.
+          const int64_t seen = blocks.load();
+          while (blocks.load() == seen && !stop.load()) std::this_thread::yield();
+          instance->setProcessing(false);
+          instance->setProcessing(true);
+          suspends.fetch_add(1);
+        }
+        hostEnded.set_value();
+      });
+      const auto deadline = std::chrono::steady_clock::now() + kBound;
+      const bool hostReturned = hostEnded.get_future().wait_until(deadline) == std::future_status::ready;
+      stop.store(true);
+      const bool audioReturned = audioEnded.get_future().wait_until(deadline) == std::future_status::ready;
+      if (!hostReturned || !audioReturned) {
+        audio.detach();
+        hostThread.detach();
+        instance.release()->abandon();
+        FAIL() << "hung after " << suspends.load() << " suspends and " << blocks.load() << " blocks";
+      }
+      audio.join();
+      hostThread.join();
+      EXPECT_EQ(suspends.load(), kSuspends);
+      if (identity.isSynth) {
+        float loudest = 0.0f;
+        for (int block = 0; block < 40; ++block)
+          loudest = std::max(loudest, instance->renderBlock(512, block == 0 ? HostedInstance::Key::Strike : HostedInstance::Key::None));
+        EXPECT_GT(loudest, 0.01f);
+      }
+    }
+  }
 }
 
 }  // namespace c_korvanav_thread_test

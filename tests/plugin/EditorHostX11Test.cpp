@@ -341,4 +341,54 @@ TEST_F(EditorHostX11, WhileTheGuiThreadHoldsAMenuOpenAnotherThreadWaitsOnlyToClo
   x11->destroyWindow(window);
 }
 
+// The GUI thread holds a menu open in the first instance's editor when another thread closes a
+// second instance, its editor never opened or open in a window of its own. The close returns with
+// the menu still open; the second instance's window goes once the menu is done with.
+TEST_F(EditorHostX11, AMenuHeldOpenInOneEditorOutlivesTheCloseOfAnotherInstance) {
+  std::unique_ptr<X11Session> x11 = openX11();
+  ASSERT_NE(x11, nullptr);
+  for (const bool secondEditorOpen : {false, true}) {
+    SCOPED_TRACE(secondEditorOpen ? "second editor open" : "second editor never opened");
+    std::unique_ptr<PluginModule> first = load("Korvanav2.so");
+    std::unique_ptr<PluginModule> second = load("Korvanav2.so");
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    const unsigned long firstWindow = x11->createWindow(0, 0, kWidth, kHeight, "a menu held open");
+    const unsigned long secondWindow = x11->createWindow(kWidth, 0, kWidth, kHeight, "closed beside it");
+    ASSERT_EQ(openEditor(*first, firstWindow), 1);
+    if (secondEditorOpen) {
+      ASSERT_EQ(openEditor(*second, secondWindow), 1);
+      ASSERT_TRUE(waitUntil([&] {
+        second->dispatch(EffectOpcode::EditIdle);
+        return x11->hasViewableChild(secondWindow);
+      }));
+    }
+    {
+      const IdleTimer gui(*first, std::chrono::milliseconds(33));
+      ASSERT_TRUE(waitUntil([&] { return x11->hasViewableChild(firstWindow); }));
+      const X11Session::Point at = x11->screenPosition(firstWindow);
+      x11->moveMouse(at.x + kSkinMenuX, at.y + kSkinMenuY);
+      x11->button(1, true);
+      x11->button(1, false);
+      x11->sync();
+      ASSERT_TRUE(waitUntil([&] { return gui.insideIdleFor() > std::chrono::milliseconds(500); }))
+          << "no menu held the idle";
+      const int idled = gui.idles();
+
+      second->unload();
+      EXPECT_EQ(gui.idles(), idled) << "the menu was dismissed";
+      EXPECT_GT(gui.insideIdleFor(), std::chrono::milliseconds(500));
+
+      x11->key("Escape", true);
+      x11->key("Escape", false);
+      x11->sync();
+      EXPECT_TRUE(waitUntil([&] { return gui.idles() > idled; }));
+      EXPECT_TRUE(waitUntil([&] { return !x11->hasViewableChild(secondWindow); }));
+    }
+    EXPECT_EQ(first->dispatch(EffectOpcode::EditClose), 1);
+    first->unload();
+    x11->destroyWindow(firstWindow);
+    x11->destroyWindow(secondWindow);
+  }
+}
+
 }  // namespace editor_host_x11_test

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -34,12 +35,9 @@ class AudioThread {
   AudioThread(EngineQueue& queue, CKorvana& engine) : queue_(queue), engine_(engine) {
     thread_ = std::thread([this] {
       while (!stop_.load()) {
-        if (queue_.claimForAudio()) {
-          queue_.applyQueued();
-          const float gain = engine_.CibleGainGeneral();
-          queue_.releaseFromAudio();
+        if (const std::optional<float> gain = hostCall()) {
           std::lock_guard<std::mutex> lock(mutex_);
-          if (heard_.empty() || heard_.back() != gain) heard_.push_back(gain);
+          if (heard_.empty() || heard_.back() != *gain) heard_.push_back(*gain);
         }
         blocks_.fetch_add(1);
         std::this_thread::yield();
@@ -67,6 +65,14 @@ class AudioThread {
   }
 
  private:
+  // The master gain after what waits, unless another thread is inside the engine.
+  std::optional<float> hostCall() {
+    const EngineQueue::AudioCall call(queue_);
+    if (!call.holdsEngine()) return std::nullopt;
+    queue_.applyQueued();
+    return engine_.CibleGainGeneral();
+  }
+
   EngineQueue& queue_;
   CKorvana& engine_;
   std::atomic<bool> stop_{false};
@@ -125,17 +131,13 @@ TEST(EngineQueueThread, ABatchArrivesWhenNoBlockCanRun) {
 
   // This thread becomes the audio thread; between its calls a batch larger than the queue arrives
   // whole.
-  ASSERT_TRUE(queue.claimForAudio());
-  queue.releaseFromAudio();
+  ASSERT_TRUE(EngineQueue::AudioCall(queue).holdsEngine());
   queue.beginBatch();
   for (int64_t i = 0; i <= 2 * CFileCommandes::kCapacite; ++i) sendVolume(queue, -0.01f * static_cast<float>(i));
   queue.endBatch();
   EXPECT_EQ(harness.Moteur().CibleGainGeneral(), gainOf(-0.01f * static_cast<float>(2 * CFileCommandes::kCapacite)));
 
-  std::thread([&] {
-    ASSERT_TRUE(queue.claimForAudio());
-    queue.releaseFromAudio();
-  }).join();
+  std::thread([&] { ASSERT_TRUE(EngineQueue::AudioCall(queue).holdsEngine()); }).join();
   queue.beginBatch();
   sendVolume(queue, -5.0f);
   queue.endBatch();
@@ -153,7 +155,7 @@ TEST(EngineQueueThread, AnotherThreadNeverWaitsForABlockThatDoesNotCome) {
   std::promise<void> end;
   std::promise<void> rendered;
   std::thread idleAudio([&] {
-    if (queue.claimForAudio()) queue.releaseFromAudio();
+    EXPECT_TRUE(EngineQueue::AudioCall(queue).holdsEngine());
     rendered.set_value();
     end.get_future().wait();
   });
@@ -198,11 +200,11 @@ TEST(EngineQueueThread, ABatchJoinsARestartThatWaitsForTheFade) {
   // One host call of an audio thread of its own: what waits, then one block.
   const auto hostCall = [&] {
     std::thread([&] {
-      if (!queue.claimForAudio()) return;
+      const EngineQueue::AudioCall call(queue);
+      if (!call.holdsEngine()) return;
       queue.applyQueued();
       harness.Bloc();
       heard.push_back(harness.Moteur().CibleGainGeneral());
-      queue.releaseFromAudio();
     }).join();
   };
   hostCall();

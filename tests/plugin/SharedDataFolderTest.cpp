@@ -140,7 +140,7 @@ TEST(SharedDataFolderTest, ControlMapWritersAndPluginInstancesLoseNoBinding) {
   constexpr int kAssignments = 24;
   PresetTestFolder folder;
   const std::string root = folder.root().string();
-  ASSERT_EQ(ChildProcess::run({ChildProcess::program("ctlmap"), "--data", root, "create", "Live"}).exitCode, 0);
+  ASSERT_EQ(ChildProcess::run({ChildProcess::program("ctlmap"), "--data", root, "--create", "create", "Live"}).exitCode, 0);
 
   std::vector<std::unique_ptr<ChildProcess>> writers;
   std::vector<std::unique_ptr<ChildProcess>> instances;

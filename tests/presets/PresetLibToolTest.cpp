@@ -15,6 +15,8 @@ struct Outcome {
 
 class PresetLibToolTest : public ::testing::Test {
  protected:
+  // The tool changes only a folder that holds a library.
+  void SetUp() override { ASSERT_EQ(on("--create list").exitCode, 0); }
   Outcome run(const std::string& arguments) {
     const ToolRun result = runShell(std::string(KORVANA_BINARY_DIR) + "/bin/presetlib " + arguments);
     return {result.exit, result.out};
@@ -68,7 +70,7 @@ TEST_F(PresetLibToolTest, AddsABankKeptAsFoldersOfPatchTexts) {
             "1/1 Pads\n"
             "1/1/0 Soft\n");
   folder.write("source/Broken/Pads/Soft.patch", "");
-  EXPECT_EQ(on("add-bank " + folder.at("source/Broken").string()).exitCode, 1);
+  EXPECT_EQ(on("add-bank " + folder.at("source/Broken").string()).exitCode, 2);
   EXPECT_EQ(on("add-bank").exitCode, 2);
   EXPECT_EQ(on("list").out.find("Broken"), std::string::npos);
 }
@@ -83,10 +85,22 @@ TEST_F(PresetLibToolTest, InstallsTheBankOfAnExchangeFileAsAFactoryBankOnce) {
   EXPECT_EQ(on("install-bank " + file).out, "Tones: installed as a factory bank, 1 sub-banks, 1 presets\n");
   EXPECT_EQ(on("list").out, "0 Tones (factory)\n0/0 Pads\n0/0/0 Soft\n");
   EXPECT_EQ(on("install-bank " + file).out, "Tones: the library has this factory bank already\n");
+  // Renamed or deleted, it is not given again; the message says how to have it given again.
+  ASSERT_EQ(on("rename 0 Mine").exitCode, 0);
+  const std::string record = folder.at("factory-banks.txt").string();
+  const std::string declined = "Tones: given to this library once, and renamed or deleted since; not installed again "
+                               "(to have it installed again, delete the line Tones from " + record +
+                               " and run install-bank again)\n";
+  EXPECT_EQ(on("install-bank " + file).out, declined);
   ASSERT_EQ(on("delete 0").exitCode, 0);
-  EXPECT_EQ(on("install-bank " + file).out, "Tones: given to this library once and deleted since; not installed again\n");
+  const Outcome again = on("install-bank " + file);
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.out, declined);
   EXPECT_EQ(on("list").out, "");
-  EXPECT_EQ(on("install-bank " + folder.at("none.korbank2").string()).exitCode, 1);
+  ASSERT_EQ(folder.read("factory-banks.txt"), "Tones\n");
+  folder.write("factory-banks.txt", "");
+  EXPECT_EQ(on("install-bank " + file).out, "Tones: installed as a factory bank, 1 sub-banks, 1 presets\n");
+  EXPECT_EQ(on("install-bank " + folder.at("none.korbank2").string()).exitCode, 2);
   EXPECT_EQ(on("install-bank").exitCode, 2);
 }
 

@@ -226,11 +226,15 @@ TEST_F(SoundMapToolTest, ArgumentsAreCheckedBeforeAnythingIsDone) {
 }
 
 TEST_F(SoundMapToolTest, FailuresSayWhatToDo) {
+  const SoundMapToolRun noLibrary = runSoundMapTool({"positions", "--data", folder()});
+  EXPECT_EQ(noLibrary.exit, 1);
+  EXPECT_NE(noLibrary.err.find("no library in " + folder()), std::string::npos) << noLibrary.err;
+  EXPECT_TRUE(fs::is_empty(folder()));
+
+  ASSERT_TRUE(makeFixtureLibrary(folder(), 1));
   const SoundMapToolRun noCache = runSoundMapTool({"positions", "--data", folder()});
   EXPECT_EQ(noCache.exit, 1);
   EXPECT_NE(noCache.err.find("run korvana-soundmap build first"), std::string::npos);
-
-  ASSERT_TRUE(makeFixtureLibrary(folder(), 1));
   const SoundMapToolRun again = runSoundMapTool({"fixture", "--data", folder(), "--presets", "2"});
   EXPECT_EQ(again.exit, 1);
   EXPECT_NE(again.err.find("empty data folder"), std::string::npos);

@@ -1,6 +1,7 @@
 #include "tests/tools/ToolHarness.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 namespace {
 constexpr const char* kDataFolderVariable = "KORVANAV2_DATA_DIR";
+constexpr const char* kDropPrivileges = "/usr/bin/setpriv";
 }  // namespace
 
 ToolHarness::ToolHarness() {
@@ -31,6 +33,25 @@ ToolRun ToolHarness::runProgram(const std::filesystem::path& program, const std:
                                 const std::map<std::string, std::string>& environment,
                                 std::optional<std::uint64_t> fileSizeLimit) const {
   return ChildRun{program, arguments, environment, folder_, fileSizeLimit}.run();
+}
+
+std::optional<ToolRun> ToolHarness::runUnprivileged(const std::string& tool,
+                                                    const std::vector<std::string>& arguments) const {
+  if (geteuid() != 0) return run(tool, arguments);
+  using std::filesystem::perms;
+  std::error_code error;
+  std::filesystem::permissions(folder_, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                            perms::others_exec, error);
+  std::vector<std::string> line = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                   (std::filesystem::path(KORVANA_BINARY_DIR) / "bin" / tool).string()};
+  const std::size_t toolAt = line.size() - 1;
+  line.push_back("--help");
+  if (error || runProgram(kDropPrivileges, line, {{kDataFolderVariable, folder_.string()}}).exit != 0) {
+    return std::nullopt;
+  }
+  line.resize(toolAt + 1);
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  return runProgram(kDropPrivileges, line, {{kDataFolderVariable, folder_.string()}});
 }
 
 void ToolHarness::write(const std::string& relative, const std::string& content) const {

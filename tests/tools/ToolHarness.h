@@ -30,6 +30,12 @@ class ToolHarness {
                      const std::map<std::string, std::string>& environment,
                      std::optional<std::uint64_t> fileSizeLimit = std::nullopt) const;
 
+  // Runs build/bin/TOOL as run() does, as an unprivileged user: as user nobody when this process
+  // runs as root, whom no folder's mode stops; nothing when that user cannot be taken here or
+  // cannot reach the working folder and the tool. Every user may then search and read the working
+  // folder.
+  std::optional<ToolRun> runUnprivileged(const std::string& tool, const std::vector<std::string>& arguments) const;
+
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path file(const std::string& relative) const { return folder_ / relative; }
   void write(const std::string& relative, const std::string& content) const;

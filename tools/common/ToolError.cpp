@@ -1,6 +1,7 @@
 #include "tools/common/ToolError.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <new>
 
@@ -30,6 +31,11 @@ int RunTool(std::string_view name, std::ostream& err, const std::function<int()>
   } catch (const ToolError& error) {
     err << name << ": " << error.what() << std::endl;
     return error.exit();
+  } catch (const std::filesystem::filesystem_error& error) {
+    // A step of the library that reports no failure of its own still ends the run as one.
+    err << name << ": cannot use " << error.path1().string() << ": " << error.code().message()
+        << "; check that it and the folders above it are folders you may read and open" << std::endl;
+    return kToolFailed;
   } catch (const std::bad_alloc&) {
     err << name << ": not enough memory; try smaller input or a shorter render" << std::endl;
     return kToolFailed;

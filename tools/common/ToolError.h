@@ -1,6 +1,8 @@
 #pragma once
-// How a tool run ends when it cannot do what it was asked. Every tool exits 0 when it is done,
-// 1 on a failure (the message says what failed and what to do next) and 2 on a usage error (the
+// How a tool run ends when it cannot do what it was asked. Every tool exits 0 when it is done;
+// 1 on a failure, a data folder that holds no library or cannot be reached included (the message
+// says what failed and what to do next); 2 on a wrong command line, or an input file or folder
+// named on it that does not exist, is a folder where a file is wanted or is of the wrong kind (the
 // message names the bad argument, or the file and line of bad input, and why it is refused).
 
 #include <functional>
@@ -33,7 +35,7 @@ class ToolError : public std::runtime_error {
 bool WantsHelp(const std::vector<std::string>& arguments);
 
 // Runs a tool's body and returns its exit status; a ToolError that escapes it is written as one
-// line "NAME: message" on the error stream (standard error unless given), and running out of
-// memory is a failure.
+// line "NAME: message" on the error stream (standard error unless given); running out of memory
+// and a file or folder the library could not use (a std::filesystem error, named) are failures.
 int RunTool(std::string_view name, const std::function<int()>& body);
 int RunTool(std::string_view name, std::ostream& err, const std::function<int()>& body);

@@ -14,6 +14,7 @@
 #include "platform/vst/VstAbi.h"
 #include "plugin/ParametreTextes.h"
 #include "presets/Parametres.h"
+#include "tools/common/DataFolderArgument.h"
 #include "tools/common/NumberText.h"
 #include "tools/common/ToolError.h"
 
@@ -35,11 +36,13 @@ const char* const kUsage =
     "                                    (MIN above MAX turns the control round)\n"
     "  remove NAME                       deletes the map\n"
     "--data DIR     the data folder: the maps are in DIR/control, where the plug-in reads them; DIR\n"
-    "               must exist unless --create is given\n"
-    "--folder DIR   a control-map folder itself (made when missing)\n"
+    "               must hold a library or control maps already unless --create is given\n"
+    "--create       starts a data folder in DIR: makes DIR when it does not exist, and DIR/control\n"
+    "--folder DIR   a control-map folder itself (a change makes it when missing)\n"
     "PARAM          a parameter id from 0 to 264, or its name as the patch text writes it\n"
     "               (WIDTH_OSC1) or as vsthost params lists it (WidthO1)\n"
-    "exit status: 0 done, 1 failed (the message says what to do), 2 wrong usage\n";
+    "exit status: 0 done; 1 failed, or a folder that cannot be read or holds no data folder (the\n"
+    "message says what to do); 2 wrong usage, or a --data folder that does not exist\n";
 
 // Arguments each command takes after its name: the fewest and the most.
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kArgumentCounts{
@@ -179,14 +182,8 @@ int CtlMapTool::execute(const std::vector<std::string>& arguments) {
   }
   checkArguments(command);
 
-  std::error_code error;
   if (!data.empty()) {
-    if (!std::filesystem::exists(data, error)) {
-      if (!create) throw ToolError::Usage("--data " + data + ": no such folder (give --create to start one there)");
-      std::filesystem::create_directories(data, error);
-    } else if (!std::filesystem::is_directory(data, error)) {
-      throw ToolError::Usage("--data " + data + ": not a folder");
-    }
+    openDataFolder(data, create);
     folder = (std::filesystem::path(data) / kControlFolder).string();
   }
   // The tool writes the folder once, after a change that went through: the repository's own
@@ -197,7 +194,7 @@ int CtlMapTool::execute(const std::vector<std::string>& arguments) {
   } session;
   const bool changes = command[0] != "list";
   // Listing a folder that is not there lists no maps, and makes no folder.
-  if (!changes && !std::filesystem::exists(folder, error)) {
+  if (!changes && !controlFolderIsThere(folder)) {
     apply(session.repository, command);
     return kToolDone;
   }
@@ -220,6 +217,35 @@ int CtlMapTool::execute(const std::vector<std::string>& arguments) {
     throw ToolError::Failure("cannot write the maps in " + folder + ": " + reason);
   }
   return kToolDone;
+}
+
+void CtlMapTool::openDataFolder(const std::string& data, bool create) {
+  const DataFolderArgument::Found found = DataFolderArgument::inspect(data, {kControlFolder});
+  if (found == DataFolderArgument::Found::Nothing && !create) {
+    throw ToolError::Usage("--data " + data + ": no such folder (give --create to start one there)");
+  }
+  if (found == DataFolderArgument::Found::Folder && !create) {
+    throw ToolError::Failure("no library or control maps in " + data + "; --create makes its control folder");
+  }
+  if (found != DataFolderArgument::Found::Marked) {
+    const std::filesystem::path control = std::filesystem::path(data) / kControlFolder;
+    std::error_code error;
+    if (!std::filesystem::create_directories(control, error)) {
+      throw ToolError::Failure("cannot make " + control.string() + ": " + error.message());
+    }
+  }
+}
+
+bool CtlMapTool::controlFolderIsThere(const std::string& folder) {
+  std::error_code error;
+  if (std::filesystem::symlink_status(folder, error).type() == std::filesystem::file_type::not_found) return false;
+  // Its maps would be listed as none: a folder that cannot be listed is a failure.
+  std::filesystem::directory_iterator listing(folder, error);
+  if (error) {
+    throw ToolError::Failure("cannot read the control folder " + folder + ": " + error.message() +
+                             "; make it a folder you may read and open");
+  }
+  return true;
 }
 
 void CtlMapTool::apply(ControlMapRepository& repository, const std::vector<std::string>& command) {

@@ -10,7 +10,8 @@
 //                                     0..264 or a parameter's name
 //   range MAP PARAM MIN MAX           the range of PARAM's binding, each bound from 0 to 1
 //   remove NAME
-// Changes are written when the tool ends. Exit status: 0 done, 1 failed, 2 wrong usage.
+// Changes are written when the tool ends. Exit status: 0 done, 1 failed (a folder that cannot be
+// read or is no data folder too), 2 wrong usage.
 
 #include <iosfwd>
 #include <string>
@@ -26,6 +27,11 @@ class CtlMapTool {
 
  private:
   int execute(const std::vector<std::string>& arguments);
+  // A data folder that holds neither a library nor control maps is refused unless `create`.
+  static void openDataFolder(const std::string& data, bool create);
+  // Whether the control folder is there: false when nothing is; a failure when it cannot be
+  // listed.
+  static bool controlFolderIsThere(const std::string& folder);
   void apply(ControlMapRepository& repository, const std::vector<std::string>& command);
   void list(ControlMapRepository& repository);
   void listAssignments(ControlMapRepository& repository, const std::string& name);

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +20,8 @@ constexpr const char* kUsage =
     "Writes FILE.cpp, which registers each PATH under NAME with korvana::EmbeddedResources,\n"
     "and every file of each DIR under its file name, in name order,\n"
     "and defines the anchor function korvana_embedded_<set>_anchor() for static libraries.\n"
-    "Exit codes: 0 written, 1 a file could not be read or written, 2 usage error.\n";
+    "Exit codes: 0 written, 1 a file could not be read or written, 2 usage error or a PATH or DIR that\n"
+    "is not a file or folder.\n";
 
 struct Item {
   std::string name;
@@ -52,9 +52,14 @@ bool fingerprint(Item& item) {
   std::ifstream in(item.path, std::ios::binary);
   if (!in) return false;
   std::uint64_t h = 1469598103934665603ull;
-  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-    h ^= static_cast<unsigned char>(*it);
-    h *= 1099511628211ull;
+  // Read through the stream, which turns a read error into its state (a stream buffer's
+  // iterator would let it escape as an exception).
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      h ^= static_cast<unsigned char>(buffer[i]);
+      h *= 1099511628211ull;
+    }
   }
   item.fingerprint = h;
   return !in.bad();
@@ -89,9 +94,8 @@ std::string source(const std::string& set, const std::vector<Item>& items) {
 bool addFolder(const std::string& dir, std::vector<Item>& items) {
   std::error_code error;
   std::vector<Item> found;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    if (entry.is_regular_file())
-      found.push_back({entry.path().filename().string(), entry.path().string()});
+  for (std::filesystem::directory_iterator entry(dir, error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->is_regular_file(error)) found.push_back({entry->path().filename().string(), entry->path().string()});
   }
   if (error) return false;
   std::sort(found.begin(), found.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
@@ -131,6 +135,15 @@ int main(int argc, char** argv) {
   }
   if (!isIdentifier(set)) return usageError("--set needs a name of letters, digits and '_'");
   if (out.empty()) return usageError("--out is missing");
+  std::error_code error;
+  for (const std::string& dir : dirs) {
+    if (!std::filesystem::is_directory(dir, error)) return usageError("--dir " + dir + ": no such folder");
+  }
+  for (const Item& item : items) {
+    if (!std::filesystem::is_regular_file(item.path, error)) {
+      return usageError(item.name + "=" + item.path + ": no such file (a folder or a device is no file either)");
+    }
+  }
   for (const std::string& dir : dirs) {
     if (!addFolder(dir, items)) {
       std::cerr << "korvana-embed: cannot list " << dir << ": check that the build made it\n";

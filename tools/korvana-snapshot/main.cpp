@@ -6,15 +6,16 @@
 #include <cstdio>
 #include <limits>
 #include <map>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/gui/PngReader.h"
 #include "presets/KorvanavPrefs.h"
+#include "tools/common/DataFolderArgument.h"
+#include "tools/common/InputFile.h"
 #include "tools/common/NumberText.h"
+#include "tools/common/ToolError.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 
 namespace {
@@ -33,7 +34,8 @@ constexpr const char* kHelp =
     "bytes; with --window it opens in an X11 window made as a host makes one (real clock, 30 host idles a\n"
     "second, steps injected with XTest) and --screenshot takes the screen's pixels after S seconds.\n"
     "Questions (menus, message boxes, text entries, dialogs) are answered from the steps' queue. Data\n"
-    "goes to a fresh temporary folder unless --data DIR is given. The scenes on the plug-in object\n"
+    "goes to a fresh temporary folder unless --data DIR names a folder that exists (the plug-in starts\n"
+    "a library there when it holds none, as at its first start). The scenes on the plug-in object\n"
     "(editor, root, synth, sequencer, keyboard) make the instrument build, or the effect build with\n"
     "--effect; --page shows a page of the window, --height H (400 to 1120) sets page all's height and\n"
     "--skin a skin, as the user does once the window is open.\n\n"
@@ -68,11 +70,13 @@ constexpr const char* kHelp =
     "t99001 the learn menu, ...) and adds:\n"
     "  map X Y             a click on the open Sound MAP window at X Y of its 640 x 542 (the map's view\n"
     "                      from row 30): a marker loads its preset, the map between markers morphs\n"
-    "  print names (bank=, subbank=, preset= as the fields show them) | menu TAG (that menu's entries)\n"
+    "  print names (bank=, subbank=, preset= as the fields show them) | menu TAG (that menu's entries,\n"
+    "        without popping it up; TAG as t256 or 256)\n"
     "        | led (led=on|off) | browser (shown or hidden: the sound-map window)\n"
     "        | markers (ID LEFT TOP SIZE of each visible marker of the Sound MAP, as map takes points)\n\n"
-    "Exit status: 0 done, 1 failure (a file that cannot be written, no display), 2 bad usage or a step\n"
-    "that cannot run (reported with its number).\n";
+    "Exit status: 0 done; 1 failure (a file that cannot be written, no display, a --data folder out of\n"
+    "reach); 2 bad usage, a --script file or a picture to diff that is missing or cannot be read as\n"
+    "one, a --data folder that does not exist, or a step that cannot run (reported with its number).\n";
 
 // Page all's heights, as the editor keeps them.
 constexpr int kLowestHeight = KorvanavPrefs::kKorMinWindowHeight;
@@ -94,12 +98,8 @@ int diff(const std::string& first, const std::string& second) {
   const std::string* paths[2] = {&first, &second};
   for (int i = 0; i < 2; ++i) {
     std::string error;
-    pictures[i] = korvana::kit::PngReader::readFile(*paths[i], error);
-    if (!pictures[i].isValid()) {
-      std::fprintf(stderr, "korvana-snapshot: cannot read %s as a picture (%s): check the file\n", paths[i]->c_str(),
-                   error.c_str());
-      return kExitFailure;
-    }
+    if (InputFile::IsRegular(*paths[i], error)) pictures[i] = korvana::kit::PngReader::readFile(*paths[i], error);
+    if (!pictures[i].isValid()) return usageError("diff " + *paths[i] + ": cannot read it as a picture (" + error + ")");
   }
   const juce::Image& a = pictures[0];
   const juce::Image& b = pictures[1];
@@ -120,19 +120,7 @@ int diff(const std::string& first, const std::string& second) {
   return kExitOk;
 }
 
-bool readFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  text = contents.str();
-  return true;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args) {
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::printf("%s\n%s", kUsage, kHelp);
     return kExitOk;
@@ -165,8 +153,8 @@ int main(int argc, char** argv) {
       options.knobMode = value == "linear" ? 2 : 0;
     } else if (arg == "--do" || arg == "--script") {
       std::string text = value;
-      if (arg == "--script" && !readFile(value, text)) return usageError("cannot read --script " + value);
       std::string error;
+      if (arg == "--script" && !InputFile::Read(value, text, error)) return usageError("--script " + value + ": " + error);
       std::vector<ScriptStep> more = parseSteps(text, static_cast<int>(steps.size()) + 1, error);
       if (!error.empty()) return usageError(error);
       steps.insert(steps.end(), more.begin(), more.end());
@@ -205,6 +193,12 @@ int main(int argc, char** argv) {
   if (options.scene.empty()) return usageError("--scene NAME is needed");
   if (options.window != hasSeconds) return usageError("--window and --seconds go together");
   if (!options.screenshot.empty() && !options.window) return usageError("--screenshot needs --window");
+  // A folder without a library is started as the plug-in starts one at its first run; one that is
+  // not there, or out of reach, is refused before anything is written.
+  if (!options.dataFolder.empty() &&
+      DataFolderArgument::inspect(options.dataFolder) == DataFolderArgument::Found::Nothing) {
+    return usageError("--data " + options.dataFolder + ": no such folder");
+  }
 
   try {
     return SnapshotRunner::run(options, steps, std::cout, std::cerr);
@@ -212,4 +206,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvana-snapshot: %s\n", failure.what());
     return kExitFailure;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunTool("korvana-snapshot", [&] { return run(std::vector<std::string>(argv + 1, argv + argc)); });
 }

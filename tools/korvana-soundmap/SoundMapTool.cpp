@@ -27,7 +27,9 @@
 #include "soundmap/CPresetBrowser.h"
 #include "soundmap/CPresetCache.h"
 #include "soundmap/MapBuilderJob.h"
+#include "tools/common/DataFolderArgument.h"
 #include "tools/common/NumberText.h"
+#include "tools/common/ToolError.h"
 #include "tools/common/X11Session.h"
 #include "tools/korvana-snapshot/SnapshotRunner.h"
 #include "tools/korvana-soundmap/BrowserScene.h"
@@ -87,7 +89,11 @@ constexpr const char* kHelp =
     "      Shows the \"Sound MAP\" window on the X display as the toolbar opens it, for S seconds\n"
     "      (at least until it is drawn), and writes the browser's pixels as the screen shows them.\n"
     "\n"
-    "Exit status: 0 done, 1 failed, 2 bad arguments or a step that cannot run.\n";
+    "DIR must hold a library (its save folder), but for fixture, which makes DIR when it does not\n"
+    "exist.\n"
+    "\n"
+    "Exit status: 0 done; 1 failed, or DIR holds no library or cannot be reached; 2 bad arguments,\n"
+    "a DIR that does not exist or a step that cannot run.\n";
 
 constexpr std::array<const char*, kInstrumentTypeCount> kFixtureSubBanks = {
     "Other", "Pads",     "Bass",    "Leads",  "EFX",    "FM",
@@ -307,6 +313,7 @@ int SoundMapTool::run(const std::vector<std::string>& arguments) {
   Options options;
   if (const int parsed = parseOptions(command, arguments, options); parsed != kOk) return parsed;
 
+  if (const int checked = checkDataFolder(command, options.data); checked != kOk) return checked;
   setenv(DataFolder::kOverrideVariable, options.data.c_str(), 1);
   if (!DataFolder::ensureExists()) {
     err_ << "korvana-soundmap: cannot make the data folder " << options.data << "; name a folder you can write\n";
@@ -324,6 +331,20 @@ int SoundMapTool::run(const std::vector<std::string>& arguments) {
   if (command == "render") return render(*plugin, options);
   if (command == "window") return window(*plugin, options);
   return fixture(*plugin, options.presets);
+}
+
+int SoundMapTool::checkDataFolder(const std::string& command, const std::string& folder) {
+  try {
+    const DataFolderArgument::Found found = DataFolderArgument::inspect(folder);
+    // fixture writes a library: a folder without one, or no folder yet, will do.
+    if (command == "fixture" || found == DataFolderArgument::Found::Marked) return kOk;
+    if (found == DataFolderArgument::Found::Nothing) return usageError("--data " + folder, "no such folder");
+    err_ << "korvana-soundmap: no library in " << folder
+         << "; name the data folder that holds one (presetlib --data DIR list shows its presets)\n";
+  } catch (const ToolError& unreachable) {
+    err_ << "korvana-soundmap: " << unreachable.what() << "\n";
+  }
+  return kFailure;
 }
 
 int SoundMapTool::build(CKorvanav& plugin, const Options& options) {
@@ -355,7 +376,8 @@ int SoundMapTool::build(CKorvanav& plugin, const Options& options) {
 int SoundMapTool::positions(CKorvanav& plugin) {
   ISoundMapSupport& support = plugin;
   const std::string path = support.getDefPresetCacheFName();
-  if (!std::filesystem::is_regular_file(DataFolder::path() / path)) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(DataFolder::path() / path, error)) {
     err_ << "korvana-soundmap: no " << path << " in " << DataFolder::path().string()
          << "; run korvana-soundmap build first\n";
     return kFailure;

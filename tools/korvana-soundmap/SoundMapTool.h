@@ -48,6 +48,8 @@ class SoundMapTool {
 
   int usageError(const std::string& argument, const std::string& why);
   int parseOptions(const std::string& command, const std::vector<std::string>& arguments, Options& options);
+  // kOk when the command may use the data folder: it holds a library, or the command makes one.
+  int checkDataFolder(const std::string& command, const std::string& folder);
   int build(CKorvanav& plugin, const Options& options);
   int positions(CKorvanav& plugin);
   int features(CKorvanav& plugin);

@@ -20,6 +20,8 @@
 #include "presets/FactoryBanks.h"
 #include "presets/NameRules.h"
 #include "presets/PresetTree.h"
+#include "tools/common/DataFolderArgument.h"
+#include "tools/common/InputFile.h"
 #include "tools/common/NumberText.h"
 #include "tools/common/ToolError.h"
 
@@ -39,15 +41,20 @@ const char* const kUsage =
     "  add-bank FOLDER          installs a bank kept as FOLDER/SUB-BANK/PRESET.txt as a factory bank\n"
     "  install-bank FILE        installs the bank of a bank exchange file as a factory bank, once:\n"
     "                           never while a bank bears its name, never again once it was given\n"
+    "                           (the data folder's factory-banks.txt lists the banks given)\n"
     "  export B FILE            writes bank B as a bank exchange file (.korbank2), as the plug-in\n"
     "                           exports it; a file of that name is replaced\n"
-    "--data DIR     the data folder, the one that holds save/; it must exist unless --create is given\n"
-    "--create       makes DIR when it does not exist\n"
+    "new and add-bank print the name given: a name a sibling has already becomes NAME0, NAME1 ...\n"
+    "--data DIR     the data folder, which holds the library\n"
+    "--create       starts a library in DIR, making DIR when it does not exist; without it, a folder\n"
+    "               that holds no library is refused and left as it is\n"
     "ADDRESS        B, B/S or B/S/P: indices from 0 in the library's sorted order (names in byte\n"
     "               order, factory banks first), as list prints them; they change when records\n"
     "               are added, renamed or deleted, so list again after a change\n"
     "NAME           1 to 127 bytes from '!' to 'z': no spaces, no accents, none of { | } ~\n"
-    "exit status: 0 done, 1 failed (the message says what to do), 2 wrong usage\n";
+    "exit status: 0 done; 1 failed, or DIR holds no library or cannot be reached (the message says\n"
+    "what to do); 2 wrong usage, a DIR that does not exist (without --create), or a FILE or FOLDER\n"
+    "given that is missing or cannot be read as one\n";
 
 const char* const kNameRule = "a name is 1 to 127 bytes from '!' to 'z' (no spaces, no accents, none of { | } ~)";
 
@@ -194,30 +201,59 @@ int PresetLibTool::execute(const std::vector<std::string>& arguments) {
   } else {
     throw usage("unknown command " + ToolError::quoted(command));
   }
+  // The input is read before the data folder is touched: a bad one changes nothing.
+  BankInstaller::Bank bank;
+  if (command == "add-bank") bank = readBankFolder(rest[0]);
+  if (command == "install-bank") checkExchangeFile(rest[0]);
   openDataFolder(folder, create);
   if (command == "list") return list();
   if (command == "new") return this->create(rest[0], {rest.begin() + 1, rest.end()});
   if (command == "rename") return rename(rest[0], rest[1]);
   if (command == "delete") return remove(rest[0]);
-  if (command == "add-bank") return addBank(rest[0]);
+  if (command == "add-bank") return addBank(bank);
   if (command == "install-bank") return installBank(rest[0]);
   if (command == "export") return exportBank(rest[0], rest[1]);
   return dumpCache();
 }
 
-void PresetLibTool::openDataFolder(const std::string& folder, bool create) {
+BankInstaller::Bank PresetLibTool::readBankFolder(const std::string& folder) {
   std::error_code error;
-  if (!std::filesystem::exists(folder, error)) {
-    if (!create) {
-      throw ToolError::Usage("--data " + folder + ": no such folder (give --create to start a library there)");
-    }
-    if (!std::filesystem::create_directories(folder, error)) {
-      throw ToolError::Failure("cannot make " + folder + ": " + error.message());
-    }
-  } else if (!std::filesystem::is_directory(folder, error)) {
-    throw ToolError::Usage("--data " + folder + ": not a folder");
+  const std::filesystem::file_status found = std::filesystem::status(folder, error);
+  if (!std::filesystem::is_directory(found)) {
+    const char* problem = std::filesystem::exists(found) ? "not a folder" : "no such folder";
+    throw ToolError::Usage("add-bank " + folder + ": " + problem + " (a bank is kept as FOLDER/SUB-BANK/PRESET.txt)");
+  }
+  BankInstaller::Bank bank;
+  std::string problem;
+  if (!BankInstaller::read(folder, bank, problem)) throw ToolError::Usage("add-bank " + folder + ": " + problem);
+  return bank;
+}
+
+void PresetLibTool::checkExchangeFile(const std::string& file) {
+  std::string problem;
+  BankInstaller::Bank bank;
+  if (!InputFile::IsRegular(file, problem) || !BankInstaller::readExchange(file, bank, problem)) {
+    throw ToolError::Usage("install-bank " + file + ": " + problem);
+  }
+}
+
+void PresetLibTool::openDataFolder(const std::string& folder, bool create) {
+  const DataFolderArgument::Found found = DataFolderArgument::inspect(folder);
+  if (found == DataFolderArgument::Found::Nothing && !create) {
+    throw ToolError::Usage("--data " + folder + ": no such folder (give --create to start a library there)");
+  }
+  if (found != DataFolderArgument::Found::Marked && !create) {
+    throw ToolError::Failure("no library in " + folder + "; --create makes one");
+  }
+  std::error_code error;
+  if (found == DataFolderArgument::Found::Nothing && !std::filesystem::create_directories(folder, error)) {
+    throw ToolError::Failure("cannot make " + folder + ": " + error.message());
   }
   setenv(DataFolder::kOverrideVariable, folder.c_str(), 1);
+  if (found != DataFolderArgument::Found::Marked) {
+    const std::unique_ptr<CCPFileIO> io(CCPFileIO::GetFileIO(nullptr));
+    if (io->Mkdir("", CCPFileIO::SAVE_FOLDER) != CCPFileIO::kOk) throw dataFolderFailure();
+  }
 }
 
 int PresetLibTool::list() {
@@ -280,10 +316,7 @@ int PresetLibTool::remove(const std::string& text) {
   return kToolDone;
 }
 
-int PresetLibTool::addBank(const std::string& folder) {
-  BankInstaller::Bank bank;
-  std::string error;
-  if (!BankInstaller::read(folder, bank, error)) throw ToolError::Failure(error);
+int PresetLibTool::addBank(const BankInstaller::Bank& bank) {
   OpenLibrary tree;
   std::string name;
   const int result = BankInstaller::install(*tree, bank, name);
@@ -304,7 +337,10 @@ int PresetLibTool::installBank(const std::string& file) {
       m_out << result.bank << ": the library has this factory bank already\n";
       break;
     case FactoryBanks::Outcome::Deleted:
-      m_out << result.bank << ": given to this library once and deleted since; not installed again\n";
+      // The record keeps the name whatever became of the bank: a rename looks like a deletion.
+      m_out << result.bank << ": given to this library once, and renamed or deleted since; not installed again "
+            << "(to have it installed again, delete the line " << result.bank << " from "
+            << FactoryBanks::recordFile().string() << " and run install-bank again)\n";
       break;
     case FactoryBanks::Outcome::NameTaken:
       m_out << result.bank << ": a user bank of this name is in the library and stays as it is; rename or delete "

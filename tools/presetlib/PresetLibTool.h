@@ -9,11 +9,14 @@
 //   install-bank FILE                      installs a bank exchange file's bank once, as a factory bank
 //   export B FILE                          writes bank B as a bank exchange file
 // Indices count in the library's sorted order, so they move when records come, go or are
-// renamed. Exit status: 0 done, 1 failed, 2 wrong usage.
+// renamed. Exit status: 0 done, 1 failed (a folder without a library or out of reach too), 2 wrong
+// usage or an input that is missing or cannot be read.
 
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "presets/BankInstaller.h"
 
 class PresetTree;
 
@@ -29,13 +32,18 @@ class PresetLibTool {
   };
   static Address parseAddress(const std::string& text, std::size_t parts);
   int execute(const std::vector<std::string>& arguments);
+  // The inputs of add-bank and install-bank, read whole; a usage error names what is wrong.
+  static BankInstaller::Bank readBankFolder(const std::string& folder);
+  static void checkExchangeFile(const std::string& file);
+  // Names the data folder for the library; a folder that holds no library is refused unless
+  // `create`, which starts one there.
   void openDataFolder(const std::string& folder, bool create);
   int list();
   int create(const std::string& kind, const std::vector<std::string>& rest);
   int rename(const std::string& address, const std::string& name);
   int remove(const std::string& address);
   int dumpCache();
-  int addBank(const std::string& folder);
+  int addBank(const BankInstaller::Bank& bank);
   int installBank(const std::string& file);
   int exportBank(const std::string& address, const std::string& file);
 

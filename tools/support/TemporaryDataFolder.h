@@ -5,14 +5,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
 class TemporaryDataFolder {
  public:
   TemporaryDataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvanav2-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    std::string pattern = (temporary / "korvanav2-test-XXXXXX").string();
+    // Without a folder of its own the plug-in would use the user's data folder.
+    if (temporary.empty() || mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a temporary data folder: check that TMPDIR is a folder you may write");
+    }
+    path_ = pattern;
     setenv("KORVANAV2_DATA_DIR", path_.c_str(), 1);
   }
   ~TemporaryDataFolder() {
@@ -23,7 +30,8 @@ class TemporaryDataFolder {
   // A file of the data folder, with the folders it lies in.
   void write(const std::string& relative, const std::string& text) const {
     const std::filesystem::path file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
+    std::error_code ignored;  // the file is then not written, which the caller's checks find
+    std::filesystem::create_directories(file.parent_path(), ignored);
     std::ofstream(file, std::ios::binary) << text;
   }
 

@@ -1,9 +1,12 @@
 #include "tools/vsthost/PluginModule.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <utility>
 
 #include "platform/vst/HostText.h"
@@ -33,9 +36,40 @@ bool hostCan(const char* capability) {
   return false;
 }
 
+// The start of a file as an ELF header; the fields compared below lie at the same places in
+// 32-bit headers. Nothing for a file too short to hold one.
+std::optional<Elf64_Ehdr> elfHeader(std::ifstream& file) {
+  Elf64_Ehdr header{};
+  if (!file.read(reinterpret_cast<char*>(&header), sizeof header)) return std::nullopt;
+  return header;
+}
+
+// Whether the file is a shared library this program could load: an ELF shared object of the
+// same class and machine as the program itself. A file that cannot be opened is left to dlopen,
+// which says why.
+bool loadableHere(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ifstream self("/proc/self/exe", std::ios::binary);
+  if (!file || !self) return true;
+  const std::optional<Elf64_Ehdr> module = elfHeader(file);
+  const std::optional<Elf64_Ehdr> program = elfHeader(self);
+  return module && program && std::memcmp(module->e_ident, ELFMAG, SELFMAG) == 0 && module->e_type == ET_DYN &&
+         module->e_ident[EI_CLASS] == program->e_ident[EI_CLASS] && module->e_machine == program->e_machine;
+}
+
 }  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error) {
+  bool notAPlugin = false;
+  return load(path, error, notAPlugin);
+}
+
+std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error, bool& notAPlugin) {
+  notAPlugin = !loadableHere(path);
+  if (notAPlugin) {
+    error = path + " is not a shared library built for this machine";
+    return nullptr;
+  }
   std::unique_ptr<PluginModule> module(new PluginModule());
   module->library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module->library_ == nullptr) {
@@ -47,6 +81,7 @@ std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::s
   if (entry == nullptr) entry = reinterpret_cast<EntryProc>(dlsym(module->library_, "main"));
   if (entry == nullptr) {
     error = path + " has no VST entry point";
+    notAPlugin = true;
     return nullptr;
   }
   module->setTransport(44100.0, module->blockSize_, 120.0);

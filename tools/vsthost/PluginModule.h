@@ -15,6 +15,9 @@ class PluginModule {
  public:
   // Opens the module, creates one instance and opens it; null with a message when that fails.
   static std::unique_ptr<PluginModule> load(const std::string& path, std::string& error);
+  // The same; `notAPlugin` tells a file that is no plug-in module for this machine (no shared
+  // library of this program's kind, or one without a VST entry) from a module that failed.
+  static std::unique_ptr<PluginModule> load(const std::string& path, std::string& error, bool& notAPlugin);
   ~PluginModule();
   PluginModule(const PluginModule&) = delete;
   PluginModule& operator=(const PluginModule&) = delete;

@@ -50,8 +50,8 @@ const char* const kUsage =
     "  --rate R           sample rate in Hz, a whole number from 8000 to 1536000 (default 44100)\n"
     "  --block N          host block size in frames, 1 to 65536 (default 512)\n"
     "  --seconds S        length, above 0 and at most 3600; without it the render ends 1 s after\n"
-    "                     the last note or MIDI event, or with the input, or after 4 s; events\n"
-    "                     past the end are not played\n"
+    "                     the last note or MIDI event (after 4 s without any), or with the input\n"
+    "                     when that ends later; events past the end are not played\n"
     "  --tempo BPM        the host's tempo, 1 to 999 (default 120)\n"
     "  --notes FILE       notes, one per line: START DURATION KEY [VELOCITY] in seconds, key\n"
     "                     0..127, velocity 1..127 (default 100); '#' starts a comment\n"
@@ -61,7 +61,8 @@ const char* const kUsage =
     "  --chunk FILE       a state chunk handed to the plug-in before the render\n"
     "  --realtime         blocks paced at the speed of the audio, the plug-in told it runs in\n"
     "                     real time (otherwise as fast as it goes, reported as offline)\n"
-    "exit status: 0 done, 1 failed (the message says what to do), 2 wrong usage or unreadable input\n";
+    "exit status: 0 done, 1 failed (the message says what to do), 2 wrong usage or unreadable input\n"
+    "(a file named that is missing, a folder, or no plug-in module for this machine)\n";
 
 // What hosts ask: the strings this plug-in answers, then the other probes of the VST 2.4 set.
 const char* const kCapabilities[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames", "1in2out",
@@ -364,7 +365,9 @@ int run(const std::vector<std::string>& args) {
 
   std::string error;
   if (!InputFile::IsRegular(args[1], error)) throw ToolError::Usage(args[1] + ": " + error);
-  std::unique_ptr<PluginModule> plugin = PluginModule::load(args[1], error);
+  bool notAPlugin = false;
+  std::unique_ptr<PluginModule> plugin = PluginModule::load(args[1], error, notAPlugin);
+  if (notAPlugin) throw ToolError::Usage(error + "; give a VST 2.4 plug-in module");
   if (!plugin) throw ToolError::Failure(error + " (is it a VST 2.4 plug-in module built for this machine?)");
   if (command == "info") return showInfo(*plugin);
   if (command == "params") return showParameters(*plugin);

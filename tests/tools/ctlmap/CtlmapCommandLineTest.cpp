@@ -46,7 +46,7 @@ TEST_F(CtlmapCommandLineTest, RefusalsSayWhyAndLeaveTheMapsAsTheyWere) {
       {words(d + "list Lead extra"), 2, "ctlmap: expected list [MAP] (see ctlmap --help)"},
       {words(d + "assign Lead cc 74"), 2, "ctlmap: expected assign MAP cc|nrpn NUMBER PARAM (see ctlmap --help)"},
       {words("--data missing list"), 2, "ctlmap: --data missing: no such folder (give --create to start one there)"},
-      {words("--data file list"), 2, "ctlmap: --data file: not a folder"},
+      {words("--data file list"), 1, "ctlmap: cannot reach the data folder file: it is a file, not a folder; name a folder"},
       {words(d + "create Lead"), 1, "ctlmap: a map named 'Lead' already exists (ctlmap remove deletes it)"},
       {words(d + "create ../escape"), 1,
        "ctlmap: '../escape' cannot be a map name: invalid configuration name: it must be UTF-8 text, not empty, "
@@ -115,10 +115,15 @@ TEST_F(CtlmapCommandLineTest, DataFolderAndControlFolderNameTheSameMaps) {
   EXPECT_TRUE(std::filesystem::exists(tool.file("data/control/Pads.xml")));
   ASSERT_EQ(ctlmap("--folder data/control create Keys").exit, 0);
   EXPECT_EQ(ctlmap("--data data list").out, "NAME\tID\tDEFAULT\nKeys\t1\nPads\t0\tdefault\n");
-  // A data folder without maps lists none, and gains no control folder by it.
+  // A data folder without maps (a library only) lists none, and gains no control folder by it.
+  std::filesystem::create_directories(tool.file("library/save"));
+  EXPECT_EQ(ctlmap("--data library list").out, "NAME\tID\tDEFAULT\n");
+  EXPECT_FALSE(std::filesystem::exists(tool.file("library/control")));
+  // A folder that is no data folder is one with --create.
   std::filesystem::create_directory(tool.file("empty"));
-  EXPECT_EQ(ctlmap("--data empty list").out, "NAME\tID\tDEFAULT\n");
-  EXPECT_FALSE(std::filesystem::exists(tool.file("empty/control")));
+  ASSERT_EQ(ctlmap("--data empty list").exit, 1);
+  EXPECT_EQ(ctlmap("--data empty --create list").out, "NAME\tID\tDEFAULT\n");
+  EXPECT_EQ(ctlmap("--data empty list").exit, 0);
 }
 
 TEST_F(CtlmapCommandLineTest, ParametersAreNamedByIdPatchNameOrHostName) {

@@ -134,24 +134,30 @@ class InstallScriptTest : public ::testing::Test {
   fs::path bin() const { return home / ".local" / "bin"; }
   fs::path record() const { return data() / "installed-files"; }
 
-  // Every file and link the install places, with its kind.
-  std::vector<Entry> placed() const {
-    std::vector<Entry> all;
-    for (const std::string& plugin : kPlugins) all.push_back({"file", "", (vst() / plugin).string()});
-    for (const std::string& name : kTools) all.push_back({"file", "", (bin() / name).string()});
-    for (const std::string& plugin : kPlugins) all.push_back({"link", "", (home / ".lxvst" / plugin).string()});
+  // Every file the install places.
+  std::vector<fs::path> placed() const {
+    std::vector<fs::path> all;
+    for (const std::string& plugin : kPlugins) all.push_back(vst() / plugin);
+    for (const std::string& name : kTools) all.push_back(bin() / name);
     return all;
   }
   void expectInstalled() const {
-    for (const Entry& entry : placed()) {
-      if (entry.kind == "link") {
-        EXPECT_TRUE(fs::is_symlink(entry.path)) << entry.path;
-        EXPECT_EQ(fs::read_symlink(entry.path), vst() / fs::path(entry.path).filename());
-      } else {
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry.path))) << entry.path;
-        EXPECT_NE(fs::status(entry.path).permissions() & fs::perms::owner_exec, fs::perms::none) << entry.path;
-      }
+    for (const fs::path& file : placed()) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << file;
+      EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_exec, fs::perms::none) << file;
     }
+    // Earlier versions linked the plug-ins into ~/.lxvst, which no host needs.
+    EXPECT_FALSE(fs::exists(fs::symlink_status(home / ".lxvst")));
+  }
+  std::set<std::string> recordedPaths() const {
+    std::set<std::string> paths;
+    for (const Entry& entry : readRecord(record())) paths.insert(entry.path);
+    return paths;
+  }
+  ToolRun soundmap(const std::vector<std::string>& command) const {
+    std::vector<std::string> arguments = command;
+    arguments.insert(arguments.begin() + 1, {"--data", data().string()});
+    return program(kBuild / "bin" / "korvana-soundmap", arguments);
   }
 
   // Every entry below `folder` with the content of its files.
@@ -204,7 +210,7 @@ class InstallFromThisTreeTest : public InstallScriptTest {
   }
 };
 
-TEST_F(InstallFromThisTreeTest, PlacesEveryFileGivesTheFactoryBankBuildsTheMapAndUninstallKeepsTheLibrary) {
+TEST_F(InstallFromThisTreeTest, PlacesEveryFileGivesTheFactoryBankBuildsTheMapOnlyWhenStaleAndUninstallKeepsTheLibrary) {
   const std::set<std::string> factory = factoryPresets();
   ASSERT_FALSE(factory.empty());
 
@@ -213,8 +219,8 @@ TEST_F(InstallFromThisTreeTest, PlacesEveryFileGivesTheFactoryBankBuildsTheMapAn
   EXPECT_TRUE(contains(first.out, "bank       Factory: installed as a factory bank")) << first.out;
   EXPECT_TRUE(contains(first.out, "sound map  " + std::to_string(factory.size()) + " presets")) << first.out;
 
-  // Every file where a host, Ardour, a shell and the plug-in look for it; the bank in the
-  // library as a factory bank, not in the autoload folder, whose imports are user banks.
+  // Every file where a host, a shell and the plug-in look for it; the bank in the library as a
+  // factory bank, not in the autoload folder, whose imports are user banks.
   expectInstalled();
   EXPECT_EQ(contents(data() / "save" / "P0" / "NomPreset"), "Factory FACTORY");
   EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory (factory)"});
@@ -222,8 +228,8 @@ TEST_F(InstallFromThisTreeTest, PlacesEveryFileGivesTheFactoryBankBuildsTheMapAn
   EXPECT_FALSE(fs::exists(data() / "autoload"));
   EXPECT_EQ(readRecord(record()).size(), placed().size());
 
-  // The instrument loads through Ardour's folder, on the library that the install built.
-  const ToolRun info = program(bin() / "vsthost", {"info", (home / ".lxvst" / "Korvanav2.so").string()});
+  // The instrument loads from the VST folder, on the library that the install built.
+  const ToolRun info = program(bin() / "vsthost", {"info", (vst() / "Korvanav2.so").string()});
   ASSERT_EQ(info.exit, 0) << info.err;
   EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory (factory)"});
 
@@ -263,15 +269,30 @@ TEST_F(InstallFromThisTreeTest, PlacesEveryFileGivesTheFactoryBankBuildsTheMapAn
   }
   EXPECT_EQ(markers, ids);
 
-  // The user's own bank, with the map rebuilt, then the install again: nothing in the data
-  // folder changes.
-  ASSERT_EQ(presetlib({"new", "bank", "Mine"}).exit, 0);
-  ASSERT_EQ(presetlib({"new", "preset", "1/0", "Warm"}).exit, 0);
-  ASSERT_EQ(program(kBuild / "bin" / "korvana-soundmap", {"build", "--data", data().string()}).exit, 0);
-  const std::string before = picture(data());
+  // A preset saved since the map was built (its ids and names as they were): the install
+  // again builds the map anew.
+  const fs::path cache = data() / "save" / "presetCache.dat";
+  const fs::file_time_type built = fs::last_write_time(cache);
+  fs::last_write_time(data() / "save" / "P0" / "B0" / "I0" / "Parametres", fs::file_time_type::clock::now());
   const ToolRun second = install();
   ASSERT_EQ(second.exit, 0) << second.out << second.err;
   EXPECT_TRUE(contains(second.out, "Factory: the library has this factory bank already")) << second.out;
+  EXPECT_TRUE(contains(second.out, "sound map  " + std::to_string(factory.size()) + " presets in " +
+                                       (data() / "save").string() + "\n"))
+      << second.out;
+  EXPECT_GT(fs::last_write_time(cache), built);
+
+  // The user's own bank, with the map rebuilt on weights of the user's, then the install again:
+  // nothing in the data folder changes, the map included.
+  ASSERT_EQ(presetlib({"new", "bank", "Mine"}).exit, 0);
+  ASSERT_EQ(presetlib({"new", "preset", "1/0", "Warm"}).exit, 0);
+  ASSERT_EQ(soundmap({"build", "--weights", "1,1,1,1"}).exit, 0);
+  const std::string before = picture(data());
+  const ToolRun third = install();
+  ASSERT_EQ(third.exit, 0) << third.out << third.err;
+  EXPECT_TRUE(contains(third.out, "sound map  " + std::to_string(factory.size() + 2) + " presets in " +
+                                      (data() / "save").string() + ", kept"))
+      << third.out;
   EXPECT_EQ(picture(data()), before);
 
   // Uninstall: the installed files and links go, the library and its map stay.
@@ -279,7 +300,7 @@ TEST_F(InstallFromThisTreeTest, PlacesEveryFileGivesTheFactoryBankBuildsTheMapAn
   const std::string controlMaps = picture(data() / "control");
   const ToolRun removal = uninstall();
   ASSERT_EQ(removal.exit, 0) << removal.out << removal.err;
-  for (const Entry& entry : placed()) EXPECT_FALSE(fs::exists(fs::symlink_status(entry.path))) << entry.path;
+  for (const fs::path& file : placed()) EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
   EXPECT_FALSE(fs::exists(record()));
   EXPECT_EQ(picture(data() / "save"), library);
   EXPECT_EQ(picture(data() / "control"), controlMaps);
@@ -302,10 +323,16 @@ TEST_F(InstallFromThisTreeTest, AnEarlierInstallIsTakenOverAndTheUserBankItMadeS
   ASSERT_EQ(banks(), std::vector<std::string>{"0 Factory"});
   writeFile(data() / "save" / "P0" / "B0" / "I0" / "Parametres", "VOLUME_GENERAL 0.5\n");
   const std::string userBank = picture(data() / "save" / "P0");
+  // A map newer than every preset, but of another library: its presets are not these.
+  writeFile(data() / "save" / "presetCache.dat", "9001001,1,1.0e+00,2.0e+00,0,0,Old,Map\n");
+  writeFile(data() / "save" / "mapBackground.png", "a picture");
 
   const ToolRun run = install();
   ASSERT_EQ(run.exit, 0) << run.out << run.err;
   EXPECT_TRUE(contains(run.out, "Factory: a user bank of this name is in the library and stays as it is")) << run.out;
+  EXPECT_TRUE(contains(run.out, "sound map  " + std::to_string(factoryPresets().size()) + " presets in " +
+                                    (data() / "save").string() + "\n"))
+      << run.out;
   EXPECT_EQ(picture(data() / "save" / "P0"), userBank);
   EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory"});
   expectInstalled();
@@ -314,19 +341,27 @@ TEST_F(InstallFromThisTreeTest, AnEarlierInstallIsTakenOverAndTheUserBankItMadeS
   EXPECT_FALSE(fs::exists(autoloadBank));
   EXPECT_FALSE(fs::exists(data() / "installed-files.txt"));
   EXPECT_EQ(readRecord(record()).size(), placed().size());
+  EXPECT_FALSE(contains(soundmap({"positions"}).out, "Old"));
 }
 
-TEST_F(InstallFromThisTreeTest, UninstallRemovesOnlyUnchangedFilesOfTheInstallsPlacesAndNames) {
+TEST_F(InstallFromThisTreeTest, UninstallRemovesOnlyUnchangedFilesOfTheInstallsNamesWhereverTheyWentAndKeepsTheRest) {
+  // Two installs into two VST folders; the uninstall runs without VST_PATH.
+  const fs::path first = tool.file("first-vst");
+  const fs::path second = tool.file("second-vst");
+  vstPath = first.string();
   ASSERT_EQ(install().exit, 0);
+  vstPath = second.string();
+  ASSERT_EQ(install().exit, 0);
+  vstPath.clear();
   std::vector<Entry> entries = readRecord(record());
-  ASSERT_EQ(entries.size(), placed().size());
+  ASSERT_EQ(entries.size(), 2 * kPlugins.size() + kTools.size());
   const std::string renderSum =
       std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return contains(e.path, "korvana-render"); })
           ->check;
   // Files of the user's, each a copy of an installed tool, so that its checksum is the recorded one.
   const fs::path render = bin() / "korvana-render";
   const std::vector<fs::path> strangers{tool.file("elsewhere/korvana-render"), tool.file("climbed"),
-                                        vst() / "korvana-render", bin() / "notes"};
+                                        first / "korvana-render", bin() / "notes"};
   for (const fs::path& stranger : strangers) {
     fs::create_directories(stranger.parent_path());
     fs::copy_file(render, stranger);
@@ -334,56 +369,130 @@ TEST_F(InstallFromThisTreeTest, UninstallRemovesOnlyUnchangedFilesOfTheInstallsP
   const std::string climbing = (bin() / ".." / ".." / ".." / "climbed").string();
   for (const std::string& path : {strangers[0].string(), climbing, strangers[2].string(), strangers[3].string()})
     entries.push_back({"file", renderSum, path});
-  writeRecord(record(), entries);
-  // What the user changed since: a tool edited, a link pointed elsewhere.
-  const fs::path edited = bin() / "vsthost";
-  std::ofstream(edited, std::ios::app) << "patched";
-  const std::string editedContent = contents(edited);
+  // Links an earlier version made in ~/.lxvst: one as it made it, one the user pointed elsewhere.
+  const fs::path link = home / ".lxvst" / "Korvanav2.so";
   const fs::path repointed = home / ".lxvst" / "Korvanav2Efx.so";
-  fs::remove(repointed);
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(first / "Korvanav2.so", link);
   fs::create_symlink(tool.file("elsewhere/korvana-render"), repointed);
+  entries.push_back({"link", (first / "Korvanav2.so").string(), link.string()});
+  entries.push_back({"link", (first / "Korvanav2Efx.so").string(), repointed.string()});
+  writeRecord(record(), entries);
+  // What the user changed since: a tool and a plug-in edited.
+  const fs::path edited = bin() / "vsthost";
+  const fs::path editedPlugin = second / "Korvanav2Efx.so";
+  for (const fs::path& file : {edited, editedPlugin}) std::ofstream(file, std::ios::app) << "patched";
+  const std::string editedContent = contents(edited);
+  // What stopped runs left beside the names they write, and names like theirs that are not.
+  const std::vector<fs::path> scratch{first / ".Korvanav2.so.Ab12Cd", second / ".Korvanav2Efx.so.zzzzzz",
+                                      bin() / ".presetlib.x1Y2z3", data() / ".installed-files.Q9w8E7"};
+  const std::vector<fs::path> lookAlikes{first / ".Korvanav2.so.Ab12Cd7", first / ".Korvanav2.so.ab-12c",
+                                         bin() / ".notes.x1Y2z3", bin() / ".Korvanav2.so.x1Y2z3"};
+  for (const fs::path& file : scratch) writeFile(file, "half a copy");
+  for (const fs::path& file : lookAlikes) writeFile(file, "the user's");
+
+  // A damaged record removes nothing and stays as it is.
+  const std::string whole = contents(record());
+  std::string withoutZeros = whole;
+  std::replace(withoutZeros.begin(), withoutZeros.end(), '\0', '\n');
+  const std::string fieldsShort = whole.substr(0, whole.find('\0') + 1);
+  struct Damage {
+    std::string content, reason;
+  };
+  const Damage damages[] = {{withoutZeros, "it holds no zero bytes"},
+                            {whole.substr(0, whole.size() - 9), "it is cut short"},
+                            {fieldsShort, "its fields do not make whole entries"},
+                            {"", "it is empty"}};
+  for (const Damage& damage : damages) {
+    writeFile(record(), damage.content);
+    const ToolRun refused = uninstall();
+    EXPECT_EQ(refused.exit, 1) << damage.reason;
+    EXPECT_TRUE(contains(refused.firstErrorLine(), record().string() + " is damaged (" + damage.reason))
+        << refused.err;
+    EXPECT_EQ(contents(record()), damage.content) << damage.reason;
+    EXPECT_TRUE(fs::exists(first / "Korvanav2.so")) << damage.reason;
+  }
+  // install.sh, which would write it anew from what it could read, refuses it too.
+  const ToolRun refusedInstall = install();
+  EXPECT_EQ(refusedInstall.exit, 1);
+  EXPECT_TRUE(contains(refusedInstall.firstErrorLine(), record().string() + " is damaged (it is empty)"))
+      << refusedInstall.err;
+  EXPECT_EQ(contents(record()), "");
+  writeFile(record(), whole);
 
   const ToolRun removal = uninstall();
-  ASSERT_EQ(removal.exit, 0) << removal.out << removal.err;
+  EXPECT_EQ(removal.exit, 1) << removal.out << removal.err;
+  EXPECT_TRUE(contains(removal.err, "stay, and so do their entries in " + record().string())) << removal.err;
   for (const fs::path& stranger : strangers) EXPECT_TRUE(fs::exists(stranger)) << stranger;
   EXPECT_EQ(contents(edited), editedContent);
   EXPECT_TRUE(fs::is_symlink(repointed));
+  std::set<std::string> left;
   const std::vector<std::string> said = lines(removal.out);
   for (const std::string& path : {strangers[0].string(), climbing, strangers[2].string(), strangers[3].string(),
-                                  edited.string(), repointed.string()}) {
+                                  edited.string(), editedPlugin.string(), repointed.string()}) {
     EXPECT_EQ(std::count_if(said.begin(), said.end(), [&](const std::string& line) { return line.starts_with("left " + path + ": "); }), 1)
         << path << "\n" << removal.out;
+    left.insert(path);
   }
-  for (const Entry& entry : placed()) {
-    if (entry.path == edited.string() || entry.path == repointed.string()) continue;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(entry.path))) << entry.path;
+  // What was left stays in the record, and nothing else.
+  EXPECT_EQ(recordedPaths(), left);
+  // The rest of what both installs placed is gone.
+  std::vector<fs::path> gone;
+  for (const fs::path& folder : {first, second}) {
+    for (const std::string& plugin : kPlugins) gone.push_back(folder / plugin);
   }
+  for (const std::string& name : kTools) gone.push_back(bin() / name);
+  for (const fs::path& file : gone) EXPECT_EQ(fs::exists(file), file == editedPlugin || file == edited) << file;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  for (const fs::path& file : scratch) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const fs::path& file : lookAlikes) EXPECT_EQ(contents(file), "the user's") << file;
+
+  // Once the user has removed what was left, the record goes.
+  for (const fs::path& file : {strangers[0], strangers[1], strangers[2], strangers[3], edited, editedPlugin, repointed})
+    fs::remove(file);
+  const ToolRun again = uninstall();
+  EXPECT_EQ(again.exit, 0) << again.out << again.err;
   EXPECT_FALSE(fs::exists(record()));
 }
 
-TEST_F(InstallFromThisTreeTest, AUsersOwnFilesOfThoseNamesStopTheInstallUntilForced) {
+TEST_F(InstallFromThisTreeTest, AUsersOwnFilesOfThoseNamesStopTheInstallBeforeItWritesAndIdenticalOnesStayTheirs) {
   const fs::path mine = bin() / "vsthost";
-  const fs::path theirs = home / ".lxvst" / "Korvanav2.so";
   writeFile(mine, "#!/bin/sh\necho my own host\n");
-  writeFile(theirs, "another plug-in");
 
   const ToolRun refused = install();
   EXPECT_EQ(refused.exit, 1);
   EXPECT_TRUE(contains(refused.err, mine.string() + " was not placed by install.sh")) << refused.err;
-  EXPECT_TRUE(contains(refused.err, theirs.string() + " was not placed by install.sh")) << refused.err;
   EXPECT_TRUE(contains(refused.err, "--force")) << refused.err;
   EXPECT_EQ(contents(mine), "#!/bin/sh\necho my own host\n");
-  EXPECT_EQ(contents(theirs), "another plug-in");
-  EXPECT_FALSE(fs::exists(vst() / "Korvanav2.so"));
-  EXPECT_FALSE(fs::exists(bin() / "presetlib"));
-  EXPECT_FALSE(fs::exists(record()));
-  EXPECT_FALSE(fs::exists(data() / "save"));
+  // Nothing written: no VST folder, no data folder, no lock.
+  std::set<fs::path> there;
+  for (const auto& entry : fs::recursive_directory_iterator(tool.folder())) there.insert(entry.path());
+  EXPECT_EQ(there, (std::set<fs::path>{home, home / ".local", bin(), mine}));
+
+  // The plug-in as the install would place it, there already (a package's, say), and what an
+  // install stopped while it copied left beside it.
+  const fs::path theirs = vst() / "Korvanav2.so";
+  fs::create_directories(vst());
+  fs::copy_file(kBuild / "lib" / "Korvanav2.so", theirs);
+  const fs::path scratch = vst() / ".Korvanav2Efx.so.AbCd12";
+  writeFile(scratch, "half a copy");
 
   const ToolRun forced = install({"--force"});
   ASSERT_EQ(forced.exit, 0) << forced.out << forced.err;
   EXPECT_TRUE(contains(forced.out, "replacing " + mine.string())) << forced.out;
+  EXPECT_TRUE(contains(forced.out, "left " + theirs.string() + " as it is")) << forced.out;
+  EXPECT_TRUE(contains(forced.out, "removed " + scratch.string())) << forced.out;
   expectInstalled();
   EXPECT_EQ(contents(mine), contents(kBuild / "bin" / "vsthost"));
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_EQ(recordedPaths().count(theirs.string()), 0u);
+  EXPECT_EQ(recordedPaths().size(), placed().size() - 1);
+
+  const ToolRun removal = uninstall();
+  EXPECT_EQ(removal.exit, 0) << removal.out << removal.err;
+  EXPECT_EQ(contents(theirs), contents(kBuild / "lib" / "Korvanav2.so"));
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_FALSE(fs::exists(vst() / "Korvanav2Efx.so"));
 }
 
 TEST_F(InstallScriptTest, ATreeWhosePlugInsNeedASanitizerIsRefusedNamingTheTreeToUse) {
@@ -422,7 +531,7 @@ TEST_F(InstallFromThisTreeTest, TwoInstallsAtOnceBothEndWithTheSameResult) {
   EXPECT_EQ(readRecord(record()).size(), placed().size());
   EXPECT_EQ(banks(), std::vector<std::string>{"0 Factory (factory)"});
   // No half-written file left behind beside the installed ones.
-  for (const fs::path& folder : {vst(), bin(), home / ".lxvst", data()}) {
+  for (const fs::path& folder : {vst(), bin(), data()}) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(!name.starts_with('.') || name == ".install.lock" || name == ".library.lock") << entry.path();
@@ -445,13 +554,9 @@ TEST_F(InstallFromThisTreeTest, AnyTextInHomeVstPathAndDataFolderInstallsAndUnin
   ASSERT_EQ(run.exit, 0) << run.out << run.err;
   expectInstalled();
   EXPECT_EQ(contents(data() / "save" / "P0" / "NomPreset"), "Factory FACTORY");
-  std::vector<std::string> recorded;
-  for (const Entry& entry : readRecord(record())) recorded.push_back(entry.path);
-  std::vector<std::string> expected;
-  for (const Entry& entry : placed()) expected.push_back(entry.path);
-  std::sort(recorded.begin(), recorded.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(recorded, expected);
+  std::set<std::string> expected;
+  for (const fs::path& file : placed()) expected.insert(file.string());
+  EXPECT_EQ(recordedPaths(), expected);
   // Nothing went outside the home.
   std::vector<std::string> outside;
   for (const auto& entry : fs::directory_iterator(tool.folder())) outside.push_back(entry.path().filename().string());
@@ -459,7 +564,7 @@ TEST_F(InstallFromThisTreeTest, AnyTextInHomeVstPathAndDataFolderInstallsAndUnin
 
   const ToolRun removal = uninstall();
   ASSERT_EQ(removal.exit, 0) << removal.out << removal.err;
-  for (const Entry& entry : placed()) EXPECT_FALSE(fs::exists(fs::symlink_status(entry.path))) << entry.path;
+  for (const fs::path& file : placed()) EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
   EXPECT_FALSE(contains(removal.out, "left "));
   EXPECT_TRUE(fs::is_directory(data() / "save"));
 }

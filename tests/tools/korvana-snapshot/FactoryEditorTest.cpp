@@ -28,7 +28,7 @@ std::vector<std::string> factoryPresets() {
 
 TEST(FactoryEditorTest, EveryFactoryPresetOpensInTheEditorWithoutAWord) {
   ToolHarness harness;
-  const ToolRun installed = harness.run("presetlib", {"--data", harness.folder().string(), "add-bank", kFactoryFolder.string()});
+  const ToolRun installed = harness.run("presetlib", {"--data", harness.folder().string(), "--create", "add-bank", kFactoryFolder.string()});
   ASSERT_EQ(installed.exit, 0) << installed.err;
 
   constexpr int kCableRebuildsMs = 1100;  // two rebuilds of the cables, one every 500 ms

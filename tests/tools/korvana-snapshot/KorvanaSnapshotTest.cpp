@@ -60,19 +60,20 @@ TEST_F(KorvanaSnapshotTest, TheKitSceneGivesTheSameBytesEveryRunWhateverTheMachi
   EXPECT_EQ(files, 4u);  // three pictures and fonts.conf
 }
 
-// A file that is no picture it can read ends the comparison with exit 1 and the reason.
+// A file that is no picture it can read is input it cannot read: exit 2 and the reason.
 TEST_F(KorvanaSnapshotTest, DiffRefusesAPictureItCannotRead) {
   ASSERT_EQ(run("--scene kit --out kit.png").exit, 0);
   for (const PngSamples::Damage& damage : PngSamples::damagedPictures()) {
     PngSamples::write(folder + "/damaged.png", damage.bytes);
     const ToolRun diff = run("diff kit.png damaged.png");
-    EXPECT_EQ(diff.exit, 1) << damage.name;
+    EXPECT_EQ(diff.exit, 2) << damage.name;
     EXPECT_EQ(diff.out, "") << damage.name;
-    EXPECT_TRUE(diff.err.starts_with("korvana-snapshot: cannot read damaged.png as a picture (")) << diff.err;
+    EXPECT_TRUE(diff.err.starts_with("korvana-snapshot: diff damaged.png: cannot read it as a picture (")) << diff.err;
   }
   const ToolRun missing = run("diff kit.png missing.png");
-  EXPECT_EQ(missing.exit, 1);
-  EXPECT_EQ(missing.err, "korvana-snapshot: cannot read missing.png as a picture (cannot be opened): check the file\n");
+  EXPECT_EQ(missing.exit, 2);
+  EXPECT_EQ(missing.err,
+            "korvana-snapshot: diff missing.png: cannot read it as a picture (no such file) (--help shows the usage)\n");
 }
 
 TEST_F(KorvanaSnapshotTest, StepsDriveTheScenesControlsAndPrintWhatHappened) {

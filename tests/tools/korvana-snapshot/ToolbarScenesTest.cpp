@@ -243,7 +243,7 @@ TEST_F(ToolbarScenesTest, TheBankMenuListsFactoryThenUserBanksThenAllAndOffersNe
 
   // The "All" bank lists presets but offers no new or delete entry, and cannot be saved into.
   const fs::path data = library("all", kLibrary);
-  const ToolRun all = scene(data, pick("All/Sub/A") + "print menu 256; print menu 258; print menu 5009");
+  const ToolRun all = scene(data, pick("All/Sub/A") + "print menu t256; print menu 258; print menu t5009");
   ASSERT_EQ(all.exit, 0) << all.err;
   const std::vector<std::string> menus = printedMenus(all.out);
   ASSERT_EQ(menus.size(), 3u) << all.out;

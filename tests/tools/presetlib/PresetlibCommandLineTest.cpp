@@ -50,7 +50,7 @@ TEST_F(PresetlibCommandLineTest, RefusalsSayWhyAndLeaveTheLibraryAsItWas) {
       {words("--data lib cache"), 2, "presetlib: cache takes dump (see presetlib --help)"},
       {words("--data missing list"), 2,
        "presetlib: --data missing: no such folder (give --create to start a library there)"},
-      {words("--data file list"), 2, "presetlib: --data file: not a folder"},
+      {words("--data file list"), 1, "presetlib: cannot reach the data folder file: it is a file, not a folder; name a folder"},
       {twoWords, 1, "presetlib: cannot name a bank 'two words': " + rule},
       {words("--data lib rename 0/0/1 Bad{"), 1, "presetlib: cannot name a preset 'Bad{': " + rule},
       {words("--data lib new sub-bank 0 " + std::string(128, 'x')), 1,
@@ -105,8 +105,14 @@ TEST_F(PresetlibCommandLineTest, AWriteTheSystemRefusesIsReportedWithItsReason) 
 }
 
 TEST_F(PresetlibCommandLineTest, CreateStartsALibraryAndAddressesFollowTheSortedOrder) {
+  // In a folder that is not there, and in one that holds no library, which nothing else changes.
   ASSERT_EQ(presetlib("--data new/lib --create list").exit, 0);
   EXPECT_TRUE(std::filesystem::is_directory(tool.file("new/lib")));
+  std::filesystem::create_directory(tool.file("mine"));
+  ASSERT_EQ(presetlib("--data mine list").exit, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(tool.file("mine")));
+  ASSERT_EQ(presetlib("--data mine --create list").exit, 0);
+  EXPECT_EQ(presetlib("--data mine list").exit, 0);
   ASSERT_EQ(presetlib("--data new/lib new bank Zed").exit, 0);
   ASSERT_EQ(presetlib("--data new/lib new bank Alpha").exit, 0);
   // Alpha sorts first, so Zed, made first, is bank 1 now.

@@ -54,7 +54,8 @@ TEST_F(VsthostCommandLineTest, CommandsAnswerOrNameTheBadArgument) {
       {words("info"), 2, "vsthost: info needs PLUGIN.so (see vsthost --help)"},
       {words("info missing.so"), 2, "vsthost: missing.so: no such file"},
       {words("info folder"), 2, "vsthost: folder: not a regular file"},
-      {words("info notes.txt"), 1, ""},
+      {words("info notes.txt"), 2,
+       "vsthost: notes.txt is not a shared library built for this machine; give a VST 2.4 plug-in module"},
       {words("info " + kInstrument + " extra"), 2, "vsthost: info: unexpected argument 'extra' (see vsthost --help)"},
       {words("get " + kInstrument), 2, "vsthost: get needs at least one parameter ID (see vsthost --help)"},
       {words("get " + kInstrument + " 0 abc"), 2, "vsthost: get: no parameter 'abc' (ids are 0 to 117) (see vsthost --help)"},
@@ -108,9 +109,7 @@ TEST_F(VsthostCommandLineTest, CommandsAnswerOrNameTheBadArgument) {
     std::string line;
     for (const std::string& word : c.arguments) line += word + " ";
     EXPECT_EQ(run.exit, c.exit) << line << "\n" << run.err;
-    if (!c.firstLine.empty()) {
-      EXPECT_EQ(run.firstErrorLine(), c.firstLine) << line;
-    }
+    EXPECT_EQ(run.firstErrorLine(), c.firstLine) << line;
     EXPECT_EQ(run.out, "") << line;
     EXPECT_FALSE(std::filesystem::exists(tool.file("out.wav"))) << line;
   }

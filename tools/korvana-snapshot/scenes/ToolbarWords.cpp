@@ -8,8 +8,9 @@
 // its preset, the empty map between markers morphs the four nearest.
 //
 // Print words: `names` (bank=, subbank=, preset=: the three name fields as they show, the "* " mark
-// included), `menu TAG` (the whole menu of that control, as `print menu` prints the last one
-// popped up; `print menu` alone keeps that meaning), `led` (led=on|off: the MIDI activity light),
+// included), `menu TAG` (the whole menu of that control, named t256 or 256, as `print menu` prints
+// the last one popped up; `print menu` alone keeps that meaning), `led` (led=on|off: the MIDI
+// activity light),
 // `browser` (shown or hidden: whether the sound-map window exists and is visible), `markers` (one
 // line "ID LEFT TOP SIZE" per visible marker of the Sound MAP, in the browser's pixels as `map`
 // takes them; a marker scrolled out of the map's view lies outside 0,30 - 512,542).
@@ -82,7 +83,10 @@ void addWords(EditorScene& scene, StepWords& words) {
   words.addPrint("menu", [&scene, lastMenu = words.printHandler("menu")](StepContext& c, const ScriptStep& step) {
     if (step.words.size() == 2 && lastMenu) return lastMenu(c, step);
     if (step.words.size() != 3) throw StepFailure("write it print menu [TAG]");
-    const auto* menu = dynamic_cast<const COptionMenu*>(toolbarOf(scene).findControl(StepContext::integer(step.words[2])));
+    // The control's name (t256) or its bare tag (256).
+    const std::string& tag = step.words[2];
+    const int number = StepContext::integer(tag.starts_with('t') ? tag.substr(1) : tag);
+    const auto* menu = dynamic_cast<const COptionMenu*>(toolbarOf(scene).findControl(number));
     if (menu == nullptr) throw StepFailure("the toolbar has no menu " + step.words[2]);
     SnapshotRunner::printMenu(c.out(), menu->popupModel());
   });

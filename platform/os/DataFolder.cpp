@@ -25,6 +25,18 @@ std::filesystem::path homeFolder() {
   return "/tmp";
 }
 
+std::string reasonFor(int errorNumber) {
+  switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+      return "permission denied: this user may not enter it or a folder above it";
+    case ENOTDIR:
+      return "a file stands where it or a folder above it should be";
+    default:
+      return std::strerror(errorNumber);
+  }
+}
+
 }  // namespace
 
 std::filesystem::path DataFolder::path() {
@@ -57,18 +69,21 @@ bool DataFolder::ensureExists() {
 std::string DataFolder::problem() {
   DiskError::clear();
   if (ensureExists()) return {};
-  const std::filesystem::path folder = path();
+  const std::string why = whyUnusable(path());
+  return !why.empty() ? why : reasonFor(DiskError::lastErrorNumber());
+}
+
+std::string DataFolder::whyUnusable(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
   std::error_code error;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error)) &&
-      !std::filesystem::exists(folder, error))
-    return "it is a link to " + std::filesystem::read_symlink(folder, error).string() + ", which does not exist";
-  switch (DiskError::lastErrorNumber()) {
-    case EACCES:
-    case EPERM:
-      return "permission denied: this user may not enter it or a folder above it";
-    case ENOTDIR:
-      return "a file stands where it or a folder above it should be";
-    default:
-      return std::strerror(DiskError::lastErrorNumber());
-  }
+  const fs::file_status entry = fs::symlink_status(folder, error);
+  if (entry.type() == fs::file_type::not_found) return {};
+  if (error) return reasonFor(error.value());
+  const fs::file_status target = fs::status(folder, error);
+  if (fs::is_symlink(entry) && target.type() == fs::file_type::not_found)
+    return "it is a link to " + fs::read_symlink(folder, error).string() + ", which does not exist";
+  if (error) return reasonFor(error.value());
+  if (!fs::is_directory(target)) return reasonFor(ENOTDIR);
+  if (::access(folder.c_str(), R_OK | X_OK) != 0) return reasonFor(errno);
+  return {};
 }

@@ -20,4 +20,7 @@ class DataFolder {
   static bool ensureExists();
   // Makes the folder as ensureExists does; empty when it is usable, else why not, in words.
   static std::string problem();
+  // Why `folder` cannot be used as a folder this user may enter and list, in words; empty when it
+  // can, or when nothing of that name is there (a link to nothing is something). Makes nothing.
+  static std::string whyUnusable(const std::filesystem::path& folder);
 };

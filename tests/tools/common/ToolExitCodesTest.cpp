@@ -132,7 +132,7 @@ TEST_F(ToolExitCodesTest, AFolderOutOfReachIsAFailureThatNamesIt) {
       {"korvana-snapshot", "--scene editor --data lib", 1, "lib"},
       {"korvana-snapshot", "--scene editor --data above/lib", 1, "above/lib"},
   };
-  const fs::perms open = fs::perms::owner_all | fs::perms::others_exec;
+  const fs::perms open = fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec;
   setModes(fs::perms::none, fs::perms::none, fs::perms::none);
   for (const Row& row : rows) {
     const std::optional<ToolRun> run = tool.runUnprivileged(row.tool, words(row.line));

@@ -46,7 +46,7 @@ TEST_F(CtlmapCommandLineTest, RefusalsSayWhyAndLeaveTheMapsAsTheyWere) {
       {words(d + "list Lead extra"), 2, "ctlmap: expected list [MAP] (see ctlmap --help)"},
       {words(d + "assign Lead cc 74"), 2, "ctlmap: expected assign MAP cc|nrpn NUMBER PARAM (see ctlmap --help)"},
       {words("--data missing list"), 2, "ctlmap: --data missing: no such folder (give --create to start one there)"},
-      {words("--data file list"), 1, "ctlmap: cannot reach the data folder file: it is a file, not a folder; name a folder"},
+      {words("--data file list"), 1, "ctlmap: cannot reach the data folder file: a file stands where it or a folder above it should be; make it a folder this user may open, or name another"},
       {words(d + "create Lead"), 1, "ctlmap: a map named 'Lead' already exists (ctlmap remove deletes it)"},
       {words(d + "create ../escape"), 1,
        "ctlmap: '../escape' cannot be a map name: invalid configuration name: it must be UTF-8 text, not empty, "

@@ -50,7 +50,7 @@ TEST_F(PresetlibCommandLineTest, RefusalsSayWhyAndLeaveTheLibraryAsItWas) {
       {words("--data lib cache"), 2, "presetlib: cache takes dump (see presetlib --help)"},
       {words("--data missing list"), 2,
        "presetlib: --data missing: no such folder (give --create to start a library there)"},
-      {words("--data file list"), 1, "presetlib: cannot reach the data folder file: it is a file, not a folder; name a folder"},
+      {words("--data file list"), 1, "presetlib: cannot reach the data folder file: a file stands where it or a folder above it should be; make it a folder this user may open, or name another"},
       {twoWords, 1, "presetlib: cannot name a bank 'two words': " + rule},
       {words("--data lib rename 0/0/1 Bad{"), 1, "presetlib: cannot name a preset 'Bad{': " + rule},
       {words("--data lib new sub-bank 0 " + std::string(128, 'x')), 1,

@@ -1,12 +1,13 @@
 // What the plug-in's editor costs while it is open, on the real plug-in object opened as a host
 // opens it (a data folder of its own under TMPDIR), page all at its full height, every cable input
-// up to a count fed by an output, offscreen on a stopped clock or in a window on the X display.
+// up to a count (the argument `inputs`) fed by an output beside the start programme's own cables
+// (the counter `cables` gives how many the editor draws), offscreen on a stopped clock or in a window on the X display.
 // One iteration is one host idle, 33 ms apart as at 30 idles a second; `cpu_per_second` is the CPU
 // time that 30 such idles take, in a window with JUCE's painting of it (the X server's work is
 // not counted): the share of a core that the editor takes.
 //
 // BM_SettledEditor: the cables at rest and nothing changing (the goal: 2% of a core at most).
-// BM_SwingingEditor: every cable swinging (8% at most for 40 cables).
+// BM_SwingingEditor: every cable swinging (8% at most with 40 inputs fed).
 // BM_EditorFullRepaint: a skin switch, which draws the whole panel again, offscreen (5 ms at most).
 // BM_EditorPageFlip: the top and bottom pages in turn in a real window on the X display (8 ms at
 // most), the time taken by the editor's idle and JUCE's painting of the window; skipped without a
@@ -103,10 +104,10 @@ class ScratchData {
   std::string path_;
 };
 
-// The instrument with its editor open in `parentWindow` (null: offscreen), `cables` inputs fed.
+// The instrument with its editor open in `parentWindow` (null: offscreen), `inputs` inputs fed.
 class OpenEditor {
  public:
-  OpenEditor(int cables, int page, void* parentWindow) {
+  OpenEditor(int inputs, int page, void* parentWindow) {
     plugin_ = new CKorvanav(&hostCallback, BuildIdentity{0x4b4f5256, true, "Korvanav2"});
     dispatch(EffectOpcode::Open);
     dispatch(EffectOpcode::SetSampleRate, 0, 0, nullptr, 44100.0f);
@@ -116,7 +117,7 @@ class OpenEditor {
     editor()->increasePrefSizeHeight(kTallest - editor()->getPreferredHeight());
     editor()->setPage(page, false);
     int fed = 0;
-    for (int input = kFirstInput; input <= kLastInput && fed < cables; ++input) {
+    for (int input = kFirstInput; input <= kLastInput && fed < inputs; ++input) {
       if (input == kVcaSwitches[0] || input == kVcaSwitches[1]) continue;
       plugin_->setParameter(input, static_cast<float>(kOutputs[fed++ % std::size(kOutputs)]));
     }
@@ -167,8 +168,8 @@ class Host {
     if (x11_ != nullptr) x11_->destroyWindow(window_);
   }
 
-  OpenEditor& openEditor(int cables, int page) {
-    editor_.emplace(cables, page, x11_ != nullptr ? reinterpret_cast<void*>(window_) : nullptr);
+  OpenEditor& openEditor(int inputs, int page) {
+    editor_.emplace(inputs, page, x11_ != nullptr ? reinterpret_cast<void*>(window_) : nullptr);
     return *editor_;
   }
   // Time passes: the stopped clock moves on, or this thread sleeps as a host's GUI thread waits for
@@ -220,7 +221,7 @@ std::unique_ptr<Host> hostFor(benchmark::State& state, bool window) {
   return host;
 }
 
-// Arguments: the cables, and 1 for a window.
+// Arguments: the inputs fed, and 1 for a window.
 void BM_SettledEditor(benchmark::State& state) {
   const std::unique_ptr<Host> host = hostFor(state, state.range(1) != 0);
   if (host == nullptr) return;
@@ -234,7 +235,7 @@ void BM_SettledEditor(benchmark::State& state) {
   reportCore(state);
 }
 
-// Arguments: the cables, and 1 for a window. Every cable swings by 4 pixels a frame, down for 10
+// Arguments: the inputs fed, and 1 for a window. Every cable swings by 4 pixels a frame, down for 10
 // frames and up for 10, as a view moving 16 pixels a frame swings them.
 void BM_SwingingEditor(benchmark::State& state) {
   const std::unique_ptr<Host> host = hostFor(state, state.range(1) != 0);
@@ -455,9 +456,9 @@ void BM_HostedEditorAtRest(benchmark::State& state) {
   state.counters["x_round_trips_per_second"] = static_cast<double>(replies) / seconds;
 }
 
-BENCHMARK(BM_SettledEditor)->ArgNames({"cables", "window"})->Args({44, 0})->Args({73, 0})->Args({44, 1})
+BENCHMARK(BM_SettledEditor)->ArgNames({"inputs", "window"})->Args({44, 0})->Args({73, 0})->Args({44, 1})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SwingingEditor)->ArgNames({"cables", "window"})->Args({40, 0})->Args({40, 1})
+BENCHMARK(BM_SwingingEditor)->ArgNames({"inputs", "window"})->Args({40, 0})->Args({40, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorPageFlip)->Unit(benchmark::kMillisecond)->Iterations(100);

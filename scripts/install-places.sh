@@ -6,7 +6,12 @@
 plugin_names=(Korvanav2.so Korvanav2Efx.so)
 tool_names=(vsthost korvana-render presetlib ctlmap korvana-artgen korvana-snapshot korvana-soundmap)
 
-bin_folder=$HOME/.local/bin
+bin_folder=${HOME:-}/.local/bin
+
+# Whether HOME names a folder by an absolute path: every place the scripts use hangs off it, and an
+# empty or relative one would put them at the root of the file system or in the current folder.
+home_is_absolute() { [[ "${HOME:-}" == /* ]]; }
+home_problem="HOME is not set to your home folder by an absolute path (it is '${HOME:-}'); set it and run the script again"
 
 # Sets data (the data folder, by the rule the plug-in follows: KORVANAV2_DATA_DIR, else
 # $XDG_DATA_HOME/korvanav2 for an absolute one, else ~/.local/share/korvanav2), the record of what

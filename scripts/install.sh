@@ -73,6 +73,7 @@ while [ $# -gt 0 ]; do
       ;;
   esac
 done
+home_is_absolute || fail "$home_problem"
 [[ "$build" == /* ]] || build=$PWD/$build
 list=$build/install-files.txt
 

@@ -36,6 +36,10 @@ case ${1:-} in
     ;;
 esac
 
+if ! home_is_absolute; then
+  echo "uninstall.sh: $home_problem" >&2
+  exit 1
+fi
 find_data_folder
 find_vst_folders
 if [ ! -d "$data" ]; then

@@ -675,6 +675,12 @@ TEST_F(InstallScriptTest, WrongCommandLinesAreRefusedBeforeAnythingIsPlaced) {
     const ToolRun help = program(kScripts / script, {"--help"});
     EXPECT_EQ(help.exit, 0) << script;
     EXPECT_EQ(help.out.rfind(std::string("usage: scripts/") + script, 0), 0u) << help.out;
+    // Without a home to hang them off, the places would be at the root of the file system.
+    for (const char* badHome : {"", "relative"}) {
+      const ToolRun run = tool.runProgram(kScripts / script, {}, {{"HOME", badHome}, {"KORVANAV2_DATA_DIR", ""}});
+      EXPECT_EQ(run.exit, 1) << script << " HOME=" << badHome;
+      EXPECT_TRUE(contains(run.firstErrorLine(), "HOME is not set to your home folder")) << run.err;
+    }
   }
   EXPECT_FALSE(fs::exists(home));
 }

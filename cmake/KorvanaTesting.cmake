@@ -1,6 +1,7 @@
 # One test program per tests/ folder, from every *Test.cpp in it. Files whose name contains
 # "Thread" go into a second program labelled "threading", which the TSan pass runs; files whose
-# name contains "X11" open windows and go into a third, labelled "x11", run under Xvfb.
+# name contains "X11" open windows and go into a third, labelled "x11", each test run on an X server
+# of its own.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -89,10 +90,11 @@ function(korvana_add_test name)
     set(props LABELS ${arg_LABEL})
     add_dependencies(korvana_tests_${arg_LABEL} ${name})
   endif()
-  # Window tests share one display and its pointer, and the input they inject is timed by a real
-  # X server that a busy machine delays: each runs alone.
+  # Each window test runs on an X server of its own (tests/scripts/OwnDisplay.sh, put before the
+  # program as CMake 3.25 lets GoogleTest's discovery put a cross-compiling emulator): no test sees
+  # another's windows, pointer or focus, so they run beside each other and beside the other tests.
   if(arg_LABEL STREQUAL "x11")
-    list(APPEND props RUN_SERIAL TRUE)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/scripts/OwnDisplay.sh)
   endif()
   # Parameterised cases are named by their generators (or their index), never by the bytes of
   # their parameter, so that test names stay the same from build to build.

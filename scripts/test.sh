@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: optimised, then under ASan+UBSan, then
-# the threading tests under TSan. The tests run on a virtual X display (xvfb-run), which the
-# window tests (label x11) need. Prints one line per tree; the compiler's messages when a build
-# fails or warns, and the output of the tests that failed. Each tree keeps its full build.log and
-# test.log.
+# the threading tests under TSan. The tests run on a virtual X display (xvfb-run), never the
+# user's, and each window test (label x11) on one of its own. Prints one line per tree; the
+# compiler's messages when a build fails or warns, and the output of the tests that failed. Each
+# tree keeps its full build.log and test.log.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" || exit 1

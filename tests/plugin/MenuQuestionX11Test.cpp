@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,17 +24,18 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kDeadline = std::chrono::seconds(20);
 constexpr int kWidth = 920;
 constexpr int kHeight = 527;
-// The toolbar's learn menu, and the rows of the strip its control lies in.
+// The toolbar's learn menu.
 constexpr int kLearnMenuX = 752;
 constexpr int kLearnMenuY = 12;
-constexpr int kStripHeight = 27;
+constexpr auto kMenuDeafTime = std::chrono::milliseconds(300);
+constexpr auto kRepeatAfter = std::chrono::seconds(1);
 
 struct Area {
-  int left = kWidth;
-  int top = kHeight;
+  int left = 0;
+  int top = 0;
   int right = 0;
   int bottom = 0;
-  bool empty() const { return right <= left || bottom <= top; }
+  bool operator==(const Area&) const = default;
 };
 
 // The window's pixels as red, green, blue bytes, row by row.
@@ -44,30 +46,31 @@ bool samePixel(const Picture& a, const Picture& b, int x, int y) {
   return a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2];
 }
 
-// The bounds of what differs between the pictures within `limits`.
-Area changedIn(const Picture& before, const Picture& now, const Area& limits) {
-  Area area;
-  for (int y = limits.top; y < limits.bottom; ++y) {
-    for (int x = limits.left; x < limits.right; ++x) {
-      if (samePixel(before, now, x, y)) continue;
-      area.left = std::min(area.left, x);
-      area.top = std::min(area.top, y);
-      area.right = std::max(area.right, x + 1);
-      area.bottom = std::max(area.bottom, y + 1);
+// Whether the pictures differ within `area`.
+bool differIn(const Picture& a, const Picture& b, const Area& area) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      if (!samePixel(a, b, x, y)) return true;
     }
   }
-  return area;
+  return false;
 }
 
-// Below the toolbar strip: its controls show their own states.
-Area changedBelowStrip(const Picture& before, const Picture& now) {
-  return changedIn(before, now, {0, kStripHeight, kWidth, kHeight});
+bool contains(const Area& area, int x, int y) {
+  return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
 }
 
-int differingPixels(const Picture& before, const Picture& now, const Area& area) {
+// The pixels of the menu's area, outside the question's, that still show the menu where it looked
+// unlike the editor. The editor's own pixels may differ a little from before the menu (it is drawn
+// again whole once the menu closes): only the menu's picture counts.
+int menuLeftovers(const Picture& editor, const Picture& withMenu, const Picture& now, const Area& menu,
+                  const Area& question) {
   int count = 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) count += samePixel(before, now, x, y) ? 0 : 1;
+  for (int y = menu.top; y < menu.bottom; ++y) {
+    for (int x = menu.left; x < menu.right; ++x) {
+      if (contains(question, x, y) || samePixel(editor, withMenu, x, y)) continue;
+      count += samePixel(withMenu, now, x, y) ? 1 : 0;
+    }
   }
   return count;
 }
@@ -82,15 +85,37 @@ bool waitUntil(Done done) {
   return true;
 }
 
+// Does `act` until `done` holds, again each time it still does not a while later: JUCE drops the
+// input that comes before it listens (a click in a menu's first moments, a key before a box has the
+// keyboard), which a busy machine may delay.
+template <typename Act, typename Done>
+bool repeatUntil(Act act, Done done) {
+  auto next = Clock::now();
+  return waitUntil([&] {
+    if (done()) return true;
+    if (Clock::now() >= next) {
+      act();
+      next = Clock::now() + kRepeatAfter;
+    }
+    return false;
+  });
+}
+
 // The host's GUI thread: loads the instrument, opens its editor in `window` and idles it 30 times
-// a second until told to stop; an idle that runs a modal loop returns when the loop ends.
+// a second until told to stop; an idle that runs a modal loop returns when the loop ends. A test
+// that fails midway may leave a menu or a question open: once told to stop, the thread is released
+// with `release` (Escape) until it ends.
 class HostThread {
  public:
-  explicit HostThread(unsigned long window) : window_(window) {
+  HostThread(unsigned long window, std::function<void()> release) : window_(window), release_(std::move(release)) {
     thread_ = std::thread([this] { run(); });
   }
   ~HostThread() {
     stop_ = true;
+    waitUntil([&] {
+      if (!ended_) release_();
+      return ended_.load();
+    });
     thread_.join();
   }
   HostThread(const HostThread&) = delete;
@@ -106,6 +131,11 @@ class HostThread {
   enum class State { Loading, Open, Failed };
 
   void run() {
+    runEditor();
+    ended_ = true;
+  }
+
+  void runEditor() {
     std::unique_ptr<PluginModule> plugin =
         PluginModule::load(std::string(KORVANA_BINARY_DIR) + "/lib/Korvanav2.so", error_);
     if (plugin == nullptr || plugin->dispatch(EffectOpcode::EditOpen, 0, 0, reinterpret_cast<void*>(window_)) != 1) {
@@ -122,9 +152,11 @@ class HostThread {
   }
 
   const unsigned long window_;
+  const std::function<void()> release_;
   std::string error_;
   std::atomic<State> state_{State::Loading};
   std::atomic<bool> stop_{false};
+  std::atomic<bool> ended_{false};
   std::atomic<int> idles_{0};
   std::thread thread_;
 };
@@ -146,15 +178,44 @@ class MenuQuestionX11 : public ::testing::Test {
     x11_->button(1, false);
     x11_->sync();
   }
-  // A picture of the window once it has stopped changing (cables come to rest after the opening).
-  Picture stillPicture() {
+  void escape() {
+    x11_->key("Escape", true);
+    x11_->key("Escape", false);
+    x11_->sync();
+  }
+  // The windows open over the editor's (a menu, a question), within the picture.
+  std::vector<Area> windowsOver(unsigned long window) {
+    std::vector<Area> areas;
+    for (const X11Session::Area& shown : x11_->windowsAbove(window)) {
+      areas.push_back({std::max(0, shown.at.x), std::max(0, shown.at.y),
+                       std::min(kWidth, shown.at.x + shown.size.width),
+                       std::min(kHeight, shown.at.y + shown.size.height)});
+    }
+    return areas;
+  }
+  // A picture of the window once it has stopped changing over a few of the host's idles (cables
+  // come to rest after the opening, and a busy machine may hold the idles back).
+  Picture stillPicture(const HostThread& host) {
+    constexpr int kStillIdles = 10;
+    Picture last = picture();
+    int idlesAtLastChange = host.idles();
+    waitUntil([&] {
+      Picture now = picture();
+      if (now == last) return host.idles() >= idlesAtLastChange + kStillIdles;
+      last = std::move(now);
+      idlesAtLastChange = host.idles();
+      return false;
+    });
+    return last;
+  }
+  // A picture once the area has been drawn: unlike the editor's picture there, and the same twice.
+  Picture drawnIn(const Area& area, const Picture& editor) {
     Picture last = picture();
     waitUntil([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
       Picture now = picture();
-      const bool still = now == last;
+      const bool drawn = differIn(editor, now, area) && !differIn(last, now, area);
       last = std::move(now);
-      return still;
+      return drawn;
     });
     return last;
   }
@@ -166,43 +227,44 @@ class MenuQuestionX11 : public ::testing::Test {
 TEST_F(MenuQuestionX11, TheLearnMenuLeavesNoPictureUnderTheNameQuestion) {
   const unsigned long window = x11_->createWindow(0, 0, kWidth, kHeight, "learn menu question");
   {
-    HostThread host(window);
+    HostThread host(window, [&] {
+      if (!windowsOver(window).empty()) escape();
+    });
     ASSERT_TRUE(waitUntil([&] { return host.failed() || (host.opened() && x11_->hasViewableChild(window)); }))
         << "the editor's window never showed";
     ASSERT_FALSE(host.failed()) << host.error();
     x11_->moveMouse(kWidth + 100, kHeight + 100);
-    const Picture editor = stillPicture();
+    const Picture editor = stillPicture(host);
 
-    // The menu drops below its control, over the panel.
+    // The menu drops below its control, over the panel: the one window over the editor's.
     click(kLearnMenuX, kLearnMenuY);
-    Area menu;
-    ASSERT_TRUE(waitUntil([&] { return !(menu = changedBelowStrip(editor, picture())).empty(); }))
-        << "the learn menu did not open";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    menu = changedBelowStrip(editor, picture());
+    std::vector<Area> over;
+    ASSERT_TRUE(waitUntil([&] { return (over = windowsOver(window)).size() == 1; })) << "the learn menu did not open";
+    const Area menu = over.front();
+    const Picture withMenu = drawnIn(menu, editor);
+    // JUCE's menus take no click in their first quarter of a second.
+    std::this_thread::sleep_for(kMenuDeafTime);
 
-    // Its first entry, "New Config", asks for the new configuration's name, centred over the editor:
-    // over part of where the menu was, and further down. By the time the question shows, the rest of
-    // the menu's picture has gone: what it covered is the editor's own. The question's width is
-    // read below the menu, where nothing else changed.
-    click(menu.left + 20, menu.top + 10);
-    Area question;
-    Picture asked;
-    ASSERT_TRUE(waitUntil([&] {
-      asked = picture();
-      question = changedIn(editor, asked, {0, menu.bottom, kWidth, kHeight});
-      return !question.empty();
-    })) << "no question opened";
-    const Area covered{std::max(menu.left, question.right), menu.top, menu.right, menu.bottom};
-    EXPECT_EQ(differingPixels(editor, asked, covered), 0)
-        << "of the menu's " << (menu.right - menu.left) << " x " << (menu.bottom - menu.top) << " pixels";
+    // Its first entry, "New Config", asks for the new configuration's name, centred over the editor.
+    // By the time the question's window shows, the menu's picture has gone from what it covered
+    // (but what the question covers in turn).
+    ASSERT_TRUE(repeatUntil([&] { click(menu.left + 20, menu.top + 10); },
+                            [&] {
+                              over = windowsOver(window);
+                              return std::find(over.begin(), over.end(), menu) == over.end();
+                            }))
+        << "the menu did not close";
+    ASSERT_TRUE(waitUntil([&] { return (over = windowsOver(window)).size() == 1; })) << "no question opened";
+    const Area question = over.front();
+    EXPECT_EQ(menuLeftovers(editor, withMenu, picture(), menu, question), 0)
+        << "pixels of the closed menu still shown, of its " << (menu.right - menu.left) << " x "
+        << (menu.bottom - menu.top);
 
     // Escape cancels the question, and the host's idle comes back.
     const int idles = host.idles();
-    x11_->key("Escape", true);
-    x11_->key("Escape", false);
-    x11_->sync();
-    EXPECT_TRUE(waitUntil([&] { return host.idles() > idles + 1; })) << "the question did not close";
+    EXPECT_TRUE(repeatUntil([&] { escape(); }, [&] { return windowsOver(window).empty(); }))
+        << "the question did not close";
+    EXPECT_TRUE(waitUntil([&] { return host.idles() > idles + 1; })) << "the host's idle did not come back";
   }
   x11_->destroyWindow(window);
 }

@@ -109,6 +109,27 @@ X11Session::Size X11Session::screenSize() {
   return {DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
+std::vector<X11Session::Area> X11Session::windowsAbove(unsigned long window) {
+  Display* display = asDisplay(display_);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Area> areas;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return areas;
+  bool above = false;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    // A window may go between the two requests; then it is not shown.
+    if (above && XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
+      const int border = attributes.border_width;
+      areas.push_back({{attributes.x, attributes.y}, {attributes.width + 2 * border, attributes.height + 2 * border}});
+    }
+    above = above || children[i] == window;
+  }
+  if (children != nullptr) XFree(children);
+  return areas;
+}
+
 void X11Session::destroyWindow(unsigned long window) {
   XDestroyWindow(asDisplay(display_), window);
   XSync(asDisplay(display_), False);

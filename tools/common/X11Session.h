@@ -41,6 +41,13 @@ class X11Session {
   // takes input only from then on, which may be well after the plug-in mapped it.
   bool hasViewableChild(unsigned long window);
   Size screenSize();
+  struct Area {
+    Point at;
+    Size size;
+  };
+  // Where the windows shown over `window` among the screen's top-level ones lie, lowest first: the
+  // menus and boxes that open over an editor.
+  std::vector<Area> windowsAbove(unsigned long window);
 
   // Injected input, at screen coordinates. Buttons: 1 left, 2 middle, 3 right, 4 and 5 the wheel.
   void moveMouse(int x, int y);

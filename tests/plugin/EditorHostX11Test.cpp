@@ -98,6 +98,21 @@ bool waitUntil(Done done) {
   return true;
 }
 
+// Does `act` until `done` holds, again each second it still does not: JUCE drops a key that comes
+// before its window has the keyboard, which a busy machine may delay.
+template <typename Act, typename Done>
+bool actUntil(Act act, Done done) {
+  auto next = std::chrono::steady_clock::now();
+  return waitUntil([&] {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= next) {
+      act();
+      next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    }
+    return false;
+  });
+}
+
 std::unique_ptr<X11Session> openX11() {
   std::string error;
   std::unique_ptr<X11Session> x11 = X11Session::open(error);
@@ -378,10 +393,16 @@ TEST_F(EditorHostX11, AMenuHeldOpenInOneEditorOutlivesTheCloseOfAnotherInstance)
       EXPECT_EQ(gui.idles(), idled) << "the menu was dismissed";
       EXPECT_GT(gui.insideIdleFor(), std::chrono::milliseconds(500));
 
-      x11->key("Escape", true);
-      x11->key("Escape", false);
-      x11->sync();
-      EXPECT_TRUE(waitUntil([&] { return gui.idles() > idled; }));
+      const bool menuEnded = actUntil(
+          [&] {
+            x11->key("Escape", true);
+            x11->key("Escape", false);
+            x11->sync();
+          },
+          [&] { return gui.idles() > idled; });
+      EXPECT_TRUE(menuEnded);
+      // A close ends the menu it finds open, so that the host's thread comes back to be joined.
+      if (!menuEnded) first->dispatch(EffectOpcode::EditClose);
       EXPECT_TRUE(waitUntil([&] { return !x11->hasViewableChild(secondWindow); }));
     }
     EXPECT_EQ(first->dispatch(EffectOpcode::EditClose), 1);

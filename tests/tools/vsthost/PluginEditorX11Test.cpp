@@ -118,13 +118,14 @@ TEST_F(PluginEditorX11, ASessionWithTheMenusAndTheSoundMapRaisesNoXError) {
   ASSERT_TRUE(fs::exists(factoryBank));
   // Toolbar: the bank menu at (85, 11), the MIDI channel, voice count and skin menus at (518, 11),
   // (586, 11) and (638, 11), the Sound MAP button at (680, 12). Arrow keys move in an open menu,
-  // Return picks, Escape closes.
+  // Return picks, Escape closes. A menu takes keys only once it has the keyboard, and the next
+  // click counts once the menu before has gone, which a busy machine delays: the steps leave time.
   const std::string steps =
-      "at 0.5 click 518 11; at 1.5 key Escape; "
-      "at 2 click 586 11; at 3 key Escape; "
-      "at 3.5 click 638 11; at 4.5 key Down; at 4.7 key Down; at 4.9 key Return; "
-      "at 5.5 click 85 11; at 6.5 key Down; at 6.7 key Right; at 7.5 key Escape; at 7.7 key Escape; "
-      "at 8.5 click 680 12";
+      "at 0.5 click 518 11; at 2 key Escape; "
+      "at 3 click 586 11; at 4.5 key Escape; "
+      "at 5.5 click 638 11; at 7 key Down; at 7.2 key Down; at 7.4 key Return; "
+      "at 8.5 click 85 11; at 10 key Down; at 10.2 key Right; at 11 key Escape; at 11.2 key Escape; "
+      "at 12.5 click 680 12";
   for (const char* build : {"Korvanav2.so", "Korvanav2Efx.so"}) {
     SCOPED_TRACE(build);
     const fs::path data = folder_ / "session" / build;
@@ -132,7 +133,7 @@ TEST_F(PluginEditorX11, ASessionWithTheMenusAndTheSoundMapRaisesNoXError) {
     fs::copy_file(factoryBank, data / "autoload" / "Factory.korbank2");
     const std::string picture = (folder_ / "session.png").string();
     pointerOffTheWindow();
-    const VsthostRun run = runVsthost("editor '" + module(build) + "' --fail-on-x-errors --seconds 12 --do \"" +
+    const VsthostRun run = runVsthost("editor '" + module(build) + "' --fail-on-x-errors --seconds 16 --do \"" +
                                           steps + "\" --screenshot '" + picture + "'",
                                       "KORVANAV2_DATA_DIR='" + data.string() + "' ");
     EXPECT_EQ(run.status, 0) << run.output;

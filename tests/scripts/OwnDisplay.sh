@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a window test on a virtual X server of its own: tests/scripts/OwnDisplay.sh PROGRAM [ARGS...]
 # The server (Xvfb, a 1280x1024 screen in 24-bit colour, as xvfb-run gives) serves this test alone
-# and goes when the script goes, however it ends: window tests that run side by side never see each
-# other's windows, pointer or keyboard focus, and nothing a test leaves running keeps a display.
+# and goes when the test goes, however it ends (a timeout kills it and what it started): window tests
+# that run side by side never see each other's windows, pointer or keyboard focus, and nothing a test
+# leaves running keeps a display.
 # It takes the first free display from :1 to :98: JUCE opens :0 when DISPLAY is unset, and
 # xvfb-run -a starts at :99. Listing a program's tests needs no server.
 set -uo pipefail
@@ -12,8 +13,9 @@ log=$(mktemp)
 server=
 for number in $(seq 1 98); do
   # Xvfb writes the display's number on the pipe once it takes connections, and ends at once
-  # when another server has the display.
-  exec {ready}< <(exec Xvfb ":$number" -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>"$log")
+  # when another server has the display. The system ends it when its parent, this process and
+  # then the test, ends.
+  exec {ready}< <(exec setpriv --pdeathsig TERM Xvfb ":$number" -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>"$log")
   server=$!
   read -r _ <&"$ready" && break
   exec {ready}<&-
@@ -26,6 +28,5 @@ if [ -z "$server" ]; then
   exit 1
 fi
 exec {ready}<&-
-# When every holder of this pipe has gone, this script among them, its reader stops the server.
-exec {lifeline}> >(read -r _; kill "$server" 2>/dev/null; rm -f "$log")
-DISPLAY=":$number" "$@" {lifeline}>&-
+rm -f "$log"
+DISPLAY=":$number" exec "$@"

@@ -120,10 +120,12 @@ TEST_F(PluginEditorX11, ASessionWithTheMenusAndTheSoundMapRaisesNoXError) {
   // (586, 11) and (638, 11), the Sound MAP button at (680, 12). Arrow keys move in an open menu,
   // Return picks, Escape closes. A menu takes keys only once it has the keyboard, and the next
   // click counts once the menu before has gone, which a busy machine delays: the steps leave time.
+  // On a busy machine JUCE may still drop a menu's first key: Right, which does nothing in a menu
+  // without submenus, goes before the skin menu's Down, Down, Return.
   const std::string steps =
       "at 0.5 click 518 11; at 2 key Escape; "
       "at 3 click 586 11; at 4.5 key Escape; "
-      "at 5.5 click 638 11; at 7 key Down; at 7.2 key Down; at 7.4 key Return; "
+      "at 5.5 click 638 11; at 6.8 key Right; at 7 key Down; at 7.2 key Down; at 7.4 key Return; "
       "at 8.5 click 85 11; at 10 key Down; at 10.2 key Right; at 11 key Escape; at 11.2 key Escape; "
       "at 12.5 click 680 12";
   for (const char* build : {"Korvanav2.so", "Korvanav2Efx.so"}) {

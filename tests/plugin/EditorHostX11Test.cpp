@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/support/WindowWaits.h"
 #include "tools/common/X11Session.h"
 #include "tools/vsthost/PluginModule.h"
 
 namespace editor_host_x11_test {
 
-constexpr auto kDeadline = std::chrono::seconds(20);
 constexpr int kWidth = 920;
 constexpr int kHeight = 527;
 constexpr int kGeneralVolume = 116;
@@ -87,31 +87,6 @@ class TakingTurns {
   std::condition_variable changed_;
   bool ending_ = false;
 };
-
-template <typename Done>
-bool waitUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-// Does `act` until `done` holds, again each second it still does not: JUCE drops a key that comes
-// before its window has the keyboard, which a busy machine may delay.
-template <typename Act, typename Done>
-bool actUntil(Act act, Done done) {
-  auto next = std::chrono::steady_clock::now();
-  return waitUntil([&] {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= next) {
-      act();
-      next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    }
-    return false;
-  });
-}
 
 std::unique_ptr<X11Session> openX11() {
   std::string error;
@@ -393,7 +368,7 @@ TEST_F(EditorHostX11, AMenuHeldOpenInOneEditorOutlivesTheCloseOfAnotherInstance)
       EXPECT_EQ(gui.idles(), idled) << "the menu was dismissed";
       EXPECT_GT(gui.insideIdleFor(), std::chrono::milliseconds(500));
 
-      const bool menuEnded = actUntil(
+      const bool menuEnded = repeatUntil(
           [&] {
             x11->key("Escape", true);
             x11->key("Escape", false);

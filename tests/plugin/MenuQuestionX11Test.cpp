@@ -14,21 +14,19 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/WindowWaits.h"
 #include "tools/common/X11Session.h"
 #include "tools/support/TemporaryDataFolder.h"
 #include "tools/vsthost/PluginModule.h"
 
 namespace menu_question_x11_test {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kDeadline = std::chrono::seconds(20);
 constexpr int kWidth = 920;
 constexpr int kHeight = 527;
 // The toolbar's learn menu.
 constexpr int kLearnMenuX = 752;
 constexpr int kLearnMenuY = 12;
 constexpr auto kMenuDeafTime = std::chrono::milliseconds(300);
-constexpr auto kRepeatAfter = std::chrono::seconds(1);
 
 struct Area {
   int left = 0;
@@ -73,32 +71,6 @@ int menuLeftovers(const Picture& editor, const Picture& withMenu, const Picture&
     }
   }
   return count;
-}
-
-template <typename Done>
-bool waitUntil(Done done) {
-  const auto deadline = Clock::now() + kDeadline;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// Does `act` until `done` holds, again each time it still does not a while later: JUCE drops the
-// input that comes before it listens (a click in a menu's first moments, a key before a box has the
-// keyboard), which a busy machine may delay.
-template <typename Act, typename Done>
-bool repeatUntil(Act act, Done done) {
-  auto next = Clock::now();
-  return waitUntil([&] {
-    if (done()) return true;
-    if (Clock::now() >= next) {
-      act();
-      next = Clock::now() + kRepeatAfter;
-    }
-    return false;
-  });
 }
 
 // The host's GUI thread: loads the instrument, opens its editor in `window` and idles it 30 times

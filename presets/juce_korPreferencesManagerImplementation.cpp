@@ -125,7 +125,6 @@ int juce_korPreferencesManagerImplementation::getPrefIntValue(const juce::String
 }
 
 void juce_korPreferencesManagerImplementation::propertyChanged() {
-  sendChangeMessage();
   m_needsWriting = true;
   if (m_saveDelayMs > 0) {
     {

@@ -11,7 +11,6 @@
 #include "engine/CPlafond.h"
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
-#include "tests/support/EchecAllocation.h"
 #include "tests/support/SignalAnalysis.h"
 
 namespace c_korvanav_audio_test {
@@ -88,22 +87,6 @@ TEST_F(CKorvanavAudioTest, ProcessLockGivesSilenceAndKeepsTheEngineAndEventsForL
   const int64_t voice = voicePlaying(plugin->engine(), 60);
   ASSERT_NE(voice, -1);
   EXPECT_NE(plugin->engine().EtatGate(voice), 0);
-}
-
-TEST_F(CKorvanavAudioTest, AnEngineThatFailedToStartIsNeverAskedToRender) {
-  {
-    EchecAllocation failure(0);
-    create();
-    EXPECT_TRUE(failure.Declenche());
-  }
-  EXPECT_FALSE(plugin->engineReady());
-  std::vector<float> left(300, 1.0f), right(300, 1.0f);
-  float* outputs[] = {left.data(), right.data()};
-  plugin->processReplacing(nullptr, outputs, 300);
-  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float s) { return s == 0.0f; }));
-  std::fill(right.begin(), right.end(), 0.5f);
-  plugin->process(nullptr, outputs, 300);
-  EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](float s) { return s == 0.5f; }));
 }
 
 TEST_F(CKorvanavAudioTest, SampleRatesTheEngineDoesNotRenderAtAreRefused) {

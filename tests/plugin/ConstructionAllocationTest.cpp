@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "engine/CMemoireMoteur.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/LibraryLock.h"
+#include "platform/os/RegularFile.h"
 #include "platform/vst/ModuleBoundary.h"
 #include "plugin/CKorvanav.h"
 #include "presets/PresetTree.h"
@@ -37,10 +39,17 @@ namespace {
 thread_local bool armed = false;
 thread_local long counted = 0;
 thread_local long failAt = 0;
+// The same for every thread but the test's own, all counted together: while an instance is made,
+// the GUI layer's thread starting JUCE is the one other thread that allocates.
+thread_local bool testThread = false;
+std::atomic<bool> othersArmed{false};
+std::atomic<long> othersCounted{0};
+std::atomic<long> othersFailAt{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
   if (armed && ++counted == failAt) throw std::bad_alloc();
+  if (!testThread && othersArmed.load() && othersCounted.fetch_add(1) + 1 == othersFailAt.load()) throw std::bad_alloc();
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
 }
@@ -168,6 +177,7 @@ class ConstructionAllocationTest : public ::testing::Test {
     fs::create_directories(folder.path() / "autoload");
     fs::rename(bank, folder.path() / "autoload" / (std::string(AutoloadBank::kBankName) + ".korbank2"));
     CKorvanavTestHost::current = &host;
+    testThread = true;
   }
   void TearDown() override { CKorvanavTestHost::current = nullptr; }
 
@@ -216,7 +226,6 @@ TEST_F(ConstructionAllocationTest, TheFirstInstanceTakesNothingWhereverItRunsOut
     if (HasFailure()) break;
   }
   EXPECT_GT(n, 400);
-  printf("first n=%ld\n", n);
 }
 
 // Beside a live instance: the live one's share stays, the failed one's goes, the tree the live
@@ -245,8 +254,55 @@ TEST_F(ConstructionAllocationTest, AnInstanceBesideALiveOneTakesNothingWhereverI
     if (HasFailure()) break;
   }
   EXPECT_GT(n, 200);
-  printf("beside n=%ld\n", n);
   EXPECT_GT(notePeak(*live), 0.05f);
+}
+
+// The GUI layer's thread runs out of memory as it starts JUCE for the first instance: no instance,
+// nothing running, and the next instance plays. (JUCE's message queue keeps the two descriptors it
+// opened when an allocation fails in its own constructor: JUCE's to mend, so they are not counted.)
+TEST_F(ConstructionAllocationTest, TheFirstInstanceTakesNothingWhereverTheGuiLayerRunsOutOfMemory) {
+  nextInstance();
+  const ProcessState before;
+  long k = 1;
+  for (bool reached = true; reached; ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k) + " of the other threads");
+    othersCounted = 0;
+    othersFailAt = k;
+    othersArmed = true;
+    bool ignored = false;
+    std::unique_ptr<AudioEffectX> effect = construct(0, ignored);
+    othersArmed = false;
+    reached = othersCounted.load() >= k;
+    if (effect == nullptr) {
+      EXPECT_EQ(CKorvanav::liveInstanceCount(), 0);
+      EXPECT_FALSE(CKorvanav::guiLayerRunning());
+      EXPECT_TRUE(eventually([&] { return ProcessState().threads == before.threads; }));
+    }
+    effect.reset();
+    nextInstance();
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(k, 4);
+}
+
+// The preferences saver, a thread the first instance starts, runs out of memory as it writes a
+// change: the process lives, the save is reported as failed, and the change is written when the
+// store's last user lets it go.
+TEST_F(ConstructionAllocationTest, APreferenceTheSaverHadNoMemoryToWriteIsWrittenAtTheLastRelease) {
+  const fs::path file = folder.path() / "saved.prefs";
+  juce_korPreferencesManagerImplementation& preferences = juce_korPreferencesManagerImplementation::acquire();
+  preferences.setPreferenceFile(juce::File(file.string()));
+  othersCounted = 0;
+  othersFailAt = 1;
+  othersArmed = true;
+  preferences.setPrefValue("skin", "2");
+  EXPECT_TRUE(eventually([] { return othersCounted.load() > 1; }));
+  othersArmed = false;
+  juce_korPreferencesManagerImplementation::release();
+  std::string text;
+  ASSERT_EQ(RegularFile::read(file, juce_korPreferencesManagerImplementation::kMaxFileBytes, text),
+            RegularFile::Status::Ok);
+  EXPECT_NE(text.find("skin:2"), std::string::npos) << text;
 }
 
 }  // namespace construction_allocation_test

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/os/DiagnosticLog.h"
 #include "platform/os/RegularFile.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "tests/plugin/ConstructionFaults.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace construction_allocation_test {
 
@@ -119,6 +122,61 @@ TEST_F(ConstructionAllocationTest, APreferenceTheSaverHadNoMemoryToWriteIsWritte
   ASSERT_EQ(RegularFile::read(file, juce_korPreferencesManagerImplementation::kMaxFileBytes, text),
             RegularFile::Status::Ok);
   EXPECT_NE(text.find("skin:2"), std::string::npos) << text;
+}
+
+// A program change to `program` of the sub-bank playing, carried out: blocks are rendered until
+// the load is served and has reached the engine.
+void changeProgram(CKorvanav& instance, int program) {
+  VstMidiEvent change{};
+  change.type = kVstMidiType;
+  change.byteSize = sizeof change;
+  change.midiData[0] = static_cast<char>(0xC0);
+  change.midiData[1] = static_cast<char>(program);
+  VstIntPtr list[3] = {};
+  reinterpret_cast<VstEvents*>(list)->numEvents = 1;
+  list[2] = reinterpret_cast<VstIntPtr>(&change);
+  instance.processEvents(reinterpret_cast<VstEvents*>(list));
+  std::vector<float> left(64), right(64);
+  float* outputs[] = {left.data(), right.data()};
+  EXPECT_TRUE(eventually([&] {
+    instance.processReplacing(nullptr, outputs, 64);
+    return !instance.presetLoadOutstanding() && !instance.programmeWaitsForEngine();
+  }));
+}
+
+// The preset loader, a thread each instance starts, runs out of memory at one step after another
+// of a program change's load: the process lives, the load is given up and said so, and the next
+// program change loads its preset whole and plays it.
+TEST_F(ConstructionAllocationTest, AProgramChangeWhoseLoadRunsOutOfMemoryIsGivenUpAndTheNextLoadsWhole) {
+  const std::unique_ptr<AudioEffectX> effect = nextInstance();
+  ASSERT_NE(effect, nullptr);
+  auto& instance = static_cast<CKorvanav&>(*effect);
+  {
+    // A second preset in the bank's sub-bank, for the program changes to go to and fro.
+    std::lock_guard<std::recursive_mutex> lock(PresetTree::Lock());
+    char name[PresetTree::kNameBufferSize] = "Other";
+    ASSERT_EQ(CKorvanav::ptree->CreerRepertoireInstrument(name, bankIndex(), 0), 0);
+  }
+  const ScopedEnvironment diagnostics(DiagnosticLog::kVariable, "1");
+  long k = 1;
+  for (bool reached = true; reached; ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k) + " of the load");
+    testing::internal::CaptureStderr();
+    AllocationFault::armOtherThreads(k);
+    changeProgram(instance, 1);
+    reached = AllocationFault::disarmOtherThreads() >= k;
+    const std::string log = testing::internal::GetCapturedStderr();
+    if (reached) {
+      EXPECT_EQ(log, "korvanav2: a program change's load ended in an exception and was given up: std::bad_alloc\n");
+    }
+    changeProgram(instance, 0);
+    EXPECT_STREQ(instance.LectureNomInstrument(instance.GetIndiceFichier(), instance.GetIndiceBanque(),
+                                               instance.GetIndiceInstrument()),
+                 AutoloadBank::kPresetName);
+    EXPECT_GT(notePeak(instance), 0.05f);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(k, 10);
 }
 
 }  // namespace construction_allocation_test

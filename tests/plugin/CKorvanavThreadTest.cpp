@@ -271,6 +271,7 @@ TEST_P(SuspendStormThroughTheModuleThreadTest, TheFirstKeyAfterItSounds) {
   EXPECT_EQ(dlclose(module), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(HostBlocks, SuspendStormThroughTheModuleThreadTest, ::testing::Values(64, 4096));
+INSTANTIATE_TEST_SUITE_P(HostBlocks, SuspendStormThroughTheModuleThreadTest, ::testing::Values(64, 4096),
+                         [](const ::testing::TestParamInfo<int>& frames) { return "Of" + std::to_string(frames.param); });
 
 }  // namespace c_korvanav_thread_test

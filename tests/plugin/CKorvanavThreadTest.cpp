@@ -245,7 +245,9 @@ TEST_F(CKorvanavThreadTest, SuspendAndResumeFromAnotherThreadAtAnyMomentOfABlock
       const Storm storm = suspendStorm(instance, frames);
       ASSERT_TRUE(storm.ended) << "hung after " << storm.suspends << " suspends and " << storm.blocks << " blocks";
       EXPECT_EQ(storm.suspends, kSuspends);
-      if (identity.isSynth) EXPECT_GT(firstKeyLoudest(*instance), 0.01f);
+      if (identity.isSynth) {
+        EXPECT_GT(firstKeyLoudest(*instance), 0.01f);
+      }
     }
   }
 }

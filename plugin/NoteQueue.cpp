@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+namespace {
+constexpr std::size_t kMidiKeys = 128;
+}  // namespace
+
 void NoteQueue::store(int64_t slot, int64_t key, int64_t velocity, int64_t offset) {
   keys_[static_cast<std::size_t>(slot)] = key;
   velocities_[static_cast<std::size_t>(slot)] = velocity;
@@ -100,14 +104,13 @@ void NoteQueue::skipBlock() {
 }
 
 int64_t NoteQueue::keepLastOfEachKey(int64_t from, int64_t to) {
-  std::array<bool, kSlots> keyLater{};
+  std::array<bool, kMidiKeys> keyLater{};
   bool allOffLater = false;
   // Walks back from the end, moving each kept event to the end of the kept ones.
   int64_t kept = to;
-  for (int64_t slot = to - 1; slot >= from; --slot) {
+  for (int64_t slot = to - 1; slot >= from && !allOffLater; --slot) {
     const auto at = static_cast<std::size_t>(slot);
     const int64_t key = keys_[at];
-    if (allOffLater) continue;
     if (key == kAllNotesOffKey) {
       allOffLater = true;
     } else {

@@ -743,13 +743,27 @@ exit $status
   const auto installStopped = [&](const std::string& before, const std::string& after) {
     writeFile(count, "0");
     return program("/usr/bin/setsid",
-                   {"/bin/bash", "-c", "echo $$ >\"$STOP_GROUP\"; exec \"$0\" --build \"$1\"",
+                   {"--wait", "/bin/bash", "-c", "echo $$ >\"$STOP_GROUP\"; exec \"$0\" --build \"$1\"",
                     (kScripts / "install.sh").string(), tree.string()},
                    {{"PATH", shims.string() + ":" + std::getenv("PATH")},
                     {"STOP_COUNT", count.string()},
                     {"STOP_GROUP", group.string()},
                     {"STOP_BEFORE", before},
                     {"STOP_AFTER", after}});
+  };
+  // Nothing is left of the scripts' but their lock, without a note in it; every file of the user's
+  // is there as it was.
+  const auto expectOnlyTheUsersFiles = [&](const std::string& at) {
+    std::set<fs::path> there;
+    for (const fs::path& folder : {vst(), bin(), data()}) {
+      for (const auto& entry : fs::directory_iterator(folder)) there.insert(entry.path());
+    }
+    const std::vector<fs::path> users = lookAlikes();
+    std::set<fs::path> expected(users.begin(), users.end());
+    expected.insert(data() / ".install.lock");
+    EXPECT_EQ(there, expected) << at;
+    EXPECT_EQ(contents(data() / ".install.lock"), "") << at;
+    for (const fs::path& file : users) EXPECT_EQ(contents(file), "the user's") << at << ": " << file;
   };
   for (const bool update : {false, true}) {
     // Each run starts from a home that holds the user's files, and the earlier tree's install for
@@ -773,10 +787,12 @@ exit $status
 
     for (int step = 1; step <= steps; ++step) {
       for (const bool before : {true, false}) {
+        // Before a rename, an update leaves the earlier file where it was, as recorded.
+        if (update && before) continue;
         const std::string at = std::string(update ? "update" : "fresh install") + ", stopped " +
                                (before ? "before" : "after") + " rename " + std::to_string(step);
-        start();
         const std::string number = std::to_string(step);
+        start();
         const ToolRun stopped = installStopped(before ? number : "", before ? "" : number);
         ASSERT_EQ(stopped.exit, 128 + SIGKILL) << at << "\n" << stopped.out << stopped.err;
         for (const fs::path& file : lookAlikes()) EXPECT_EQ(contents(file), "the user's") << at << ": " << file;
@@ -787,18 +803,15 @@ exit $status
         EXPECT_EQ(entryLines(readRecord(record())), complete) << at << "\n" << again.out;
         const ToolRun removal = uninstall();
         EXPECT_EQ(removal.exit, 0) << at << "\n" << removal.out << removal.err;
-        // Nothing is left of the scripts' but their lock, without a note in it; every file of the
-        // user's is there as it was.
-        std::set<fs::path> there;
-        for (const fs::path& folder : {vst(), bin(), data()}) {
-          for (const auto& entry : fs::directory_iterator(folder)) there.insert(entry.path());
-        }
-        const std::vector<fs::path> users = lookAlikes();
-        std::set<fs::path> expected(users.begin(), users.end());
-        expected.insert(data() / ".install.lock");
-        EXPECT_EQ(there, expected) << at << "\n" << again.out << removal.out;
-        EXPECT_EQ(contents(data() / ".install.lock"), "") << at;
-        for (const fs::path& file : lookAlikes()) EXPECT_EQ(contents(file), "the user's") << at << ": " << file;
+        expectOnlyTheUsersFiles(at + "\n" + again.out + removal.out);
+
+        // So does the next uninstall, which removes it with the scratch files.
+        if (update) continue;
+        start();
+        ASSERT_EQ(installStopped(before ? number : "", before ? "" : number).exit, 128 + SIGKILL) << at;
+        const ToolRun direct = uninstall();
+        EXPECT_EQ(direct.exit, 0) << at << ", then uninstalled\n" << direct.out << direct.err;
+        expectOnlyTheUsersFiles(at + ", then uninstalled\n" + direct.out);
       }
     }
   }

@@ -116,19 +116,10 @@ take_lock() {
 }
 
 # Sets sum to the SHA-256 of the file named $1, read through standard input (sha256sum marks names
-# that hold a newline). A file read once in a run is not read again while it stays the same file
-# of the same size and times.
-declare -A sums=()
+# that hold a newline).
 checksum_of() {
-  local identity
-  identity=$(stat -L -c '%d %i %s %.9Y %.9Z' -- "$1") || return 1
-  if [ "${sums[$1]+set}" ] && [ "${sums[$1]%% *}" = "${identity// /:}" ]; then
-    sum=${sums[$1]#* }
-    return 0
-  fi
   sum=$(sha256sum <"$1") || return 1
   sum=${sum%% *}
-  sums[$1]="${identity// /:} $sum"
 }
 
 # Whether $1 is one of the names after it.

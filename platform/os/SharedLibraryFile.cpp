@@ -39,13 +39,14 @@ bool within(std::uint64_t start, std::uint64_t length, std::uint64_t limit) {
 Check damaged(std::string problem) { return {Verdict::Damaged, std::move(problem)}; }
 
 Check cutShort(const std::string& what, std::uint64_t end, std::uint64_t size) {
-  return damaged(what + " ends at byte " + std::to_string(end) + ", past the end of the file (" +
-                 std::to_string(size) + " bytes): it was cut short or its headers are damaged");
+  return damaged(what + " ends at byte " + std::to_string(end) + ", past the end of the file (" + std::to_string(size) +
+                 " bytes): it was cut short or its headers are damaged");
 }
 
 class ModuleReader {
  public:
-  explicit ModuleReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
+  explicit ModuleReader(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
     struct stat info {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0) error_ = errno;
     regular_ = error_ == 0 && S_ISREG(info.st_mode);
@@ -125,8 +126,8 @@ Check checkSegments(const ModuleReader& file, const std::vector<Segment>& segmen
         return damaged(name + " lies at an address its place in the file cannot be mapped to");
       }
       // The loader maps them one after the other: one over another would overwrite it.
-      if (previous != nullptr && (segment.p_vaddr < previous->p_vaddr ||
-                                  segment.p_vaddr - previous->p_vaddr < previous->p_memsz)) {
+      if (previous != nullptr &&
+          (segment.p_vaddr < previous->p_vaddr || segment.p_vaddr - previous->p_vaddr < previous->p_memsz)) {
         return damaged(name + " overlaps the segment loaded before it");
       }
       previous = &segment;
@@ -152,13 +153,16 @@ Check checkSections(const ModuleReader& file, const Header& header, const std::v
   // The count of a file with very many sections is kept in the first section header.
   std::uint64_t count = header.e_shnum;
   if (count == 0) {
-    if (!file.read(header.e_shoff, 1, sections)) return cutShort("its section headers' table", header.e_shoff + sizeof(Section), file.size());
+    if (!file.read(header.e_shoff, 1, sections)) {
+      return cutShort("its section headers' table", header.e_shoff + sizeof(Section), file.size());
+    }
     count = sections[0].sh_size;
   }
   if (count > file.size() / sizeof(Section) || !file.read(header.e_shoff, count, sections)) {
     return cutShort("its section headers' table", header.e_shoff + count * sizeof(Section), file.size());
   }
-  const auto threadData = std::find_if(segments.begin(), segments.end(), [](const Segment& s) { return s.p_type == PT_TLS; });
+  const auto threadData =
+      std::find_if(segments.begin(), segments.end(), [](const Segment& s) { return s.p_type == PT_TLS; });
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const Section& section = sections[i];
     const std::string name = "section " + std::to_string(i);
@@ -208,7 +212,8 @@ Check checkDynamic(const ModuleReader& file, const std::vector<Segment>& segment
     if (segment.p_type == PT_DYNAMIC) file.read(segment.p_offset, segment.p_filesz / sizeof(Dynamic), entries);
   }
   // The table ends at its first DT_NULL; linkers pad it with more, and only with more.
-  const auto end = std::find_if(entries.begin(), entries.end(), [](const Dynamic& entry) { return entry.d_tag == DT_NULL; });
+  const auto end =
+      std::find_if(entries.begin(), entries.end(), [](const Dynamic& entry) { return entry.d_tag == DT_NULL; });
   if (std::any_of(end, entries.end(), [](const Dynamic& entry) { return entry.d_tag != DT_NULL; })) {
     return damaged("its dynamic table ends before its last entry");
   }
@@ -267,7 +272,9 @@ SharedLibraryFile::Check SharedLibraryFile::check(const std::string& path) {
   const ModuleReader file(path);
   if (file.error() != 0) return {Verdict::Unreadable, std::strerror(file.error())};
   std::vector<unsigned char> ident;
-  if (!file.regular() || !file.read(0, SELFMAG, ident) || std::memcmp(ident.data(), ELFMAG, SELFMAG) != 0) return {Verdict::OtherKind, {}};
+  if (!file.regular() || !file.read(0, SELFMAG, ident) || std::memcmp(ident.data(), ELFMAG, SELFMAG) != 0) {
+    return {Verdict::OtherKind, {}};
+  }
   std::vector<Header> headers;
   if (!file.read(0, 1, headers)) return cutShort("its ELF header", sizeof(Header), file.size());
   const Header& header = headers[0];
@@ -316,18 +323,25 @@ SharedLibraryFile::Check SharedLibraryFile::tryLoad(const std::string& name, std
     return {};
   }
   std::string said;
+  // Reads what the child said, waiting up to `ms` for it; false when nothing came.
+  const auto listen = [&said, fd = words[0]](int ms) {
+    pollfd source{fd, POLLIN, 0};
+    char buffer[512];
+    const ssize_t got = ::poll(&source, 1, ms) > 0 ? ::read(fd, buffer, sizeof buffer) : 0;
+    if (got > 0 && said.size() < kKeptWords) said.append(buffer, static_cast<std::size_t>(got));
+    return got > 0;
+  };
   int status = 0;
   bool ended = false;
   const Clock::time_point deadline = Clock::now() + limit;
   while (!ended && Clock::now() < deadline) {
     // Its output is read as it comes, so that a child that says much never waits for room.
-    pollfd source{words[0], POLLIN, 0};
-    if (::poll(&source, 1, kPollMs) > 0) {
-      char buffer[512];
-      const ssize_t got = ::read(words[0], buffer, sizeof buffer);
-      if (got > 0 && said.size() < kKeptWords) said.append(buffer, static_cast<std::size_t>(got));
-    }
+    listen(kPollMs);
     ended = ::waitpid(child, &status, WNOHANG) == child;
+  }
+  // What it said just before it ended; a child of its own that keeps the pipe open and talks for
+  // ever is not waited for.
+  while (ended && said.size() < kKeptWords && listen(0)) {
   }
   ::close(words[0]);
   if (!ended) {

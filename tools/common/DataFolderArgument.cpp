@@ -44,14 +44,20 @@ DataFolderArgument::Found DataFolderArgument::inspect(const std::string& folder,
   if (fs::symlink_status(folder, error).type() == fs::file_type::not_found) return Found::Nothing;
   // The same words the plug-ins use for a data folder they cannot use.
   if (const std::string why = DataFolder::whyUnusable(folder); !why.empty()) throw unreachable(folder, why);
-  // The library keeps its presets in a folder: anything else there would pass for a library without
-  // presets, which no change could be made to.
+  // The library keeps its presets in a folder: anything else there, or one this user may not
+  // open, would pass for a library without presets, which no change could be made to.
   const fs::path presets = fs::path(folder) / CCPFileIO::SAVE_FOLDER;
-  if (fs::symlink_status(presets, error).type() != fs::file_type::not_found &&
-      !fs::is_directory(fs::status(presets, error))) {
-    throw ToolError::Failure("cannot use the library in " + folder + ": " + presets.string() +
-                             ", where it keeps its presets, is " + whatStands(presets) +
-                             ", not a folder; rename it, or name another data folder");
+  if (fs::symlink_status(presets, error).type() != fs::file_type::not_found) {
+    const std::string where =
+        "cannot use the library in " + folder + ": " + presets.string() + ", where it keeps its presets";
+    if (!fs::is_directory(fs::status(presets, error))) {
+      throw ToolError::Failure(where + ", is " + whatStands(presets) +
+                               ", not a folder; rename it, or name another data folder");
+    }
+    if (const std::string why = DataFolder::whyUnusable(presets); !why.empty()) {
+      throw ToolError::Failure(where + ": " + why +
+                               "; make it a folder this user may open, or name another data folder");
+    }
   }
   std::vector<const char*> marks = {CCPFileIO::SAVE_FOLDER, CCPFileIO::TREE_CACHE_FILE};
   marks.insert(marks.end(), moreMarks);

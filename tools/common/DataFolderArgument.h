@@ -18,6 +18,6 @@ class DataFolderArgument {
   // or, before the first preset, its tree cache) and the names in `moreMarks`. Throws
   // ToolError::Failure, naming the folder and what to do, when it or a folder above it cannot be
   // searched, when it is a file or a link to nothing, when its marks cannot be looked at, or when
-  // its "save" is something other than a folder.
+  // its "save" is something other than a folder this user may open.
   static Found inspect(const std::string& folder, std::initializer_list<const char*> moreMarks = {});
 };

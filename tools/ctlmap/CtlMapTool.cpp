@@ -197,7 +197,9 @@ int CtlMapTool::execute(const std::vector<std::string>& arguments) {
   if (!changes && !controlFolderIsThere(folder)) {
     // A data folder without maps lists none, and gains no folder by it; a control folder named
     // that is not there is a mistyped name.
-    if (data.empty()) throw ToolError::Usage("--folder " + folder + ": no such folder (a change such as create makes it)");
+    if (data.empty()) {
+      throw ToolError::Usage("--folder " + folder + ": no such folder (a change such as create makes it)");
+    }
     apply(session.repository, command);
     return kToolDone;
   }

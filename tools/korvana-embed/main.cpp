@@ -122,7 +122,8 @@ int refuse(const std::string& argument, const std::string& path, std::filesystem
   std::string reason;
   if (found != wanted) {
     if (!error || found == std::filesystem::file_type::not_found) {
-      return usageError(argument + (folder ? ": no such folder" : ": no such file (a folder or a device is no file either)"));
+      return usageError(argument +
+                        (folder ? ": no such folder" : ": no such file (a folder or a device is no file either)"));
     }
     reason = error.message();
   } else if (::access(path.c_str(), folder ? R_OK | X_OK : R_OK) != 0) {

@@ -82,7 +82,9 @@ std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::s
 
 bool PluginModule::check(const std::string& path, std::string& error, Failure& failure) {
   SharedLibraryFile::Check check = SharedLibraryFile::check(path);
-  if (check.verdict == SharedLibraryFile::Verdict::Loadable) check = SharedLibraryFile::tryLoad(loaderName(path), kLongestLoad);
+  if (check.verdict == SharedLibraryFile::Verdict::Loadable) {
+    check = SharedLibraryFile::tryLoad(loaderName(path), kLongestLoad);
+  }
   switch (check.verdict) {
     case SharedLibraryFile::Verdict::Loadable: return true;
     case SharedLibraryFile::Verdict::OtherKind:

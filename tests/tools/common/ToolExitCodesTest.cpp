@@ -154,6 +154,14 @@ TEST_F(ToolExitCodesTest, AFolderOutOfReachIsAFailureThatNamesIt) {
     check(row, tool.runUnprivileged(row.tool, words(row.line)));
   }
   setModes(open, open, open);
+  // Nor a library whose presets' folder cannot be opened.
+  fs::permissions(tool.file("lib/save"), fs::perms::none);
+  for (const Row& row :
+       {Row{"presetlib", "--data lib list", 1, "lib/save, where it keeps its presets: permission denied"},
+        Row{"korvana-soundmap", "features --data lib", 1, "lib/save"}}) {
+    check(row, tool.runUnprivileged(row.tool, words(row.line)));
+  }
+  fs::permissions(tool.file("lib/save"), open);
 }
 
 // A library keeps its presets in its folder save: anything else there is no library without
@@ -170,9 +178,11 @@ TEST_F(ToolExitCodesTest, ALibraryWhoseSaveIsNoFolderIsAFailureThatNamesIt) {
   const std::string before = tool.snapshot();
   const Row rows[] = {
       {"presetlib", "--data fifo list", 1, "fifo/save, where it keeps its presets, is a FIFO, not a folder"},
-      {"presetlib", "--data zero --create list", 1, "zero/save, where it keeps its presets, is a link to /dev/zero (a device)"},
+      {"presetlib", "--data zero --create list", 1,
+       "zero/save, where it keeps its presets, is a link to /dev/zero (a device)"},
       {"presetlib", "--data file new bank Mine", 1, "file/save, where it keeps its presets, is a file, not a folder"},
-      {"presetlib", "--data nowhere list", 1, "nowhere/save, where it keeps its presets, is a link to gone, which does not exist"},
+      {"presetlib", "--data nowhere list", 1,
+       "nowhere/save, where it keeps its presets, is a link to gone, which does not exist"},
       {"korvana-soundmap", "features --data fifo", 1, "fifo/save"},
       {"korvana-soundmap", "positions --data zero", 1, "zero/save"},
       {"korvana-soundmap", "build --data file", 1, "file/save"},

@@ -113,10 +113,10 @@ TEST_F(DamagedModuleTest, AModuleWithDamagedHeadersIsRefusedWithAMessage) {
     std::string says;
   };
   const Case cases[] = {
-      {"program headers past the end",
-       [](Module& m) { m.header().e_phoff = m.bytes().size(); }, "its program headers' table ends at byte"},
-      {"a segment longer than the file",
-       [](Module& m) { m.segment(PT_LOAD).p_filesz = m.bytes().size() + 1; }, "past the end of the file"},
+      {"program headers past the end", [](Module& m) { m.header().e_phoff = m.bytes().size(); },
+       "its program headers' table ends at byte"},
+      {"a segment longer than the file", [](Module& m) { m.segment(PT_LOAD).p_filesz = m.bytes().size() + 1; },
+       "past the end of the file"},
       {"a segment over the one before",
        [](Module& m) {
          // Moved down by whole alignments, so that its place in the file still maps to it.
@@ -128,8 +128,8 @@ TEST_F(DamagedModuleTest, AModuleWithDamagedHeadersIsRefusedWithAMessage) {
        "overlaps the segment loaded before it"},
       {"thread-local data without its segment", [](Module& m) { m.segment(PT_TLS).p_type = PT_NULL; },
        "holds thread-local data that its segment does not set up"},
-      {"start-up functions cut by a wrong count",
-       [](Module& m) { m.dynamic(DT_INIT_ARRAYSZ).d_un.d_val /= 2; }, "does not give its section's place and size"},
+      {"start-up functions cut by a wrong count", [](Module& m) { m.dynamic(DT_INIT_ARRAYSZ).d_un.d_val /= 2; },
+       "does not give its section's place and size"},
       {"the dynamic table ended early", [](Module& m) { m.dynamic(DT_FINI_ARRAY).d_tag = DT_NULL; },
        "its dynamic table ends before its last entry"},
       {"relocations of a size the loader refuses", [](Module& m) { m.dynamic(DT_RELAENT).d_un.d_val += 1; },
@@ -152,7 +152,8 @@ TEST_F(DamagedModuleTest, AModuleWithDamagedHeadersIsRefusedWithAMessage) {
 // past the new end raises SIGBUS, answered as the check would answer.
 TEST_F(DamagedModuleTest, AModuleCutShortWhileLoadedEndsInAFailureWithAMessage) {
   fs::copy_file(kInstrument, tool.file("live.so"));
-  const std::string script = "cd '" + tool.folder().string() + "' || exit; KORVANAV2_DATA_DIR=data '" KORVANA_BINARY_DIR +
+  const std::string script = "cd '" + tool.folder().string() +
+                             "' || exit; KORVANAV2_DATA_DIR=data '" KORVANA_BINARY_DIR +
                              std::string("/bin/vsthost' render ./live.so -o out.wav --seconds 5 --realtime 2>err & ") +
                              "pid=$!; while kill -0 $pid && ! grep -q live.so /proc/$pid/maps; do sleep 0.02; done; "
                              "truncate -s 1000 live.so; wait $pid; echo $?";
@@ -172,7 +173,7 @@ TEST_F(DamagedModuleTest, APluginNamedWithoutAFolderIsTheFileInTheCurrentFolder)
   fs::copy_file(EDITOR_TEST_PLUGIN, tool.file("elsewhere/Korvanav2.so"));
   fs::create_symlink(kInstrument, tool.file("link.so"));
   const std::map<std::string, std::string> environment = {{"KORVANAV2_DATA_DIR", tool.folder().string()},
-                                                           {"LD_LIBRARY_PATH", tool.file("elsewhere").string()}};
+                                                          {"LD_LIBRARY_PATH", tool.file("elsewhere").string()}};
   const fs::path vsthost = fs::path(KORVANA_BINARY_DIR) / "bin" / "vsthost";
   const ToolRun named = ChildRun{vsthost, {"info", kInstrument}, environment, {}, {}}.run();
   ASSERT_EQ(named.exit, 0) << named.err;

@@ -21,8 +21,8 @@ struct AutoloadBank {
     const fs::path subBank = scratch / kBankName / "Keyboards";
     std::error_code error;
     fs::create_directories(subBank, error);
-    fs::copy_file(fs::path(KORVANA_SOURCE_DIR) / "presets/factory/Factory/Keyboards" / (std::string(kPresetName) + ".txt"),
-                  subBank / (std::string(kPresetName) + ".txt"), error);
+    const std::string preset = std::string(kPresetName) + ".txt";
+    fs::copy_file(fs::path(KORVANA_SOURCE_DIR) / "presets/factory/Factory/Keyboards" / preset, subBank / preset, error);
     std::string problem;
     const std::string library = (scratch / "library").string();
     for (const auto& words : {std::vector<std::string>{"--create", "add-bank", (scratch / kBankName).string()},

@@ -234,7 +234,8 @@ struct ThreadLimitRow {
 TEST_P(ModuleBoundaryTest, AConstructionAtTheThreadLimitTakesNothingAndTheNextImportsAndPlays) {
   const std::filesystem::path bank = folder.path() / "bank.korbank2";
   ASSERT_EQ(AutoloadBank::write(bank), "");
-  const std::filesystem::path autoloaded = folder.path() / "autoload" / (std::string(AutoloadBank::kBankName) + ".korbank2");
+  const std::filesystem::path autoloaded =
+      folder.path() / "autoload" / (std::string(AutoloadBank::kBankName) + ".korbank2");
   std::filesystem::create_directories(autoloaded.parent_path());
   const Entry main = entry("VSTPluginMain");
   for (const ThreadLimitRow row : {ThreadLimitRow{0, false, false}, ThreadLimitRow{1, false, false},
@@ -258,7 +259,10 @@ TEST_P(ModuleBoundaryTest, AConstructionAtTheThreadLimitTakesNothingAndTheNextIm
       std::printf("made %d\n", limited != nullptr);
       if (limited != nullptr) close(limited);
       if (!unlimitThreads()) return kNoOwnThreadCount;
-      std::printf("threads left %d\n", eventually([&] { return threadCount() == before; }) ? 0 : threadCount() - before);
+      const auto threadsLeftOver = [](int expected) {
+        return eventually([&] { return threadCount() == expected; }) ? 0 : threadCount() - expected;
+      };
+      std::printf("threads left %d\n", threadsLeftOver(before));
       AEffect* next = main(&ThrowingHost::callback);
       if (next == nullptr) return 1;
       std::printf("autoloaded %d\n", playsTheAutoloadedPreset(next));
@@ -275,7 +279,7 @@ TEST_P(ModuleBoundaryTest, AConstructionAtTheThreadLimitTakesNothingAndTheNextIm
         std::printf("live peak %.3f\n", peak);
         close(live);
       }
-      std::printf("threads at the end %d\n", eventually([&] { return threadCount() == baseline; }) ? 0 : threadCount() - baseline);
+      std::printf("threads at the end %d\n", threadsLeftOver(baseline));
       return 0;
     });
     const ChildProcess::Outcome outcome = child.wait();
@@ -319,7 +323,8 @@ TEST_P(ModuleBoundaryTest, ShortOfAddressSpaceAnInstancePlaysOrIsRefusedWithItsR
   } else {
     WavFile sine{44100, 1, std::vector<float>(44100)};
     for (size_t i = 0; i < sine.Echantillons.size(); ++i)
-      sine.Echantillons[i] = static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / 44100.0));
+      sine.Echantillons[i] =
+          static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / 44100.0));
     std::string error;
     ASSERT_TRUE(sine.Ecrit(input.string(), error)) << error;
   }

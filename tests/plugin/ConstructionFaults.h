@@ -38,22 +38,29 @@ inline int entriesIn(const char* folder) {
 
 // What a construction that fails must leave as it found it: the process's threads, descriptors
 // and engine memory; and a data folder with no half-written file, whose lock another thread takes.
+// What the live instances' threads do meanwhile (the preferences saver writing) comes and goes:
+// what is left stays.
 struct ProcessState {
   int threads = entriesIn("/proc/self/task");
   int descriptors = entriesIn("/proc/self/fd");
   int64_t regions = CMemoireMoteur::NbRegions();
 };
 
-inline void expectNothingLeft(const ProcessState& before, const std::filesystem::path& folder) {
-  EXPECT_TRUE(eventually([&] { return ProcessState().threads == before.threads; }));
-  EXPECT_EQ(ProcessState().descriptors, before.descriptors);
-  EXPECT_EQ(CMemoireMoteur::NbRegions(), before.regions);
+// A file a writer left half-written in the folder or below it, empty when there is none.
+inline std::filesystem::path halfWrittenFileIn(const std::filesystem::path& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
-    EXPECT_FALSE(AtomicFile::isTemporaryName(entry.path().filename().native())) << entry.path();
+    if (AtomicFile::isTemporaryName(entry.path().filename().native())) return entry.path();
+  return {};
+}
+
+inline void expectNothingLeft(const ProcessState& before, const std::filesystem::path& folder) {
+  EXPECT_TRUE(eventually([&] { return ProcessState().threads == before.threads; }));
+  EXPECT_TRUE(eventually([&] { return ProcessState().descriptors == before.descriptors; }));
+  EXPECT_EQ(CMemoireMoteur::NbRegions(), before.regions);
+  EXPECT_TRUE(eventually([&] { return halfWrittenFileIn(folder).empty(); })) << halfWrittenFileIn(folder);
   bool free = false;
-  std::thread([&] { free = LibraryLock(folder, LibraryLock::Mode::Exclusive, std::chrono::milliseconds(0)).held(); })
-      .join();
+  std::thread([&] { free = LibraryLock(folder, LibraryLock::Mode::Exclusive, std::chrono::seconds(1)).held(); }).join();
   EXPECT_TRUE(free);
 }
 

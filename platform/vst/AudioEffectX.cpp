@@ -190,6 +190,7 @@ void AudioEffectX::endInstance() {
 
 void AudioEffectX::closeEditor() {
   const Hold hold(*this);
+  ++editorCloses_;
   // The instance's end closes the window.
   if (ended_ || aloneWithAClosedWindow(1)) return;
   // The window may be in the making on another thread: it goes once that open has ended.
@@ -246,7 +247,7 @@ VstIntPtr AudioEffectX::editorCall(HostCallGate::Wait wait, const std::function<
   return editor_->runHostCall(work);
 }
 
-VstIntPtr AudioEffectX::openWindow(void* parentWindow) {
+VstIntPtr AudioEffectX::openWindow(void* parentWindow, int closesBefore) {
   editor_->hostWillOpen();
   // One window at a time: a second open without a close takes the first window down.
   if (editorOpen_) editor_->close();
@@ -260,8 +261,13 @@ VstIntPtr AudioEffectX::openWindow(void* parentWindow) {
     editor_->hostDidClose();
     throw;
   }
-  if (!editorOpen_) editor_->hostDidClose();
-  return editorOpen_ ? 1 : 0;
+  if (!editorOpen_) {
+    editor_->hostDidClose();
+    return 0;
+  }
+  // The host closed the editor on another thread while this open waited at the gate or ran.
+  if (editorCloses_ != closesBefore) closeWindow();
+  return 1;
 }
 
 VstIntPtr AudioEffectX::dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
@@ -374,8 +380,10 @@ VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstI
       const Hold hold(*this);
       return ptr != nullptr && editor_->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
     }
-    case EffectOpcode::EditOpen:
-      return editorCall(HostCallGate::Wait::Briefly, [&] { return openWindow(ptr); });
+    case EffectOpcode::EditOpen: {
+      const int closesBefore = editorCloses_;
+      return editorCall(HostCallGate::Wait::Briefly, [&] { return openWindow(ptr, closesBefore); });
+    }
     case EffectOpcode::EditClose:
       closeEditor();
       return 1;

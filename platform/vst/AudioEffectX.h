@@ -139,8 +139,9 @@ class AudioEffectX {
   // The host's effEditClose: the window goes, also one that an open in progress on another thread
   // is making.
   void closeEditor();
-  // What an open of the window does within the gate.
-  VstIntPtr openWindow(void* parentWindow);
+  // What an open of the window does within the gate; `closesBefore` counts the effEditCloses made
+  // before the open began.
+  VstIntPtr openWindow(void* parentWindow, int closesBefore);
   // Inside the gate: the open window goes.
   void closeWindow();
   // Whether a close is alone with the instance: no window, and no hold beside the host's and the
@@ -165,6 +166,9 @@ class AudioEffectX {
   // The host's own hold until its close, and one for each host call of the editor in progress and
   // each close of the window waiting to run, on any thread. The last to go deletes the instance.
   std::atomic<int> holds_{1};
+  // The host's effEditCloses so far: an open that began before one and ended after it closes the
+  // window it made, whoever got into the gate first.
+  std::atomic<int> editorCloses_{0};
   // The host closed the instance: calls of the editor that come or get into the gate after it do
   // nothing. Written before the close looks at the holds, read after a call takes its hold: of a
   // close and a call that meet, one sees the other.

@@ -2,18 +2,23 @@
 // while it closes an instance: the close never waits for the thread in the callback, and never
 // ends an instance under an editor call of its own that another thread is making.
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "gui/editor/KorvanavEditor.h"
+#include "platform/gui/CFrame.h"
 #include "tests/plugin/CKorvanavTestHost.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ReturnsUnaided.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace editor_close_thread_test {
 
@@ -84,6 +89,9 @@ TEST_P(EditorCloseThreadTest, ACloseBesideAnEditorCallWaitingInAHostCallbackRetu
   std::thread threadA([&] { opened = dispatch(first, EffectOpcode::EditOpen); });
   ASSERT_TRUE(eventually([&] { return host.waitingInCallback.load(); }));
   EXPECT_TRUE(returnsUnaided([&] { dispatch(second, EffectOpcode::Close); }, [&] { hostLock.unlock(); }));
+  // A closed editor left nothing on the editors' thread: its instance ended at once, while an open
+  // one's end is handed to the thread inside.
+  EXPECT_EQ(CKorvanav::liveInstanceCount(), secondEditorOpen ? 2 : 1);
   if (hostLock.owns_lock()) hostLock.unlock();
   threadA.join();
 
@@ -183,6 +191,113 @@ TEST_F(EditorCloseThread, ACloseAtAnyMomentOfTheFirstOpenOnAnotherThreadEndsTheI
         }
         EXPECT_EQ(CKorvanav::liveInstanceCount(), 0);
       }
+    }
+  }
+}
+
+// The host's GUI thread, on a thread of its own: opens the instance's editor (no window), does what
+// it is given once, and idles the editor until told to stop; it tells how long the idle it is
+// inside has lasted.
+class GuiThread {
+ public:
+  GuiThread(AEffect* effect, const std::function<void()>& afterOpen)
+      : thread_([this, effect, afterOpen] {
+          opened_ = dispatch(effect, EffectOpcode::EditOpen) == 1;
+          afterOpen();
+          while (!stop_) {
+            idleStart_ = now();
+            dispatch(effect, EffectOpcode::EditIdle);
+            idleStart_ = 0;
+            ++idles_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        }) {}
+  ~GuiThread() {
+    stop_ = true;
+    thread_.join();
+  }
+  GuiThread(const GuiThread&) = delete;
+  GuiThread& operator=(const GuiThread&) = delete;
+
+  void stop() { stop_ = true; }
+  bool opened() const { return opened_; }
+  int idles() const { return idles_; }
+  std::chrono::milliseconds insideIdleFor() const {
+    const int64_t start = idleStart_;
+    return std::chrono::milliseconds(start == 0 ? 0 : now() - start);
+  }
+
+ private:
+  static int64_t now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> opened_{false};
+  std::atomic<int64_t> idleStart_{0};
+  std::atomic<int> idles_{0};
+  std::thread thread_;
+};
+
+// What the editor's own work asks the user inside an idle of the host's GUI thread.
+enum class Asked { BoxFromTheFirstIdle, MenuFromAClick };
+
+// The GUI thread sits in a box with no asking window (the one the editor's first idle asks, naming
+// a data folder the plug-in cannot use), or has shown a menu (the skin menu, clicked in the frame:
+// JUCE may take it down at once when no window of the process ever had the keyboard, or leave it
+// up). Another thread's effClose or effEditClose ends what is still up and the idle returns; then
+// the instance, the last, ends, and JUCE shuts down on the GUI layer's thread with nothing raced
+// (the threading build checks it).
+TEST_F(EditorCloseThread, ACloseFromAnotherThreadEndsTheBoxOrMenuItsEditorAsked) {
+  constexpr int kSkinMenuX = 638;
+  constexpr int kSkinMenuY = 12;
+  constexpr auto kHeldFor = std::chrono::milliseconds(500);
+  const std::filesystem::path notAFolder = dataFolder.path() / "not a folder";
+  dataFolder.write("not a folder", "a file where the data folder should be\n");
+  for (const Asked asked : {Asked::BoxFromTheFirstIdle, Asked::MenuFromAClick}) {
+    for (const Ask what : {Ask::EndTheInstance, Ask::CloseTheEditor}) {
+      SCOPED_TRACE(named(kInstrumentIdentity, what) + (asked == Asked::MenuFromAClick ? ", a menu" : ", a box"));
+      const bool box = asked == Asked::BoxFromTheFirstIdle;
+      const ScopedEnvironment dataDir("KORVANAV2_DATA_DIR", box ? notAFolder.c_str() : dataFolder.path().c_str());
+      AEffect* effect = make();
+      ASSERT_NE(effect, nullptr);
+      std::atomic<bool> menuAsked{false};
+      std::atomic<bool> menuGone{false};
+      // The click reaches the frame as its window's would: in a host idle, which runs JUCE's messages.
+      const auto click = [&] {
+        if (box) return;
+        CFrame* frame = static_cast<AEffGUIEditor*>(AudioEffectX::fromAeffect(effect)->getEditor())->getFrame();
+        juce::MessageManager::callAsync([frame, &menuAsked, &menuGone] {
+          menuAsked = true;
+          CPoint where(kSkinMenuX, kSkinMenuY);
+          frame->onMouseDown(where, kLButton);
+          menuGone = true;
+        });
+      };
+      {
+        GuiThread gui(effect, click);
+        ASSERT_TRUE(eventually([&] { return menuGone || gui.insideIdleFor() > kHeldFor; })) << "nothing showed";
+        ASSERT_TRUE(gui.opened());
+        EXPECT_TRUE(box || menuAsked);
+        const int idled = gui.idles();
+        gui.stop();
+        EXPECT_EQ(ask(effect, what), 1);
+        const bool returned = eventually([&] { return gui.idles() > idled; });
+        EXPECT_TRUE(returned) << "the idle stayed in what the editor asked";
+        // A failure leaves the GUI thread in a modal loop: it is answered as Escape would, to be joined.
+        if (!returned) {
+          juce::MessageManager::callAsync([] {
+            if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating()) modal->cancelAllModalComponents();
+          });
+        }
+      }
+      if (what == Ask::CloseTheEditor) {
+        EXPECT_FALSE(editorOpen(effect));
+        dispatch(effect, EffectOpcode::Close);
+      }
+      EXPECT_EQ(CKorvanav::liveInstanceCount(), 0);
+      EXPECT_FALSE(CKorvanav::guiLayerRunning());
     }
   }
 }

@@ -528,8 +528,8 @@ TEST_F(EditorHostX11, AfterAHostCallbackThrowsDuringAnOpenTheNextOpenShowsTheWin
 }
 
 // With a data folder the plug-in cannot use, the editor's first idle asks a box that names it, with
-// no window of the editor's asking. Another thread's effClose or effEditClose ends the box within
-// the close's hand-over time, and the host's thread comes back from its idle.
+// no window of the editor's asking. Another thread's effClose or effEditClose takes the box down
+// within the close's hand-over time, and the host's thread comes back from its idle.
 TEST_F(EditorHostX11, ACloseFromAnotherThreadEndsABoxTheFirstIdleAsked) {
   constexpr auto kHandOverTime = std::chrono::milliseconds(600);
   std::unique_ptr<X11Session> x11 = openX11();
@@ -559,11 +559,13 @@ TEST_F(EditorHostX11, ACloseFromAnotherThreadEndsABoxTheFirstIdleAsked) {
       const int idled = idles;
       stop = true;
       const auto asked = std::chrono::steady_clock::now();
-      EXPECT_EQ(call(effect, close), 1);
-      const bool ended = waitUntil([&] { return x11->windowsAbove(window).empty() && idles > idled; });
+      std::thread closing([&] { EXPECT_EQ(call(effect, close), 1); });
+      const bool boxGone = waitUntil([&] { return x11->windowsAbove(window).empty(); });
       const auto took = std::chrono::steady_clock::now() - asked;
-      EXPECT_TRUE(ended) << "the box stayed";
+      EXPECT_TRUE(boxGone) << "the box stayed";
       EXPECT_LE(took, kHandOverTime) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+      const bool ended = waitUntil([&] { return idles > idled; });
+      EXPECT_TRUE(ended) << "the host's thread stayed in its idle";
       // A failure leaves the host's thread in the box until Escape answers it.
       if (!ended) {
         repeatUntil(
@@ -575,6 +577,7 @@ TEST_F(EditorHostX11, ACloseFromAnotherThreadEndsABoxTheFirstIdleAsked) {
             [&] { return idles > idled; });
       }
       gui.join();
+      closing.join();
       if (close == EffectOpcode::EditClose) call(effect, EffectOpcode::Close);
       x11->destroyWindow(window);
     }

@@ -584,4 +584,68 @@ TEST_F(EditorHostX11, ACloseFromAnotherThreadEndsABoxTheFirstIdleAsked) {
   }
 }
 
+// The GUI thread holds the menu of the Sound MAP window (a window the editor placed, whose own
+// events ask for the menu): another thread's effEditClose ends it within the close's hand-over
+// time, and the host's thread comes back from its idle.
+TEST_F(EditorHostX11, ACloseFromAnotherThreadEndsAMenuOfTheSoundMapWindow) {
+  constexpr int kSoundMapButtonX = 680;
+  constexpr int kSoundMapButtonY = 12;
+  // The map view: the browser window's lowest 512 rows, from its left edge.
+  constexpr int kMapViewSide = 512;
+  constexpr auto kHandOverTime = std::chrono::milliseconds(600);
+  std::unique_ptr<X11Session> x11 = openX11();
+  std::unique_ptr<PluginModule> plugin = load("Korvanav2.so");
+  ASSERT_TRUE(x11 != nullptr && plugin != nullptr);
+  const unsigned long window = x11->createWindow(0, 0, kWidth, kHeight, "a menu of the sound map");
+  ASSERT_EQ(openEditor(*plugin, window), 1);
+  {
+    const IdleTimer gui(*plugin, std::chrono::milliseconds(33));
+    ASSERT_TRUE(waitUntil([&] { return x11->hasViewableChild(window); }));
+    const X11Session::Point at = x11->screenPosition(window);
+    std::vector<X11Session::Area> over;
+    ASSERT_TRUE(repeatUntil(
+        [&] {
+          x11->moveMouse(at.x + kSoundMapButtonX, at.y + kSoundMapButtonY);
+          x11->button(1, true);
+          x11->button(1, false);
+          x11->sync();
+        },
+        [&] { return (over = x11->windowsAbove(window)).size() == 1; }))
+        << "the Sound MAP window did not open";
+    const X11Session::Area browser = over.front();
+    const int mapX = browser.at.x + kMapViewSide / 2;
+    const int mapY = browser.at.y + browser.size.height - kMapViewSide / 2;
+    ASSERT_TRUE(repeatUntil(
+        [&] {
+          x11->moveMouse(mapX, mapY);
+          x11->button(3, true);
+          x11->button(3, false);
+          x11->sync();
+        },
+        [&] { return x11->windowsAbove(window).size() == 2 && gui.insideIdleFor() > std::chrono::milliseconds(500); }))
+        << "no menu held the idle";
+
+    const int idled = gui.idles();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(plugin->dispatch(EffectOpcode::EditClose), 1);
+    const bool ended = waitUntil([&] { return gui.idles() > idled; });
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_TRUE(ended) << "the menu stayed";
+    EXPECT_LE(took, kHandOverTime) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_TRUE(waitUntil([&] { return x11->windowsAbove(window).empty(); }));
+    // A failure leaves the host's thread in the menu until Escape ends it.
+    if (!ended) {
+      repeatUntil(
+          [&] {
+            x11->key("Escape", true);
+            x11->key("Escape", false);
+            x11->sync();
+          },
+          [&] { return gui.idles() > idled; });
+    }
+  }
+  plugin->unload();
+  x11->destroyWindow(window);
+}
+
 }  // namespace editor_host_x11_test

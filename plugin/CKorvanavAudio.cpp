@@ -24,8 +24,10 @@ void CKorvanav::process(float** inputs, float** outputs, VstInt32 frames) { rend
 void CKorvanav::render(float** inputs, float** outputs, VstInt32 frames, bool accumulate) {
   const EngineQueue::AudioCall call(engineQueue_);
   if (!call.holdsEngine()) {
-    // Another thread is inside the engine: this block is skipped like a locked one.
+    // Another thread is inside the engine, or a suspend waits for it (on a busy machine, for as
+    // many blocks as its thread waits for its turn): this block is skipped like a locked one.
     blockInProgress_ = true;
+    notes_.skipBlock();
     if (!accumulate) writeSilence(outputs, frames);
     return;
   }
@@ -51,9 +53,11 @@ bool CKorvanav::mayRender(float** outputs, VstInt32 frames, bool accumulate) {
   const bool silenced = reconfiguring_ || processLock_.load() != 0 || rateRefused_;
   if (blockInProgress_ && engineReady_ && !silenced) engine_.PanicReStart();
   blockInProgress_ = true;
-  // A skipped or locked block leaves its events queued for the next one; what the host hears of it
-  // is silence, never whatever its buffers held before.
+  // A skipped or locked block leaves its events queued for the next block that renders, however
+  // many come in between; what the host hears of it is silence, never whatever its buffers held
+  // before.
   if (silenced) {
+    notes_.skipBlock();
     if (!accumulate) writeSilence(outputs, frames);
     return false;
   }

@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+namespace {
+constexpr std::size_t kMidiKeys = 128;
+}  // namespace
+
 void NoteQueue::store(int64_t slot, int64_t key, int64_t velocity, int64_t offset) {
   keys_[static_cast<std::size_t>(slot)] = key;
   velocities_[static_cast<std::size_t>(slot)] = velocity;
@@ -81,6 +85,49 @@ void NoteQueue::endBlock() {
   count_ -= first;
   held_->from = 0;
   if (heldLater_) heldLater_->from -= first;
+}
+
+void NoteQueue::skipBlock() {
+  for (int64_t slot = 0; slot < count_; ++slot) offsets_[static_cast<std::size_t>(slot)] = 0;
+  // What is due in the next block and each held stretch are let go at different moments: each
+  // keeps its own events.
+  const int64_t dueGone = keepLastOfEachKey(0, held_ ? held_->from : count_);
+  if (!held_) return;
+  held_->from -= dueGone;
+  if (!heldLater_) {
+    keepLastOfEachKey(held_->from, count_);
+    return;
+  }
+  heldLater_->from -= dueGone;
+  heldLater_->from -= keepLastOfEachKey(held_->from, heldLater_->from);
+  keepLastOfEachKey(heldLater_->from, count_);
+}
+
+int64_t NoteQueue::keepLastOfEachKey(int64_t from, int64_t to) {
+  std::array<bool, kMidiKeys> keyLater{};
+  bool allOffLater = false;
+  // Walks back from the end, moving each kept event to the end of the kept ones.
+  int64_t kept = to;
+  for (int64_t slot = to - 1; slot >= from && !allOffLater; --slot) {
+    const auto at = static_cast<std::size_t>(slot);
+    const int64_t key = keys_[at];
+    if (key == kAllNotesOffKey) {
+      allOffLater = true;
+    } else {
+      if (keyLater[static_cast<std::size_t>(key)]) continue;
+      keyLater[static_cast<std::size_t>(key)] = true;
+    }
+    --kept;
+    store(kept, key, velocities_[at], offsets_[at]);
+  }
+  const int64_t gone = kept - from;
+  if (gone == 0) return 0;
+  for (int64_t slot = kept; slot < count_; ++slot) {
+    const auto at = static_cast<std::size_t>(slot);
+    store(slot - gone, keys_[at], velocities_[at], offsets_[at]);
+  }
+  count_ -= gone;
+  return gone;
 }
 
 void NoteQueue::clear() {

@@ -2,7 +2,8 @@
 // Note events of one host block, kept by processEvents until the audio callback reaches their
 // sample offset. Events can also be held back over several blocks, while the preset load that a
 // program change asked for is on its way: they wait, in order, and are due from the start of the
-// block in which they are let go. Touched by the audio thread only.
+// block in which they are let go. The events of a block that is not rendered wait for the next one
+// that is. Touched by the audio thread only.
 
 #include <array>
 #include <cstdint>
@@ -16,7 +17,7 @@ class NoteQueue {
   static constexpr int64_t kAllNotesOffKey = -1;
 
   struct Event {
-    int64_t key;
+    int64_t key;       // 0..127, or kAllNotesOffKey
     int64_t velocity;  // 0 = note off
     int64_t offset;    // sample offset within the host block
   };
@@ -41,6 +42,11 @@ class NoteQueue {
   void letGoServed(uint32_t served);
   // End of a rendered block: what was dispatched is gone; held events wait for the next block.
   void endBlock();
+  // End of a block that was not rendered: its events are late, due from the start of the next
+  // rendered block (or of the one that lets them go), whatever that block's length. Events due at
+  // one moment keep for each key only its last, none before an all-notes-off: a run of such blocks,
+  // however long, leaves at most one event per key, and the notes that come after it find room.
+  void skipBlock();
   // Every event is gone, the held ones included.
   void clear();
   // Forgets every event and empties every slot.
@@ -50,6 +56,9 @@ class NoteQueue {
  private:
   void store(int64_t slot, int64_t key, int64_t velocity, int64_t offset);
   bool makeRoomForRelease();
+  // Of the events in [from, to), all due at one moment, keeps each key's last and those after the
+  // last all-notes-off, in order; what follows moves down. Answers how many events went.
+  int64_t keepLastOfEachKey(int64_t from, int64_t to);
 
   std::array<int64_t, kSlots> keys_{};
   std::array<int64_t, kSlots> velocities_{};

@@ -14,7 +14,8 @@ usage() {
 usage: scripts/install.sh [--build DIR] [--force]
 Installs Korvanav2 for you, without root:
   Korvanav2.so, Korvanav2Efx.so  the plug-ins, into ~/.vst (with VST_PATH set: into the first of
-                                 its folders, separated by ':', that you can write to)
+                                 its folders, separated by ':', that you can write to or that
+                                 holds both as install.sh would place them)
   vsthost, presetlib, ...        the tools, into ~/.local/bin
   Factory                        the factory bank, into the library of the data folder
                                  (KORVANAV2_DATA_DIR, else $XDG_DATA_HOME/korvanav2, else
@@ -27,7 +28,8 @@ shows every preset when it first opens; a map that lists the library's presets a
 each of them is kept, one you rebuilt with weights of your own too. Running it again changes
 nothing that is as it should be. Every file placed is recorded with its checksum in the data
 folder's installed-files, from which scripts/uninstall.sh removes them; a file already there with
-the content install.sh would place, which it did not place, is left as it is and not recorded.
+the content install.sh would place, which it did not place, is left as it is and not recorded. A
+folder that holds every file install.sh places there so is not written, and need not be yours.
 Ardour does not look in ~/.vst: add the plug-ins' folder to its Linux VST2 Path (Preferences,
 Plugins, VST) and rescan (Window, Plugin Manager, Rescan Plugins); or install for every user with
 `sudo cmake --install build --prefix /usr/local`, whose lib/vst Ardour searches.
@@ -130,54 +132,74 @@ printf '%s' "$data" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 ||
   fail "the data folder's path is not UTF-8 text, which the plug-in cannot use: $data. Set KORVANAV2_DATA_DIR to another folder"
 # Every check comes before the first folder is made: a refused install writes nothing.
 can_write_in "$data" || fail "cannot make the data folder $data; check that you can write there"
-can_write_in "$bin_folder" || fail "cannot make $bin_folder; check that you can write there"
-vst=
-for folder in "${vst_folders[@]}"; do
-  if can_write_in "$folder"; then
-    vst=$folder
-    break
-  fi
-done
-[ -n "$vst" ] || fail "cannot write to ${VST_PATH:-$HOME/.vst}; set VST_PATH to a folder your host scans and you can write to"
 
-# What to place: each file's path, its checksum and where its content comes from.
-targets=() wants=() origins=() plugins=() tools=() banks=()
-plan() {
-  targets+=("$1")
-  wants+=("$(sha256_of "$2")")
-  origins+=("$2")
-}
+# What to place, by kind: each file's name, its checksum and where its content comes from.
+plugins=() plugin_sums=() plugin_origins=() tools=() tool_sums=() tool_origins=() banks=()
 for index in "${!sources[@]}"; do
   source=${sources[$index]}
   name=${source##*/}
   case ${destinations[$index]} in
     lib/vst)
       named_among "$name" "${plugin_names[@]}" || fail "$list names a plug-in $name that install-places.sh does not know"
-      plan "$vst/$name" "$source"
-      plugins+=("$name")
+      checksum_of "$source" || fail "cannot read $source"
+      plugins+=("$name") plugin_sums+=("$sum") plugin_origins+=("$source")
       ;;
     bin)
       named_among "$name" "${tool_names[@]}" || fail "$list names a tool $name that install-places.sh does not know"
-      plan "$bin_folder/$name" "$source"
-      tools+=("$name")
+      checksum_of "$source" || fail "cannot read $source"
+      tools+=("$name") tool_sums+=("$sum") tool_origins+=("$source")
       ;;
     share/korvanav2) banks+=("$source") ;;
     *) fail "$list names a folder ${destinations[$index]} that install.sh does not know" ;;
   esac
 done
 
-# Sets actions: for each target, "write" (nothing there, what install.sh placed, or a file the
-# user lets it replace), "keep" (placed by install.sh and as it is to be) or "leave" (what is to
-# be placed, but not placed by install.sh: it is not recorded, so that uninstall.sh leaves it).
-# Fails, naming them, when files of the user's stand in the way.
-judge_targets() {
-  read_record
+# Whether the folder $1 holds every plug-in already, with the content install.sh would place:
+# such a folder needs no writing.
+holds_the_plugins() {
+  local index
+  for index in "${!plugins[@]}"; do
+    current_check file "$1/${plugins[index]}"
+    [ "$now" = "${plugin_sums[index]}" ] || return 1
+  done
+}
+vst=
+for folder in "${vst_folders[@]}"; do
+  if can_write_in "$folder" || holds_the_plugins "$folder"; then
+    vst=$folder
+    break
+  fi
+done
+[ -n "$vst" ] || fail "cannot write to ${VST_PATH:-$home/.vst}; set VST_PATH to a folder your host scans and you can write to"
+targets=() wants=() origins=()
+for index in "${!plugins[@]}"; do
+  targets+=("${vst%/}/${plugins[index]}") wants+=("${plugin_sums[index]}") origins+=("${plugin_origins[index]}")
+done
+for index in "${!tools[@]}"; do
+  targets+=("$bin_folder/${tools[index]}") wants+=("${tool_sums[index]}") origins+=("${tool_origins[index]}")
+done
+
+# Reads the record, the record of earlier versions and the notes of a run that was stopped.
+load_state() {
+  read_record "$record"
   [ -z "$record_damage" ] ||
     fail "$record is damaged ($record_damage), so it no longer tells which files install.sh placed; it was left as it is. See what it names with: tr '\0' '\n' <\"$record\"; remove those files yourself, delete it, and run scripts/install.sh again"
   declare -gA earlier=()
   if [ -f "$old_record" ]; then
-    while IFS= read -r path; do [ -z "$path" ] || earlier[$path]=1; done <"$old_record"
+    while IFS= read -r path; do
+      [ -n "$path" ] || continue
+      normal_path "$path"
+      earlier[$normal]=1
+    done <"$old_record"
   fi
+  read_notes
+}
+
+# Sets actions: for each target, "write" (nothing there, what install.sh placed, or a file the
+# user lets it replace), "keep" (placed by install.sh and as it is to be) or "leave" (what is to
+# be placed, but not placed by install.sh: it is not recorded, so that uninstall.sh leaves it).
+# Fails, naming them, when files of the user's stand in the way or a folder to write in cannot be.
+judge_targets() {
   actions=()
   local index path conflicts=0
   for index in "${!targets[@]}"; do
@@ -197,16 +219,22 @@ judge_targets() {
     fi
   done
   [ $conflicts = 0 ] || fail "nothing was installed; move the files above away, or run scripts/install.sh --force to replace them"
+  # Only a folder where something is to be written needs to be one you can write to.
+  for index in "${!targets[@]}"; do
+    path=${targets[$index]}
+    [ "${actions[index]}" != write ] || can_write_in "${path%/*}" ||
+      fail "cannot write to ${path%/*}, where $path is to go; check that you can write there"
+  done
 }
+load_state
 judge_targets >/dev/null
 
 mkdir -p -- "$data" || fail "cannot make the data folder $data; check that you can write there"
 take_lock
-# Judged again under the lock: another install.sh may have placed files since.
+# Read and judged again under the lock: another install.sh may have placed files since.
+load_state
+settle_notes || fail "what an install.sh that was stopped left could not be settled; the message above says why"
 judge_targets
-remove_scratch "$vst" "${plugin_names[@]}"
-remove_scratch "$bin_folder" "${tool_names[@]}"
-remove_scratch "$data" installed-files
 
 # Forgets the entry of the path $1 (a file another hand put in the place of the one recorded).
 forget() {
@@ -218,7 +246,8 @@ forget() {
   write_record || fail "cannot write $record; check that you can write there"
 }
 # Each file written beside its place and renamed over it, so that a host running the old plug-in
-# keeps its copy intact; the record follows every step.
+# keeps its copy intact; noted before the rename, so that a stop before the record follows leaves
+# it known as install.sh's; the record follows every step.
 for index in "${!targets[@]}"; do
   path=${targets[$index]}
   case ${actions[index]} in
@@ -230,7 +259,8 @@ for index in "${!targets[@]}"; do
     write)
       folder=${path%/*}
       mkdir -p -- "$folder" || fail "cannot make $folder; check that you can write there"
-      scratch=$(mktemp -- "$folder/.${path##*/}.XXXXXX") || fail "cannot write in $folder; check that you can write there"
+      make_scratch "$path" || fail "cannot write in $folder; check that you can write there"
+      note placing "${wants[$index]}" "$path" || fail "cannot write $lock_file; check that you can write there"
       cp -- "${origins[$index]}" "$scratch" && chmod 755 -- "$scratch" && mv -fT -- "$scratch" "$path" ||
         fail "cannot write $path; check that you can write there"
       scratch=
@@ -243,12 +273,17 @@ for index in "${!targets[@]}"; do
     write_record || fail "cannot write $record; check that you can write there"
   fi
 done
+# Everything placed is recorded: the notes are of no more use.
+: >"$lock_file"
 
 # The record of earlier versions, one path a line, which put the factory bank into the autoload
 # folder: that copy would come back as a user bank once the factory bank is deleted.
 if [ -f "$old_record" ]; then
   while IFS= read -r path; do
-    [ -n "$path" ] && [ -z "${entry_kind[$path]+set}" ] && [ -e "$path" ] || continue
+    [ -n "$path" ] || continue
+    normal_path "$path"
+    path=$normal
+    [ -z "${entry_kind[$path]+set}" ] && [ -e "$path" ] || continue
     for bank in "${banks[@]}"; do
       if [ "$path" = "$data/autoload/${bank##*/}" ] && cmp -s -- "$bank" "$path"; then
         rm -f -- "$path"

@@ -90,6 +90,41 @@ TEST_F(CKorvanavAudioTest, ProcessLockGivesSilenceAndKeepsTheEngineAndEventsForL
   EXPECT_NE(plugin->engine().EtatGate(voice), 0);
 }
 
+// However many blocks in a row the engine does not render (here under the process lock; a suspend
+// waiting for the engine on a busy machine skips thousands), the next block that renders plays each
+// key as the last event sent for it left it, wherever that event lay in a longer block, and a key
+// struck in that block sounds too.
+TEST_F(CKorvanavAudioTest, NoKeyIsLostAfterAnyNumberOfBlocksThatWereNotRendered) {
+  create();
+  render(4410, 256);
+  plugin->getProcessLock()->store(1);
+  std::vector<float> left(4096), right(4096);
+  float* outputs[] = {left.data(), right.data()};
+  const auto key = [](unsigned char status, char number, VstInt32 frame) {
+    return VstMidiEvent{kVstMidiType, sizeof(VstMidiEvent), frame, 0, 0, 0, {static_cast<char>(status), number, 100, 0}, 0, 0, 0, 0};
+  };
+  for (int block = 0; block < 1000; ++block) {
+    // Key 60 struck and released in turn, the last time released; 62 struck once and held; 64
+    // struck and released later.
+    std::vector<VstMidiEvent> events{key(block % 2 == 0 ? kNoteOn : kNoteOff, 60, 2048)};
+    if (block == 0) events.push_back(key(kNoteOn, 62, 3000));
+    if (block == 10) events.push_back(key(kNoteOn, 64, 4000));
+    if (block == 500) events.push_back(key(kNoteOff, 64, 4000));
+    sendEvents(events);
+    plugin->processReplacing(nullptr, outputs, 4096);
+  }
+  plugin->getProcessLock()->store(0);
+  render(512, 512, {{256, kNoteOn, 67, 100}});
+  const CKorvana& engine = plugin->engine();
+  for (const int64_t held : {62, 67}) {
+    const int64_t voice = voicePlaying(engine, held);
+    ASSERT_NE(voice, -1) << held;
+    EXPECT_NE(engine.EtatGate(voice), 0) << held;
+  }
+  EXPECT_EQ(voicePlaying(engine, 60), -1);
+  EXPECT_EQ(voicePlaying(engine, 64), -1);
+}
+
 TEST_F(CKorvanavAudioTest, AnEngineThatFailedToStartIsNeverAskedToRender) {
   {
     EchecAllocation failure(0);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <future>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -115,12 +119,12 @@ TEST_F(CKorvanavThreadTest, AHostThatStopsProcessingIsNeverKeptWaiting) {
   EXPECT_EQ(engine.AccordGeneral(), ConversionUnites::ParamToFineTune(0.6f));
 }
 
-// One instance made through the VST entry's road (createEffectInstance, the AEffect's calls), as
-// a host drives it: the audio thread's calls and the other threads' dispatcher calls.
+// One instance made through the VST entry's road (createEffectInstance in this process, or a
+// built module's VSTPluginMain), as a host drives it: the audio thread's calls and the other
+// threads' dispatcher calls.
 class HostedInstance {
  public:
-  explicit HostedInstance(const BuildIdentity& identity)
-      : effect_(CKorvanav::createEffectInstance(&CKorvanavTestHost::callback, identity)->getAeffect()) {
+  explicit HostedInstance(AEffect* effect) : effect_(effect) {
     dispatch(EffectOpcode::Open);
     setProcessing(true);
   }
@@ -169,60 +173,107 @@ class HostedInstance {
   std::vector<float> input_, left_, right_;
 };
 
-// A host thread suspends and resumes while the audio thread renders blocks that strike or release
-// a key at their middle, back to back: a suspend meets every moment of a block, the sending of
-// its key among them. Every block and every suspend ends, in both builds and at small and large
-// host blocks, and the instrument still sounds a key afterwards (no call kept the engine).
-TEST_F(CKorvanavThreadTest, SuspendAndResumeFromAnotherThreadAtAnyMomentOfABlockNeverHang) {
-  constexpr int kSuspends = 50;
+constexpr int kSuspends = 50;
+
+struct Storm {
+  bool ended;  // every block and every suspend returned
+  int suspends;
+  int64_t blocks;
+};
+
+// A host thread suspends and resumes kSuspends times while the audio thread renders blocks of
+// `frames` frames that strike or release a key at their middle, back to back: a suspend meets
+// every moment of a block, the sending of its key among them. When a call hangs, the instance is
+// left to the threads stuck in it.
+Storm suspendStorm(std::unique_ptr<HostedInstance>& instance, int frames) {
   constexpr auto kBound = std::chrono::seconds(120);
+  std::atomic<int64_t> blocks{0};
+  std::atomic<int> suspends{0};
+  std::atomic<bool> stop{false};
+  std::promise<void> audioEnded, hostEnded;
+  std::thread audio([&] {
+    for (bool strike = true; !stop.load(); strike = !strike) {
+      instance->renderBlock(frames, strike ? HostedInstance::Key::Strike : HostedInstance::Key::Release);
+      blocks.fetch_add(1);
+    }
+    audioEnded.set_value();
+  });
+  std::thread hostThread([&] {
+    for (int i = 0; i < kSuspends; ++i) {
+      // Each suspend meets a block that has just begun, before its key is dispatched.
+      const int64_t seen = blocks.load();
+      while (blocks.load() == seen && !stop.load()) std::this_thread::yield();
+      instance->setProcessing(false);
+      instance->setProcessing(true);
+      suspends.fetch_add(1);
+    }
+    hostEnded.set_value();
+  });
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  const bool hostReturned = hostEnded.get_future().wait_until(deadline) == std::future_status::ready;
+  stop.store(true);
+  const bool audioReturned = audioEnded.get_future().wait_until(deadline) == std::future_status::ready;
+  if (!hostReturned || !audioReturned) {
+    audio.detach();
+    hostThread.detach();
+    instance.release()->abandon();
+    return {false, suspends.load(), blocks.load()};
+  }
+  audio.join();
+  hostThread.join();
+  return {true, suspends.load(), blocks.load()};
+}
+
+// A key struck at once in blocks of 512 frames: the loudest sample of the first 40 blocks' left
+// channel.
+float firstKeyLoudest(HostedInstance& instance) {
+  float loudest = 0.0f;
+  for (int block = 0; block < 40; ++block)
+    loudest = std::max(loudest, instance.renderBlock(512, block == 0 ? HostedInstance::Key::Strike : HostedInstance::Key::None));
+  return loudest;
+}
+
+// Suspend storms against small and large host blocks: every block and every suspend ends, in both
+// builds, and the instrument sounds the first key struck afterwards (no call kept the engine, no
+// note of the storm's skipped blocks crowded it out).
+TEST_F(CKorvanavThreadTest, SuspendAndResumeFromAnotherThreadAtAnyMomentOfABlockNeverHang) {
   for (const BuildIdentity& identity : {kInstrumentIdentity, kEffectIdentity}) {
     for (const int frames : {64, 512, 4096}) {
       SCOPED_TRACE(std::string(identity.effectName) + ", blocks of " + std::to_string(frames));
-      auto instance = std::make_unique<HostedInstance>(identity);
-      std::atomic<int64_t> blocks{0};
-      std::atomic<int> suspends{0};
-      std::atomic<bool> stop{false};
-      std::promise<void> audioEnded, hostEnded;
-      std::thread audio([&] {
-        for (bool strike = true; !stop.load(); strike = !strike) {
-          instance->renderBlock(frames, strike ? HostedInstance::Key::Strike : HostedInstance::Key::Release);
-          blocks.fetch_add(1);
-        }
-        audioEnded.set_value();
-      });
-      std::thread hostThread([&] {
-        for (int i = 0; i < kSuspends; ++i) {
-          // Each suspend meets a block that has just begun, before its key is dispatched.
-          const int64_t seen = blocks.load();
-          while (blocks.load() == seen && !stop.load()) std::this_thread::yield();
-          instance->setProcessing(false);
-          instance->setProcessing(true);
-          suspends.fetch_add(1);
-        }
-        hostEnded.set_value();
-      });
-      const auto deadline = std::chrono::steady_clock::now() + kBound;
-      const bool hostReturned = hostEnded.get_future().wait_until(deadline) == std::future_status::ready;
-      stop.store(true);
-      const bool audioReturned = audioEnded.get_future().wait_until(deadline) == std::future_status::ready;
-      if (!hostReturned || !audioReturned) {
-        audio.detach();
-        hostThread.detach();
-        instance.release()->abandon();
-        FAIL() << "hung after " << suspends.load() << " suspends and " << blocks.load() << " blocks";
-      }
-      audio.join();
-      hostThread.join();
-      EXPECT_EQ(suspends.load(), kSuspends);
+      auto instance = std::make_unique<HostedInstance>(
+          CKorvanav::createEffectInstance(&CKorvanavTestHost::callback, identity)->getAeffect());
+      const Storm storm = suspendStorm(instance, frames);
+      ASSERT_TRUE(storm.ended) << "hung after " << storm.suspends << " suspends and " << storm.blocks << " blocks";
+      EXPECT_EQ(storm.suspends, kSuspends);
       if (identity.isSynth) {
-        float loudest = 0.0f;
-        for (int block = 0; block < 40; ++block)
-          loudest = std::max(loudest, instance->renderBlock(512, block == 0 ? HostedInstance::Key::Strike : HostedInstance::Key::None));
-        EXPECT_GT(loudest, 0.01f);
+        EXPECT_GT(firstKeyLoudest(*instance), 0.01f);
       }
     }
   }
 }
+
+// The storm through the built instrument module's VST entry, as a host meets it, with the host
+// block's size as the parameter: the first key struck after it sounds. scripts/repeat-storm.sh
+// runs these again and again, copies side by side on shared cores.
+class SuspendStormThroughTheModuleThreadTest : public CKorvanavFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SuspendStormThroughTheModuleThreadTest, TheFirstKeyAfterItSounds) {
+  void* module = dlopen((std::filesystem::path(KORVANA_BINARY_DIR) / "lib" / "Korvanav2.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const auto entry = reinterpret_cast<AEffect* (*)(HostCallback)>(dlsym(module, "VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  AEffect* effect = entry(&CKorvanavTestHost::callback);
+  ASSERT_NE(effect, nullptr);
+  auto instance = std::make_unique<HostedInstance>(effect);
+  const Storm storm = suspendStorm(instance, GetParam());
+  ASSERT_TRUE(storm.ended) << "hung after " << storm.suspends << " suspends and " << storm.blocks << " blocks";
+  EXPECT_EQ(storm.suspends, kSuspends);
+  EXPECT_GT(firstKeyLoudest(*instance), 0.01f) << "the first key after the storm is silent";
+  instance.reset();
+  EXPECT_EQ(dlclose(module), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostBlocks, SuspendStormThroughTheModuleThreadTest, ::testing::Values(64, 4096),
+                         [](const ::testing::TestParamInfo<int>& frames) { return "Of" + std::to_string(frames.param); });
 
 }  // namespace c_korvanav_thread_test

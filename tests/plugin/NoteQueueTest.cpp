@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "plugin/NoteQueue.h"
@@ -163,6 +164,76 @@ TEST(NoteQueueTest, MakingRoomForAReleaseKeepsTheHeldEventsHeld) {
   const auto held = drainAt(queue, 0);
   ASSERT_EQ(held.size(), 28u);
   for (const auto& event : held) EXPECT_EQ(event.velocity, 0);
+}
+
+// The events of a block that was not rendered are due at the start of the next one, whatever
+// their offsets; events due together keep each key's last event and those after the last
+// all-notes-off, in order; each stretch held for a load is kept apart from the others and from
+// what is due at once.
+TEST(NoteQueueTest, ABlockNotRenderedLeavesEachKeysLastEventDueAtTheNextStart) {
+  using Keys = std::vector<std::pair<int64_t, int64_t>>;  // key, velocity
+  struct Case {
+    const char* what;
+    std::vector<NoteQueue::Event> sent;  // an event of key kHold: a hold, its velocity the ticket
+    Keys due;
+    Keys afterLoad1;
+    Keys afterLoad2;
+  };
+  constexpr int64_t kHold = -2;
+  const int64_t off = NoteQueue::kAllNotesOffKey;
+  const Case cases[] = {
+      {"late offsets", {{60, 100, 2048}, {64, 90, 3000}, {62, 80, 10}}, {{60, 100}, {64, 90}, {62, 80}}, {}, {}},
+      {"a key struck and released", {{60, 100, 5}, {64, 100, 6}, {60, 0, 7}}, {{64, 100}, {60, 0}}, {}, {}},
+      {"a key struck again", {{60, 100, 5}, {60, 0, 6}, {60, 50, 7}}, {{60, 50}}, {}, {}},
+      {"an all-notes-off", {{60, 100, 5}, {62, 0, 6}, {off, 0, 7}, {64, 100, 8}}, {{off, 0}, {64, 100}}, {}, {}},
+      {"a hold", {{60, 100, 5}, {kHold, 1, 0}, {60, 0, 6}, {62, 100, 7}, {62, 0, 8}}, {{60, 100}}, {{60, 0}, {62, 0}}, {}},
+      {"two holds",
+       {{kHold, 1, 0}, {60, 100, 5}, {60, 0, 6}, {kHold, 2, 0}, {60, 100, 7}, {62, 100, 8}, {60, 0, 9}},
+       {},
+       {{60, 0}},
+       {{62, 100}, {60, 0}}},
+  };
+  const auto keysOf = [](const std::vector<NoteQueue::Event>& events) {
+    Keys keys;
+    for (const auto& event : events) keys.emplace_back(event.key, event.velocity);
+    return keys;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NoteQueue queue;
+    for (const auto& event : c.sent) {
+      if (event.key == kHold) {
+        queue.hold(static_cast<uint32_t>(event.velocity));
+      } else {
+        queue.append(event.key, event.velocity, event.offset);
+      }
+    }
+    queue.skipBlock();
+    const std::pair<uint32_t, Keys> steps[] = {{0, c.due}, {1, c.afterLoad1}, {2, c.afterLoad2}};
+    for (const auto& [ticket, expected] : steps) {
+      queue.letGoServed(ticket);
+      queue.rewind();
+      EXPECT_EQ(keysOf(drainAt(queue, 0)), expected) << "let go up to " << ticket;
+      queue.endBlock();
+    }
+  }
+}
+
+// Blocks left unrendered one after another, as many as a suspend's thread may wait for its turn,
+// never fill the queue: the key struck after them still finds room.
+TEST(NoteQueueTest, ARunOfBlocksNotRenderedNeverFillsTheQueue) {
+  NoteQueue queue;
+  for (int block = 0; block < 10000; ++block) {
+    queue.append(60 + block % 3, block % 2 == 0 ? 100 : 0, 2048);
+    queue.skipBlock();
+  }
+  EXPECT_EQ(queue.count(), 3);
+  queue.append(72, 100, 256);
+  queue.rewind();
+  EXPECT_EQ(drainAt(queue, 0).size(), 3u);
+  const auto struck = drainAt(queue, 256);
+  ASSERT_EQ(struck.size(), 1u);
+  EXPECT_EQ(struck[0].key, 72);
 }
 
 }  // namespace note_queue_test

@@ -17,6 +17,7 @@ class DataFolderArgument {
   // What `folder` is. The marks of a data folder are its library's entries (its folder "save"
   // or, before the first preset, its tree cache) and the names in `moreMarks`. Throws
   // ToolError::Failure, naming the folder and what to do, when it or a folder above it cannot be
-  // searched, when it is a file or a link to nothing, or when its marks cannot be looked at.
+  // searched, when it is a file or a link to nothing, when its marks cannot be looked at, or when
+  // its "save" is something other than a folder this user may open.
   static Found inspect(const std::string& folder, std::initializer_list<const char*> moreMarks = {});
 };

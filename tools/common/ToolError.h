@@ -1,9 +1,10 @@
 #pragma once
 // How a tool run ends when it cannot do what it was asked. Every tool exits 0 when it is done;
-// 1 on a failure, a data folder that holds no library or cannot be reached included (the message
-// says what failed and what to do next); 2 on a wrong command line, or an input file or folder
-// named on it that does not exist, is a folder where a file is wanted or is of the wrong kind (the
-// message names the bad argument, or the file and line of bad input, and why it is refused).
+// 1 on a failure, a data folder that holds no library or cannot be reached and an input file this
+// user may not read included (the message says what failed and what to do next); 2 on a wrong
+// command line, or an input file or folder named on it that does not exist, is a folder where a
+// file is wanted or is of the wrong kind (the message names the bad argument, or the file and line
+// of bad input, and why it is refused).
 
 #include <functional>
 #include <iosfwd>

@@ -38,11 +38,12 @@ const char* const kUsage =
     "--data DIR     the data folder: the maps are in DIR/control, where the plug-in reads them; DIR\n"
     "               must hold a library or control maps already unless --create is given\n"
     "--create       starts a data folder in DIR: makes DIR when it does not exist, and DIR/control\n"
-    "--folder DIR   a control-map folder itself (a change makes it when missing)\n"
+    "--folder DIR   a control-map folder itself (a change makes it when missing, list refuses it)\n"
     "PARAM          a parameter id from 0 to 264, or its name as the patch text writes it\n"
     "               (WIDTH_OSC1) or as vsthost params lists it (WidthO1)\n"
     "exit status: 0 done; 1 failed, or a folder that cannot be read or holds no data folder (the\n"
-    "message says what to do); 2 wrong usage, or a --data folder that does not exist\n";
+    "message says what to do); 2 wrong usage, a --data folder that does not exist, or a --folder\n"
+    "to list that does not exist\n";
 
 // Arguments each command takes after its name: the fewest and the most.
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kArgumentCounts{
@@ -193,8 +194,12 @@ int CtlMapTool::execute(const std::vector<std::string>& arguments) {
     ~Session() { repository.forgetFolder(); }
   } session;
   const bool changes = command[0] != "list";
-  // Listing a folder that is not there lists no maps, and makes no folder.
   if (!changes && !controlFolderIsThere(folder)) {
+    // A data folder without maps lists none, and gains no folder by it; a control folder named
+    // that is not there is a mistyped name.
+    if (data.empty()) {
+      throw ToolError::Usage("--folder " + folder + ": no such folder (a change such as create makes it)");
+    }
     apply(session.repository, command);
     return kToolDone;
   }

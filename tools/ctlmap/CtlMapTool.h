@@ -11,7 +11,8 @@
 //   range MAP PARAM MIN MAX           the range of PARAM's binding, each bound from 0 to 1
 //   remove NAME
 // Changes are written when the tool ends. Exit status: 0 done, 1 failed (a folder that cannot be
-// read or is no data folder too), 2 wrong usage.
+// read or is no data folder too), 2 wrong usage (a --data folder or a --folder to list that does not
+// exist too).
 
 #include <iosfwd>
 #include <string>

@@ -3,10 +3,14 @@
 // a fingerprint of every file's content goes into the source so that a compiler cache never
 // serves an object built from older bytes.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -20,8 +24,8 @@ constexpr const char* kUsage =
     "Writes FILE.cpp, which registers each PATH under NAME with korvana::EmbeddedResources,\n"
     "and every file of each DIR under its file name, in name order,\n"
     "and defines the anchor function korvana_embedded_<set>_anchor() for static libraries.\n"
-    "Exit codes: 0 written, 1 a file could not be read or written, 2 usage error or a PATH or DIR that\n"
-    "is not a file or folder.\n";
+    "Exit codes: 0 written, 1 a file could not be read or written (this user may not read a PATH or\n"
+    "DIR among them), 2 usage error or a PATH or DIR that is not a file or folder.\n";
 
 struct Item {
   std::string name;
@@ -108,6 +112,29 @@ int usageError(const std::string& what) {
   return 2;
 }
 
+// 0 when `path` is a file (or a folder) this user may read; else says why and gives the exit
+// status: 2 for nothing there or another kind, 1 for one this user may not reach, whose
+// permissions are wrong and not the command line.
+int refuse(const std::string& argument, const std::string& path, std::filesystem::file_type wanted) {
+  const bool folder = wanted == std::filesystem::file_type::directory;
+  std::error_code error;
+  const std::filesystem::file_type found = std::filesystem::status(path, error).type();
+  std::string reason;
+  if (found != wanted) {
+    if (!error || found == std::filesystem::file_type::not_found) {
+      return usageError(argument +
+                        (folder ? ": no such folder" : ": no such file (a folder or a device is no file either)"));
+    }
+    reason = error.message();
+  } else if (::access(path.c_str(), folder ? R_OK | X_OK : R_OK) != 0) {
+    reason = std::strerror(errno);
+  } else {
+    return 0;
+  }
+  std::cerr << "korvana-embed: cannot read " << path << ": " << reason << "; give this user access to it\n";
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,13 +162,12 @@ int main(int argc, char** argv) {
   }
   if (!isIdentifier(set)) return usageError("--set needs a name of letters, digits and '_'");
   if (out.empty()) return usageError("--out is missing");
-  std::error_code error;
   for (const std::string& dir : dirs) {
-    if (!std::filesystem::is_directory(dir, error)) return usageError("--dir " + dir + ": no such folder");
+    if (const int refused = refuse("--dir " + dir, dir, std::filesystem::file_type::directory)) return refused;
   }
   for (const Item& item : items) {
-    if (!std::filesystem::is_regular_file(item.path, error)) {
-      return usageError(item.name + "=" + item.path + ": no such file (a folder or a device is no file either)");
+    if (const int refused = refuse(item.name + "=" + item.path, item.path, std::filesystem::file_type::regular)) {
+      return refused;
     }
   }
   for (const std::string& dir : dirs) {

@@ -42,7 +42,8 @@ const char* const kUsage =
     "                  last command (and at 3600 s at the latest)\n"
     "  --input IN.wav  the host's input (its first channel)\n"
     "  --host-block N  frames per host block, 1 to 1048576 (default 512)\n"
-    "exit status: 0 done, 1 failed (the message says what to do), 2 wrong usage or a bad script line\n";
+    "exit status: 0 done, 1 failed (the message says what to do; a file named that this user may not\n"
+    "read too), 2 wrong usage, a file named that is missing or of the wrong kind, or a bad script line\n";
 
 struct Options {
   std::string script, sortie, entree;

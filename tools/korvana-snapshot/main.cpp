@@ -75,8 +75,9 @@ constexpr const char* kHelp =
     "        | led (led=on|off) | browser (shown or hidden: the sound-map window)\n"
     "        | markers (ID LEFT TOP SIZE of each visible marker of the Sound MAP, as map takes points)\n\n"
     "Exit status: 0 done; 1 failure (a file that cannot be written, no display, a --data folder out of\n"
-    "reach); 2 bad usage, a --script file or a picture to diff that is missing or cannot be read as\n"
-    "one, a --data folder that does not exist, or a step that cannot run (reported with its number).\n";
+    "reach, a file to read that this user may not read); 2 bad usage, a --script file or a picture to\n"
+    "diff that is missing or cannot be read as one, a --data folder that does not exist, or a step that\n"
+    "cannot run (reported with its number).\n";
 
 // Page all's heights, as the editor keeps them.
 constexpr int kLowestHeight = KorvanavPrefs::kKorMinWindowHeight;

@@ -92,8 +92,8 @@ constexpr const char* kHelp =
     "DIR must hold a library (its save folder), but for fixture, which makes DIR when it does not\n"
     "exist.\n"
     "\n"
-    "Exit status: 0 done; 1 failed, or DIR holds no library or cannot be reached; 2 bad arguments,\n"
-    "a DIR that does not exist or a step that cannot run.\n";
+    "Exit status: 0 done; 1 failed, or DIR holds no library, its save is no folder or it cannot be\n"
+    "reached; 2 bad arguments, a DIR that does not exist or a step that cannot run.\n";
 
 constexpr std::array<const char*, kInstrumentTypeCount> kFixtureSubBanks = {
     "Other", "Pads",     "Bass",    "Leads",  "EFX",    "FM",

@@ -52,9 +52,10 @@ const char* const kUsage =
     "               order, factory banks first), as list prints them; they change when records\n"
     "               are added, renamed or deleted, so list again after a change\n"
     "NAME           1 to 127 bytes from '!' to 'z': no spaces, no accents, none of { | } ~\n"
-    "exit status: 0 done; 1 failed, or DIR holds no library or cannot be reached (the message says\n"
-    "what to do); 2 wrong usage, a DIR that does not exist (without --create), or a FILE or FOLDER\n"
-    "given that is missing or cannot be read as one\n";
+    "exit status: 0 done; 1 failed, or DIR holds no library, its save is no folder or it cannot be\n"
+    "reached, or this user may not read a FILE or FOLDER given (the message says what to do); 2 wrong\n"
+    "usage, a DIR that does not exist (without --create), or a FILE or FOLDER given that is missing or\n"
+    "cannot be read as one\n";
 
 const char* const kNameRule = "a name is 1 to 127 bytes from '!' to 'z' (no spaces, no accents, none of { | } ~)";
 
@@ -217,14 +218,11 @@ int PresetLibTool::execute(const std::vector<std::string>& arguments) {
 }
 
 BankInstaller::Bank PresetLibTool::readBankFolder(const std::string& folder) {
-  std::error_code error;
-  const std::filesystem::file_status found = std::filesystem::status(folder, error);
-  if (!std::filesystem::is_directory(found)) {
-    const char* problem = std::filesystem::exists(found) ? "not a folder" : "no such folder";
+  std::string problem;
+  if (!InputFile::IsFolder(folder, problem)) {
     throw ToolError::Usage("add-bank " + folder + ": " + problem + " (a bank is kept as FOLDER/SUB-BANK/PRESET.txt)");
   }
   BankInstaller::Bank bank;
-  std::string problem;
   if (!BankInstaller::read(folder, bank, problem)) throw ToolError::Usage("add-bank " + folder + ": " + problem);
   return bank;
 }

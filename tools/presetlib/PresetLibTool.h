@@ -9,8 +9,8 @@
 //   install-bank FILE                      installs a bank exchange file's bank once, as a factory bank
 //   export B FILE                          writes bank B as a bank exchange file
 // Indices count in the library's sorted order, so they move when records come, go or are
-// renamed. Exit status: 0 done, 1 failed (a folder without a library or out of reach too), 2 wrong
-// usage or an input that is missing or cannot be read.
+// renamed. Exit status: 0 done, 1 failed (a folder without a library or out of reach, an input
+// this user may not read too), 2 wrong usage or an input that is missing or cannot be read as one.
 
 #include <iosfwd>
 #include <string>

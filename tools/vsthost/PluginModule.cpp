@@ -1,14 +1,15 @@
 #include "tools/vsthost/PluginModule.h"
 
 #include <dlfcn.h>
-#include <elf.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <utility>
 
+#include "platform/os/SharedLibraryFile.h"
+#include "platform/os/Utf8Bytes.h"
 #include "platform/vst/HostText.h"
 
 namespace {
@@ -29,6 +30,11 @@ constexpr VstIntPtr kLargestWindowSide = 32767;
 // can tell the instance apart by its record.
 thread_local PluginModule* gLoading = nullptr;
 
+// A module's start-up takes a fraction of a second; one that takes this long never ends.
+constexpr std::chrono::seconds kLongestLoad{30};
+
+std::string loaderName(const std::string& path) { return path.find('/') == std::string::npos ? "./" + path : path; }
+
 bool hostCan(const char* capability) {
   for (const char* known : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "supplyIdle"}) {
     if (std::strcmp(capability, known) == 0) return true;
@@ -36,52 +42,28 @@ bool hostCan(const char* capability) {
   return false;
 }
 
-// The start of a file as an ELF header; the fields compared below lie at the same places in
-// 32-bit headers. Nothing for a file too short to hold one.
-std::optional<Elf64_Ehdr> elfHeader(std::ifstream& file) {
-  Elf64_Ehdr header{};
-  if (!file.read(reinterpret_cast<char*>(&header), sizeof header)) return std::nullopt;
-  return header;
-}
-
-// Whether the file is a shared library this program could load: an ELF shared object of the
-// same class and machine as the program itself. A file that cannot be opened is left to dlopen,
-// which says why.
-bool loadableHere(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ifstream self("/proc/self/exe", std::ios::binary);
-  if (!file || !self) return true;
-  const std::optional<Elf64_Ehdr> module = elfHeader(file);
-  const std::optional<Elf64_Ehdr> program = elfHeader(self);
-  return module && program && std::memcmp(module->e_ident, ELFMAG, SELFMAG) == 0 && module->e_type == ET_DYN &&
-         module->e_ident[EI_CLASS] == program->e_ident[EI_CLASS] && module->e_machine == program->e_machine;
-}
-
 }  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error) {
-  bool notAPlugin = false;
-  return load(path, error, notAPlugin);
+  Failure failure = Failure::Failed;
+  return load(path, error, failure);
 }
 
-std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error, bool& notAPlugin) {
-  notAPlugin = !loadableHere(path);
-  if (notAPlugin) {
-    error = path + " is not a shared library built for this machine";
-    return nullptr;
-  }
+std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error, Failure& failure) {
+  failure = Failure::Failed;
   std::unique_ptr<PluginModule> module(new PluginModule());
-  module->library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  module->library_ = dlopen(loaderName(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module->library_ == nullptr) {
+    // The loader's reason may quote names out of a damaged file.
     const char* reason = dlerror();
-    error = reason != nullptr ? reason : "cannot load " + path;
+    error = reason != nullptr ? Utf8Bytes::printable(reason) : "cannot load " + path;
     return nullptr;
   }
   auto entry = reinterpret_cast<EntryProc>(dlsym(module->library_, "VSTPluginMain"));
   if (entry == nullptr) entry = reinterpret_cast<EntryProc>(dlsym(module->library_, "main"));
   if (entry == nullptr) {
     error = path + " has no VST entry point";
-    notAPlugin = true;
+    failure = Failure::NotAPlugin;
     return nullptr;
   }
   module->setTransport(44100.0, module->blockSize_, 120.0);
@@ -96,6 +78,28 @@ std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::s
   module->effect_ = effect;
   module->dispatch(EffectOpcode::Open);
   return module;
+}
+
+bool PluginModule::check(const std::string& path, std::string& error, Failure& failure) {
+  SharedLibraryFile::Check check = SharedLibraryFile::check(path);
+  if (check.verdict == SharedLibraryFile::Verdict::Loadable) {
+    check = SharedLibraryFile::tryLoad(loaderName(path), kLongestLoad);
+  }
+  switch (check.verdict) {
+    case SharedLibraryFile::Verdict::Loadable: return true;
+    case SharedLibraryFile::Verdict::OtherKind:
+      error = path + " is not a shared library built for this machine";
+      failure = Failure::NotAPlugin;
+      return false;
+    case SharedLibraryFile::Verdict::Damaged:
+      error = path + " is damaged: " + check.problem;
+      failure = Failure::Damaged;
+      return false;
+    case SharedLibraryFile::Verdict::Unreadable: break;
+  }
+  error = path + ": " + check.problem;
+  failure = Failure::Failed;
+  return false;
 }
 
 PluginModule::~PluginModule() { unload(); }

@@ -13,11 +13,21 @@
 
 class PluginModule {
  public:
-  // Opens the module, creates one instance and opens it; null with a message when that fails.
+  // Opens the module, creates one instance and opens it; null with a message when that fails. A
+  // path without a '/' names the file in the current folder, here and in check, as it does for
+  // every other file a tool is given (the loader would search its library path for it).
   static std::unique_ptr<PluginModule> load(const std::string& path, std::string& error);
-  // The same; `notAPlugin` tells a file that is no plug-in module for this machine (no shared
-  // library of this program's kind, or one without a VST entry) from a module that failed.
-  static std::unique_ptr<PluginModule> load(const std::string& path, std::string& error, bool& notAPlugin);
+  // Why a module cannot be loaded: a file that is no plug-in module for this machine (no shared
+  // library of this program's kind, or one without a VST entry), a module cut short or damaged,
+  // or a module that failed.
+  enum class Failure { NotAPlugin, Damaged, Failed };
+  // The same, saying why it failed.
+  static std::unique_ptr<PluginModule> load(const std::string& path, std::string& error, Failure& failure);
+  // Whether loading the file can end no worse than in a refusal: a shared library of this
+  // program's kind whose headers fit the file, which the system's loader loaded and unloaded in a
+  // child process. A module cut short or damaged would stop this process where it loads it. Call
+  // it while this process runs one thread. False with the problem in `error` otherwise.
+  static bool check(const std::string& path, std::string& error, Failure& failure);
   ~PluginModule();
   PluginModule(const PluginModule&) = delete;
   PluginModule& operator=(const PluginModule&) = delete;

@@ -2,6 +2,9 @@
 // parameters and chunk, renders it into a WAV file (offline, or paced in real time), or hosts its
 // editor in an X11 window.
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -61,8 +64,9 @@ const char* const kUsage =
     "  --chunk FILE       a state chunk handed to the plug-in before the render\n"
     "  --realtime         blocks paced at the speed of the audio, the plug-in told it runs in\n"
     "                     real time (otherwise as fast as it goes, reported as offline)\n"
-    "exit status: 0 done, 1 failed (the message says what to do), 2 wrong usage or unreadable input\n"
-    "(a file named that is missing, a folder, or no plug-in module for this machine)\n";
+    "exit status: 0 done; 1 failed, the message saying what to do (a module cut short or damaged, a\n"
+    "file named that this user may not read among them); 2 wrong usage or input of the wrong kind (a\n"
+    "file named that is missing, a folder, or no plug-in module for this machine)\n";
 
 // What hosts ask: the strings this plug-in answers, then the other probes of the VST 2.4 set.
 const char* const kCapabilities[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames", "1in2out",
@@ -77,6 +81,36 @@ const char* const kNeedsValue[] = {"-o", "--out", "--rate", "--block", "--second
                                    "--notes", "--midi", "--set", "--input", "--chunk"};
 // Options that may come once only; the others add up.
 const std::set<std::string> kOnce = {"-o", "--out", "--rate", "--block", "--seconds", "--tempo", "--input", "--chunk"};
+
+constexpr const char* kReinstall = "install or build it again";
+
+// What the SIGBUS of a module cut short while it is loaded says: the file's name was written once,
+// before loading, so that the handler only writes and ends the process.
+std::string gCutShortMessage;
+
+extern "C" void moduleCutShort(int, siginfo_t* info, void*) {
+  // Only a page that no longer has a file behind it: other bus errors end the process as before.
+  if (info->si_code != BUS_ADRERR) {
+    ::signal(SIGBUS, SIG_DFL);
+    return;
+  }
+  const ssize_t written = ::write(STDERR_FILENO, gCutShortMessage.data(), gCutShortMessage.size());
+  static_cast<void>(written);
+  ::_exit(kToolFailed);
+}
+
+// The check before loading cannot see the module cut short later, while it is mapped (a copy or
+// an install written over it): the first touch of a page past its new end raises SIGBUS, which is
+// answered as the check's own refusal would be.
+void reportModuleCutShort(const std::string& path) {
+  gCutShortMessage = "vsthost: " + path + " was cut short while it was loaded (a bus error at a page past its end); " +
+                     kReinstall + ", and never write over a module a host has loaded\n";
+  struct sigaction action {};
+  action.sa_sigaction = moduleCutShort;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+}
 
 // A command line vsthost cannot follow; input files it cannot read are ToolError::Usage as they are.
 ToolError usage(const std::string& message) { return ToolError::Usage(message + " (see vsthost --help)"); }
@@ -365,9 +399,16 @@ int run(const std::vector<std::string>& args) {
 
   std::string error;
   if (!InputFile::IsRegular(args[1], error)) throw ToolError::Usage(args[1] + ": " + error);
-  bool notAPlugin = false;
-  std::unique_ptr<PluginModule> plugin = PluginModule::load(args[1], error, notAPlugin);
-  if (notAPlugin) throw ToolError::Usage(error + "; give a VST 2.4 plug-in module");
+  PluginModule::Failure failure = PluginModule::Failure::Failed;
+  std::unique_ptr<PluginModule> plugin;
+  if (PluginModule::check(args[1], error, failure)) {
+    reportModuleCutShort(args[1]);
+    plugin = PluginModule::load(args[1], error, failure);
+  }
+  if (!plugin && failure == PluginModule::Failure::NotAPlugin) {
+    throw ToolError::Usage(error + "; give a VST 2.4 plug-in module");
+  }
+  if (!plugin && failure == PluginModule::Failure::Damaged) throw ToolError::Failure(error + "; " + kReinstall);
   if (!plugin) throw ToolError::Failure(error + " (is it a VST 2.4 plug-in module built for this machine?)");
   if (command == "info") return showInfo(*plugin);
   if (command == "params") return showParameters(*plugin);

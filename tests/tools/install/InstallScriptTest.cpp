@@ -3,13 +3,19 @@
 // built); and `cmake --install` into a prefix of the test's own, as a packager runs it, with the
 // installed plug-in loaded from there.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -110,12 +116,16 @@ class InstallScriptTest : public ::testing::Test {
  protected:
   // The user's environment: a home of the test's, and the VST and data folders named or not, so
   // that the scripts and the plug-in each find them by their own rules.
-  ToolRun program(const fs::path& path, const std::vector<std::string>& arguments) const {
-    return tool.runProgram(path, arguments,
-                           {{"HOME", home.string()},
-                            {"KORVANAV2_DATA_DIR", dataFolder},
-                            {"XDG_DATA_HOME", ""},
-                            {"VST_PATH", vstPath}});
+  // `more` sets further variables.
+  ToolRun program(const fs::path& path, const std::vector<std::string>& arguments,
+                  const std::map<std::string, std::string>& more = {}) const {
+    return tool.runProgram(path, arguments, environment(more));
+  }
+  std::map<std::string, std::string> environment(const std::map<std::string, std::string>& more = {}) const {
+    std::map<std::string, std::string> variables{
+        {"HOME", home.string()}, {"KORVANAV2_DATA_DIR", dataFolder}, {"XDG_DATA_HOME", ""}, {"VST_PATH", vstPath}};
+    for (const auto& [name, value] : more) variables[name] = value;
+    return variables;
   }
   ToolRun install(const std::vector<std::string>& options = {}, const fs::path& tree = kBuild) const {
     std::vector<std::string> arguments{"--build", tree.string()};
@@ -383,12 +393,11 @@ TEST_F(InstallFromThisTreeTest, UninstallRemovesOnlyUnchangedFilesOfTheInstallsN
   const fs::path editedPlugin = second / "Korvanav2Efx.so";
   for (const fs::path& file : {edited, editedPlugin}) std::ofstream(file, std::ios::app) << "patched";
   const std::string editedContent = contents(edited);
-  // What stopped runs left beside the names they write, and names like theirs that are not.
-  const std::vector<fs::path> scratch{first / ".Korvanav2.so.Ab12Cd", second / ".Korvanav2Efx.so.zzzzzz",
-                                      bin() / ".presetlib.x1Y2z3", data() / ".installed-files.Q9w8E7"};
-  const std::vector<fs::path> lookAlikes{first / ".Korvanav2.so.Ab12Cd7", first / ".Korvanav2.so.ab-12c",
-                                         bin() / ".notes.x1Y2z3", bin() / ".Korvanav2.so.x1Y2z3"};
-  for (const fs::path& file : scratch) writeFile(file, "half a copy");
+  // The user's files named like the scratch files a run makes beside the names it writes: no run
+  // noted them, so they are the user's.
+  const std::vector<fs::path> lookAlikes{first / ".Korvanav2.so.Ab12Cd", second / ".Korvanav2Efx.so.zzzzzz",
+                                         bin() / ".presetlib.x1Y2z3", data() / ".installed-files.Q9w8E7",
+                                         first / ".Korvanav2.so.Ab12Cd7", bin() / ".notes.x1Y2z3"};
   for (const fs::path& file : lookAlikes) writeFile(file, "the user's");
 
   // A damaged record removes nothing and stays as it is.
@@ -444,7 +453,6 @@ TEST_F(InstallFromThisTreeTest, UninstallRemovesOnlyUnchangedFilesOfTheInstallsN
   for (const std::string& name : kTools) gone.push_back(bin() / name);
   for (const fs::path& file : gone) EXPECT_EQ(fs::exists(file), file == editedPlugin || file == edited) << file;
   EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-  for (const fs::path& file : scratch) EXPECT_FALSE(fs::exists(file)) << file;
   for (const fs::path& file : lookAlikes) EXPECT_EQ(contents(file), "the user's") << file;
 
   // Once the user has removed what was left, the record goes.
@@ -469,22 +477,17 @@ TEST_F(InstallFromThisTreeTest, AUsersOwnFilesOfThoseNamesStopTheInstallBeforeIt
   for (const auto& entry : fs::recursive_directory_iterator(tool.folder())) there.insert(entry.path());
   EXPECT_EQ(there, (std::set<fs::path>{home, home / ".local", bin(), mine}));
 
-  // The plug-in as the install would place it, there already (a package's, say), and what an
-  // install stopped while it copied left beside it.
+  // The plug-in as the install would place it, there already (a package's, say).
   const fs::path theirs = vst() / "Korvanav2.so";
   fs::create_directories(vst());
   fs::copy_file(kBuild / "lib" / "Korvanav2.so", theirs);
-  const fs::path scratch = vst() / ".Korvanav2Efx.so.AbCd12";
-  writeFile(scratch, "half a copy");
 
   const ToolRun forced = install({"--force"});
   ASSERT_EQ(forced.exit, 0) << forced.out << forced.err;
   EXPECT_TRUE(contains(forced.out, "replacing " + mine.string())) << forced.out;
   EXPECT_TRUE(contains(forced.out, "left " + theirs.string() + " as it is")) << forced.out;
-  EXPECT_TRUE(contains(forced.out, "removed " + scratch.string())) << forced.out;
   expectInstalled();
   EXPECT_EQ(contents(mine), contents(kBuild / "bin" / "vsthost"));
-  EXPECT_FALSE(fs::exists(scratch));
   EXPECT_EQ(recordedPaths().count(theirs.string()), 0u);
   EXPECT_EQ(recordedPaths().size(), placed().size() - 1);
 
@@ -683,6 +686,300 @@ TEST_F(InstallScriptTest, WrongCommandLinesAreRefusedBeforeAnythingIsPlaced) {
     }
   }
   EXPECT_FALSE(fs::exists(home));
+}
+
+// The tests of the scripts' own steps, on a tree of two small files in place of the build's (a
+// plug-in, and the sound-map tool that install.sh runs, which here builds nothing), so that a test
+// can run the scripts many times quickly. The scripts are the same whichever tree the tests were
+// built in: these run once, in the optimised tree.
+class SmallTreeTest : public InstallScriptTest {
+ protected:
+  void SetUp() override {
+    if (kSanitizerTree) GTEST_SKIP() << "the scripts' own steps are tested once, in the optimised tree";
+  }
+  // A tree named `version`, whose files hold that name.
+  fs::path smallTree(const std::string& version) const {
+    const fs::path tree = tool.file(version);
+    writeFile(tree / "install-files.txt", "lib/vst\tlib/Korvanav2.so\nbin\tbin/korvana-soundmap\n");
+    writeFile(tree / "lib" / "Korvanav2.so", "plug-in " + version);
+    writeFile(tree / "bin" / "korvana-soundmap", "#!/bin/sh\n# sound map " + version + "\n");
+    return tree;
+  }
+  std::vector<fs::path> smallPlaced() const { return {vst() / "Korvanav2.so", bin() / "korvana-soundmap"}; }
+  // Files of the user's named like the scratch files the scripts make, in each folder they write.
+  std::vector<fs::path> lookAlikes() const {
+    return {vst() / ".Korvanav2.so.backup",  vst() / ".Korvanav2.so.before",      vst() / ".Korvanav2.so.Ab12Cd",
+            bin() / ".vsthost.backup",       bin() / ".presetlib.config",         bin() / ".korvana-soundmap.x1Y2z3",
+            data() / ".installed-files.backup", data() / ".installed-files.Q9w8E7"};
+  }
+};
+
+// A record's entries as "KIND CHECK PATH" lines.
+std::set<std::string> entryLines(const std::vector<Entry>& entries) {
+  std::set<std::string> all;
+  for (const Entry& entry : entries) all.insert(entry.kind + " " + entry.check + " " + entry.path);
+  return all;
+}
+
+TEST_F(SmallTreeTest, AStopAtEveryRenameLosesTrackOfNothingAndTheUsersLookAlikeFilesSurviveEveryRun) {
+  const fs::path earlier = smallTree("v1");
+  const fs::path tree = smallTree("v2");
+  // mv stands in for itself and stops the install, with all it started, just before or just after
+  // its Nth call: the renames of files into their places and of the record over the last one.
+  const fs::path shims = tool.file("shims");
+  writeFile(shims / "mv", R"shim(#!/bin/bash
+count=$(($(<"$STOP_COUNT") + 1))
+echo "$count" >"$STOP_COUNT"
+[ "$count" != "${STOP_BEFORE:-}" ] || kill -KILL -- "-$(<"$STOP_GROUP")"
+PATH=${PATH#*:} mv "$@"
+status=$?
+[ "$count" != "${STOP_AFTER:-}" ] || kill -KILL -- "-$(<"$STOP_GROUP")"
+exit $status
+)shim");
+  fs::permissions(shims / "mv", fs::perms::owner_exec, fs::perm_options::add);
+  const fs::path count = tool.file("count");
+  const fs::path group = tool.file("group");
+  // install.sh in a process group of its own, which the shim stops as a whole.
+  const auto installStopped = [&](const std::string& before, const std::string& after) {
+    writeFile(count, "0");
+    return program("/usr/bin/setsid",
+                   {"--wait", "/bin/bash", "-c", "echo $$ >\"$STOP_GROUP\"; exec \"$0\" --build \"$1\"",
+                    (kScripts / "install.sh").string(), tree.string()},
+                   {{"PATH", shims.string() + ":" + std::getenv("PATH")},
+                    {"STOP_COUNT", count.string()},
+                    {"STOP_GROUP", group.string()},
+                    {"STOP_BEFORE", before},
+                    {"STOP_AFTER", after}});
+  };
+  // Nothing is left of the scripts' but their lock, without a note in it; every file of the user's
+  // is there as it was.
+  const auto expectOnlyTheUsersFiles = [&](const std::string& at) {
+    std::set<fs::path> there;
+    for (const fs::path& folder : {vst(), bin(), data()}) {
+      for (const auto& entry : fs::directory_iterator(folder)) there.insert(entry.path());
+    }
+    const std::vector<fs::path> users = lookAlikes();
+    std::set<fs::path> expected(users.begin(), users.end());
+    expected.insert(data() / ".install.lock");
+    EXPECT_EQ(there, expected) << at;
+    EXPECT_EQ(contents(data() / ".install.lock"), "") << at;
+    for (const fs::path& file : users) EXPECT_EQ(contents(file), "the user's") << at << ": " << file;
+  };
+  for (const bool update : {false, true}) {
+    // Each run starts from a home that holds the user's files, and the earlier tree's install for
+    // an update.
+    const auto start = [&] {
+      fs::remove_all(home);
+      for (const fs::path& file : lookAlikes()) writeFile(file, "the user's");
+      if (update) {
+        ASSERT_EQ(install({}, earlier).exit, 0);
+      }
+    };
+    // A run that is not stopped: the steps to stop at, and the record it leaves.
+    start();
+    const ToolRun whole = installStopped("", "");
+    ASSERT_EQ(whole.exit, 0) << whole.out << whole.err;
+    const int steps = std::stoi(contents(count));
+    const std::set<std::string> complete = entryLines(readRecord(record()));
+    // Each file renamed into its place, then the record.
+    ASSERT_EQ(steps, 2 * static_cast<int>(smallPlaced().size()));
+    ASSERT_EQ(complete.size(), smallPlaced().size());
+
+    for (int step = 1; step <= steps; ++step) {
+      for (const bool before : {true, false}) {
+        // Before a rename, an update leaves the earlier file where it was, as recorded.
+        if (update && before) continue;
+        const std::string at = std::string(update ? "update" : "fresh install") + ", stopped " +
+                               (before ? "before" : "after") + " rename " + std::to_string(step);
+        const std::string number = std::to_string(step);
+        start();
+        const ToolRun stopped = installStopped(before ? number : "", before ? "" : number);
+        ASSERT_EQ(stopped.exit, 128 + SIGKILL) << at << "\n" << stopped.out << stopped.err;
+        for (const fs::path& file : lookAlikes()) EXPECT_EQ(contents(file), "the user's") << at << ": " << file;
+
+        // The next install finds what the stopped one placed as its own and records it.
+        const ToolRun again = install({}, tree);
+        ASSERT_EQ(again.exit, 0) << at << "\n" << again.out << again.err;
+        EXPECT_EQ(entryLines(readRecord(record())), complete) << at << "\n" << again.out;
+        const ToolRun removal = uninstall();
+        EXPECT_EQ(removal.exit, 0) << at << "\n" << removal.out << removal.err;
+        expectOnlyTheUsersFiles(at + "\n" + again.out + removal.out);
+
+        // So does the next uninstall, which removes it with the scratch files.
+        if (update) continue;
+        start();
+        ASSERT_EQ(installStopped(before ? number : "", before ? "" : number).exit, 128 + SIGKILL) << at;
+        const ToolRun direct = uninstall();
+        EXPECT_EQ(direct.exit, 0) << at << ", then uninstalled\n" << direct.out << direct.err;
+        expectOnlyTheUsersFiles(at + ", then uninstalled\n" + direct.out);
+      }
+    }
+  }
+}
+
+TEST_F(SmallTreeTest, PlacesWrittenAnotherWayInstallAndUninstallAsTheirPlainForm) {
+  const fs::path tree = smallTree("v1");
+  // The folders as the system names them, with no link on the way, so that a ".." has one answer.
+  const std::string top = fs::canonical(tool.folder()).string();
+  fs::create_directories(top + "/sub");
+  const std::string plainHome = top + "/home";
+  struct Case {
+    const char* name;
+    std::string home, vstPath, dataFolder;  // the other way of writing them; empty: the plain one
+  };
+  const Case cases[] = {
+      {"HOME ending in /", top + "/home/", "", ""},
+      {"HOME with //", top + "//home//", "", ""},
+      {"HOME with ./", top + "/./home/.", "", ""},
+      {"HOME through ..", top + "/sub/../home", "", ""},
+      {"VST_PATH ending in /", "", top + "/vst/", ""},
+      {"VST_PATH relative, with ./ and //", "", "./vst//", ""},
+      {"data folder ending in /", "", "", top + "/data/"},
+  };
+  for (const Case& c : cases) {
+    const fs::path plainVst = c.vstPath.empty() ? fs::path(plainHome) / ".vst" : fs::path(top) / "vst";
+    const fs::path plainData =
+        c.dataFolder.empty() ? fs::path(plainHome) / ".local" / "share" / "korvanav2" : fs::path(top) / "data";
+    const std::set<std::string> plainPaths{(plainVst / "Korvanav2.so").string(),
+                                           plainHome + "/.local/bin/korvana-soundmap"};
+    // Written that way at the install and plainly at the uninstall, and the other way round.
+    for (const bool otherWayFirst : {true, false}) {
+      const auto written = [&](bool otherWay) {
+        home = otherWay && !c.home.empty() ? c.home : plainHome;
+        vstPath = c.vstPath.empty() ? "" : otherWay ? c.vstPath : (plainVst.string());
+        dataFolder = c.dataFolder.empty() ? "" : otherWay ? c.dataFolder : plainData.string();
+      };
+      const std::string at = std::string(c.name) + (otherWayFirst ? ", at the install" : ", at the uninstall");
+      written(otherWayFirst);
+      const ToolRun run = install({}, tree);
+      ASSERT_EQ(run.exit, 0) << at << "\n" << run.out << run.err;
+      EXPECT_EQ(recordedPaths(), plainPaths) << at;
+      written(!otherWayFirst);
+      const ToolRun removal = uninstall();
+      EXPECT_EQ(removal.exit, 0) << at << "\n" << removal.out << removal.err;
+      for (const std::string& path : plainPaths) EXPECT_FALSE(fs::exists(path)) << at << ": " << path;
+      EXPECT_FALSE(fs::exists(plainData / "installed-files")) << at;
+    }
+  }
+
+  // A record of an earlier version, which kept the places as HOME gave them, "//" and all.
+  home = plainHome;
+  vstPath.clear();
+  dataFolder.clear();
+  ASSERT_EQ(install({}, tree).exit, 0);
+  std::vector<Entry> entries = readRecord(record());
+  for (Entry& entry : entries) entry.path = top + "//home/./" + entry.path.substr(plainHome.size() + 1);
+  writeRecord(record(), entries);
+  const ToolRun removal = uninstall();
+  EXPECT_EQ(removal.exit, 0) << removal.out << removal.err;
+  for (const fs::path& file : smallPlaced()) EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+TEST_F(SmallTreeTest, UninstallWithAnotherDataFolderNamesTheFilesAndTheRecordThatHoldsThemAndRemovesNothing) {
+  const fs::path tree = smallTree("v1");
+  const std::string other = tool.file("other").string();
+  const std::string own = tool.file("own").string();
+  fs::create_directories(other);
+  struct Case {
+    const char* name;
+    std::string installedWith, uninstalledWith;  // the data folders; empty: the default one
+    bool recordFound;                            // in the default data folder, where uninstall.sh looks
+  };
+  const Case cases[] = {
+      {"installed with the default data folder, uninstalled with another", "", other, true},
+      {"installed with a data folder of its own, uninstalled with the default, which is not there", own, "", false},
+      {"installed with a data folder of its own, uninstalled with another", own, other, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(home);
+    dataFolder = c.installedWith;
+    ASSERT_EQ(install({}, tree).exit, 0) << c.name;
+    const fs::path installRecord = record();
+    dataFolder = c.uninstalledWith;
+    const ToolRun wrong = uninstall();
+    EXPECT_EQ(wrong.exit, 1) << c.name << "\n" << wrong.out << wrong.err;
+    const std::vector<std::string> said = lines(wrong.out);
+    for (const fs::path& file : smallPlaced()) {
+      EXPECT_TRUE(fs::exists(file)) << c.name << ": " << file;
+      const std::string line = "left " + file.string() + ": " +
+                               (c.recordFound ? "recorded in " + installRecord.string() : "no record names it");
+      EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << c.name << "\n" << wrong.out;
+    }
+    EXPECT_TRUE(contains(wrong.firstErrorLine(), record().string() + " does not name the files")) << wrong.err;
+    EXPECT_TRUE(contains(wrong.err, c.recordFound ? "set KORVANAV2_DATA_DIR to " + installRecord.parent_path().string()
+                                                  : "no record names those said so"))
+        << c.name << "\n" << wrong.err;
+
+    // With the install's data folder everything goes; then the other has nothing to remove.
+    dataFolder = c.installedWith;
+    const ToolRun removal = uninstall();
+    EXPECT_EQ(removal.exit, 0) << c.name << "\n" << removal.out << removal.err;
+    for (const fs::path& file : smallPlaced()) EXPECT_FALSE(fs::exists(file)) << c.name << ": " << file;
+    dataFolder = c.uninstalledWith;
+    const ToolRun nothing = uninstall();
+    EXPECT_EQ(nothing.exit, 0) << c.name << "\n" << nothing.err;
+    EXPECT_TRUE(nothing.out.starts_with("Nothing to remove")) << nothing.out;
+  }
+}
+
+TEST_F(InstallFromThisTreeTest, AUserWhoseVstFolderLinksToAPackagesIdenticalPlugInsGetsTheRestAndThePackageStaysAsItIs) {
+  // A package's plug-ins, as install.sh would place them, in a folder that only root may write.
+  const fs::path package = tool.file("package");
+  fs::create_directories(package / "lib" / "vst");
+  for (const std::string& plugin : kPlugins) fs::copy_file(kBuild / "lib" / plugin, package / "lib" / "vst" / plugin);
+  fs::create_directories(home);
+  fs::create_directory_symlink(package / "lib" / "vst", home / ".vst");
+  // The words that run a command as an ordinary user: nobody when this process is root, whom no
+  // folder's mode stops; else this process's user, from whom the package's folder is closed.
+  std::vector<std::string> asUser;
+  struct Closed {
+    ~Closed() {
+      if (!folder.empty()) fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    }
+    fs::path folder;
+  } closed;
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "no user nobody or no setpriv here";
+    fs::permissions(tool.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_EQ(lchown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(lchown((home / ".vst").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    asUser = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+    std::vector<std::string> probe = asUser;
+    probe.insert(probe.end(), {"/bin/sh", "-c", "test -r \"$0\" && test -x \"$1\" && test -w \"$2\"",
+                               (kBuild / "install-files.txt").string(), (kScripts / "install.sh").string(),
+                               home.string()});
+    if (tool.runProgram(probe[0], {probe.begin() + 1, probe.end()}, {}).exit != 0)
+      GTEST_SKIP() << "the user nobody cannot read this tree or the scripts, or write in " << home;
+  } else {
+    fs::permissions(package / "lib" / "vst", fs::perms::owner_write, fs::perm_options::remove);
+    closed.folder = package / "lib" / "vst";
+  }
+  const auto asTheUser = [&](const fs::path& script, std::vector<std::string> arguments) {
+    if (asUser.empty()) return program(script, arguments);
+    std::vector<std::string> line(asUser.begin() + 1, asUser.end());
+    line.push_back(script.string());
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return program(asUser[0], line);
+  };
+  const std::string untouched = entriesOf(package);
+
+  const ToolRun run = asTheUser(kScripts / "install.sh", {"--build", kBuild.string()});
+  ASSERT_EQ(run.exit, 0) << run.out << run.err;
+  for (const std::string& plugin : kPlugins)
+    EXPECT_TRUE(contains(run.out, "left " + (vst() / plugin).string() + " as it is")) << run.out;
+  EXPECT_TRUE(contains(run.out, "bank       Factory: installed as a factory bank")) << run.out;
+  for (const std::string& name : kTools) EXPECT_TRUE(fs::is_regular_file(bin() / name)) << name;
+  std::set<std::string> tools;
+  for (const std::string& name : kTools) tools.insert((bin() / name).string());
+  EXPECT_EQ(recordedPaths(), tools);
+  EXPECT_EQ(entriesOf(package), untouched);
+
+  const ToolRun removal = asTheUser(kScripts / "uninstall.sh", {});
+  EXPECT_EQ(removal.exit, 0) << removal.out << removal.err;
+  for (const std::string& name : kTools) EXPECT_FALSE(fs::exists(bin() / name)) << name;
+  EXPECT_EQ(entriesOf(package), untouched);
 }
 
 }  // namespace install_script_test

@@ -1,6 +1,7 @@
 // A host whose window-size callback takes a lock of its own, which another of its threads holds
 // while it closes an instance: the close never waits for the thread in the callback, and never
 // ends an instance under an editor call of its own that another thread is making.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -253,6 +254,11 @@ TEST_F(EditorCloseThread, ACloseFromAnotherThreadEndsTheBoxOrMenuItsEditorAsked)
   constexpr int kSkinMenuX = 638;
   constexpr int kSkinMenuY = 12;
   constexpr auto kHeldFor = std::chrono::milliseconds(500);
+  // JUCE loads the X library for its windows and unloads it as it shuts down with the last
+  // instance, which leaves the library's own caches to the leak checker as lost. A host that shows
+  // windows keeps the library, as the window tests' programs do.
+  static void* const xLibrary = dlopen("libX11.so.6", RTLD_NOW);
+  ASSERT_NE(xLibrary, nullptr) << dlerror();
   const std::filesystem::path notAFolder = dataFolder.path() / "not a folder";
   dataFolder.write("not a folder", "a file where the data folder should be\n");
   for (const Asked asked : {Asked::BoxFromTheFirstIdle, Asked::MenuFromAClick}) {

@@ -100,11 +100,11 @@ void CKorvanav::setProgramName(char* name) {
 
 VstIntPtr CKorvanav::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   if (index == kEditorSelector) {
-    if (korEditor_ == nullptr || value != kWheelSelector) return 0;
-    const HostCallGate::Pass pass(korEditor_->hostCallGate(), HostCallGate::Wait::Briefly);
-    if (!pass) return 0;
-    korEditor_->hostWillCall();
-    return korEditor_->onWheel(opt) ? 1 : 0;
+    if (value != kWheelSelector) return 0;
+    return editorCall(HostCallGate::Wait::Briefly, [&] {
+      korEditor_->hostWillCall();
+      return VstIntPtr{korEditor_->onWheel(opt) ? 1 : 0};
+    });
   }
   if (index != kPrivateSelector) return 0;
   // The question travels as a float; compared whole so that no host value is ever converted badly.

@@ -62,6 +62,11 @@ void KorvanavEditor::readPreferences() {
 bool KorvanavEditor::open(void* parentWindow) {
   if (opening_) return true;
   opening_ = true;
+  // However the open ends (a host callback may throw midway), the next one is not taken for it.
+  struct Opening {
+    bool& flag;
+    ~Opening() { flag = false; }
+  } const opening{opening_};
   echoes_.setGuiThread();
   guiThreadKnown_ = true;
   {
@@ -96,7 +101,6 @@ bool KorvanavEditor::open(void* parentWindow) {
     height_ = savedHeight_;
   }
   setPage(page_, false);
-  opening_ = false;
   return true;
 }
 

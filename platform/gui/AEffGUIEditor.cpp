@@ -2,6 +2,7 @@
 
 #include "platform/gui/CFrame.h"
 #include "platform/gui/GuiLayer.h"
+#include "platform/gui/UiService.h"
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
 
@@ -67,6 +68,9 @@ void AEffGUIEditor::hostWillCall() {
 
 HostCallGate* AEffGUIEditor::hostCallGate() { return &GuiLayer::hostCallGate(); }
 
-void AEffGUIEditor::endModalLoops() {
-  if (frame != nullptr) frame->endModalLoops();
+VstIntPtr AEffGUIEditor::runHostCall(const std::function<VstIntPtr()>& call) {
+  const UiService::AskingEditor asking(this);
+  return call();
 }
+
+void AEffGUIEditor::endModalLoops() { UiService::current().endModalLoopsOf(this); }

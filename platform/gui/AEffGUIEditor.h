@@ -9,7 +9,7 @@
 // messages that are waiting. A host whose GUI thread changes while the editor is open hands the
 // role on with its next call. A host that calls from several threads at once finds them taking
 // turns at the layer's gate (GuiLayer::hostCallGate); a close that waits there ends this editor's
-// own modal loops only.
+// own modal loops only: those its host calls, its frame's events and its other windows asked for.
 
 #include "platform/gui/CPoint.h"
 #include "platform/gui/VSTGUIEditorInterface.h"
@@ -46,7 +46,9 @@ class AEffGUIEditor : public AEffEditor, public VSTGUIEditorInterface {
   void hostWillCall() final;
   // The GUI layer's: one host thread at a time in the editors of the process.
   HostCallGate* hostCallGate() final;
-  // The frame's menus and boxes.
+  // This editor asks while the call runs (UiService::AskingEditor).
+  VstIntPtr runHostCall(const std::function<VstIntPtr()>& call) final;
+  // The menus and boxes this editor asked for (UiService::endModalLoopsOf).
   void endModalLoops() final;
 
  protected:

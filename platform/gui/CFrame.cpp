@@ -30,6 +30,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* edi
   setBackgroundColor(kBlackCColor);
   if (systemWindow_ != nullptr && onMessageThread("CFrame")) {
     window_ = korvana::kit::FrameWindow::open(*this, systemWindow_, size);
+    if (window_ != nullptr) UiService::belongsTo(window_->anchor(), editor_);
   }
 }
 
@@ -171,11 +172,6 @@ bool CFrame::onKeyUp(VstKeyCode& key) {
 bool CFrame::getPosition(long& x, long& y) const { return window_ != nullptr && window_->screenPosition(x, y); }
 
 juce::Component* CFrame::askingWindow() const { return window_ != nullptr ? &window_->anchor() : nullptr; }
-
-void CFrame::endModalLoops() {
-  if (!onMessageThread("CFrame::endModalLoops")) return;
-  UiService::current().endModalLoopsOf(askingWindow());
-}
 
 bool CFrame::setSize(int width, int height) {
   if (!onMessageThread("CFrame::setSize")) return false;

@@ -9,8 +9,9 @@
 // (tools, tests), in frame coordinates. The frame remembers where the mouse was last and which
 // buttons were held. A release that a modal loop (a menu, a message box) swallowed while the
 // pressing view was busy is delivered to that view once the loop is over. While the frame hands
-// on an event, its window is the one that asks (UiService::AskingWindow): a box or dialog that a
-// view asks for opens centred over the editor.
+// on an event, its window is the one that asks (UiService::AskingWindow), and its editor the one
+// whose work asks: a box or dialog that a view asks for opens centred over the editor, and a close
+// of the editor ends it.
 //
 // Runs on the GUI thread: every entry point checks that it runs on JUCE's message thread.
 
@@ -70,10 +71,6 @@ class CFrame : public CViewContainer {
   // a text edit starts editing) after the old one's looseFocus.
   void setFocusView(CView* view);
   CView* getFocusView() const { return focusView_; }
-
-  // Ends the modal loops asked for while the frame handed on its window's events (its menus and
-  // boxes), and whatever opened inside them; other windows' loops run on.
-  void endModalLoops();
 
   VSTGUIEditorInterface* getEditor() const { return editor_; }
   void* getSystemWindow() const { return systemWindow_; }

@@ -19,7 +19,8 @@
 // its close of an open window waits briefly too, asking the first thread to end the closing
 // editor's own modal loops as Escape would; if the first is still inside then (another editor's
 // menu, a host callback that waits for the closing thread), it takes the close with it and runs it
-// as its host call ends. An instance whose window is closed ends without the gate.
+// as its host call ends. An instance whose window is closed, and whose editor no other host thread
+// is calling, ends without the gate.
 //
 // The desktop side of JUCE (the default typeface and look, anything that reads the desktop's
 // settings) starts only when something is first shown: merely loading the plug-in starts no

@@ -116,7 +116,7 @@ bool beforeShowing(const char* entryPoint) {
 JuceUiService::ModalLoop::ModalLoop(JuceUiService& service) : service_(service) {
   service_.countModalRun();
   const auto* manager = juce::ModalComponentManager::getInstanceWithoutCreating();
-  service_.loops_.push_back({askingWindow(), manager != nullptr ? manager->getNumModalComponents() : 0});
+  service_.loops_.push_back({askingEditor(), manager != nullptr ? manager->getNumModalComponents() : 0});
 }
 
 JuceUiService::ModalLoop::~ModalLoop() { service_.loops_.pop_back(); }
@@ -208,6 +208,7 @@ void JuceUiService::placeWindow(juce::Component& window, int x, int y) {
   }
   window.setTopLeftPosition(x, y);
   window.setVisible(true);
+  if (askingEditor() != nullptr) belongsTo(window, askingEditor());
   GuiLayer::windowPlaced(window);
 }
 
@@ -250,10 +251,10 @@ void JuceUiService::showWarning(const std::string& title, const std::string& mes
   JuceFileDialogs(askingWindow()).showWarning(title, message);
 }
 
-void JuceUiService::endModalLoopsOf(juce::Component* window) {
-  if (window == nullptr || !korvana::kit::onMessageThread("JuceUiService::endModalLoopsOf")) return;
+void JuceUiService::endModalLoopsOf(const VSTGUIEditorInterface* editor) {
+  if (editor == nullptr || !korvana::kit::onMessageThread("JuceUiService::endModalLoopsOf")) return;
   const auto first = std::find_if(loops_.begin(), loops_.end(),
-                                  [window](const RunningLoop& loop) { return loop.askingWindow == window; });
+                                  [editor](const RunningLoop& loop) { return loop.askingEditor == editor; });
   auto* manager = juce::ModalComponentManager::getInstanceWithoutCreating();
   if (first == loops_.end() || manager == nullptr) return;
   // A loop ends once every loop inside it has: the window's outermost one ends with all above it.

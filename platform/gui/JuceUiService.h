@@ -4,7 +4,7 @@
 // starts JUCE's desktop side (GuiLayer::startDesktop) and runs synchronously on the GUI thread.
 // Boxes, dialogs, progress windows and file choosers belong to the asking window and open centred
 // over it; they draw with JUCE's default look, which the plug-in makes its own at the desktop's
-// start.
+// start. A window placed while an editor asks belongs to that editor.
 
 #include <vector>
 
@@ -29,7 +29,7 @@ class JuceUiService : public UiService {
   bool confirmReplace(const std::string& title, const std::string& message) override;
   void showWarning(const std::string& title, const std::string& message) override;
 
-  void endModalLoopsOf(juce::Component* window) override;
+  void endModalLoopsOf(const VSTGUIEditorInterface* editor) override;
 
  private:
   // A modal loop of this service, counted and remembered while it runs.
@@ -44,7 +44,7 @@ class JuceUiService : public UiService {
     JuceUiService& service_;
   };
   struct RunningLoop {
-    juce::Component* askingWindow;
+    const VSTGUIEditorInterface* askingEditor;
     // How many of JUCE's modal components were up when it began: those above are its own or
     // opened inside it.
     int modalBefore;

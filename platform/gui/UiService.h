@@ -10,7 +10,8 @@
 //
 // Boxes and dialogs belong to the window that asks for them and open centred over it: a frame names
 // its window (AskingWindow) while it hands on the window's input, so that everything asked
-// meanwhile, from whatever layer, opens over the editor that asked.
+// meanwhile, from whatever layer, opens over the editor that asked. Every modal loop also belongs
+// to the editor whose work asked for it (AskingEditor), which a close of that editor ends.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@
 namespace juce {
 class Component;
 }
+class VSTGUIEditorInterface;
 
 class UiService : public IFileDialogs {
  public:
@@ -125,14 +127,33 @@ class UiService : public IFileDialogs {
   // How many modal loops (menus, boxes, dialogs, progress windows) have run so far; a frame that
   // sees one run during a press knows its release may have been swallowed.
   int modalRuns() const { return modalRuns_; }
-  // Ends the modal loops running for `window` (the asking window when they began), and whatever
-  // opened inside them, as if dismissed; the loops of other windows run on. Nothing for null.
-  virtual void endModalLoopsOf(juce::Component* window) {}
+  // Ends the modal loops that began for `editor` (the asking editor then), and whatever opened
+  // inside them, as if dismissed; the loops of other editors run on. Nothing for null.
+  virtual void endModalLoopsOf(const VSTGUIEditorInterface* editor) {}
 
   // The process's current service: JUCE's unless another was installed.
   static UiService& current();
 
-  // Names the window that asks while it lives; the window named before comes back after.
+  // Names the editor whose work asks while it lives (each host call of an editor names it); the
+  // editor named before comes back after.
+  class AskingEditor {
+   public:
+    explicit AskingEditor(const VSTGUIEditorInterface* editor);
+    ~AskingEditor();
+    AskingEditor(const AskingEditor&) = delete;
+    AskingEditor& operator=(const AskingEditor&) = delete;
+
+   private:
+    const VSTGUIEditorInterface* previous_;
+  };
+  // The editor named now; null when none is (a tool's or a test's own work).
+  static const VSTGUIEditorInterface* askingEditor();
+  // Records that `window` belongs to `editor` (its frame's window, a window it placed): while the
+  // window asks, its editor asks. On the message thread; the record goes with the window.
+  static void belongsTo(juce::Component& window, const VSTGUIEditorInterface* editor);
+
+  // Names the window that asks while it lives, and the editor it belongs to when it has one; the
+  // window and editor named before come back after.
   class AskingWindow {
    public:
     explicit AskingWindow(juce::Component* window);
@@ -142,6 +163,7 @@ class UiService : public IFileDialogs {
 
    private:
     juce::Component* previous_;
+    const VSTGUIEditorInterface* previousEditor_;
   };
   // The window named now; null when none is (JUCE then centres over its active window).
   static juce::Component* askingWindow();

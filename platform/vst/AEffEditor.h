@@ -2,6 +2,8 @@
 // The editor window side of a plug-in. The host opens, idles and closes it through the
 // dispatcher; the effect owns the editor and deletes it.
 
+#include <functional>
+
 #include "platform/vst/HostCallGate.h"
 #include "platform/vst/VstAbi.h"
 
@@ -38,11 +40,15 @@ class AEffEditor {
   virtual void hostWillIdle() {}
   virtual void hostWillCall() {}
   // The gate every host call of the editor passes (see HostCallGate); null: none, calls run as they
-  // come.
+  // come. It outlives the editor.
   virtual HostCallGate* hostCallGate() { return nullptr; }
-  // Ends the modal loops (menus, boxes, dialogs) that this editor's window asked for, and whatever
-  // opened inside them, as if dismissed; for a close from another thread that waits at the gate.
-  // Inside the gate, on the thread inside.
+  // Runs one host call that reaches the window (open, idle, a key, the wheel), inside the gate: an
+  // editor layer names the editor meanwhile as the one whose work asks, so that a menu or a box
+  // that work opens is this editor's (endModalLoops).
+  virtual VstIntPtr runHostCall(const std::function<VstIntPtr()>& call) { return call(); }
+  // Ends the modal loops (menus, boxes, dialogs) that this editor's work asked for (its host calls,
+  // its window's events, its other windows'), and whatever opened inside them, as if dismissed; for
+  // a close from another thread that waits at the gate. Inside the gate, on the thread inside.
   virtual void endModalLoops() {}
   bool isOpen() const { return parentWindow_ != nullptr; }
   AudioEffectX* getEffect() const { return effect_; }

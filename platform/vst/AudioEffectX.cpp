@@ -97,6 +97,7 @@ void AudioEffectX::setEditor(AEffEditor* editor) {
     editorOpen_ = false;
   }
   editor_ = editor;
+  if (editor_ != nullptr) gate_ = editor_->hostCallGate();
   setFlag(effFlagsHasEditor, editor_ != nullptr);
 }
 
@@ -163,15 +164,56 @@ VstIntPtr AudioEffectX::closeOrDispatch(AEffect* effect, VstInt32 opcode, VstInt
   return self->dispatch(static_cast<EffectOpcode>(opcode), index, value, ptr, opt);
 }
 
+class AudioEffectX::Hold {
+ public:
+  explicit Hold(AudioEffectX& effect) : effect_(effect) { ++effect_.holds_; }
+  ~Hold() { effect_.release(); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  AudioEffectX& effect_;
+};
+
 void AudioEffectX::endInstance() {
-  // A closed window left nothing on the editors' thread: the instance ends at once, whatever
-  // another host thread is doing in the editors meanwhile.
+  ended_ = true;
+  // A closed window and no call of the editor on any thread: nothing of the instance is on the
+  // editors' thread, and it ends at once, whatever another instance's editor is doing.
+  if (aloneWithAClosedWindow(0)) {
+    release();
+    return;
+  }
+  // Else its end waits for the editor call in progress (an open, an idle, a menu it holds), inside
+  // the gate, or is handed to the thread inside; a call that gets in after it does nothing.
+  runEditorClose([this] { release(); });
+}
+
+void AudioEffectX::closeEditor() {
+  const Hold hold(*this);
+  ++editorCloses_;
+  // The instance's end closes the window.
+  if (ended_ || aloneWithAClosedWindow(1)) return;
+  // The window may be in the making on another thread: it goes once that open has ended.
+  ++holds_;
+  runEditorClose([this] {
+    closeWindow();
+    release();
+  });
+}
+
+bool AudioEffectX::aloneWithAClosedWindow(int callerHolds) const {
+  constexpr int kHostHold = 1;
+  return !editorOpen_ && holds_ == kHostHold + callerHolds;
+}
+
+void AudioEffectX::release() {
+  if (--holds_ > 0) return;
   if (!editorOpen_) {
     close();
     delete this;
     return;
   }
-  // An open one goes with the instance, inside the gate, which outlives the editor deleted here.
+  // An open window goes with the instance, inside the gate, which outlives the editor deleted here.
   runEditorClose([this] {
     editor_->hostWillCall();
     close();
@@ -179,14 +221,53 @@ void AudioEffectX::endInstance() {
   });
 }
 
+void AudioEffectX::closeWindow() {
+  if (!editorOpen_) return;
+  editor_->hostWillCall();
+  editorOpen_ = false;
+  editor_->close();
+  editor_->hostDidClose();
+}
+
 void AudioEffectX::runEditorClose(std::function<void()> steps) {
-  HostCallGate* gate = editor_->hostCallGate();
-  if (gate == nullptr) {
+  if (gate_ == nullptr) {
     steps();
     return;
   }
   AEffEditor* editor = editor_;
-  gate->runClose(std::move(steps), [editor] { editor->endModalLoops(); });
+  gate_->runClose(std::move(steps), [editor] { editor->endModalLoops(); });
+}
+
+VstIntPtr AudioEffectX::editorCall(HostCallGate::Wait wait, const std::function<VstIntPtr()>& work) {
+  const Hold hold(*this);
+  if (ended_ || editor_ == nullptr) return 0;
+  const HostCallGate::Pass pass(gate_, wait);
+  // The host may have ended the instance while this call waited at the gate.
+  if (!pass || ended_) return 0;
+  return editor_->runHostCall(work);
+}
+
+VstIntPtr AudioEffectX::openWindow(void* parentWindow, int closesBefore) {
+  editor_->hostWillOpen();
+  // One window at a time: a second open without a close takes the first window down.
+  if (editorOpen_) editor_->close();
+  try {
+    editorOpen_ = editor_->open(parentWindow);
+  } catch (...) {
+    // What the open made goes with it (a host callback threw midway), so that the next open
+    // starts afresh.
+    editorOpen_ = false;
+    editor_->close();
+    editor_->hostDidClose();
+    throw;
+  }
+  if (!editorOpen_) {
+    editor_->hostDidClose();
+    return 0;
+  }
+  // The host closed the editor on another thread while this open waited at the gate or ran.
+  if (editorCloses_ != closesBefore) closeWindow();
+  return 1;
 }
 
 VstIntPtr AudioEffectX::dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
@@ -295,46 +376,36 @@ VstIntPtr AudioEffectX::dispatchEditor(EffectOpcode opcode, VstInt32 index, VstI
                                        float opt) {
   if (editor_ == nullptr) return 0;
   switch (opcode) {
-    case EffectOpcode::EditGetRect:
+    case EffectOpcode::EditGetRect: {
+      const Hold hold(*this);
       return ptr != nullptr && editor_->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
+    }
     case EffectOpcode::EditOpen: {
-      const HostCallGate::Pass pass(editor_->hostCallGate(), HostCallGate::Wait::Briefly);
-      if (!pass) return 0;
-      editor_->hostWillOpen();
-      // One window at a time: a second open without a close takes the first window down.
-      if (editorOpen_) editor_->close();
-      editorOpen_ = editor_->open(ptr);
-      if (!editorOpen_) editor_->hostDidClose();
-      return editorOpen_ ? 1 : 0;
+      const int closesBefore = editorCloses_;
+      return editorCall(HostCallGate::Wait::Briefly, [&] { return openWindow(ptr, closesBefore); });
     }
     case EffectOpcode::EditClose:
-      if (!editorOpen_) return 1;
-      runEditorClose([this] {
-        editor_->hostWillCall();
-        editor_->close();
-        editorOpen_ = false;
-        editor_->hostDidClose();
-      });
+      closeEditor();
       return 1;
-    case EffectOpcode::EditIdle: {
+    case EffectOpcode::EditIdle:
       // Another thread inside: this idle is skipped.
-      const HostCallGate::Pass pass(editor_->hostCallGate(), HostCallGate::Wait::Never);
-      if (!pass) return 0;
-      editor_->hostWillIdle();
-      editor_->idle();
-      return 1;
-    }
-    case EffectOpcode::SetEditKnobMode:
+      return editorCall(HostCallGate::Wait::Never, [&] {
+        editor_->hostWillIdle();
+        editor_->idle();
+        return VstIntPtr{1};
+      });
+    case EffectOpcode::SetEditKnobMode: {
+      const Hold hold(*this);
       return editor_->setKnobMode(static_cast<VstInt32>(value)) ? 1 : 0;
-    case EffectOpcode::EditKeyDown:
-    case EffectOpcode::EditKeyUp: {
-      const HostCallGate::Pass pass(editor_->hostCallGate(), HostCallGate::Wait::Briefly);
-      if (!pass) return 0;
-      editor_->hostWillCall();
-      VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
-      const bool used = opcode == EffectOpcode::EditKeyDown ? editor_->onKeyDown(key) : editor_->onKeyUp(key);
-      return used ? 1 : 0;
     }
+    case EffectOpcode::EditKeyDown:
+    case EffectOpcode::EditKeyUp:
+      return editorCall(HostCallGate::Wait::Briefly, [&] {
+        editor_->hostWillCall();
+        VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+        const bool used = opcode == EffectOpcode::EditKeyDown ? editor_->onKeyDown(key) : editor_->onKeyUp(key);
+        return VstIntPtr{used ? 1 : 0};
+      });
     default:
       return 0;
   }

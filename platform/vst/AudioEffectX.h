@@ -97,7 +97,8 @@ class AudioEffectX {
   void canMono(bool state) { setFlag(effFlagsCanMono, state); }
   void programsAreChunks(bool state) { setFlag(effFlagsProgramChunks, state); }
   void isSynth(bool state) { setFlag(effFlagsIsSynth, state); }
-  // Takes ownership of the editor (deleted with this object, or by the next call).
+  // Takes ownership of the editor (deleted with this object, or by the next call). Made before the
+  // host's first call and deleted after its last.
   void setEditor(AEffEditor* editor);
   AEffEditor* getEditor() const { return editor_; }
 
@@ -107,6 +108,12 @@ class AudioEffectX {
   bool hostIsAudioUnit() const { return hostIsAudioUnit_; }
 
  protected:
+  // Runs `work` as a host call of the editor (one that reaches its window: open, idle, a key, the
+  // wheel), within the editor's gate (waiting there as `wait` says) and its host-call hook
+  // (AEffEditor::runHostCall). 0 without doing it when the gate refused it, or when the host ended
+  // the instance before it got in; the instance outlives it whatever another thread closes
+  // meanwhile.
+  VstIntPtr editorCall(HostCallGate::Wait wait, const std::function<VstIntPtr()>& work);
   // Zeroes `frames` frames of every output: a replacing block that is not rendered.
   void writeSilence(float** outputs, VstInt32 frames) const;
   VstIntPtr callHost(HostOpcode opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
@@ -124,9 +131,26 @@ class AudioEffectX {
                                    float opt);
   VstIntPtr dispatch(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
   VstIntPtr dispatchEditor(EffectOpcode opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
-  // The host's close: the instance ends, with its editor's window when that is open.
+  // Keeps the instance for a scope: a host call of the editor, the host's close.
+  class Hold;
+  // The host's close: the instance ends, with its editor's window when that is open, once no
+  // host call of its editor is in progress on another thread.
   void endInstance();
-  // Runs the steps of a close of the open window inside the editor gate (HostCallGate::runClose).
+  // The host's effEditClose: the window goes, also one that an open in progress on another thread
+  // is making.
+  void closeEditor();
+  // What an open of the window does within the gate; `closesBefore` counts the effEditCloses made
+  // before the open began.
+  VstIntPtr openWindow(void* parentWindow, int closesBefore);
+  // Inside the gate: the open window goes.
+  void closeWindow();
+  // Whether a close is alone with the instance: no window, and no hold beside the host's and the
+  // caller's own (no other host call of the editor in progress, no close of it waiting).
+  bool aloneWithAClosedWindow(int callerHolds) const;
+  // Ends one hold; the last deletes the instance, inside the gate when its window is open.
+  void release();
+  // Runs `steps` inside the editor gate, with the closing editor's own modal loops asked to end
+  // (HostCallGate::runClose); at once without a gate.
   void runEditorClose(std::function<void()> steps);
   void setFlag(VstInt32 flag, bool state);
   void recordHostIdentity();
@@ -134,9 +158,21 @@ class AudioEffectX {
   AEffect effect_{};
   HostCallback host_;
   AEffEditor* editor_ = nullptr;
+  // The editor's gate (none: calls run as they come); it outlives the editor.
+  HostCallGate* gate_ = nullptr;
   // Whether the host opened the editor and has not closed it since. Changed inside the editor gate;
   // read by a close from any thread.
   std::atomic<bool> editorOpen_{false};
+  // The host's own hold until its close, and one for each host call of the editor in progress and
+  // each close of the window waiting to run, on any thread. The last to go deletes the instance.
+  std::atomic<int> holds_{1};
+  // The host's effEditCloses so far: an open that began before one and ended after it closes the
+  // window it made, whoever got into the gate first.
+  std::atomic<int> editorCloses_{0};
+  // The host closed the instance: calls of the editor that come or get into the gate after it do
+  // nothing. Written before the close looks at the holds, read after a call takes its hold: of a
+  // close and a call that meet, one sees the other.
+  std::atomic<bool> ended_{false};
   float sampleRate_ = 44100.0f;
   VstInt32 blockSize_ = 1024;
   VstInt32 currentProgram_ = 0;

@@ -1,5 +1,8 @@
 // The editor of the built plug-in modules met as hosts really drive it: each editor call on a thread
-// of its own, a second open without a close, and a process that exits with the editor still open.
+// of its own, a second open without a close, a close from another thread during an open or while a
+// box is up, a window-size callback that throws, and a process that exits with the editor still
+// open.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,14 +12,18 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/support/ReturnsUnaided.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/WindowWaits.h"
 #include "tools/common/X11Session.h"
 #include "tools/vsthost/PluginModule.h"
@@ -385,6 +392,260 @@ TEST_F(EditorHostX11, AMenuHeldOpenInOneEditorOutlivesTheCloseOfAnotherInstance)
     x11->destroyWindow(firstWindow);
     x11->destroyWindow(secondWindow);
   }
+}
+
+// A host of its own for a built module, beside PluginModule's: its callback answers the version,
+// counts the calls, and its window-size callback takes the host's lock (which another of its
+// threads may hold); the call the test names throws, as a host callback may.
+class OwnHost {
+ public:
+  explicit OwnHost(const char* build) : module_(dlopen(module(build).c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    EXPECT_NE(module_, nullptr) << dlerror();
+    current = this;
+  }
+  ~OwnHost() {
+    current = nullptr;
+    if (module_ != nullptr) dlclose(module_);
+  }
+  OwnHost(const OwnHost&) = delete;
+  OwnHost& operator=(const OwnHost&) = delete;
+
+  AEffect* make() {
+    if (module_ == nullptr) return nullptr;
+    const auto entry = reinterpret_cast<AEffect* (*)(HostCallback)>(dlsym(module_, "VSTPluginMain"));
+    return entry != nullptr ? entry(&callback) : nullptr;
+  }
+
+  std::mutex lock;
+  std::atomic<bool> inSizeCallback{false};
+  std::atomic<int> calls{0};
+  std::atomic<int> throwAtCall{0};  // 0: none
+
+ private:
+  static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    OwnHost& host = *current;
+    if (++host.calls == host.throwAtCall) throw std::runtime_error("a host fault");
+    switch (static_cast<HostOpcode>(opcode)) {
+      case HostOpcode::Version:
+        return kVstVersion;
+      case HostOpcode::SizeWindow: {
+        host.inSizeCallback = true;
+        const std::lock_guard<std::mutex> guard(host.lock);
+        host.inSizeCallback = false;
+        return 1;
+      }
+      default:
+        return 0;
+    }
+  }
+
+  static inline OwnHost* current = nullptr;
+  void* module_;
+};
+
+VstIntPtr call(AEffect* effect, EffectOpcode opcode, void* ptr = nullptr) {
+  return effect->dispatcher(effect, static_cast<VstInt32>(opcode), 0, 0, ptr, 0.0f);
+}
+
+void* asParent(unsigned long window) { return reinterpret_cast<void*>(window); }
+
+const char* const kBuilds[] = {"Korvanav2.so", "Korvanav2Efx.so"};
+
+// Thread A opens the editor in the host's window and waits in the window-size callback for the
+// lock thread B holds while B ends the instance or closes its editor. B returns by itself; once B
+// lets the lock go, A's open returns and the window is gone: with the instance, or closed as the
+// host asked (a later open shows it again).
+TEST_F(EditorHostX11, ACloseDuringTheFirstOpenOnAnotherThreadLeavesNoWindow) {
+  std::unique_ptr<X11Session> x11 = openX11();
+  ASSERT_NE(x11, nullptr);
+  for (const char* build : kBuilds) {
+    for (const EffectOpcode close : {EffectOpcode::Close, EffectOpcode::EditClose}) {
+      SCOPED_TRACE(std::string(build) + (close == EffectOpcode::Close ? ", effClose" : ", effEditClose"));
+      OwnHost host(build);
+      AEffect* effect = host.make();
+      ASSERT_NE(effect, nullptr);
+      const unsigned long window = x11->createWindow(0, 0, kWidth, kHeight, "closed during its first open");
+      std::unique_lock<std::mutex> hostLock(host.lock);
+      std::atomic<VstIntPtr> opened{-1};
+      std::thread threadA([&] { opened = call(effect, EffectOpcode::EditOpen, asParent(window)); });
+      ASSERT_TRUE(waitUntil([&] { return host.inSizeCallback.load(); }));
+      EXPECT_TRUE(returnsUnaided([&] { EXPECT_EQ(call(effect, close), 1); }, [&] { hostLock.unlock(); }));
+      if (hostLock.owns_lock()) hostLock.unlock();
+      threadA.join();
+      EXPECT_EQ(opened, 1);
+      EXPECT_TRUE(waitUntil([&] { return !x11->hasViewableChild(window); }));
+      if (close == EffectOpcode::EditClose) {
+        for (int i = 0; i < 10; ++i) call(effect, EffectOpcode::EditIdle);
+        EXPECT_FALSE(x11->hasViewableChild(window)) << "a window the host closed came back";
+        ASSERT_EQ(call(effect, EffectOpcode::EditOpen, asParent(window)), 1);
+        EXPECT_TRUE(waitUntil([&] {
+          call(effect, EffectOpcode::EditIdle);
+          return x11->hasViewableChild(window);
+        }));
+        call(effect, EffectOpcode::EditClose);
+        call(effect, EffectOpcode::Close);
+      }
+      x11->destroyWindow(window);
+    }
+  }
+}
+
+// Each host call an editor open makes throws once in turn: that open answers 0 and leaves no
+// window; the next open shows the window in the host's.
+TEST_F(EditorHostX11, AfterAHostCallbackThrowsDuringAnOpenTheNextOpenShowsTheWindow) {
+  std::unique_ptr<X11Session> x11 = openX11();
+  ASSERT_NE(x11, nullptr);
+  for (const char* build : kBuilds) {
+    OwnHost host(build);
+    AEffect* effect = host.make();
+    ASSERT_NE(effect, nullptr);
+    const unsigned long window = x11->createWindow(0, 0, kWidth, kHeight, "a callback throws during the open");
+    int before = host.calls;
+    ASSERT_EQ(call(effect, EffectOpcode::EditOpen, asParent(window)), 1);
+    const int openCalls = host.calls - before;
+    call(effect, EffectOpcode::EditClose);
+    ASSERT_GE(openCalls, 1) << "the window's size";
+    for (int thrown = 1; thrown <= openCalls; ++thrown) {
+      SCOPED_TRACE(std::string(build) + ", the open's call " + std::to_string(thrown) + " of " +
+                   std::to_string(openCalls) + " throws");
+      host.throwAtCall = host.calls + thrown;
+      EXPECT_EQ(call(effect, EffectOpcode::EditOpen, asParent(window)), 0);
+      host.throwAtCall = 0;
+      EXPECT_TRUE(waitUntil([&] {
+        call(effect, EffectOpcode::EditIdle);
+        return !x11->hasViewableChild(window);
+      }));
+      EXPECT_EQ(call(effect, EffectOpcode::EditOpen, asParent(window)), 1);
+      EXPECT_TRUE(waitUntil([&] {
+        call(effect, EffectOpcode::EditIdle);
+        return x11->hasViewableChild(window);
+      }));
+      EXPECT_EQ(call(effect, EffectOpcode::EditClose), 1);
+    }
+    call(effect, EffectOpcode::Close);
+    x11->destroyWindow(window);
+  }
+}
+
+// With a data folder the plug-in cannot use, the editor's first idle asks a box that names it, with
+// no window of the editor's asking. Another thread's effClose or effEditClose takes the box down
+// within the close's hand-over time, and the host's thread comes back from its idle.
+TEST_F(EditorHostX11, ACloseFromAnotherThreadEndsABoxTheFirstIdleAsked) {
+  constexpr auto kHandOverTime = std::chrono::milliseconds(600);
+  std::unique_ptr<X11Session> x11 = openX11();
+  ASSERT_NE(x11, nullptr);
+  const std::filesystem::path notAFolder = data_.path() / "not a folder";
+  data_.write("not a folder", "a file where the data folder should be\n");
+  const ScopedEnvironment unusable("KORVANAV2_DATA_DIR", notAFolder.c_str());
+  for (const char* build : kBuilds) {
+    for (const EffectOpcode close : {EffectOpcode::Close, EffectOpcode::EditClose}) {
+      SCOPED_TRACE(std::string(build) + (close == EffectOpcode::Close ? ", effClose" : ", effEditClose"));
+      OwnHost host(build);
+      AEffect* effect = host.make();
+      ASSERT_NE(effect, nullptr);
+      const unsigned long window = x11->createWindow(0, 0, kWidth, kHeight, "a box from the first idle");
+      ASSERT_EQ(call(effect, EffectOpcode::EditOpen, asParent(window)), 1);
+      std::atomic<bool> stop{false};
+      std::atomic<int> idles{0};
+      // The host's GUI thread idles until told to stop; the idle with the box returns once it goes.
+      std::thread gui([&] {
+        while (!stop) {
+          call(effect, EffectOpcode::EditIdle);
+          ++idles;
+          std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        }
+      });
+      ASSERT_TRUE(waitUntil([&] { return !x11->windowsAbove(window).empty(); })) << "no box showed";
+      const int idled = idles;
+      stop = true;
+      const auto asked = std::chrono::steady_clock::now();
+      std::thread closing([&] { EXPECT_EQ(call(effect, close), 1); });
+      const bool boxGone = waitUntil([&] { return x11->windowsAbove(window).empty(); });
+      const auto took = std::chrono::steady_clock::now() - asked;
+      EXPECT_TRUE(boxGone) << "the box stayed";
+      EXPECT_LE(took, kHandOverTime) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+      const bool ended = waitUntil([&] { return idles > idled; });
+      EXPECT_TRUE(ended) << "the host's thread stayed in its idle";
+      // A failure leaves the host's thread in the box until Escape answers it.
+      if (!ended) {
+        repeatUntil(
+            [&] {
+              x11->key("Escape", true);
+              x11->key("Escape", false);
+              x11->sync();
+            },
+            [&] { return idles > idled; });
+      }
+      gui.join();
+      closing.join();
+      if (close == EffectOpcode::EditClose) call(effect, EffectOpcode::Close);
+      x11->destroyWindow(window);
+    }
+  }
+}
+
+// The GUI thread holds the menu of the Sound MAP window (a window the editor placed, whose own
+// events ask for the menu): another thread's effEditClose ends it within the close's hand-over
+// time, and the host's thread comes back from its idle.
+TEST_F(EditorHostX11, ACloseFromAnotherThreadEndsAMenuOfTheSoundMapWindow) {
+  constexpr int kSoundMapButtonX = 680;
+  constexpr int kSoundMapButtonY = 12;
+  // The map view: the browser window's lowest 512 rows, from its left edge.
+  constexpr int kMapViewSide = 512;
+  constexpr auto kHandOverTime = std::chrono::milliseconds(600);
+  std::unique_ptr<X11Session> x11 = openX11();
+  std::unique_ptr<PluginModule> plugin = load("Korvanav2.so");
+  ASSERT_TRUE(x11 != nullptr && plugin != nullptr);
+  const unsigned long window = x11->createWindow(0, 0, kWidth, kHeight, "a menu of the sound map");
+  ASSERT_EQ(openEditor(*plugin, window), 1);
+  {
+    const IdleTimer gui(*plugin, std::chrono::milliseconds(33));
+    ASSERT_TRUE(waitUntil([&] { return x11->hasViewableChild(window); }));
+    const X11Session::Point at = x11->screenPosition(window);
+    std::vector<X11Session::Area> over;
+    ASSERT_TRUE(repeatUntil(
+        [&] {
+          x11->moveMouse(at.x + kSoundMapButtonX, at.y + kSoundMapButtonY);
+          x11->button(1, true);
+          x11->button(1, false);
+          x11->sync();
+        },
+        [&] { return (over = x11->windowsAbove(window)).size() == 1; }))
+        << "the Sound MAP window did not open";
+    const X11Session::Area browser = over.front();
+    const int mapX = browser.at.x + kMapViewSide / 2;
+    const int mapY = browser.at.y + browser.size.height - kMapViewSide / 2;
+    ASSERT_TRUE(repeatUntil(
+        [&] {
+          x11->moveMouse(mapX, mapY);
+          x11->button(3, true);
+          x11->button(3, false);
+          x11->sync();
+        },
+        [&] { return x11->windowsAbove(window).size() == 2 && gui.insideIdleFor() > std::chrono::milliseconds(500); }))
+        << "no menu held the idle";
+
+    const int idled = gui.idles();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(plugin->dispatch(EffectOpcode::EditClose), 1);
+    const bool ended = waitUntil([&] { return gui.idles() > idled; });
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_TRUE(ended) << "the menu stayed";
+    EXPECT_LE(took, kHandOverTime) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_TRUE(waitUntil([&] { return x11->windowsAbove(window).empty(); }));
+    // A failure leaves the host's thread in the menu until Escape ends it.
+    if (!ended) {
+      repeatUntil(
+          [&] {
+            x11->key("Escape", true);
+            x11->key("Escape", false);
+            x11->sync();
+          },
+          [&] { return gui.idles() > idled; });
+    }
+  }
+  plugin->unload();
+  x11->destroyWindow(window);
 }
 
 }  // namespace editor_host_x11_test

@@ -258,6 +258,40 @@ TEST_F(AudioEffectXTest, ASecondOpenClosesTheFirstWindowAndEveryEditorCallIsAnno
   EXPECT_TRUE(destroyed);
 }
 
+// An open that throws midway (a host callback of the open threw) takes down what it made and
+// gives back what the editor layer lent it: the next open starts afresh and opens.
+TEST_F(AudioEffectXTest, AnOpenThatThrowsLeavesTheEditorClosedAndTheNextOpenOpens) {
+  class OnceThrowingEditor : public HookEditor {
+   public:
+    using HookEditor::HookEditor;
+    bool open(void* parentWindow) override {
+      HookEditor::open(parentWindow);
+      if (throwOnce) {
+        throwOnce = false;
+        throw std::runtime_error("the host's window cannot take that size");
+      }
+      return true;
+    }
+    bool throwOnce = true;
+  };
+  auto* effect = new ProbeEffect(&fakeHost, &destroyed);
+  AEffect* record = effect->getAeffect();
+  std::vector<std::string> log;
+  auto* editor = new OnceThrowingEditor(effect, log);
+  effect->setEditor(editor);
+  int window = 1;
+  EXPECT_EQ(dispatch(record, EffectOpcode::EditOpen, 0, 0, &window), 0);
+  EXPECT_FALSE(editor->isOpen());
+  EXPECT_EQ(dispatch(record, EffectOpcode::EditOpen, 0, 0, &window), 1);
+  EXPECT_TRUE(editor->isOpen());
+  dispatch(record, EffectOpcode::EditClose);
+  const std::vector<std::string> expected = {"will open", "open 1", "close",     "did close", "will open",
+                                             "open 1",    "will call", "close", "did close"};
+  EXPECT_EQ(log, expected);
+  dispatch(record, EffectOpcode::Close);
+  EXPECT_TRUE(destroyed);
+}
+
 // An effect and editor whose every call throws, as a fault or a throwing host callback would.
 class ThrowingEditor : public AEffEditor {
  public:

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/os/DiagnosticLog.h"
+#include "platform/os/FolderListing.h"
 #include "platform/os/Utf8Bytes.h"
 
 namespace {
@@ -28,14 +29,17 @@ std::string shown(const std::filesystem::path& path) { return Utf8Bytes::printab
 
 std::vector<std::filesystem::path> BankFiles::list(const std::filesystem::path& folder, const std::string& extension,
                                                    const char* what) {
+  // Named without the separator the autoload folder's path ends in: libstdc++ 12 leaves a path
+  // that ends in one broken when an allocation fails as a longer name is put after it.
+  const std::filesystem::path base = folder.has_filename() ? folder : folder.parent_path();
   std::vector<std::filesystem::path> files;
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    const std::filesystem::path& file = entry->path();
+  std::vector<std::string> names;
+  const std::error_code error = FolderListing::readNames(base, names);
+  for (const std::string& name : names) {
+    const std::filesystem::path file = base / name;
     std::error_code ignored;
-    if (file.extension() != extension || entry->is_directory(ignored)) continue;
-    if (!Utf8Bytes::isValid(file.filename().string()))
+    if (file.extension() != extension || std::filesystem::is_directory(file, ignored)) continue;
+    if (!Utf8Bytes::isValid(name))
       skipped(what, file, "the name is not valid UTF-8");
     else
       files.push_back(file);

@@ -44,15 +44,22 @@ int BankTransfer::importBank(CCPFileIO* file) {
   if (presets == nullptr || file == nullptr) return 0;
   LibraryLock library;
   if (presets->FollowDisk() != CCPFileIO::kOk) return 0;
-  auto bank = std::make_unique<CBank>(specific_);
-  if (bank->ImportBank(saveFolder().c_str(), file, dialogs_) != 0) return 0;
-  std::string name = PresetTree::UniqueName(
-      bank->GetName(), [presets](const char* candidate) { return presets->SearchBankName(candidate) != -1; });
-  if (name.empty() || name.size() > kMaxBankName) name = bank->GetName();
-  bank->SetName(name.c_str());
-  presets->AddBank(bank.release(), false);
-  presets->SetBankFileName(name.c_str(), presets->GetNbBank() - 1);
-  presets->Sort();
+  try {
+    auto bank = std::make_unique<CBank>(specific_);
+    if (bank->ImportBank(saveFolder().c_str(), file, dialogs_) != 0) return 0;
+    std::string name = PresetTree::UniqueName(
+        bank->GetName(), [presets](const char* candidate) { return presets->SearchBankName(candidate) != -1; });
+    if (name.empty() || name.size() > kMaxBankName) name = bank->GetName();
+    bank->SetName(name.c_str());
+    presets->AddBank(bank.release(), false);
+    presets->SetBankFileName(name.c_str(), presets->GetNbBank() - 1);
+    presets->Sort();
+  } catch (...) {
+    // Cut short (no memory), the import leaves the tree out of step with the folders: they are
+    // read again, put right as after a crash, before the exception goes on.
+    presets->Reload();
+    throw;
+  }
   presets->NotifyBankList();
   const PatchText::Names loaded = navigation_.loadedNames();
   navigation_.MajIndiceFichier(loaded.bank.c_str());

@@ -322,8 +322,16 @@ class CKorvanav : public AudioEffectX,
   void finishRequestedLoadsOffline();
 
   // The instance's share of the process-wide objects: the GUI layer, the product record, the
-  // control maps, the preset tree and the preferences.
+  // control maps, the preset tree and the preferences. Taken whole or not at all: what it took is
+  // given back before an exception leaves it.
   void attachSharedObjects();
+  // Under the shared-objects lock, by the first live instance: the GUI layer, the product record
+  // and the control maps.
+  void startSharedObjects(const std::string& folderProblem);
+  // Under the same lock: leaves the preset tree; the last instance stops what the first started.
+  void giveBackSharedObjects(bool lastInstance);
+  // The instance no longer counted, and what it shared given back.
+  void leaveSharedObjects();
   // Why the data folder could not be used when the shared objects started; empty when it could.
   static std::string dataFolderProblem();
   // What the destructor does, and a construction that throws midway.

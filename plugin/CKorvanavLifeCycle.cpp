@@ -65,6 +65,7 @@ CKorvanav::CKorvanav(HostCallback host, const BuildIdentity& identity)
       engineQueue_(engine_),
       conversion_(engineQueue_, this),
       controlManager_(this, *this) {
+  // Takes its share whole or not at all: a failure inside gives back what it took before it throws.
   attachSharedObjects();
   try {
     registerParamSections();
@@ -114,42 +115,64 @@ void CKorvanav::attachSharedObjects() {
   const std::string folderProblem = DataFolder::problem();
   {
     std::lock_guard<std::recursive_mutex> guard(objects.lock);
-    if (objects.instanceCount == 0) {
-      // Every JUCE window of the process takes the sound map's dark look.
-      GuiLayer::onDesktopStart(&CMapLookAndFeel::makeDefault);
-      objects.guiLayer.start();
-      if (!objects.pluginSpecific) {
-        objects.pluginSpecific = std::make_unique<PluginSpecific>(kProductFolder, kChunkId);
-        objects.dataFolderProblem = folderProblem;
-        if (folderProblem.empty()) {
-          initialiseControlMaps();
-        } else {
-          DiagnosticLog::write("korvanav2: the data folder %s cannot be used: %s; the plug-in plays without its "
-                               "presets, control maps and saved preferences\n",
-                               DataFolder::path().c_str(), folderProblem.c_str());
-        }
-      }
+    const bool first = objects.instanceCount == 0;
+    try {
+      if (first) startSharedObjects(folderProblem);
+      attachPresetTree();
+    } catch (...) {
+      // Given back before the lock is: no other instance may find them half made, nor the
+      // tree's listeners an instance that is never made.
+      giveBackSharedObjects(first);
+      throw;
     }
-    attachPresetTree();
     ++objects.instanceCount;
   }
-  // Before anything reads a preference. Without a data folder they live in memory only, and
-  // nothing is written over the file if the folder comes back meanwhile.
-  juce_korPreferencesManagerImplementation::acquire().setPreferenceFile(
-      dataFolderProblem().empty() ? getFichierPreference() : juce::File());
+  bool preferencesHeld = false;
+  try {
+    // Before anything reads a preference. Without a data folder they live in memory only, and
+    // nothing is written over the file if the folder comes back meanwhile.
+    juce_korPreferencesManagerImplementation& preferences = juce_korPreferencesManagerImplementation::acquire();
+    preferencesHeld = true;
+    preferences.setPreferenceFile(dataFolderProblem().empty() ? getFichierPreference() : juce::File());
+  } catch (...) {
+    leaveSharedObjects();
+    if (preferencesHeld) juce_korPreferencesManagerImplementation::release();
+    throw;
+  }
+}
+
+void CKorvanav::startSharedObjects(const std::string& folderProblem) {
+  SharedObjects& objects = shared();
+  // Every JUCE window of the process takes the sound map's dark look.
+  GuiLayer::onDesktopStart(&CMapLookAndFeel::makeDefault);
+  objects.guiLayer.start();
+  objects.pluginSpecific = std::make_unique<PluginSpecific>(kProductFolder, kChunkId);
+  objects.dataFolderProblem = folderProblem;
+  if (folderProblem.empty()) {
+    initialiseControlMaps();
+  } else {
+    DiagnosticLog::write("korvanav2: the data folder %s cannot be used: %s; the plug-in plays without its "
+                         "presets, control maps and saved preferences\n",
+                         DataFolder::path().c_str(), folderProblem.c_str());
+  }
+}
+
+void CKorvanav::giveBackSharedObjects(bool lastInstance) {
+  SharedObjects& objects = shared();
+  detachPresetTree(lastInstance);
+  if (lastInstance) {
+    objects.pluginSpecific.reset();
+    objects.guiLayer.stop();
+  }
+}
+
+void CKorvanav::leaveSharedObjects() {
+  std::lock_guard<std::recursive_mutex> guard(shared().lock);
+  giveBackSharedObjects(--shared().instanceCount == 0);
 }
 
 void CKorvanav::detachSharedObjects() {
-  SharedObjects& objects = shared();
-  {
-    std::lock_guard<std::recursive_mutex> guard(objects.lock);
-    const bool lastInstance = --objects.instanceCount == 0;
-    detachPresetTree(lastInstance);
-    if (lastInstance) {
-      objects.pluginSpecific.reset();
-      objects.guiLayer.stop();
-    }
-  }
+  leaveSharedObjects();
   // The last instance's release writes what is still pending.
   juce_korPreferencesManagerImplementation::release();
 }
@@ -200,13 +223,16 @@ void CKorvanav::initProcess() {
   sampleRate_ = kDefaultSampleRate;
   ParamKorvana message;
   message.NbCanaux = kOutputChannels;
-  // A failed Init leaves the engine without buffers: it must never be asked to render.
   engineReady_ = engine_.Init(&message) == 0;
-  engineQueue_.resetPatchTable();
-  if (engineReady_) {
-    message.FreqEch = sampleRate_;
-    sendEngineMessage(message, kCodeFreqEch);
+  if (!engineReady_) {
+    // An instance that could only ever be silent, and an effect that would silence its track: the
+    // host is told it could not be made, as for any other memory the construction cannot have.
+    DiagnosticLog::write("korvanav2: the engine cannot have the memory it needs to sound; no instance is made\n");
+    throw std::bad_alloc();
   }
+  engineQueue_.resetPatchTable();
+  message.FreqEch = sampleRate_;
+  sendEngineMessage(message, kCodeFreqEch);
   notes_.reset();
   lastHostTempo_ = kDefaultHostTempo;
   midiActivity_ = false;
@@ -226,14 +252,12 @@ void CKorvanav::setSampleRate(float rate) {
   sampleRate_ = rate;
   ParamKorvana message;
   message.FreqEch = sampleRate_;
-  if (engineReady_) {
-    // The delay lines for a higher rate are allocated here, not by the message on the audio
-    // thread; the ones it replaces are freed here too, at once when the message reached the
-    // engine directly, else at the next rate or the close.
-    engine_.ReserveFreqEch(sampleRate_);
-    sendEngineMessage(message, kCodeFreqEch);
-    engine_.ReserveFreqEch(sampleRate_);
-  }
+  // The delay lines for a higher rate are allocated here, not by the message on the audio
+  // thread; the ones it replaces are freed here too, at once when the message reached the
+  // engine directly, else at the next rate or the close.
+  engine_.ReserveFreqEch(sampleRate_);
+  sendEngineMessage(message, kCodeFreqEch);
+  engine_.ReserveFreqEch(sampleRate_);
   reconfiguring_ = false;
 }
 

@@ -124,13 +124,18 @@ void CKorvanav::loadFirstProgramme() {
 }
 
 void CKorvanav::loadRequestedPreset() {
-  {
+  try {
     // The tree's lock before the batch, as in every load: the two are always taken in this order.
     std::lock_guard<std::recursive_mutex> treeLock(PresetTree::Lock());
     const EngineBatch batch(engineQueue_);
     // Read when the load starts, so the latest of several requests wins.
     const RequestedSelection::Indices wanted = requestedSelection_.load();
     navigation_.loadRequestedPreset(wanted.file, wanted.subBank, wanted.preset);
+  } catch (...) {
+    // A load cut short (no memory) leaves no preset playing whole: the next program change loads
+    // whichever it names, the one that played before included.
+    playingSelection_.store({-1, -1, -1});
+    throw;
   }
   programChanged();
 }

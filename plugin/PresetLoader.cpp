@@ -1,6 +1,19 @@
 #include "plugin/PresetLoader.h"
 
+#include <exception>
 #include <utility>
+
+#include "platform/os/DiagnosticLog.h"
+
+namespace {
+
+// A load that ends in an exception (no memory) ends there, not the host's process: the request
+// counts as served, and the next program change loads whole.
+void reportFailedLoad(const char* what) {
+  DiagnosticLog::write("korvanav2: a program change's load ended in an exception and was given up: %s\n", what);
+}
+
+}  // namespace
 
 PresetLoader::PresetLoader(std::function<void()> load) : load_(std::move(load)), thread_([this] { run(); }) {}
 
@@ -25,7 +38,13 @@ void PresetLoader::run() {
     if (stopping_.load()) return;
     // Requests that arrive during this load are served by the next round.
     const uint32_t round = requested_.load();
-    load_();
+    try {
+      load_();
+    } catch (const std::exception& failure) {
+      reportFailedLoad(failure.what());
+    } catch (...) {
+      reportFailedLoad("an exception of no standard type");
+    }
     served = round;
     served_.store(round);
   }

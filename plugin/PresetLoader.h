@@ -13,7 +13,8 @@
 
 class PresetLoader {
  public:
-  // `load` runs on the loader's thread, once per round of requests.
+  // `load` runs on the loader's thread, once per round of requests. One that throws is given up
+  // (named in the developers' log), its requests served.
   explicit PresetLoader(std::function<void()> load);
   ~PresetLoader() { stop(); }
   PresetLoader(const PresetLoader&) = delete;

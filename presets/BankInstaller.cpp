@@ -6,8 +6,11 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/os/FolderListing.h"
 #include "platform/os/LibraryLock.h"
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
@@ -21,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool hidden(const fs::path& entry) { return entry.filename().string().starts_with('.'); }
+bool hidden(const std::string& name) { return name.starts_with('.'); }
 
 // The library keeps each level sorted by name, byte by byte; the folders are numbered that way.
 template <class Record>
@@ -61,17 +64,16 @@ bool readPreset(const fs::path& file, BankInstaller::Preset& preset, std::string
 bool readSubBank(const fs::path& folder, BankInstaller::SubBank& subBank, std::string& error) {
   subBank.name = folder.filename().string();
   if (!validName(subBank.name, folder, error)) return false;
-  std::error_code failure;
-  for (fs::directory_iterator entry(folder, failure); !failure && entry != fs::directory_iterator();
-       entry.increment(failure)) {
-    if (hidden(entry->path())) continue;
-    BankInstaller::Preset preset;
-    if (!readPreset(entry->path(), preset, error)) return false;
-    subBank.presets.push_back(std::move(preset));
-  }
-  if (failure) {
+  std::vector<std::string> names;
+  if (const std::error_code failure = FolderListing::readNames(folder, names)) {
     error = folder.string() + ": " + failure.message();
     return false;
+  }
+  for (const std::string& name : names) {
+    if (hidden(name)) continue;
+    BankInstaller::Preset preset;
+    if (!readPreset(folder / name, preset, error)) return false;
+    subBank.presets.push_back(std::move(preset));
   }
   if (subBank.presets.empty()) {
     error = folder.string() + ": a sub-bank needs at least one preset file";
@@ -136,21 +138,22 @@ bool BankInstaller::read(const fs::path& folder, Bank& bank, std::string& error)
   }
   bank = Bank{bankFolder.filename().string(), {}};
   if (!validName(bank.name, bankFolder, error)) return false;
-  for (fs::directory_iterator entry(bankFolder, failure); !failure && entry != fs::directory_iterator();
-       entry.increment(failure)) {
-    if (hidden(entry->path())) continue;
+  std::vector<std::string> names;
+  if (const std::error_code unread = FolderListing::readNames(bankFolder, names)) {
+    error = bankFolder.string() + ": " + unread.message();
+    return false;
+  }
+  for (const std::string& name : names) {
+    if (hidden(name)) continue;
+    const fs::path entry = bankFolder / name;
     std::error_code ignored;
-    if (!entry->is_directory(ignored)) {
-      error = entry->path().string() + ": a bank holds only sub-bank folders";
+    if (!fs::is_directory(entry, ignored)) {
+      error = entry.string() + ": a bank holds only sub-bank folders";
       return false;
     }
     SubBank subBank;
-    if (!readSubBank(entry->path(), subBank, error)) return false;
+    if (!readSubBank(entry, subBank, error)) return false;
     bank.subBanks.push_back(std::move(subBank));
-  }
-  if (failure) {
-    error = bankFolder.string() + ": " + failure.message();
-    return false;
   }
   if (bank.subBanks.empty()) {
     error = bankFolder.string() + ": a bank needs at least one sub-bank folder";

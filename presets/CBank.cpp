@@ -76,7 +76,12 @@ int CBank::AddSubBank(CSubBank* subBank, const std::string& bankPath, bool creat
       return result;
     }
   }
-  m_subBanks.push_back(subBank);
+  try {
+    m_subBanks.push_back(subBank);
+  } catch (...) {
+    delete subBank;
+    throw;
+  }
   return CCPFileIO::kOk;
 }
 

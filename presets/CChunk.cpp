@@ -13,14 +13,7 @@ constexpr unsigned kBitsPerByte = 8;
 constexpr unsigned kByteMask = 0xFF;
 }  // namespace
 
-CChunk::CChunk() : m_scratch(new unsigned char[kMaxData]()), m_data(new char[kMaxData + 1]()) {
-  std::memset(m_id, 0, sizeof m_id);
-}
-
-CChunk::~CChunk() {
-  delete[] m_scratch;
-  delete[] m_data;
-}
+CChunk::CChunk() { std::memset(m_id, 0, sizeof m_id); }
 
 int CChunk::SetID(const char* id) {
   if (id == nullptr) return kMissing;
@@ -79,7 +72,7 @@ int CChunk::GetStringValue(char* buffer) const {
 }
 
 int CChunk::GetIntValue(int* out) const {
-  if (m_data == nullptr || out == nullptr) return kMissing;
+  if (out == nullptr) return kMissing;
   const char* first = m_data;
   const char* last = m_data + m_length;
   while (first != last && (*first == ' ' || (*first >= '\t' && *first <= '\r'))) ++first;

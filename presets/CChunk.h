@@ -22,7 +22,6 @@ class CChunk {
   static constexpr int kNotOpen = -8;
 
   CChunk();
-  ~CChunk();
   CChunk(const CChunk&) = delete;
   CChunk& operator=(const CChunk&) = delete;
 
@@ -49,8 +48,8 @@ class CChunk {
  private:
   char m_id[kIdSize];
   uint16_t m_length = 0;
-  unsigned char* m_scratch;
+  unsigned char m_scratch[kMaxData] = {};
   CCPFileIO* m_file = nullptr;  // not owned
   bool m_idMatched = false;
-  char* m_data;  // kMaxData bytes and a terminator
+  char m_data[kMaxData + 1] = {};  // and a terminator
 };

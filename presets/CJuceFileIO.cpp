@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <limits>
 #include <string_view>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/gui/IFileDialogs.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/DiskError.h"
+#include "platform/os/FolderListing.h"
 #include "platform/os/RegularFile.h"
 #include "presets/DiskSteps.h"
 #include "presets/LeadingNumber.h"
@@ -41,6 +44,23 @@ int failedWith(int errorNumber) {
 }
 
 int resultOf(const std::error_code& error) { return error ? failedWith(error.value()) : CCPFileIO::kOk; }
+
+// What std::filesystem::remove_all does, with every folder read through FolderListing: links
+// are removed, not followed; nothing there is no failure.
+std::error_code removeTree(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (error) return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+  if (std::filesystem::is_directory(status)) {
+    std::vector<std::string> names;
+    if ((error = FolderListing::readNames(path, names))) return error;
+    for (const std::string& name : names) {
+      if ((error = removeTree(path / name))) return error;
+    }
+  }
+  std::filesystem::remove(path, error);
+  return error;
+}
 
 }  // namespace
 
@@ -288,9 +308,7 @@ int CJuceFileIO::Rmdir(const char* relativePath) {
   const juce::File folder = resolve(relativePath);
   if (folder == juce::File() || folder == baseFolder() || !folder.isDirectory()) return kFailed;
   if (!DiskSteps::allow(DiskSteps::Kind::DeleteFolder)) return kFailed;
-  std::error_code error;
-  std::filesystem::remove_all(pathOf(folder), error);  // links inside are removed, not followed
-  return resultOf(error);
+  return resultOf(removeTree(pathOf(folder)));
 }
 
 int CJuceFileIO::Rename(const char* relativeFolder, const char* oldName, const char* newName) {

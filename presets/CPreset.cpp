@@ -1,10 +1,13 @@
 #include "presets/CPreset.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 void CPreset::AddParam(CParam* param) {
-  if (param != nullptr) m_params.emplace_back(param);
+  // Owned before the list grows, which may throw.
+  std::unique_ptr<CParam> owned(param);
+  if (owned != nullptr) m_params.push_back(std::move(owned));
 }
 
 CParam* CPreset::GetParamAt(int i) const {

@@ -59,7 +59,12 @@ int CSubBank::AddPreset(CPreset* preset, const std::string& bankPath, int j, boo
       return result;
     }
   }
-  m_presets.push_back(preset);
+  try {
+    m_presets.push_back(preset);
+  } catch (...) {
+    delete preset;
+    throw;
+  }
   return CCPFileIO::kOk;
 }
 

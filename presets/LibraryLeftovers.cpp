@@ -2,10 +2,13 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/FolderListing.h"
 #include "presets/CCPFileIO.h"
 #include "presets/FolderLevel.h"
 #include "presets/KorvanavPrefs.h"
@@ -34,15 +37,16 @@ constexpr std::array<RecordLevel, 3> kRecordLevels = {{{CCPFileIO::FICHIER_STRIN
 
 // The leftovers in the record folders of level `level` inside parent and in everything below them.
 int removeFromLevel(const fs::path& parent, std::size_t level) {
+  std::vector<std::string> names;
+  FolderListing::readNames(parent, names);
   int removed = 0;
-  std::error_code error;
-  for (fs::directory_iterator entry(parent, error), end; !error && entry != end; entry.increment(error)) {
+  for (const std::string& name : names) {
+    if (!FolderLevel::isWrittenFolder(name, kRecordLevels[level].prefix)) continue;
+    const fs::path entry = parent / name;
     std::error_code statusError;
-    if (!fs::is_directory(entry->symlink_status(statusError)) ||
-        !FolderLevel::isWrittenFolder(entry->path().filename().string(), kRecordLevels[level].prefix))
-      continue;
-    removed += AtomicFile::removeLeftovers(entry->path(), kRecordLevels[level].files);
-    if (level + 1 < kRecordLevels.size()) removed += removeFromLevel(entry->path(), level + 1);
+    if (!fs::is_directory(fs::symlink_status(entry, statusError))) continue;
+    removed += AtomicFile::removeLeftovers(entry, kRecordLevels[level].files);
+    if (level + 1 < kRecordLevels.size()) removed += removeFromLevel(entry, level + 1);
   }
   return removed;
 }

@@ -31,24 +31,30 @@ PresetTree::PresetTree(PluginSpecific* specific)
       m_chunk(std::make_unique<CChunk>()),
       m_specific(specific) {
   std::lock_guard guard(Lock());
-  LibraryLock library;
-  if (library.held()) {
-    LibraryLeftovers::remove(DataFolder::path());
-    CheckSessionFileLaunch();
-    const bool repaired = RepairFolders();
-    if (BuildTreeCache() != CCPFileIO::kOk) {
-      m_rebuild = true;
-      dropBanks();
-      BuildTreeCache();
+  try {
+    LibraryLock library;
+    if (library.held()) {
+      LibraryLeftovers::remove(DataFolder::path());
+      CheckSessionFileLaunch();
+      const bool repaired = RepairFolders();
+      if (BuildTreeCache() != CCPFileIO::kOk) {
+        m_rebuild = true;
+        dropBanks();
+        BuildTreeCache();
+      }
+      m_generation = repaired ? library.advance() : library.generation();
+      m_inStep = true;
+    } else {
+      // Another process is changing the folders and does not let go: read them as they are,
+      // without repairing or caching; the first change here reloads them under the lock.
+      walkFolders(nullptr, true);
     }
-    m_generation = repaired ? library.advance() : library.generation();
-    m_inStep = true;
-  } else {
-    // Another process is changing the folders and does not let go: read them as they are,
-    // without repairing or caching; the first change here reloads them under the lock.
-    walkFolders(nullptr, true);
+    RefreshBankAll();
+  } catch (...) {
+    // No destructor runs for a tree that was never made: the banks read so far go here.
+    dropBanks();
+    throw;
   }
-  RefreshBankAll();
 }
 
 PresetTree::~PresetTree() {
@@ -88,6 +94,11 @@ void PresetTree::RemovePresetTreeListener(PresetTreeListener* listener) {
   std::lock_guard guard(Lock());
   const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
   if (found != m_listeners.end()) m_listeners.erase(found);
+}
+
+std::size_t PresetTree::listenerCount() const {
+  std::lock_guard guard(Lock());
+  return m_listeners.size();
 }
 
 void PresetTree::NotifyBankList() {
@@ -379,7 +390,12 @@ int PresetTree::AddBank(CBank* bank, bool createFolder) {
     }
   }
   bank->fileIndex = GetNbBank();
-  m_banks.push_back(bank);
+  try {
+    m_banks.push_back(bank);
+  } catch (...) {
+    delete bank;
+    throw;
+  }
   return CCPFileIO::kOk;
 }
 
@@ -387,6 +403,13 @@ int PresetTree::FollowDisk() {
   std::lock_guard guard(Lock());
   LibraryLock library;
   return beginChange(library);
+}
+
+void PresetTree::Reload() {
+  std::lock_guard guard(Lock());
+  const LibraryLock library;
+  m_inStep = false;
+  followOthers(library);
 }
 
 int PresetTree::SetBankFileName(const char* name, int i) {
@@ -420,9 +443,9 @@ int PresetTree::RefreshBankAll() {
       const CSubBank* subBank = bank->GetSubBankAt(b);
       int target = m_allBank->SearchSubBankName(subBank->GetName());
       if (target < 0) {
-        auto* gathered = new CSubBank(m_specific);
+        auto gathered = std::make_unique<CSubBank>(m_specific);
         gathered->SetName(subBank->GetName());
-        m_allBank->AddSubBank(gathered, std::string(), false);
+        m_allBank->AddSubBank(gathered.release(), std::string(), false);
         target = m_allBank->GetNbSubBank() - 1;
       }
       CSubBank* gathered = m_allBank->GetSubBankAt(target);

@@ -42,6 +42,8 @@ class PresetTree {
 
   void AddPresetTreeListener(PresetTreeListener* listener);
   void RemovePresetTreeListener(PresetTreeListener* listener);
+  // For checks.
+  std::size_t listenerCount() const;
   void NotifyBankList();
   void NotifySubBankList();
   void NotifyPresetList();
@@ -71,10 +73,15 @@ class PresetTree {
   int SuprimeRepertoireBanque(int i, int j);
   int SuprimeRepertoireInstrument(int i, int j, int k);
 
+  // The tree owns the bank from the call on: one it cannot add is deleted.
   int AddBank(CBank* bank, bool createFolder);
   // For a caller that writes folders itself (bank import) while it holds a LibraryLock: takes in
   // what other processes changed and counts the change to come. 0 or kLibraryBusy.
   int FollowDisk();
+  // Reads the folders again, levels left in mid-change put right as after a crash, and tells the
+  // listeners: for a change that an exception cut short. Without the data folder's lock, the next
+  // change reads them again.
+  void Reload();
   int SetBankFileName(const char* name, int i);
   int Sort();
   int RefreshBankAll();

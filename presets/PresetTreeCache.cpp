@@ -72,9 +72,9 @@ int PresetTree::walkFolders(CChunk* writer, bool build) {
         result = NameFile::read(m_specific, presetFolders.nameFilePath(k), name);
         if (result != CCPFileIO::kOk) return result;
         writeRecord(writer, RecordIds::kPreset, name);
-        auto* preset = new CPreset;
+        auto preset = std::make_unique<CPreset>();
         preset->SetName(name.c_str());
-        subBank->AddPreset(preset, bankPath, j, false);
+        subBank->AddPreset(preset.release(), bankPath, j, false);
       }
       bank->AddSubBank(subBank.release(), bankPath, false);
     }
@@ -120,9 +120,9 @@ int PresetTree::loadFromCache(CCPFileIO* io) {
       if ((result = readCount(chunk, RecordIds::kPresetCount, presets)) != CChunk::kOk) return result;
       for (int k = 0; k < presets; ++k) {
         if ((result = readName(chunk, RecordIds::kPreset, name)) != CChunk::kOk) return result;
-        auto* preset = new CPreset;
+        auto preset = std::make_unique<CPreset>();
         preset->SetName(name.c_str());
-        subBank->AddPreset(preset, std::string(), j, false);
+        subBank->AddPreset(preset.release(), std::string(), j, false);
       }
       bank->AddSubBank(subBank.release(), std::string(), false);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,7 +126,6 @@ int juce_korPreferencesManagerImplementation::getPrefIntValue(const juce::String
 }
 
 void juce_korPreferencesManagerImplementation::propertyChanged() {
-  sendChangeMessage();
   m_needsWriting = true;
   if (m_saveDelayMs > 0) {
     {
@@ -155,7 +155,14 @@ void juce_korPreferencesManagerImplementation::runSaver() {
 }
 
 void juce_korPreferencesManagerImplementation::saveAndReport() {
-  if (!ensureWrittenToFile()) juce::Logger::writeToLog(kSaveFailedMessage);
+  bool written = false;
+  try {
+    written = ensureWrittenToFile();
+  } catch (const std::bad_alloc&) {
+    // No memory to write with, on the saver's thread or in the destructor, which nothing may
+    // leave: a save that failed.
+  }
+  if (!written) juce::Logger::writeToLog(kSaveFailedMessage);
 }
 
 bool juce_korPreferencesManagerImplementation::ensureWrittenToFile() {
@@ -166,7 +173,13 @@ bool juce_korPreferencesManagerImplementation::ensureWrittenToFile() {
     std::lock_guard guard(m_saverMutex);
     m_saveDue.reset();
   }
-  return writeFile();
+  try {
+    return writeFile();
+  } catch (...) {
+    // Still to be written, by the next save or the last release.
+    m_needsWriting = true;
+    throw;
+  }
 }
 
 bool juce_korPreferencesManagerImplementation::writeFile() {

@@ -5,7 +5,7 @@
 // cannot count on a host message loop for a timer. Plug-in instances share one store through
 // acquire()/release(); the last release writes what is pending and joins the thread.
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,8 +13,7 @@
 #include <optional>
 #include <thread>
 
-class juce_korPreferencesManagerImplementation : public juce::PropertySet,
-                                                 public juce::ChangeBroadcaster {
+class juce_korPreferencesManagerImplementation : public juce::PropertySet {
  public:
   static constexpr int kSaveDelayMs = 300;
   static constexpr const char* kSaveFailedMessage = "Cannot save preferences file";

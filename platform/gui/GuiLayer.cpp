@@ -12,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/DiagnosticJuceLogger.h"
@@ -340,6 +341,10 @@ void GuiLayer::start() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return started_; });
   }
+  if (startFailure_) {
+    thread_.join();
+    std::rethrow_exception(std::exchange(startFailure_, nullptr));
+  }
   std::lock_guard<std::mutex> lock(handOver().mutex);
   handOver().running = this;
   handOver().layerThread = thread_.get_id();
@@ -380,15 +385,23 @@ void GuiLayer::finish(bool shutDownJuce) {
 }
 
 void GuiLayer::run() {
-  juce::initialiseJuce_GUI();
-  juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-  // Listened to while this thread runs JUCE, as no other thread does then.
-  juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(sourceWatch());
+  try {
+    juce::initialiseJuce_GUI();
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    // Listened to while this thread runs JUCE, as no other thread does then.
+    juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(sourceWatch());
+  } catch (...) {
+    // No memory for JUCE: what it made goes, and start() throws it in the caller's thread.
+    juce::shutdownJuce_GUI();
+    std::lock_guard<std::mutex> lock(mutex_);
+    startFailure_ = std::current_exception();
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     started_ = true;
   }
   changed_.notify_all();
+  if (startFailure_) return;
 
   while (!stopRequested_) {
     {

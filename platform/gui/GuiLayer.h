@@ -36,6 +36,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -54,7 +55,8 @@ class GuiLayer {
   GuiLayer(const GuiLayer&) = delete;
   GuiLayer& operator=(const GuiLayer&) = delete;
 
-  // Starts the message thread and returns once JUCE is ready on it. Nothing when running.
+  // Starts the message thread and returns once JUCE is ready on it. Nothing when running. Throws
+  // what kept the thread or JUCE from starting, with nothing left running.
   void start();
   // Deletes the tooltip window and the open top-level windows, shuts JUCE down and joins.
   void stop();
@@ -110,6 +112,7 @@ class GuiLayer {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool started_ = false;
+  std::exception_ptr startFailure_;  // what kept JUCE from starting on the thread
   bool parkRequested_ = false;
   bool parked_ = false;
   bool stopPosted_ = false;

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/os/DiskError.h"
+#include "platform/os/FolderListing.h"
 
 namespace {
 
@@ -77,13 +79,14 @@ bool removeIfUnlocked(const std::filesystem::path& file) {
 AtomicFile::AtomicFile(std::filesystem::path target)
     : m_target(std::move(target)),
       m_temporary((m_target.parent_path() / (std::string(kTemporaryPrefix) + kTemporaryPattern)).string()) {
+  // Every allocation before the file: a constructor that throws has no destructor to remove it.
+  m_buffer.reserve(kBufferSize);
   m_descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);
   if (m_descriptor < 0) {
     fail(errno);
     return;
   }
   if (::flock(m_descriptor, LOCK_EX) != 0 || ::fchmod(m_descriptor, kFileMode) != 0) fail(errno);
-  m_buffer.reserve(kBufferSize);
 }
 
 AtomicFile::~AtomicFile() {
@@ -144,16 +147,16 @@ int AtomicFile::removeLeftovers(const std::filesystem::path& folder, std::span<c
              return isEarlierTemporaryName(name, target);
            });
   };
-  std::error_code error;
+  std::vector<std::string> names;
+  FolderListing::readNames(folder, names);
   int removed = 0;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::filesystem::file_status status = entry->symlink_status(error);
-    if (error) break;
-    if (!std::filesystem::is_regular_file(status) || !isLeftoverName(entry->path().filename().native())) continue;
-    std::error_code timeError;
-    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(entry->path(), timeError);
-    if (!timeError && changed < kStarted && removeIfUnlocked(entry->path())) ++removed;
+  for (const std::string& name : names) {
+    if (!isLeftoverName(name)) continue;
+    const std::filesystem::path entry = folder / name;
+    std::error_code statusError, timeError;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(entry, statusError))) continue;
+    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(entry, timeError);
+    if (!timeError && changed < kStarted && removeIfUnlocked(entry)) ++removed;
   }
   return removed;
 }

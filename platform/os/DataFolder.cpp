@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "platform/os/DiskError.h"
@@ -17,11 +18,20 @@ const char* nonEmptyVariable(const char* name) {
   return (value != nullptr && value[0] != '\0') ? value : nullptr;
 }
 
+// A folder as a variable or the password entry names it, without the separators at its end that
+// a user may type: every file of the data folder is named by putting names after it, and libstdc++
+// 12 leaves a path that ends in a separator broken (its destructor frees what is not its own) when
+// an allocation fails as a longer name is put after it.
+std::filesystem::path folderNamed(std::string_view name) {
+  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+  return std::filesystem::path(name);
+}
+
 std::filesystem::path homeFolder() {
-  if (const char* home = nonEmptyVariable("HOME")) return home;
+  if (const char* home = nonEmptyVariable("HOME")) return folderNamed(home);
   // A process started without HOME (some session managers) still has a password entry.
   if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
-    return entry->pw_dir;
+    return folderNamed(entry->pw_dir);
   return "/tmp";
 }
 
@@ -40,9 +50,9 @@ std::string reasonFor(int errorNumber) {
 }  // namespace
 
 std::filesystem::path DataFolder::path() {
-  if (const char* overridden = nonEmptyVariable(kOverrideVariable)) return overridden;
+  if (const char* overridden = nonEmptyVariable(kOverrideVariable)) return folderNamed(overridden);
   if (const char* xdg = nonEmptyVariable("XDG_DATA_HOME")) {
-    std::filesystem::path base(xdg);
+    const std::filesystem::path base = folderNamed(xdg);
     // The XDG rules tell applications to ignore relative values.
     if (base.is_absolute()) return base / kProductFolder;
   }

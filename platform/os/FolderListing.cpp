@@ -1,30 +1,44 @@
 #include "platform/os/FolderListing.h"
 
-#include <system_error>
+#include <dirent.h>
+
+#include <cerrno>
+#include <memory>
+#include <string_view>
 
 #include "platform/os/DiagnosticLog.h"
 #include "platform/os/Utf8Bytes.h"
 
 FolderListing::Result FolderListing::list(const std::filesystem::path& folder, Kind kind) {
   Result result;
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  if (error) return result;
+  std::vector<std::string> names;
+  if (readNames(folder, names)) return result;
   result.folderReadable = true;
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
+  for (std::string& name : names) {
     if (!Utf8Bytes::isValid(name)) {
       warn("skipped a name that is not valid UTF-8", name, folder);
       continue;
     }
     if (kind != Kind::Everything) {
       std::error_code ignored;
-      const bool isFolder = entry->is_directory(ignored);
+      const bool isFolder = std::filesystem::is_directory(folder / name, ignored);
       if (isFolder != (kind == Kind::Folders)) continue;
     }
-    result.names.push_back(name);
+    result.names.push_back(std::move(name));
   }
   return result;
+}
+
+std::error_code FolderListing::readNames(const std::filesystem::path& folder, std::vector<std::string>& names) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+  if (!listing) return {errno, std::generic_category()};
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing.get());
+    if (entry == nullptr) return errno == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
 }
 
 void FolderListing::warn(const std::string& what, const std::string& nameBytes,

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class FolderListing {
@@ -17,6 +18,11 @@ class FolderListing {
   };
 
   static Result list(const std::filesystem::path& folder, Kind kind);
+  // Every name in `folder` but "." and "..", its bytes as the system gives them, in the order it
+  // lists them; the error when the folder cannot be read whole. Every folder is read through here:
+  // std::filesystem's iterators make each entry's path inside functions that may not throw, so
+  // that an allocation failing there ends the process; here it throws std::bad_alloc.
+  static std::error_code readNames(const std::filesystem::path& folder, std::vector<std::string>& names);
   // Writes "warning: <what>: <name shown byte-safe> in <folder>" to the developers' log.
   static void warn(const std::string& what, const std::string& nameBytes, const std::filesystem::path& folder);
 };

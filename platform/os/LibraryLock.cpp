@@ -60,8 +60,7 @@ bool cannotWrite(int error) { return error == EACCES || error == EROFS || error 
 // The lock file, made when missing; in a folder that cannot be written, the file that is there
 // opened for reading (flock does not care how). -1 when it cannot be opened, kNoLockFile when the
 // folder cannot be written and holds none; error tells why.
-int openLockFile(const std::filesystem::path& folder, int& error) {
-  const std::filesystem::path file = folder / LibraryLock::kFileName;
+int openLockFile(const std::filesystem::path& file, int& error) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
   error = fd < 0 ? errno : 0;
@@ -80,9 +79,9 @@ int openLockFile(const std::filesystem::path& folder, int& error) {
 }
 
 // The outermost hold of the process: opens and locks the file. 0, or why it failed.
-int takeFile(Hold& state, const std::filesystem::path& folder, LibraryLock::Mode mode, Clock::time_point deadline) {
+int takeFile(Hold& state, const std::filesystem::path& file, LibraryLock::Mode mode, Clock::time_point deadline) {
   int error = 0;
-  const int fd = openLockFile(folder, error);
+  const int fd = openLockFile(file, error);
   state.fd = -1;
   state.mode = mode;
   state.unwritable = cannotWrite(error) ? error : 0;
@@ -121,12 +120,15 @@ LibraryLock::LibraryLock(const std::filesystem::path& folder, Mode mode, std::ch
 // A thread that holds the lock already takes it again whatever folder it names.
 void LibraryLock::acquire(const std::filesystem::path& folder, Mode mode, std::chrono::milliseconds wait) {
   const Clock::time_point deadline = Clock::now() + wait;
+  // Named before the threads' lock is taken: nothing that may throw runs while it is held by no
+  // LibraryLock that would let it go.
+  const std::filesystem::path file = folder / kFileName;
   Hold& state = hold();
   if (!lockThreadsUntil(state.threads, deadline)) {
     DiskError::recordBusy(wait);
     return;
   }
-  const int error = state.depth == 0 ? takeFile(state, folder, mode, deadline) : deepen(state, mode, deadline);
+  const int error = state.depth == 0 ? takeFile(state, file, mode, deadline) : deepen(state, mode, deadline);
   if (error != 0) {
     if (error == EWOULDBLOCK) DiskError::recordBusy(wait);
     else DiskError::record(error);

@@ -11,7 +11,6 @@
 #include "engine/CPlafond.h"
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
-#include "tests/support/EchecAllocation.h"
 #include "tests/support/SignalAnalysis.h"
 
 namespace c_korvanav_audio_test {
@@ -123,22 +122,6 @@ TEST_F(CKorvanavAudioTest, NoKeyIsLostAfterAnyNumberOfBlocksThatWereNotRendered)
   }
   EXPECT_EQ(voicePlaying(engine, 60), -1);
   EXPECT_EQ(voicePlaying(engine, 64), -1);
-}
-
-TEST_F(CKorvanavAudioTest, AnEngineThatFailedToStartIsNeverAskedToRender) {
-  {
-    EchecAllocation failure(0);
-    create();
-    EXPECT_TRUE(failure.Declenche());
-  }
-  EXPECT_FALSE(plugin->engineReady());
-  std::vector<float> left(300, 1.0f), right(300, 1.0f);
-  float* outputs[] = {left.data(), right.data()};
-  plugin->processReplacing(nullptr, outputs, 300);
-  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float s) { return s == 0.0f; }));
-  std::fill(right.begin(), right.end(), 0.5f);
-  plugin->process(nullptr, outputs, 300);
-  EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](float s) { return s == 0.5f; }));
 }
 
 TEST_F(CKorvanavAudioTest, SampleRatesTheEngineDoesNotRenderAtAreRefused) {

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a program of the build as a separate process, its arguments passed as bytes (no shell),
-// its output kept in files, so that many can run at once. A child that outlives its deadline is
-// killed and reported as unfinished: tests assert on that outcome, never on how long it took.
+// its output kept in files, so that many can run at once; or a function, in a fork of the test's
+// own process. A child that outlives its deadline is killed and reported as unfinished: tests
+// assert on that outcome, never on how long it took.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -32,12 +35,7 @@ class ChildProcess {
 
   // arguments[0] is the program's path.
   explicit ChildProcess(const std::vector<std::string>& arguments) {
-    static int serial = 0;
-    const std::string stem = (std::filesystem::temp_directory_path() /
-                              ("korvana-child-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)))
-                                 .string();
-    outFile_ = stem + ".out";
-    errFile_ = stem + ".err";
+    nameFiles();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -48,6 +46,21 @@ class ChildProcess {
     argv.push_back(nullptr);
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
+  }
+  // Runs `body` in a fork of this process, which exits with what it returns: for what only a
+  // process of its own may change (its user, its limits). The fork has the calling thread alone.
+  explicit ChildProcess(const std::function<int()>& body) {
+    nameFiles();
+    // What this process has not written yet would be written again by the fork.
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    const int out = ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(127);
+    const int code = body();
+    std::fflush(nullptr);
+    ::_exit(code);
   }
   ~ChildProcess() {
     if (pid_ > 0 && !reaped_) {
@@ -96,6 +109,14 @@ class ChildProcess {
   }
 
  private:
+  void nameFiles() {
+    static int serial = 0;
+    const std::string stem = (std::filesystem::temp_directory_path() /
+                              ("korvana-child-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)))
+                                 .string();
+    outFile_ = stem + ".out";
+    errFile_ = stem + ".err";
+  }
   static std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -6,12 +6,17 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <span>
 #include <thread>
 #include <vector>
 
+#include "engine/CMemoireMoteur.h"
+#include "platform/os/DiagnosticLog.h"
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/support/EchecAllocation.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace life_cycle_test {
 
@@ -98,6 +103,29 @@ TEST_F(LifeCycleTest, TheRecordTellsTheHostWhatEachBuildIs) {
     EXPECT_STREQ(name, identity.effectName);
     EXPECT_TRUE(instance.engineReady());
   }
+}
+
+// An engine that cannot have its memory would leave an instance that could only ever be silent,
+// and an effect that silences its track: no instance is made, the developers' log says why, the
+// construction takes nothing, and the next instance plays.
+TEST_F(LifeCycleTest, AnEngineWithoutItsMemoryGivesNoInstanceAndSaysWhy) {
+  const int baseline = threadCount();
+  {
+    const ScopedEnvironment diagnostics(DiagnosticLog::kVariable, "1");
+    const EchecAllocation failure(0);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(create(), std::bad_alloc);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "korvanav2: the engine cannot have the memory it needs to sound; no instance is made\n");
+    EXPECT_TRUE(failure.Declenche());
+  }
+  EXPECT_EQ(CKorvanav::liveInstanceCount(), 0);
+  EXPECT_EQ(CMemoireMoteur::NbRegions(), 0);
+  EXPECT_TRUE(threadCountReturnsTo(baseline));
+
+  create();
+  const Stereo out = render(8192, 512, {{0, 0x90, 69, 100}});
+  EXPECT_GT(peakDb(out.left, out.right), -40.0);
 }
 
 TEST_F(LifeCycleTest, OutputPinsAreTwoStereoOutputs) {

@@ -3,18 +3,30 @@
 // block through the transport the block asks for.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/DiagnosticLog.h"
 #include "platform/vst/VstAbi.h"
+#include "tests/plugin/AutoloadBank.h"
+#include "tests/plugin/ChildProcess.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tools/common/WavFile.h"
 #include "tools/support/TemporaryDataFolder.h"
 
 namespace module_boundary_test {
@@ -163,6 +175,198 @@ TEST_P(ModuleBoundaryTest, ABlockThatThrowsIsSilentAndTheNextNotePlays) {
   host.throwOn = -1;
   EXPECT_GT(notePeak(), 0.01f);
   close(effect);
+}
+
+// The exit code of a fork that cannot count its threads apart from every other process of its user.
+constexpr int kNoOwnThreadCount = 77;
+
+// Makes the calling process, a fork with one thread, the only one its user runs, so that the
+// user's thread limit counts its threads alone: root, whom no limit binds, becomes an account no
+// other process uses, which `folder` is given to; any other user enters a user namespace of its
+// own. False when neither can be done here.
+bool countOwnThreadsAlone(const std::filesystem::path& folder) {
+  if (::geteuid() != 0) return ::unshare(CLONE_NEWUSER) == 0;
+  const auto account = static_cast<uid_t>(2'000'000'000 + ::getpid() % 100'000'000);
+  std::error_code error;
+  bool given = ::chown(folder.c_str(), account, account) == 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+    given = given && ::lchown(entry.path().c_str(), account, account) == 0;
+  return given && ::setgroups(0, nullptr) == 0 && ::setresgid(account, account, account) == 0 &&
+         ::setresuid(account, account, account) == 0 && ::access(folder.c_str(), R_OK | W_OK | X_OK) == 0;
+}
+
+// Sets the user's thread limit to the threads running now and `spare` more (the soft limit; the
+// hard one stays, so that it can be raised again).
+bool limitThreads(int spare) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NPROC, &limit) != 0) return false;
+  limit.rlim_cur = static_cast<rlim_t>(threadCount() + spare);
+  return ::setrlimit(RLIMIT_NPROC, &limit) == 0;
+}
+
+bool unlimitThreads() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NPROC, &limit) != 0) return false;
+  limit.rlim_cur = limit.rlim_max;
+  return ::setrlimit(RLIMIT_NPROC, &limit) == 0;
+}
+
+// Whether the instance's programme, as the host saves it, came from the autoload bank's preset.
+bool playsTheAutoloadedPreset(AEffect* effect) {
+  void* data = nullptr;
+  const auto size = dispatch(effect, EffectOpcode::GetChunk, 0, &data);
+  return data != nullptr && size > 0 &&
+         std::string_view(static_cast<const char*>(data), static_cast<size_t>(size)).find(AutoloadBank::kPresetName) !=
+             std::string_view::npos;
+}
+
+// A host at its thread limit, as the user's limit on processes makes one: a construction whose
+// thread cannot start (the preset loader's, the GUI layer's, the preferences saver's; the loader's
+// alone beside a live instance) gives no instance and leaves nothing, neither a thread nor a
+// listener of the preset tree that the next instance's import of an autoload bank would call;
+// once threads can start again, the next instance imports the bank and plays it.
+struct ThreadLimitRow {
+  int spare;      // threads that may start besides those running
+  bool beside;    // another instance lives while the construction runs
+  bool made;
+};
+
+TEST_P(ModuleBoundaryTest, AConstructionAtTheThreadLimitTakesNothingAndTheNextImportsAndPlays) {
+  const std::filesystem::path bank = folder.path() / "bank.korbank2";
+  ASSERT_EQ(AutoloadBank::write(bank), "");
+  const std::filesystem::path autoloaded =
+      folder.path() / "autoload" / (std::string(AutoloadBank::kBankName) + ".korbank2");
+  std::filesystem::create_directories(autoloaded.parent_path());
+  const Entry main = entry("VSTPluginMain");
+  for (const ThreadLimitRow row : {ThreadLimitRow{0, false, false}, ThreadLimitRow{1, false, false},
+                                   ThreadLimitRow{2, false, false}, ThreadLimitRow{3, false, true},
+                                   ThreadLimitRow{0, true, false}}) {
+    SCOPED_TRACE(std::to_string(row.spare) + " threads to spare" + (row.beside ? ", beside a live instance" : ""));
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.path() / "save", ignored);
+    std::filesystem::remove(autoloaded, ignored);
+    // Beside a live instance the bank comes after it, so that the next instance's import tells
+    // every listener of the tree.
+    if (!row.beside) std::filesystem::copy_file(bank, autoloaded);
+    ChildProcess child([&] {
+      if (!countOwnThreadsAlone(folder.path())) return kNoOwnThreadCount;
+      const int baseline = threadCount();
+      AEffect* live = row.beside ? main(&ThrowingHost::callback) : nullptr;
+      if (row.beside) std::filesystem::copy_file(bank, autoloaded);
+      const int before = threadCount();
+      if (!limitThreads(row.spare)) return kNoOwnThreadCount;
+      AEffect* limited = main(&ThrowingHost::callback);
+      std::printf("made %d\n", limited != nullptr);
+      if (limited != nullptr) close(limited);
+      if (!unlimitThreads()) return kNoOwnThreadCount;
+      const auto threadsLeftOver = [](int expected) {
+        return eventually([&] { return threadCount() == expected; }) ? 0 : threadCount() - expected;
+      };
+      std::printf("threads left %d\n", threadsLeftOver(before));
+      AEffect* next = main(&ThrowingHost::callback);
+      if (next == nullptr) return 1;
+      std::printf("autoloaded %d\n", playsTheAutoloadedPreset(next));
+      startAudio(next);
+      playA4(next);
+      float peak = 0.0f;
+      for (int block = 0; block < 20; ++block) peak = std::max(peak, blockPeak(next));
+      std::printf("peak %.3f\n", peak);
+      close(next);
+      if (live != nullptr) {
+        playA4(live);
+        peak = 0.0f;
+        for (int block = 0; block < 20; ++block) peak = std::max(peak, blockPeak(live));
+        std::printf("live peak %.3f\n", peak);
+        close(live);
+      }
+      std::printf("threads at the end %d\n", threadsLeftOver(baseline));
+      return 0;
+    });
+    const ChildProcess::Outcome outcome = child.wait();
+    if (outcome.exitCode == kNoOwnThreadCount)
+      GTEST_SKIP() << "cannot run a process whose user runs nothing else (as another account, or in a user namespace)";
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
+    EXPECT_FALSE(ChildProcess::sanitizerReported(outcome)) << outcome.err;
+    const auto number = [&](const std::string& name) {
+      const size_t at = outcome.out.find(name + " ");
+      return at == std::string::npos ? -1.0 : std::stod(outcome.out.substr(at + name.size() + 1));
+    };
+    EXPECT_EQ(number("made"), row.made ? 1 : 0) << outcome.out;
+    if (!row.made) {
+      EXPECT_NE(outcome.err.find("korvanav2: VSTPluginMain ended in an exception, stopped at the plug-in's boundary: "
+                                 "Resource temporarily unavailable"),
+                std::string::npos)
+          << outcome.err;
+    }
+    EXPECT_EQ(number("threads left"), 0) << outcome.out;
+    EXPECT_EQ(number("autoloaded"), 1) << outcome.out;
+    EXPECT_GT(number("peak"), 0.05) << outcome.out;
+    if (row.beside) {
+      EXPECT_GT(number("live peak"), 0.05) << outcome.out;
+    }
+    EXPECT_EQ(number("threads at the end"), 0) << outcome.out;
+  }
+}
+
+// A host short of address space (a limit from 40 to 64 MB, a megabyte at a time, which a thread's
+// stack, the heap or the engine's memory meets first): vsthost either renders what the instance
+// plays, its note or its input, or says why it has none, in the plug-in's words when the plug-in
+// made none; never a render that is silent and says nothing.
+TEST_P(ModuleBoundaryTest, ShortOfAddressSpaceAnInstancePlaysOrIsRefusedWithItsReason) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves far more address space than the limits tried";
+#endif
+  const bool instrument = std::string(GetParam()).find("Efx") == std::string::npos;
+  const std::filesystem::path input = folder.path() / (instrument ? "notes.txt" : "sine.wav");
+  if (instrument) {
+    std::ofstream(input) << "0.1 0.5 69 100\n";
+  } else {
+    WavFile sine{44100, 1, std::vector<float>(44100)};
+    for (size_t i = 0; i < sine.Echantillons.size(); ++i)
+      sine.Echantillons[i] =
+          static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / 44100.0));
+    std::string error;
+    ASSERT_TRUE(sine.Ecrit(input.string(), error)) << error;
+  }
+  constexpr int kFewest = 40;
+  constexpr int kMost = 64;
+  std::vector<std::unique_ptr<ChildProcess>> renders;
+  for (int megabytes = kFewest; megabytes <= kMost; ++megabytes) {
+    const std::vector<std::string> arguments = {ChildProcess::program("vsthost"), "render",
+                                                std::string(KORVANA_BINARY_DIR) + "/lib/" + GetParam(),
+                                                "-o", (folder.path() / (std::to_string(megabytes) + ".wav")).string(),
+                                                "--seconds", "1", instrument ? "--notes" : "--input", input.string()};
+    renders.push_back(std::make_unique<ChildProcess>([arguments, megabytes] {
+      const rlimit limit{static_cast<rlim_t>(megabytes) << 20, static_cast<rlim_t>(megabytes) << 20};
+      std::vector<char*> argv;
+      for (const std::string& word : arguments) argv.push_back(const_cast<char*>(word.c_str()));
+      argv.push_back(nullptr);
+      if (::setrlimit(RLIMIT_AS, &limit) == 0) ::execv(argv[0], argv.data());
+      return 127;
+    }));
+  }
+  int played = 0;
+  for (int megabytes = kFewest; megabytes <= kMost; ++megabytes) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    const ChildProcess::Outcome outcome = renders[static_cast<size_t>(megabytes - kFewest)]->wait();
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_GE(outcome.exitCode, 0) << "ended by a signal:\n" << outcome.err;
+    if (outcome.exitCode != 0) {
+      EXPECT_NE(outcome.err, "");
+      if (outcome.err.find("created no plug-in instance") != std::string::npos) {
+        EXPECT_NE(outcome.err.find("korvanav2: "), std::string::npos) << outcome.err;
+      }
+      continue;
+    }
+    WavFile render;
+    std::string error;
+    ASSERT_TRUE(render.Lit((folder.path() / (std::to_string(megabytes) + ".wav")).string(), error)) << error;
+    float peak = 0.0f;
+    for (const float sample : render.Echantillons) peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.05f) << "a silent render that says nothing:\n" << outcome.err;
+    ++played;
+  }
+  EXPECT_GT(played, 0) << "no limit tried leaves room to play";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ModuleBoundaryTest, ::testing::Values("Korvanav2.so", "Korvanav2Efx.so"),

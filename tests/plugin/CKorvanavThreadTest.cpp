@@ -15,6 +15,7 @@
 #include "plugin/ConversionUnites.h"
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/plugin/OneMidiEvent.h"
 #include "tests/support/ReturnsUnaided.h"
 
 // JUCE is built without the sanitizer's instrumentation: it cannot see how JUCE's own threads
@@ -153,17 +154,8 @@ class HostedInstance {
 
  private:
   void sendKey(int offset, bool strike) {
-    VstMidiEvent key{};
-    key.type = kVstMidiType;
-    key.byteSize = sizeof key;
-    key.deltaFrames = offset;
-    key.midiData[0] = static_cast<char>(strike ? 0x90 : 0x80);
-    key.midiData[1] = 60;
-    key.midiData[2] = 100;
-    VstIntPtr list[3] = {};
-    reinterpret_cast<VstEvents*>(list)->numEvents = 1;
-    list[2] = reinterpret_cast<VstIntPtr>(&key);
-    dispatch(EffectOpcode::ProcessEvents, 0, list);
+    OneMidiEvent key(strike ? 0x90 : 0x80, 60, 100, offset);
+    dispatch(EffectOpcode::ProcessEvents, 0, key.events());
   }
   VstIntPtr dispatch(EffectOpcode opcode, VstIntPtr value = 0, void* ptr = nullptr) {
     return effect_->dispatcher(effect_, static_cast<VstInt32>(opcode), 0, value, ptr, 0.0f);

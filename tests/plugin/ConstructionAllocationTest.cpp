@@ -15,6 +15,7 @@
 #include "platform/os/RegularFile.h"
 #include "presets/juce_korPreferencesManagerImplementation.h"
 #include "tests/plugin/ConstructionFaults.h"
+#include "tests/plugin/OneMidiEvent.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace construction_allocation_test {
@@ -127,15 +128,8 @@ TEST_F(ConstructionAllocationTest, APreferenceTheSaverHadNoMemoryToWriteIsWritte
 // A program change to `program` of the sub-bank playing, carried out: blocks are rendered until
 // the load is served and has reached the engine.
 void changeProgram(CKorvanav& instance, int program) {
-  VstMidiEvent change{};
-  change.type = kVstMidiType;
-  change.byteSize = sizeof change;
-  change.midiData[0] = static_cast<char>(0xC0);
-  change.midiData[1] = static_cast<char>(program);
-  VstIntPtr list[3] = {};
-  reinterpret_cast<VstEvents*>(list)->numEvents = 1;
-  list[2] = reinterpret_cast<VstIntPtr>(&change);
-  instance.processEvents(reinterpret_cast<VstEvents*>(list));
+  OneMidiEvent change(0xC0, program, 0);
+  instance.processEvents(change.events());
   std::vector<float> left(64), right(64);
   float* outputs[] = {left.data(), right.data()};
   EXPECT_TRUE(eventually([&] {

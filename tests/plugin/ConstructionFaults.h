@@ -24,6 +24,7 @@
 #include "presets/PresetTree.h"
 #include "tests/plugin/AllocationFault.h"
 #include "tests/plugin/AutoloadBank.h"
+#include "tests/plugin/OneMidiEvent.h"
 #include "tests/support/Eventually.h"
 #include "tools/support/CKorvanavTestHost.h"
 #include "tools/support/TemporaryDataFolder.h"
@@ -79,16 +80,8 @@ inline std::unique_ptr<AudioEffectX> construct(long n, bool& reached) {
 inline float notePeak(AudioEffectX& effect) {
   effect.setSampleRate(44100.0f);
   effect.resume();
-  VstMidiEvent note{};
-  note.type = kVstMidiType;
-  note.byteSize = sizeof note;
-  note.midiData[0] = static_cast<char>(0x90);
-  note.midiData[1] = 69;
-  note.midiData[2] = 100;
-  VstIntPtr list[3] = {};
-  reinterpret_cast<VstEvents*>(list)->numEvents = 1;
-  list[2] = reinterpret_cast<VstIntPtr>(&note);
-  effect.processEvents(reinterpret_cast<VstEvents*>(list));
+  OneMidiEvent note(0x90, 69, 100);
+  effect.processEvents(note.events());
   std::vector<float> left(512), right(512);
   float* outputs[] = {left.data(), right.data()};
   float peak = 0.0f;

@@ -15,6 +15,7 @@
 #include "platform/os/DiagnosticLog.h"
 #include "presets/Parametres.h"
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/plugin/OneMidiEvent.h"
 #include "tests/support/EchecAllocation.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -226,16 +227,8 @@ class HostedInstrument {
     dispatch(EffectOpcode::MainsChanged, 1);
   }
   void playA4() {
-    VstMidiEvent note{};
-    note.type = kVstMidiType;
-    note.byteSize = sizeof(VstMidiEvent);
-    note.midiData[0] = static_cast<char>(0x90);
-    note.midiData[1] = 69;
-    note.midiData[2] = 100;
-    VstIntPtr list[3] = {};
-    reinterpret_cast<VstEvents*>(list)->numEvents = 1;
-    list[2] = reinterpret_cast<VstIntPtr>(&note);
-    dispatch(EffectOpcode::ProcessEvents, 0, list);
+    OneMidiEvent note(0x90, 69, 100);
+    dispatch(EffectOpcode::ProcessEvents, 0, note.events());
   }
   // At least `frames` frames in host blocks, left and right summed.
   std::vector<float> render(size_t frames) {

@@ -24,6 +24,7 @@
 #include "platform/vst/VstAbi.h"
 #include "tests/plugin/AutoloadBank.h"
 #include "tests/plugin/ChildProcess.h"
+#include "tests/plugin/OneMidiEvent.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tools/common/WavFile.h"
@@ -68,16 +69,8 @@ void startAudio(AEffect* effect) {
 }
 
 void playA4(AEffect* effect) {
-  VstMidiEvent note{};
-  note.type = kVstMidiType;
-  note.byteSize = sizeof(VstMidiEvent);
-  note.midiData[0] = static_cast<char>(0x90);
-  note.midiData[1] = 69;
-  note.midiData[2] = 100;
-  VstIntPtr list[3] = {};
-  reinterpret_cast<VstEvents*>(list)->numEvents = 1;
-  list[2] = reinterpret_cast<VstIntPtr>(&note);
-  dispatch(effect, EffectOpcode::ProcessEvents, 0, list);
+  OneMidiEvent note(0x90, 69, 100);
+  dispatch(effect, EffectOpcode::ProcessEvents, 0, note.events());
 }
 
 // The loudest sample of one replacing block, both channels, over buffers that held 1.0.

@@ -20,6 +20,7 @@
 #include "soundmap/CMorphEngine.h"
 #include "soundmap/ProcessLockGuard.h"
 #include "tests/plugin/CKorvanavTestHost.h"
+#include "tests/plugin/OneMidiEvent.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/SignalAnalysis.h"
 
@@ -470,12 +471,8 @@ TEST_F(ServicesTest, ProcessLockSilencesTheAudioUntilEveryRaiseIsLowered) {
     }
     return energy;
   };
-  VstMidiEvent noteOn{kVstMidiType, sizeof(VstMidiEvent), 0, 0, 0, 0, {static_cast<char>(0x90), 60, 100, 0}, 0, 0, 0, 0};
-  VstIntPtr storage[3] = {};
-  auto* list = reinterpret_cast<VstEvents*>(storage);
-  list->numEvents = 1;
-  reinterpret_cast<VstEvent**>(storage + 2)[0] = reinterpret_cast<VstEvent*>(&noteOn);
-  plugin->processEvents(list);
+  OneMidiEvent noteOn(0x90, 60, 100);
+  plugin->processEvents(noteOn.events());
   EXPECT_GT(renderBlocks(60), 1e-3);
 
   {
@@ -489,7 +486,7 @@ TEST_F(ServicesTest, ProcessLockSilencesTheAudioUntilEveryRaiseIsLowered) {
   }
   EXPECT_EQ(counter.load(), 0);
   // The engine restarts cleanly and plays again.
-  plugin->processEvents(list);
+  plugin->processEvents(noteOn.events());
   EXPECT_GT(renderBlocks(60), 1e-3);
 }
 

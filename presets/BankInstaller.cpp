@@ -24,7 +24,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool hidden(const std::string& name) { return name.starts_with('.'); }
+// The names in `folder` but the hidden ones; false with the reason in `error` when it cannot be read.
+bool visibleNames(const fs::path& folder, std::vector<std::string>& names, std::string& error) {
+  if (const std::error_code failure = FolderListing::readNames(folder, names)) {
+    error = folder.string() + ": " + failure.message();
+    return false;
+  }
+  std::erase_if(names, [](const std::string& name) { return name.starts_with('.'); });
+  return true;
+}
 
 // The library keeps each level sorted by name, byte by byte; the folders are numbered that way.
 template <class Record>
@@ -65,12 +73,8 @@ bool readSubBank(const fs::path& folder, BankInstaller::SubBank& subBank, std::s
   subBank.name = folder.filename().string();
   if (!validName(subBank.name, folder, error)) return false;
   std::vector<std::string> names;
-  if (const std::error_code failure = FolderListing::readNames(folder, names)) {
-    error = folder.string() + ": " + failure.message();
-    return false;
-  }
+  if (!visibleNames(folder, names, error)) return false;
   for (const std::string& name : names) {
-    if (hidden(name)) continue;
     BankInstaller::Preset preset;
     if (!readPreset(folder / name, preset, error)) return false;
     subBank.presets.push_back(std::move(preset));
@@ -139,12 +143,8 @@ bool BankInstaller::read(const fs::path& folder, Bank& bank, std::string& error)
   bank = Bank{bankFolder.filename().string(), {}};
   if (!validName(bank.name, bankFolder, error)) return false;
   std::vector<std::string> names;
-  if (const std::error_code unread = FolderListing::readNames(bankFolder, names)) {
-    error = bankFolder.string() + ": " + unread.message();
-    return false;
-  }
+  if (!visibleNames(bankFolder, names, error)) return false;
   for (const std::string& name : names) {
-    if (hidden(name)) continue;
     const fs::path entry = bankFolder / name;
     std::error_code ignored;
     if (!fs::is_directory(entry, ignored)) {

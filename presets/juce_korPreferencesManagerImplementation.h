@@ -4,6 +4,8 @@
 // 300 ms after the last of a burst, by a saver thread of the store's own: a plug-in on Linux
 // cannot count on a host message loop for a timer. Plug-in instances share one store through
 // acquire()/release(); the last release writes what is pending and joins the thread.
+// Changes are not broadcast: nothing listens to them, and JUCE's broadcaster ends the process
+// when the memory it takes as it is made cannot be had.
 
 #include <juce_core/juce_core.h>
 
